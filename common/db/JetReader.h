@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <vector>
+#include <QString>
+#include <QStringList>
+
+#include "db/DbError.h"
+#include "db/TableDef.h"
+#include "db/Value.h"
+
+namespace vantrel::db {
+
+// Read-only access to a legacy Jet (.mdb) file. Texts come back as UTF-8,
+// dates as OleDate, Currency as Currency. Failures throw DbError
+// (3024 missing file, 3343 not a Jet file).
+class JetReader {
+public:
+    explicit JetReader(const QString& path);
+    ~JetReader();
+    JetReader(const JetReader&) = delete;
+    JetReader& operator=(const JetReader&) = delete;
+
+    int jetVersion() const;                          // 3 or 4
+    QStringList tableNames() const;                  // user tables
+    TableDef tableDef(const QString& table) const;   // fields with Jet types and sizes
+    // All rows of a table; each row's values in tableDef order.
+    std::vector<std::vector<Value>> rows(const QString& table) const;
+    // Database properties (e.g. VNVersion), when the file has them; empty when not.
+    QStringList propertyNames() const;
+    Value property(const QString& name) const;       // 3270 when missing
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace vantrel::db
