@@ -77,9 +77,10 @@ signals:
     void textReceived(const QString& text);
     void commandReceived(const QString& command, const QString& parameter);
 
+public:
+    struct Impl;   // sockets of the box; opaque
+
 private:
-    friend class BoxServer;
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 
