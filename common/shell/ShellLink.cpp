@@ -1,0 +1,76 @@
+#include "shell/ShellLink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "shell/DesktopEntry.h"
+
+namespace vantrel::shell {
+
+QString desktopFilePathFor(const QString& linkFile)
+{
+    if (linkFile.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive))
+        return linkFile;
+    if (linkFile.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
+        return linkFile.chopped(4) + QStringLiteral(".desktop");
+    return linkFile + QStringLiteral(".desktop");
+}
+
+bool CreateShellLink(const ShellLinkSpec& link, QString* error)
+{
+    if (link.linkFile.trimmed().isEmpty() || link.target.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Verknüpfung ohne Dateiname oder Ziel");
+        return false;
+    }
+    const QString path = desktopFilePathFor(link.linkFile);
+    const QFileInfo target(link.target);
+    const bool document = target.exists() && (target.isDir() || !target.isExecutable());
+
+    const QString group = QStringLiteral("Desktop Entry");
+    DesktopEntryFile entry;
+    entry.set(group, QStringLiteral("Type"), document ? QStringLiteral("Link") : QStringLiteral("Application"));
+    entry.set(group, QStringLiteral("Version"), QStringLiteral("1.0"));
+    entry.set(group, QStringLiteral("Name"), QFileInfo(path).completeBaseName());
+    if (!link.description.isEmpty())
+        entry.set(group, QStringLiteral("Comment"), link.description);
+    if (document)
+        entry.set(group, QStringLiteral("URL"), QUrl::fromLocalFile(target.absoluteFilePath()).toString());
+    else
+        entry.set(group, QStringLiteral("Exec"), execCommand(link.target, link.arguments));
+    if (!link.workingFolder.isEmpty())
+        entry.set(group, QStringLiteral("Path"), link.workingFolder);
+    if (!link.iconFile.isEmpty()) {
+        entry.set(group, QStringLiteral("Icon"), link.iconFile);
+        if (link.iconIndex != 0)
+            entry.set(group, QStringLiteral("X-Vantrel-IconIndex"), QString::number(link.iconIndex));
+    }
+    if (!document)
+        entry.set(group, QStringLiteral("Terminal"), QStringLiteral("false"));
+    entry.set(group, QStringLiteral("X-Vantrel-ShowCommand"), QString::number(link.showCommand));
+
+    if (!entry.save(path, error))
+        return false;
+    // Desktops only start entries on the desktop that are marked executable.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    return true;
+}
+
+bool CreateShellLink(const QString& linkFile, const QString& target, const QString& workingFolder,
+                     const QString& arguments, const QString& description, const QString& iconFile, int iconIndex,
+                     int showCommand, QString* error)
+{
+    ShellLinkSpec spec;
+    spec.linkFile = linkFile;
+    spec.target = target;
+    spec.workingFolder = workingFolder;
+    spec.arguments = splitWindowsCommandLine(arguments);
+    spec.description = description;
+    spec.iconFile = iconFile;
+    spec.iconIndex = iconIndex;
+    spec.showCommand = showCommand;
+    return CreateShellLink(spec, error);
+}
+
+} // namespace vantrel::shell
