@@ -1,0 +1,96 @@
+#include "sys/MessageBoxService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vantrel::sys {
+
+namespace {
+
+QMessageBox::Icon qtIcon(MessageBoxService::Icon icon)
+{
+    switch (icon) {
+    case MessageBoxService::Icon::Information: return QMessageBox::Information;
+    case MessageBoxService::Icon::Warning: return QMessageBox::Warning;
+    case MessageBoxService::Icon::Critical: return QMessageBox::Critical;
+    case MessageBoxService::Icon::Question: return QMessageBox::Question;
+    case MessageBoxService::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// German captions whatever the installed Qt translations say.
+void germanButtons(QMessageBox& box)
+{
+    if (auto* b = box.button(QMessageBox::Ok))
+        b->setText(QStringLiteral("OK"));
+    if (auto* b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("&Ja"));
+    if (auto* b = box.button(QMessageBox::No))
+        b->setText(QStringLiteral("&Nein"));
+    if (auto* b = box.button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("Abbrechen"));
+}
+
+QMessageBox::StandardButton run(MessageBoxService::Icon icon, const QString& text, const QString& title,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                QMessageBox::StandardButton escapeButton, QWidget* parent)
+{
+    QMessageBox box(qtIcon(icon), titleOr(title), text, buttons, parent);
+    germanButtons(box);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    const int rc = box.exec();
+    return QMessageBox::StandardButton(rc);
+}
+
+} // namespace
+
+void QtMessageBoxService::information(const QString& text, const QString& title, QWidget* parent)
+{
+    run(Icon::Information, text, title, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
+void QtMessageBoxService::warning(const QString& text, const QString& title, QWidget* parent)
+{
+    run(Icon::Warning, text, title, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
+void QtMessageBoxService::critical(const QString& text, const QString& title, QWidget* parent)
+{
+    run(Icon::Critical, text, title, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
+MessageBoxService::Answer QtMessageBoxService::questionYesNo(const QString& text, const QString& title, Icon icon,
+                                                             bool defaultNo, QWidget* parent)
+{
+    const auto rc = run(icon, text, title, QMessageBox::Yes | QMessageBox::No,
+                        defaultNo ? QMessageBox::No : QMessageBox::Yes, QMessageBox::No, parent);
+    return rc == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+MessageBoxService::Answer QtMessageBoxService::questionYesNoCancel(const QString& text, const QString& title,
+                                                                   Icon icon, QWidget* parent)
+{
+    const auto rc = run(icon, text, title, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        QMessageBox::Yes, QMessageBox::Cancel, parent);
+    if (rc == QMessageBox::Yes)
+        return Answer::Yes;
+    if (rc == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+QtMessageBoxService& QtMessageBoxService::instance()
+{
+    static QtMessageBoxService service;
+    return service;
+}
+
+} // namespace vantrel::sys

@@ -1,0 +1,205 @@
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "sys/ProcessLauncher.h"
+#include "sys/SoundPlayer.h"
+#include "sys/XdgFolders.h"
+
+#include "TestEnv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace vantrel::sys;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+TEST(ManualClock, FiresDueTimersInOrderWithTheirOwnTime)
+{
+    const QDateTime start(QDate(2004, 2, 3), QTime(23, 59, 59, 500));
+    ManualClock clock(start);
+    QStringList log;
+    const auto note = [&](const char* name) {
+        log << QStringLiteral("%1@%2 %3").arg(name).arg(clock.monotonicMs()).arg(clock.now().toString("dd.HH:mm:ss.zzz"));
+    };
+    const auto a = clock.startTimer(300, [&] { note("A"); });
+    clock.startTimer(200, [&] { note("B"); });
+    clock.startTimer(200, [&] { note("C"); }, true);
+    clock.advance(650);
+    EXPECT_EQ(log, (QStringList{"B@200 03.23:59:59.700", "C@200 03.23:59:59.700", "A@300 03.23:59:59.800",
+                                "B@400 03.23:59:59.900", "A@600 04.00:00:00.100", "B@600 04.00:00:00.100"}));
+    EXPECT_EQ(clock.monotonicMs(), 650);
+    EXPECT_EQ(clock.activeTimerCount(), 2);   // the single shot is gone
+
+    // A callback may stop timers and start new ones; a new one due within the
+    // same advance fires in it (after an older timer due at the same moment).
+    log.clear();
+    clock.stopTimer(a);
+    Clock::TimerId d = 0;
+    d = clock.startTimer(100, [&] {
+        note("D");
+        clock.stopTimer(d);
+        clock.startTimer(50, [&] { note("E"); }, true);
+    });
+    clock.advance(200);   // 650 → 850
+    EXPECT_EQ(log, (QStringList{"D@750 04.00:00:00.250", "B@800 04.00:00:00.300", "E@800 04.00:00:00.300"}));
+    EXPECT_FALSE(clock.isActive(d));
+
+    // The user sets the PC clock: wall time jumps, the monotonic counter does not.
+    clock.setNow(QDateTime(QDate(2004, 3, 1), QTime(8, 0)));
+    EXPECT_EQ(clock.monotonicMs(), 850);
+    EXPECT_EQ(clock.nowOle(), vantrel::OleDate::fromDateTime(QDateTime(QDate(2004, 3, 1), QTime(8, 0))));
+    EXPECT_EQ(clock.today(), vantrel::OleDate::fromDate(QDate(2004, 3, 1)));
+}
+
+TEST(ManualClock, ChangedIntervalCountsFromNow)
+{
+    ManualClock clock;
+    int ticks = 0;
+    const auto id = clock.startTimer(1000, [&] { ++ticks; });
+    clock.advance(600);
+    clock.setInterval(id, 700);   // as the meter switching its tick
+    clock.advance(600);
+    EXPECT_EQ(ticks, 0);
+    clock.advance(100);
+    EXPECT_EQ(ticks, 1);
+    clock.advance(1400);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(SystemClock, TimersRunOnTheEventLoop)
+{
+    SystemClock clock;
+    const qint64 m0 = clock.monotonicMs();
+    EXPECT_LE(qAbs(clock.now().secsTo(QDateTime::currentDateTime())), 1);
+    int fired = 0;
+    const auto id = clock.startTimer(0, [&] { ++fired; }, true);
+    EXPECT_TRUE(clock.isActive(id));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(clock.isActive(id));
+    const auto rep = clock.startTimer(0, [&] { ++fired; });
+    clock.stopTimer(rep);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, 1);
+    EXPECT_GE(clock.monotonicMs(), m0);
+}
+
+TEST(XdgFolders, FollowTheEnvironment)
+{
+    const QString root = vantrel::test::homeDir() + "/x";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + "/state"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+
+    EXPECT_EQ(XdgFolders::dataDir(), root + "/data/vantrel");
+    EXPECT_TRUE(QDir(root + "/data/vantrel").exists());
+    EXPECT_EQ(XdgFolders::stateDir(), root + "/state/vantrel");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(root + "/state/vantrel").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(XdgFolders::configDir(), root + "/config/vantrel");
+    EXPECT_EQ(XdgFolders::autostartDir(), root + "/config/autostart");
+    EXPECT_EQ(XdgFolders::applicationsDir(), root + "/data/applications");
+    EXPECT_EQ(XdgFolders::tempDir(), QDir::cleanPath(QString::fromLocal8Bit(qgetenv("TMPDIR"))));
+    EXPECT_EQ(XdgFolders::appPath(), QCoreApplication::applicationDirPath());
+
+    // Desktop from user-dirs.dirs, else ~/Desktop.
+    const QString home = vantrel::test::homeDir();
+    EXPECT_EQ(XdgFolders::desktopDir(), home + "/Desktop");
+    QFile dirs(root + "/config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+               "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    dirs.close();
+    EXPECT_EQ(XdgFolders::desktopDir(), home + "/Schreibtisch");
+
+    // Unset or relative: the defaults below HOME.
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(XdgFolders::dataDir(), home + "/.local/share/vantrel");
+    EXPECT_EQ(XdgFolders::configHome(), home + "/.config");
+}
+
+TEST(ProcessLauncher, EveryValueIsOneArgument)
+{
+    const QString out = vantrel::test::homeDir() + "/args.bin";
+    const QStringList args = {out, "Büro Süd", "a \"quoted\" 'word'", "x;rm -rf /;", "$(echo nein)", "*#+",
+                              "", "/hWnd", "123456701"};
+    QtProcessLauncher launcher;
+    // Found beside the running executable by its bare name.
+    EXPECT_EQ(ProcessLauncher::resolveProgram("args_dump"), QCoreApplication::applicationDirPath() + "/args_dump");
+    ASSERT_TRUE(launcher.startDetached("args_dump", args));
+    EXPECT_GT(launcher.lastPid(), 0);
+
+    // Detached: wait (bounded) for the other program to write its file.
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(out) && t.elapsed() < 10000)
+        QThread::msleep(5);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> got = f.readAll().split('\0');
+    ASSERT_FALSE(got.isEmpty());
+    got.removeLast();   // after the last terminator
+    QStringList received;
+    for (const QByteArray& a : got)
+        received << QString::fromUtf8(a);
+    EXPECT_EQ(received, args.mid(1));
+
+    EXPECT_FALSE(launcher.startDetached("GibtEsNicht", {}));
+    EXPECT_FALSE(launcher.startDetached("/nicht/da/VNApp", {}));
+    EXPECT_FALSE(ProcessLauncher::resolveProgram("sh").isEmpty());   // from PATH
+
+    RecordingProcessLauncher fake;
+    EXPECT_TRUE(fake.startDetached("VNApp", {"/Usr", "Anna", "/hWnd", "42"}));
+    ASSERT_EQ(fake.starts.size(), 1);
+    EXPECT_EQ(fake.starts[0].arguments, (QStringList{"/Usr", "Anna", "/hWnd", "42"}));
+}
+
+TEST(MessageBoxService, QuestionsHaveGermanButtons)
+{
+    QtMessageBoxService boxes;
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(boxes.questionYesNoCancel("Verbindung speichern?", "Vantrel"), MessageBoxService::Answer::No);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();   // closed with Escape
+    });
+    EXPECT_EQ(boxes.questionYesNo("Wirklich?"), MessageBoxService::Answer::No);
+
+    ScriptedMessageBoxService scripted;
+    scripted.answers = {MessageBoxService::Answer::Yes};
+    EXPECT_EQ(scripted.questionYesNo("Eins?"), MessageBoxService::Answer::Yes);
+    EXPECT_EQ(scripted.questionYesNoCancel("Zwei?"), MessageBoxService::Answer::Cancel);
+    ASSERT_EQ(scripted.shown.size(), 2);
+    EXPECT_EQ(scripted.shown[1].text, "Zwei?");
+}
+
+TEST(SoundPlayer, MissingFileIsSilent)
+{
+    QtSoundPlayer player;
+    EXPECT_FALSE(player.play(vantrel::test::homeDir() + "/fehlt.wav"));
+    EXPECT_FALSE(player.play(QString()));
+    player.stop();
+}
