@@ -1,0 +1,32 @@
+#pragma once
+#include "CapiTransport.h"
+#include "MessageBoxPresenter.h"
+#include "MonotonicClock.h"
+#include "StatusSink.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace vantrel::isdnmon {
+
+class MonitorRunner;
+
+// What the program is wired with; main.cpp gives the real ones, tests their own.
+struct VncapiServices {
+    MessageBoxPresenter* messageBox = nullptr;
+    const MonotonicClock* clock = nullptr;
+    // The sender of texts to the counter's box named on the command line.
+    std::function<std::unique_ptr<StatusSink>(const QString& counterBox)> openSink;
+    std::function<std::unique_ptr<CapiTransport>()> openTransport;
+    // Called once the monitor runs, to connect close requests to the runner.
+    std::function<void(MonitorRunner&)> onRunning;
+    int timerIntervalMs = 1000;
+};
+
+// The whole program: command line, CAPI start, then the event loop until an
+// end. Gives the process exit code.
+int runVncapi(const QStringList& arguments, VncapiServices& services);
+
+} // namespace vantrel::isdnmon

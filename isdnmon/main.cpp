@@ -1,0 +1,102 @@
+// VNCAPI: the ISDN call monitor. Wires the library to CAPI, the command channel
+// and the process's close requests.
+#include "CommandLine.h"
+#include "LibCapiTransport.h"
+#include "MessageBoxPresenter.h"
+#include "MessageLinkerSink.h"
+#include "MonitorRunner.h"
+#include "ReplayCapiTransport.h"
+#include "VncapiProgram.h"
+
+#include "ipc/MessageLinker.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace vantrel;
+using namespace vantrel::isdnmon;
+
+namespace {
+
+// The counter's close request: the text "WM_CLOSE" into the monitor's
+// well-known box, or SIGTERM/SIGINT.
+constexpr const char* kCloseText = "WM_CLOSE";
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+int runMonitor(const QStringList& arguments, MessageBoxPresenter& messageBox)
+{
+    SteadyMonotonicClock clock;
+    ipc::MessageLinker closeBox;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+
+    VncapiServices services;
+    services.messageBox = &messageBox;
+    services.clock = &clock;
+    services.openSink = [](const QString& box) { return std::make_unique<MessageLinkerSink>(box); };
+    services.openTransport = [&clock]() -> std::unique_ptr<CapiTransport> {
+        const QString replay = qEnvironmentVariable("VANTREL_CAPI_REPLAY");
+        if (replay.isEmpty())
+            return std::make_unique<LibCapiTransport>();
+        auto transport = std::make_unique<ReplayCapiTransport>(clock);
+        transport->loadFixtureFile(replay);
+        transport->setPutLogPath(qEnvironmentVariable("VANTREL_CAPI_REPLAY_PUTS"));
+        return transport;
+    };
+    services.onRunning = [&](MonitorRunner& runner) {
+        if (closeBox.listenWellKnown(QString::fromLatin1(ipc::kIsdnMonitorWindow))) {
+            QObject::connect(&closeBox, &ipc::MessageLinker::textReceived, &runner, [&runner](const QString& text) {
+                if (text == QLatin1String(kCloseText))
+                    runner.requestClose();
+            });
+        }
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+            signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &runner, [&runner] {
+                char byte;
+                [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &byte, 1);
+                runner.requestClose();
+            });
+            std::signal(SIGTERM, onTerminationSignal);
+            std::signal(SIGINT, onTerminationSignal);
+        }
+    };
+    try {
+        return runVncapi(arguments, services);
+    } catch (const ReplayFixtureError& e) {
+        std::fprintf(stderr, "VNCAPI: %s\n", e.what());
+        return 2;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    WidgetMessageBoxPresenter messageBox;
+    if (!parseCommandLine(arguments).valid) {
+        // Only the refusal needs widgets; the monitor itself has no window.
+        QApplication app(argc, argv);
+        return runMonitor(arguments, messageBox);
+    }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VNCAPI"));
+    return runMonitor(arguments, messageBox);
+}
