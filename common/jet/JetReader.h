@@ -12,9 +12,13 @@ namespace vantrel::db {
 
 // Read-only access to a legacy Jet (.mdb) file. Texts come back as UTF-8,
 // dates as OleDate, Currency as Currency. Failures throw DbError
-// (3024 missing file, 3343 not a Jet file).
+// (3024 missing file, 3343 not a Jet file, 3051 unreadable, 3265 unknown table).
+// Not thread-safe: one reader per thread.
 class JetReader {
 public:
+    // Jet's number for a file that exists but cannot be read (no permission).
+    static constexpr int CannotOpen = 3051;
+
     explicit JetReader(const QString& path);
     ~JetReader();
     JetReader(const JetReader&) = delete;
