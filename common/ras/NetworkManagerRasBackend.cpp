@@ -1,0 +1,457 @@
+#include "ras/NetworkManagerRasBackend.h"
+
+#include <QAtomicInt>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QSet>
+
+namespace vantrel::ras {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
+const QString kSettingsIface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
+const QString kProfileIface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
+const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
+const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
+const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
+const QString kPropsIface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// NetworkManager's NMActiveConnectionState and NMDeviceState values used here.
+constexpr uint kActivating = 1, kActivated = 2, kDeactivating = 3, kDeactivated = 4;
+constexpr uint kDeviceIpConfig = 70, kDeviceSecondaries = 90;
+
+using Settings = QMap<QString, QVariantMap>;
+
+void registerTypes()
+{
+    static const bool once = [] {
+        qDBusRegisterMetaType<Settings>();
+        qDBusRegisterMetaType<QList<QVariantMap>>();
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+QList<QString> objectPaths(const QVariant& v)
+{
+    QList<QDBusObjectPath> paths;
+    if (v.canConvert<QDBusArgument>())
+        v.value<QDBusArgument>() >> paths;
+    else
+        paths = v.value<QList<QDBusObjectPath>>();
+    QList<QString> out;
+    for (const auto& p : paths)
+        out.append(p.path());
+    return out;
+}
+
+QString objectPath(const QVariant& v)
+{
+    if (v.canConvert<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path();
+    return v.toString();
+}
+
+QVariantMap variantMap(const QVariant& v)
+{
+    if (v.canConvert<QDBusArgument>())
+        return qdbus_cast<QVariantMap>(v.value<QDBusArgument>());
+    return v.toMap();
+}
+
+bool isGoneError(const QString& name)
+{
+    // Real NetworkManager answers UnknownObject for a removed object; other
+    // services (and the test double) answer UnknownMethod/UnknownInterface.
+    return name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+        || name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+        || name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface")
+        || name == QLatin1String("org.freedesktop.NetworkManager.ConnectionNotActive")
+        || name.endsWith(QLatin1String(".UnknownInterface"));
+}
+
+bool isServiceMissing(const QString& name)
+{
+    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NoServer");
+}
+
+bool isPort(const QVariantMap& connection)
+{
+    // A port of a bridge or bond is no connection of its own.
+    const QString controller = connection.value(QStringLiteral("controller"),
+                                                connection.value(QStringLiteral("master"))).toString();
+    return !controller.isEmpty();
+}
+
+} // namespace
+
+NetworkManagerRasBackend::NetworkManagerRasBackend()
+    : m_bus(QDBusConnection::systemBus())
+{
+    registerTypes();
+}
+
+NetworkManagerRasBackend::NetworkManagerRasBackend(const QString& busAddress)
+    : m_bus(QStringLiteral("unset"))
+{
+    registerTypes();
+    static QAtomicInt serial;
+    m_privateName = QStringLiteral("vantrel-ras-%1").arg(serial.fetchAndAddRelaxed(1));
+    m_bus = QDBusConnection::connectToBus(busAddress, m_privateName);
+}
+
+NetworkManagerRasBackend::~NetworkManagerRasBackend()
+{
+    if (!m_privateName.isEmpty()) {
+        m_bus = QDBusConnection(QStringLiteral("unset"));
+        QDBusConnection::disconnectFromBus(m_privateName);
+    }
+}
+
+bool NetworkManagerRasBackend::isConnectedToBus() const
+{
+    return m_bus.isConnected();
+}
+
+bool NetworkManagerRasBackend::countsAsEntry(const QString& nmType)
+{
+    // Everything that can carry the Internet link counts, not only modems: a
+    // metered mobile hotspot reached over Wi-Fi costs money just the same. Left
+    // out are the kinds that only build local plumbing.
+    static const QSet<QString> plumbing = {
+        QStringLiteral("loopback"), QStringLiteral("bridge"),    QStringLiteral("bond"),
+        QStringLiteral("team"),     QStringLiteral("vlan"),      QStringLiteral("dummy"),
+        QStringLiteral("tun"),      QStringLiteral("veth"),      QStringLiteral("macvlan"),
+        QStringLiteral("vxlan"),    QStringLiteral("ip-tunnel"), QStringLiteral("generic"),
+        QStringLiteral("vrf"),      QStringLiteral("wifi-p2p"),  QStringLiteral("hsr"),
+        QStringLiteral("macsec"),   QStringLiteral("6lowpan"),   QStringLiteral("wpan"),
+        QStringLiteral("802-11-olpc-mesh"),
+    };
+    return !nmType.isEmpty() && !plumbing.contains(nmType) && !nmType.startsWith(QLatin1String("ovs-"));
+}
+
+bool NetworkManagerRasBackend::countsFromZero(const QString& nmType)
+{
+    static const QSet<QString> pointToPoint = {
+        QStringLiteral("gsm"), QStringLiteral("cdma"), QStringLiteral("pppoe"),
+        QStringLiteral("adsl"), QStringLiteral("bluetooth"),
+    };
+    return pointToPoint.contains(nmType);
+}
+
+ConnState NetworkManagerRasBackend::mapState(uint activeState, uint deviceState)
+{
+    switch (activeState) {
+    case kActivated:
+        return ConnState::Connected;
+    case kDeactivating:
+    case kDeactivated:
+        return ConnState::Disconnected;
+    case kActivating:
+        // From IP configuration on the line is up (PPP has authenticated), so
+        // charges run: report "all devices connected", which starts a recording.
+        return deviceState >= kDeviceIpConfig && deviceState <= kDeviceSecondaries ? ConnState::AllDevicesConnected
+                                                                                   : ConnState::ConnectDevice;
+    default:
+        return ConnState::OpenPort;
+    }
+}
+
+int NetworkManagerRasBackend::call(const QString& path, const QString& iface, const QString& method,
+                                   const QVariantList& args, QDBusMessage& reply, int goneCode) const
+{
+    if (!m_bus.isConnected())
+        return ErrorServiceUnavailable;
+    QDBusMessage msg = QDBusMessage::createMethodCall(kService, path, iface, method);
+    msg.setArguments(args);
+    reply = m_bus.call(msg, QDBus::Block, m_timeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return Ok;
+    const QString name = reply.errorName();
+    if (isServiceMissing(name))
+        return ErrorServiceUnavailable;
+    if (isGoneError(name))
+        return goneCode;
+    return ErrorFailed;
+}
+
+int NetworkManagerRasBackend::getAll(const QString& path, const QString& iface, QVariantMap& out,
+                                     int goneCode) const
+{
+    QDBusMessage reply;
+    if (const int rc = call(path, kPropsIface, QStringLiteral("GetAll"), {iface}, reply, goneCode); rc != Ok)
+        return rc;
+    if (reply.arguments().isEmpty())
+        return ErrorFailed;
+    out = variantMap(reply.arguments().constFirst());
+    return Ok;
+}
+
+int NetworkManagerRasBackend::listActive(QList<QString>& paths) const
+{
+    QDBusMessage reply;
+    const int rc = call(kManagerPath, kPropsIface, QStringLiteral("Get"), {kManagerIface, QStringLiteral("ActiveConnections")},
+                        reply);
+    if (rc != Ok)
+        return rc;
+    if (reply.arguments().isEmpty())
+        return ErrorFailed;
+    paths = objectPaths(reply.arguments().constFirst().value<QDBusVariant>().variant());
+    return Ok;
+}
+
+int NetworkManagerRasBackend::activeConnections(QList<RasConnection>& out)
+{
+    QList<QString> paths;
+    if (const int rc = listActive(paths); rc != Ok)
+        return rc;
+    QList<RasConnection> list;
+    for (const QString& path : paths) {
+        QVariantMap props;
+        // A connection that vanished between the two calls is simply not listed.
+        if (getAll(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
+            continue;
+        if (!countsAsEntry(props.value(QStringLiteral("Type")).toString()))
+            continue;
+        const QString controller = objectPath(props.value(QStringLiteral("Controller"), props.value(QStringLiteral("Master"))));
+        if (!controller.isEmpty() && controller != QLatin1String("/"))
+            continue;
+        list.append({path, props.value(QStringLiteral("Id")).toString()});
+    }
+    // Forget baselines of connections that are gone, so the table stays small
+    // and a reused object path starts afresh.
+    for (auto it = m_baselines.begin(); it != m_baselines.end();)
+        it = paths.contains(it.key()) ? std::next(it) : m_baselines.erase(it);
+    out = list;
+    return Ok;
+}
+
+int NetworkManagerRasBackend::connectStatus(const RasHandle& handle, ConnState& out)
+{
+    if (handle.isEmpty())
+        return ErrorInvalidHandle;
+    QVariantMap props;
+    if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
+        return rc;
+    const uint state = props.value(QStringLiteral("State")).toUInt();
+    uint deviceState = 0;
+    if (state == kActivating) {
+        const QList<QString> devices = objectPaths(props.value(QStringLiteral("Devices")));
+        QVariantMap dev;
+        if (!devices.isEmpty() && getAll(devices.first(), kDeviceIface, dev) == Ok)
+            deviceState = dev.value(QStringLiteral("State")).toUInt();
+    }
+    out = mapState(state, deviceState);
+    return Ok;
+}
+
+int NetworkManagerRasBackend::hangUp(const RasHandle& handle)
+{
+    if (handle.isEmpty())
+        return ErrorInvalidHandle;
+    QDBusMessage reply;
+    return call(kManagerPath, kManagerIface, QStringLiteral("DeactivateConnection"),
+                {QVariant::fromValue(QDBusObjectPath(handle))}, reply, ErrorInvalidHandle);
+}
+
+int NetworkManagerRasBackend::statistics(const RasHandle& handle, RasStatistics& out)
+{
+    if (handle.isEmpty())
+        return ErrorInvalidHandle;
+    QVariantMap props;
+    if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
+        return rc;
+    const QList<QString> devices = objectPaths(props.value(QStringLiteral("Devices")));
+    if (devices.isEmpty())
+        return ErrorFailed;
+    QVariantMap stats;
+    if (const int rc = getAll(devices.first(), kStatsIface, stats); rc != Ok)
+        return rc;
+    if (stats.value(QStringLiteral("RefreshRateMs")).toUInt() == 0) {
+        // NetworkManager keeps the counters still until someone asks for a refresh
+        // rate. Asking may be refused by policy; then the values stay as they are.
+        QDBusMessage ignored;
+        call(devices.first(), kPropsIface, QStringLiteral("Set"),
+             {kStatsIface, QStringLiteral("RefreshRateMs"), QVariant::fromValue(QDBusVariant(kStatisticsRefreshMs))},
+             ignored);
+    }
+    RasStatistics now;
+    now.sent = stats.value(QStringLiteral("TxBytes")).toULongLong();
+    now.received = stats.value(QStringLiteral("RxBytes")).toULongLong();
+    if (!countsFromZero(props.value(QStringLiteral("Type")).toString())) {
+        // The device counts since it came up, not since this connection: count
+        // from the first reading on.
+        const auto it = m_baselines.constFind(handle);
+        const RasStatistics base = it != m_baselines.constEnd() ? *it : m_baselines.insert(handle, now).value();
+        now.sent = now.sent >= base.sent ? now.sent - base.sent : now.sent;
+        now.received = now.received >= base.received ? now.received - base.received : now.received;
+    }
+    out = now;
+    return Ok;
+}
+
+int NetworkManagerRasBackend::ipAddress(const RasHandle& handle, QString& out)
+{
+    if (handle.isEmpty())
+        return ErrorInvalidHandle;
+    QVariantMap props;
+    if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
+        return rc;
+    const QString configPath = objectPath(props.value(QStringLiteral("Ip4Config")));
+    if (configPath.isEmpty() || configPath == QLatin1String("/"))
+        return ErrorNotYetKnown;
+    QVariantMap config;
+    if (getAll(configPath, kIp4Iface, config, ErrorNotYetKnown) != Ok)
+        return ErrorNotYetKnown;
+    QList<QVariantMap> addresses;
+    const QVariant data = config.value(QStringLiteral("AddressData"));
+    if (data.canConvert<QDBusArgument>())
+        data.value<QDBusArgument>() >> addresses;
+    for (const QVariantMap& a : addresses) {
+        const QString address = a.value(QStringLiteral("address")).toString();
+        if (!address.isEmpty()) {
+            out = address;
+            return Ok;
+        }
+    }
+    return ErrorNotYetKnown;
+}
+
+int NetworkManagerRasBackend::listProfiles(QList<Profile>& out) const
+{
+    QDBusMessage reply;
+    if (const int rc = call(kSettingsPath, kSettingsIface, QStringLiteral("ListConnections"), {}, reply); rc != Ok)
+        return rc;
+    if (reply.arguments().isEmpty())
+        return ErrorFailed;
+    QList<Profile> profiles;
+    for (const QString& path : objectPaths(reply.arguments().constFirst())) {
+        QDBusMessage settingsReply;
+        // A profile deleted meanwhile is left out.
+        if (call(path, kProfileIface, QStringLiteral("GetSettings"), {}, settingsReply) != Ok
+            || settingsReply.arguments().isEmpty())
+            continue;
+        Profile p;
+        p.path = path;
+        settingsReply.arguments().constFirst().value<QDBusArgument>() >> p.settings;
+        const QVariantMap connection = p.settings.value(QStringLiteral("connection"));
+        if (connection.value(QStringLiteral("id")).toString().isEmpty()
+            || !countsAsEntry(connection.value(QStringLiteral("type")).toString()) || isPort(connection))
+            continue;
+        profiles.append(p);
+    }
+    out = profiles;
+    return Ok;
+}
+
+int NetworkManagerRasBackend::findProfile(const QString& name, Profile& out) const
+{
+    QList<Profile> profiles;
+    if (const int rc = listProfiles(profiles); rc != Ok)
+        return rc;
+    for (const Profile& p : profiles) {
+        if (p.settings.value(QStringLiteral("connection")).value(QStringLiteral("id")).toString() == name) {
+            out = p;
+            return Ok;
+        }
+    }
+    return ErrorEntryNotFound;
+}
+
+int NetworkManagerRasBackend::phonebookEntries(QStringList& out)
+{
+    QList<Profile> profiles;
+    if (const int rc = listProfiles(profiles); rc != Ok)
+        return rc;
+    QStringList names;
+    for (const Profile& p : profiles)
+        names.append(p.settings.value(QStringLiteral("connection")).value(QStringLiteral("id")).toString());
+    out = names;
+    return Ok;
+}
+
+int NetworkManagerRasBackend::entryProperties(const QString& entryName, RasEntryProperties& out)
+{
+    Profile p;
+    if (const int rc = findProfile(entryName, p); rc != Ok)
+        return rc;
+    // Only mobile-broadband profiles carry a number to dial; NetworkManager keeps
+    // it whole, with no separate area code.
+    RasEntryProperties props;
+    for (const char* kind : {"gsm", "cdma"}) {
+        const QString number = p.settings.value(QLatin1String(kind)).value(QStringLiteral("number")).toString();
+        if (!number.isEmpty()) {
+            props.localNumber = number.trimmed();
+            break;
+        }
+    }
+    out = props;
+    return Ok;
+}
+
+int NetworkManagerRasBackend::activate(const QString& entryName)
+{
+    if (entryName.isEmpty())
+        return ErrorInvalidName;
+    Profile p;
+    if (const int rc = findProfile(entryName, p); rc != Ok)
+        return rc;
+    // "/" for device and specific object: NetworkManager picks them itself.
+    QDBusMessage reply;
+    return call(kManagerPath, kManagerIface, QStringLiteral("ActivateConnection"),
+                {QVariant::fromValue(QDBusObjectPath(p.path)), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))),
+                 QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))},
+                reply);
+}
+
+int NetworkManagerRasBackend::dialEntry(const QString& entryName)
+{
+    // NetworkManager's secret agent (the desktop's) asks for missing secrets,
+    // as the system dialler did.
+    return activate(entryName);
+}
+
+int NetworkManagerRasBackend::dialUnattended(const QString& entryName)
+{
+    return activate(entryName);
+}
+
+int NetworkManagerRasBackend::dialDefault()
+{
+    QList<RasConnection> active;
+    if (const int rc = activeConnections(active); rc != Ok)
+        return rc;
+    if (!active.isEmpty())
+        return Ok;
+    // The default connection is the profile used last.
+    QList<Profile> profiles;
+    if (const int rc = listProfiles(profiles); rc != Ok)
+        return rc;
+    const Profile* best = nullptr;
+    quint64 bestStamp = 0;
+    for (const Profile& p : profiles) {
+        const quint64 stamp = p.settings.value(QStringLiteral("connection")).value(QStringLiteral("timestamp")).toULongLong();
+        if (!best || stamp > bestStamp) {
+            best = &p;
+            bestStamp = stamp;
+        }
+    }
+    if (!best)
+        return ErrorEntryNotFound;
+    return activate(best->settings.value(QStringLiteral("connection")).value(QStringLiteral("id")).toString());
+}
+
+} // namespace vantrel::ras

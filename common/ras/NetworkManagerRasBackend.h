@@ -1,0 +1,78 @@
+#pragma once
+// Remote Access through NetworkManager on D-Bus: connection profiles are the
+// phonebook entries, active connections the connections, activating a profile
+// dials it and deactivating hangs up. Details and the choice of profile kinds:
+// docs/ras.md.
+#include "ras/RasBackend.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QMap>
+#include <QVariantMap>
+
+class QDBusMessage;
+
+namespace vantrel::ras {
+
+class NetworkManagerRasBackend : public RasBackend {
+public:
+    // Every D-Bus call waits at most this long, so a hanging service cannot
+    // freeze the counter's window thread for the bus's default 25 s.
+    static constexpr int kDefaultCallTimeoutMs = 1500;
+    // Statistics refresh asked of NetworkManager when it has none running.
+    static constexpr uint kStatisticsRefreshMs = 1000;
+
+    // On the system bus.
+    NetworkManagerRasBackend();
+    // On the bus at that address (tests use a private bus).
+    explicit NetworkManagerRasBackend(const QString& busAddress);
+    ~NetworkManagerRasBackend() override;
+
+    void setCallTimeoutMs(int ms) { m_timeoutMs = ms; }
+    bool isConnectedToBus() const;
+
+    int activeConnections(QList<RasConnection>& out) override;
+    int connectStatus(const RasHandle& handle, ConnState& out) override;
+    int hangUp(const RasHandle& handle) override;
+    int statistics(const RasHandle& handle, RasStatistics& out) override;
+    int ipAddress(const RasHandle& handle, QString& out) override;
+    int phonebookEntries(QStringList& out) override;
+    int entryProperties(const QString& entryName, RasEntryProperties& out) override;
+    int dialEntry(const QString& entryName) override;
+    int dialUnattended(const QString& entryName) override;
+    int dialDefault() override;
+
+    // Whether profiles (and active connections) of this NetworkManager type count
+    // as dial-up connections for Vantrel.
+    static bool countsAsEntry(const QString& nmType);
+    // Types whose interface exists only while connected, so the device's byte
+    // counters already start at 0 with the connection.
+    static bool countsFromZero(const QString& nmType);
+    // NetworkManager's active-connection state (and the device state while
+    // activating) in the counter's numbers.
+    static ConnState mapState(uint activeState, uint deviceState);
+
+private:
+    using Settings = QMap<QString, QVariantMap>;
+    struct Profile {
+        QString path;
+        Settings settings;
+    };
+
+    int call(const QString& path, const QString& iface, const QString& method, const QVariantList& args,
+             QDBusMessage& reply, int goneCode = ErrorFailed) const;
+    int getAll(const QString& path, const QString& iface, QVariantMap& out, int goneCode = ErrorFailed) const;
+    int listActive(QList<QString>& paths) const;
+    int listProfiles(QList<Profile>& out) const;
+    int findProfile(const QString& name, Profile& out) const;
+    int activate(const QString& entryName);
+
+    QDBusConnection m_bus;
+    QString m_privateName; // set when we opened the connection ourselves
+    int m_timeoutMs = kDefaultCallTimeoutMs;
+    // Device counters at the first reading of a connection whose counters do not
+    // start with it (Ethernet, Wi-Fi): handle -> counters.
+    QHash<QString, RasStatistics> m_baselines;
+};
+
+} // namespace vantrel::ras

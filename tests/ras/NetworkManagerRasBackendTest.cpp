@@ -1,0 +1,217 @@
+#include "ras/NetworkManagerRasBackend.h"
+
+#include "NetworkManagerMock.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace vantrel::ras;
+using vantrel::ras::test::NetworkManagerMock;
+
+namespace {
+
+// NetworkManager numbers used to set the mock up.
+constexpr uint kActivating = 1, kActivated = 2, kDeactivating = 3;
+constexpr int kDeviceActivated = 100;
+
+class NetworkManagerRasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString why = NetworkManagerMock::unavailableReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        QString error;
+        ASSERT_TRUE(mock.start(&error)) << error.toStdString();
+        ras = std::make_unique<NetworkManagerRasBackend>(mock.busAddress());
+        ASSERT_TRUE(ras->isConnectedToBus());
+    }
+
+    // A device with one active connection of a profile of that type.
+    RasHandle connect(const QString& id, const QString& type, uint state = kActivated)
+    {
+        device = mock.addEthernetDevice(QStringLiteral("dev0"), QStringLiteral("ppp0"), kDeviceActivated);
+        profile = mock.addProfile(id, type);
+        const QString active = mock.addActiveConnection({device}, profile, QStringLiteral("0"), state);
+        EXPECT_TRUE(mock.lastError().isEmpty()) << mock.lastError().toStdString();
+        return active;
+    }
+
+    NetworkManagerMock mock;
+    std::unique_ptr<NetworkManagerRasBackend> ras;
+    QString device, profile;
+};
+
+TEST_F(NetworkManagerRasTest, ProfilesAreThePhonebook)
+{
+    mock.addProfile(QStringLiteral("Mobil Vertrag"), QStringLiteral("gsm"),
+                    {{QStringLiteral("gsm"), {{QStringLiteral("number"), QStringLiteral(" *99# ")}}}});
+    mock.addProfile(QStringLiteral("Kabel zu Hause"), QStringLiteral("802-3-ethernet"));
+    mock.addProfile(QStringLiteral("br0"), QStringLiteral("bridge"));
+    mock.addProfile(QStringLiteral("Port von br0"), QStringLiteral("802-3-ethernet"),
+                    {{QStringLiteral("connection"), {{QStringLiteral("master"), QStringLiteral("br0")}}}});
+    mock.addProfile(QStringLiteral("DSL-Modem"), QStringLiteral("pppoe"));
+    ASSERT_TRUE(mock.lastError().isEmpty()) << mock.lastError().toStdString();
+
+    QStringList names;
+    ASSERT_EQ(ras->phonebookEntries(names), Ok);
+    EXPECT_EQ(names, QStringList({"Mobil Vertrag", "Kabel zu Hause", "DSL-Modem"}));
+
+    RasEntryProperties p{"x", "y", true};
+    ASSERT_EQ(ras->entryProperties(QStringLiteral("Mobil Vertrag"), p), Ok);
+    EXPECT_EQ(p, (RasEntryProperties{"", "*99#", false}));
+    ASSERT_EQ(ras->entryProperties(QStringLiteral("DSL-Modem"), p), Ok);
+    EXPECT_EQ(p, RasEntryProperties{});
+    p = {"x", "y", true};
+    EXPECT_EQ(ras->entryProperties(QStringLiteral("br0"), p), ErrorEntryNotFound);
+    EXPECT_EQ(p, (RasEntryProperties{"x", "y", true}));
+}
+
+TEST_F(NetworkManagerRasTest, SeesTheConnectionItsBytesAndAddressAndHangsUp)
+{
+    const RasHandle active = connect(QStringLiteral("Mobil Vertrag"), QStringLiteral("gsm"));
+    mock.setStatistics(device, 1200, 54000);
+
+    QList<RasConnection> list;
+    ASSERT_EQ(ras->activeConnections(list), Ok);
+    ASSERT_EQ(list, (QList<RasConnection>{{active, QStringLiteral("Mobil Vertrag")}}));
+    ConnState state{};
+    ASSERT_EQ(ras->connectStatus(active, state), Ok);
+    EXPECT_EQ(state, ConnState::Connected);
+
+    // A mobile connection's interface counts from its own start: raw counters.
+    RasStatistics bytes;
+    ASSERT_EQ(ras->statistics(active, bytes), Ok);
+    EXPECT_EQ(bytes, (RasStatistics{1200, 54000}));
+    EXPECT_EQ(mock.statisticsRefreshRate(device), NetworkManagerRasBackend::kStatisticsRefreshMs);
+    mock.setStatistics(device, 5000, 4294967296ull + 10);
+    ASSERT_EQ(ras->statistics(active, bytes), Ok);
+    EXPECT_EQ(bytes, (RasStatistics{5000, 4294967296ull + 10}));
+    EXPECT_EQ(bytes.receivedLow32(), 10u);
+
+    QString ip = QStringLiteral("unchanged");
+    EXPECT_EQ(ras->ipAddress(active, ip), ErrorNotYetKnown);
+    EXPECT_EQ(ip, QStringLiteral("unchanged"));
+    mock.setIp4Address(active, QStringLiteral("10.64.12.7"));
+    ASSERT_TRUE(mock.lastError().isEmpty()) << mock.lastError().toStdString();
+    ASSERT_EQ(ras->ipAddress(active, ip), Ok);
+    EXPECT_EQ(ip, QStringLiteral("10.64.12.7"));
+
+    ASSERT_EQ(ras->hangUp(active), Ok);
+    EXPECT_TRUE(mock.activeConnections().isEmpty());
+    ASSERT_EQ(ras->activeConnections(list), Ok);
+    EXPECT_TRUE(list.isEmpty());
+    state = ConnState::Connected;
+    EXPECT_EQ(ras->connectStatus(active, state), ErrorInvalidHandle);
+    EXPECT_EQ(state, ConnState::Connected);
+}
+
+TEST_F(NetworkManagerRasTest, StatesFollowTheActiveConnection)
+{
+    const RasHandle active = connect(QStringLiteral("Mobil Vertrag"), QStringLiteral("gsm"), kActivating);
+    const struct {
+        uint activeState;
+        uint deviceState;
+        ConnState expected;
+    } cases[] = {
+        {kActivating, 40, ConnState::ConnectDevice},       // preparing: no charges yet
+        {kActivating, 60, ConnState::ConnectDevice},       // waiting for secrets
+        {kActivating, 70, ConnState::AllDevicesConnected}, // line up, address being negotiated
+        {kActivated, 100, ConnState::Connected},
+        {kDeactivating, 110, ConnState::Disconnected},
+    };
+    for (const auto& c : cases) {
+        mock.setDeviceState(device, c.deviceState);
+        mock.setActiveState(active, c.activeState);
+        ConnState state{};
+        ASSERT_EQ(ras->connectStatus(active, state), Ok);
+        EXPECT_EQ(state, c.expected) << c.activeState << "/" << c.deviceState;
+    }
+}
+
+TEST_F(NetworkManagerRasTest, WiredConnectionCountsFromTheFirstReading)
+{
+    const RasHandle active = connect(QStringLiteral("Kabel zu Hause"), QStringLiteral("802-3-ethernet"));
+    mock.setStatistics(device, 7'000'000'000ull, 9'000'000'000ull);
+    RasStatistics bytes{1, 1};
+    ASSERT_EQ(ras->statistics(active, bytes), Ok);
+    EXPECT_EQ(bytes, (RasStatistics{0, 0}));
+    mock.setStatistics(device, 7'000'000'500ull, 9'000'001'500ull);
+    ASSERT_EQ(ras->statistics(active, bytes), Ok);
+    EXPECT_EQ(bytes, (RasStatistics{500, 1500}));
+}
+
+TEST_F(NetworkManagerRasTest, LoopbackAndPortsAreNotConnections)
+{
+    device = mock.addEthernetDevice(QStringLiteral("lo"), QStringLiteral("lo"), kDeviceActivated);
+    mock.addActiveConnection({device}, mock.addProfile(QStringLiteral("lo"), QStringLiteral("loopback")),
+                             QStringLiteral("0"), kActivated);
+    mock.addActiveConnection({device}, mock.addProfile(QStringLiteral("Mobil"), QStringLiteral("gsm")),
+                             QStringLiteral("1"), kActivated);
+    QList<RasConnection> list;
+    ASSERT_EQ(ras->activeConnections(list), Ok);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().entryName, QStringLiteral("Mobil"));
+}
+
+TEST_F(NetworkManagerRasTest, DialActivatesTheProfileNamedAsOneValue)
+{
+    mock.addEthernetDevice(QStringLiteral("dev0"), QStringLiteral("ppp0"), 30);
+    const QString name = QStringLiteral("Büro \"DSL\"; rm -rf ~ &");
+    mock.addProfile(name, QStringLiteral("pppoe"));
+    mock.addProfile(QStringLiteral("Büro"), QStringLiteral("pppoe"));
+
+    ASSERT_EQ(ras->dialEntry(name), Ok);
+    QStringList active = mock.activeConnections();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(mock.activeId(active.first()), name);
+
+    EXPECT_EQ(ras->dialUnattended(QStringLiteral("Büro \"DSL\"")), ErrorEntryNotFound);
+    EXPECT_EQ(ras->dialUnattended(QString()), ErrorInvalidName);
+    EXPECT_EQ(mock.activeConnections().size(), 1);
+}
+
+TEST_F(NetworkManagerRasTest, DialDefaultTakesTheProfileUsedLast)
+{
+    mock.addEthernetDevice(QStringLiteral("dev0"), QStringLiteral("ppp0"), 30);
+    const auto stamp = [](quint64 t) {
+        return QMap<QString, QVariantMap>{{QStringLiteral("connection"), {{QStringLiteral("timestamp"), QVariant::fromValue<qulonglong>(t)}}}};
+    };
+    mock.addProfile(QStringLiteral("Alt"), QStringLiteral("gsm"), stamp(1000));
+    mock.addProfile(QStringLiteral("Zuletzt"), QStringLiteral("gsm"), stamp(2000));
+    mock.addProfile(QStringLiteral("Nie"), QStringLiteral("gsm"));
+
+    ASSERT_EQ(ras->dialDefault(), Ok);
+    QStringList active = mock.activeConnections();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(mock.activeId(active.first()), QStringLiteral("Zuletzt"));
+    // Already online: nothing more is dialled.
+    ASSERT_EQ(ras->dialDefault(), Ok);
+    EXPECT_EQ(mock.activeConnections().size(), 1);
+}
+
+TEST_F(NetworkManagerRasTest, VanishedServiceIsAnErrorThatLeavesValuesAlone)
+{
+    const RasHandle active = connect(QStringLiteral("Mobil"), QStringLiteral("gsm"));
+    mock.stop();
+    QList<RasConnection> list{{QStringLiteral("h"), QStringLiteral("n")}};
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NE(ras->activeConnections(list), Ok);
+    EXPECT_EQ(list.size(), 1);
+    ConnState state = ConnState::Authenticate;
+    EXPECT_NE(ras->connectStatus(active, state), Ok);
+    EXPECT_EQ(state, ConnState::Authenticate);
+    EXPECT_LT(t.elapsed(), 2 * NetworkManagerRasBackend::kDefaultCallTimeoutMs + 500);
+}
+
+TEST(NetworkManagerRasBackend, UnreachableBusReportsServiceUnavailable)
+{
+    NetworkManagerRasBackend ras(QStringLiteral("unix:path=/nonexistent/vantrel-no-bus"));
+    EXPECT_FALSE(ras.isConnectedToBus());
+    QStringList names{QStringLiteral("kept")};
+    EXPECT_EQ(ras.phonebookEntries(names), ErrorServiceUnavailable);
+    EXPECT_EQ(names, QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(ras.dialDefault(), ErrorServiceUnavailable);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// One idle poll of the counter (list the active connections, read the first
+// one's state) against the scripted backend and against NetworkManager on a
+// private bus with python-dbusmock.
+#include "ras/NetworkManagerRasBackend.h"
+#include "ras/ScriptedRasBackend.h"
+
+#include "NetworkManagerMock.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vantrel::ras;
+
+namespace {
+
+void idlePoll(RasBackend& ras, benchmark::State& state)
+{
+    for (auto _ : state) {
+        QList<RasConnection> list;
+        if (const int rc = ras.activeConnections(list); rc != Ok || list.isEmpty()) {
+            state.SkipWithError(QStringLiteral("no active connection (result %1)").arg(rc).toUtf8().constData());
+            return;
+        }
+        ConnState s{};
+        benchmark::DoNotOptimize(ras.connectStatus(list.first().handle, s));
+    }
+}
+
+void BM_ScriptedIdlePoll(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ras.ini"));
+    QSaveFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("[entry]\nname = Mobil Flat\nnumber = *99#\n\n[active]\nentry = Mobil Flat\nstate = 2\n");
+    f.commit();
+    ScriptedRasBackend ras(path);
+    idlePoll(ras, state);
+}
+BENCHMARK(BM_ScriptedIdlePoll);
+
+void BM_NetworkManagerIdlePoll(benchmark::State& state)
+{
+    if (const QString why = test::NetworkManagerMock::unavailableReason(); !why.isEmpty()) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    test::NetworkManagerMock mock;
+    QString error;
+    if (!mock.start(&error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    const QString device = mock.addEthernetDevice(QStringLiteral("dev0"), QStringLiteral("ppp0"), 100);
+    mock.addProfile(QStringLiteral("Kabel"), QStringLiteral("802-3-ethernet"));
+    const QString profile = mock.addProfile(QStringLiteral("Mobil Flat"), QStringLiteral("gsm"));
+    mock.addActiveConnection({device}, profile, QStringLiteral("0"), 1);
+    if (!mock.lastError().isEmpty()) {
+        state.SkipWithError(mock.lastError().toUtf8().constData());
+        return;
+    }
+    NetworkManagerRasBackend ras(mock.busAddress());
+    idlePoll(ras, state);
+}
+BENCHMARK(BM_NetworkManagerIdlePoll)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
