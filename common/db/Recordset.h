@@ -8,7 +8,11 @@
 namespace vantrel::db {
 
 struct Connection;
+struct Prepared;
 struct RecordsetState;
+class Recordset;
+Recordset openQueryRecordset(const std::shared_ptr<Connection>& c, const std::shared_ptr<Prepared>& p);
+Recordset openTableRecordset(const std::shared_ptr<Connection>& c, const QString& table);
 
 // Rows of a query or a table, read front to back, as DAO's Recordset.
 // A table recordset (Database::openTable) can position with setIndex + seek and
@@ -49,6 +53,8 @@ public:
 
 private:
     friend class Database;
+    friend Recordset openQueryRecordset(const std::shared_ptr<Connection>&, const std::shared_ptr<Prepared>&);
+    friend Recordset openTableRecordset(const std::shared_ptr<Connection>&, const QString&);
     explicit Recordset(std::unique_ptr<RecordsetState> s);
     std::unique_ptr<RecordsetState> m_s;
 };

@@ -1,0 +1,223 @@
+// Files: create/open errors, keys, wrong key versus damage, exclusive use, compaction, rekey.
+#include "DbTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QCoreApplication>
+
+#include "db/TestHooks.h"
+
+using namespace vantrel;
+using namespace vantrel::db;
+using namespace vantrel::db::test;
+
+namespace {
+
+void makeSmallDb(const QString& path, const QByteArray& key)
+{
+    Database db = Database::create(path, key);
+    db.createTable(connectionsTable());
+    fillConnections(db);
+    db.createProperty("VNVersion", PropertyType::Text, "6.00.04");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(DatabaseFile, CreateAndOpenErrorNumbers)
+{
+    const QString path = dbPath("a.mdb");
+    makeSmallDb(path, {});
+    struct Case { const char* what; std::function<void()> f; int number; };
+    const Case cases[] = {
+        {"create existing", [&] { Database::create(path); }, JetError::DatabaseExists},
+        {"create in missing folder", [&] { Database::create(dbPath("nope/x.mdb")); }, JetError::InvalidPath},
+        {"open missing file", [&] { Database::open(dbPath("missing.mdb")); }, JetError::FileNotFound},
+        {"open in missing folder", [&] { Database::open(dbPath("nope/x.mdb")); }, JetError::InvalidPath},
+        {"open plain file with a key", [&] { Database::open(path, {}, "irrelevant"); }, 0},
+        {"open plain", [&] { Database::open(path); }, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jetErrorOf(c.f), c.number) << c.what;
+    Database db = Database::open(path, OpenOptions{false, true});
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+    EXPECT_EQ(jetErrorOf([&] { db.execute("DELETE * FROM Verbindungen"); }), JetError::ReadOnly);
+}
+
+TEST(DatabaseFile, EncryptedFileNeedsItsKeyAndWrongKeyIsNotDamage)
+{
+    const QString path = dbPath("enc.dat");
+    makeSmallDb(path, "UlfSandvoss3");
+    EXPECT_FALSE(readBytes(path).startsWith("SQLite format 3"));   // really encrypted
+
+    const QString truncated = dbPath("truncated.dat");
+    writeBytes(truncated, readBytes(path).left(1500));
+    const QString garbage = dbPath("garbage.dat");
+    writeBytes(garbage, QByteArray("Dies ist keine Datenbank. ").repeated(200).left(4096));
+    const QString zeros = dbPath("zeros.dat");
+    writeBytes(zeros, QByteArray(8192, '\0'));
+    const QString plainDamaged = dbPath("plain-damaged.dat");
+    {
+        makeSmallDb(dbPath("plain.dat"), {});
+        QByteArray b = readBytes(dbPath("plain.dat"));
+        for (int i = 100; i < b.size(); ++i)
+            b[i] = char(0x5a);
+        writeBytes(plainDamaged, b);
+    }
+
+    struct Case { const char* what; QString path; QByteArray key; int number; };
+    const Case cases[] = {
+        {"right key", path, "UlfSandvoss3", 0},
+        {"wrong key", path, "ulfsandvoss3", JetError::NotAValidPassword},
+        {"no key", path, {}, JetError::NotAValidPassword},
+        {"truncated", truncated, "UlfSandvoss3", JetError::UnrecognisedFormat},
+        {"text garbage", garbage, "UlfSandvoss3", JetError::UnrecognisedFormat},
+        {"zeros", zeros, {}, JetError::UnrecognisedFormat},
+        {"plain header, damaged", plainDamaged, {}, JetError::UnrecognisedFormat},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jetErrorOf([&] { Database::open(c.path, {}, c.key).scalar("SELECT Count(*) FROM Verbindungen"); }), c.number) << c.what;
+}
+
+// Second process: opens the file given in the environment and reports the result on stdout,
+// then holds the file until stdin closes.
+TEST(DatabaseFileHelper, HoldFile)
+{
+    const QString path = qEnvironmentVariable("VANTREL_DB_HOLD");
+    if (path.isEmpty())
+        GTEST_SKIP() << "helper for the two-process tests";
+    const bool exclusive = qEnvironmentVariable("VANTREL_DB_HOLD_MODE") == "exclusive";
+    const int n = jetErrorOf([&] {
+        static Database held;
+        held = Database::open(path, OpenOptions{exclusive, false});
+    });
+    std::printf("RESULT %d\n", n);
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+    }
+}
+
+namespace {
+
+struct Holder {
+    QProcess p;
+    int result = -1;
+    Holder(const QString& path, bool exclusive)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTREL_DB_HOLD", path);
+        env.insert("VANTREL_DB_HOLD_MODE", exclusive ? "exclusive" : "shared");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseFileHelper.HoldFile"});
+        EXPECT_TRUE(p.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains("RESULT ") || !out.mid(out.indexOf("RESULT ")).contains('\n')) {
+            if (!p.waitForReadyRead(20000))
+                break;
+            out += p.readAllStandardOutput();
+        }
+        const int i = out.indexOf("RESULT ");
+        if (i >= 0)
+            result = out.mid(i + 7, out.indexOf('\n', i) - i - 7).trimmed().toInt();
+    }
+    ~Holder()
+    {
+        p.closeWriteChannel();
+        p.waitForFinished(20000);
+    }
+};
+
+} // namespace
+
+TEST(DatabaseFile, ExclusiveOpenExcludesAnotherProcess)
+{
+    const QString path = dbPath("shared.mdb");
+    makeSmallDb(path, {});
+    {
+        Holder other(path, true);
+        ASSERT_EQ(other.result, 0);
+        EXPECT_EQ(jetErrorOf([&] { Database::open(path); }), JetError::FileInUse);
+        EXPECT_EQ(jetErrorOf([&] { Database::open(path, OpenOptions{true, false}); }), JetError::FileInUse);
+    }
+    {
+        Holder other(path, false);   // a shared user keeps an exclusive open out, not a shared one
+        ASSERT_EQ(other.result, 0);
+        EXPECT_EQ(jetErrorOf([&] { Database::open(path, OpenOptions{true, false}); }), JetError::FileInUse);
+        EXPECT_EQ(jetErrorOf([&] { Database::open(path); }), 0);
+    }
+    {
+        Database mine = Database::open(path, OpenOptions{true, false});
+        Holder other(path, false);
+        EXPECT_EQ(other.result, JetError::FileInUse);
+    }
+    // Within one process too.
+    Database a = Database::open(path, OpenOptions{true, false});
+    EXPECT_EQ(jetErrorOf([&] { Database::open(path); }), JetError::FileInUse);
+    a.close();
+    EXPECT_EQ(jetErrorOf([&] { Database::open(path, OpenOptions{true, false}); }), 0);
+}
+
+TEST(DatabaseFile, CompactionKeepsKeyAndData)
+{
+    const QString src = dbPath("src.dat");
+    const QString dst = dbPath("dst.dat");
+    makeSmallDb(src, "geheim");
+    Database::compact(src, dst, "geheim");
+    EXPECT_EQ(jetErrorOf([&] { Database::compact(src, dst, "geheim"); }), JetError::DatabaseExists);
+    EXPECT_EQ(jetErrorOf([&] { Database::open(dst, {}, "falsch"); }), JetError::NotAValidPassword);
+    Database db = Database::open(dst, {}, "geheim");
+    EXPECT_EQ(db.scalar("SELECT Sum(Gebühren) FROM Verbindungen").toCurrency(), Currency::fromRaw(12345 + 5 + 20000 + 99900));
+    EXPECT_EQ(db.property("VNVersion").toString(), "6.00.04");
+    EXPECT_EQ(db.tableNames(), QStringList{"Verbindungen"});
+    EXPECT_EQ(db.tableDef("Verbindungen").indexes.size(), 4u);
+    // Keys and collation still work in the copy.
+    EXPECT_EQ(jetErrorOf([&] { db.execute("INSERT INTO Verbindungen (Beginn) VALUES (#01/05/2024 10:00:00#)"); }), JetError::DuplicateKey);
+}
+
+TEST(DatabaseFile, CompactInPlaceLeavesOriginalOnFailure)
+{
+    const QString path = dbPath("inplace.dat");
+    makeSmallDb(path, "k1");
+    const QByteArray before = readBytes(path);
+    for (const char* stage : {"attached", "exported", "verified", "rename"}) {
+        setCompactionHookForTest([&](const QString& s) {
+            if (s == QLatin1String(stage))
+                throw DbError(JetError::UnrecognisedFormat, "injected");
+        });
+        EXPECT_EQ(jetErrorOf([&] { Database::compactInPlace(path, "k1"); }), JetError::UnrecognisedFormat) << stage;
+        EXPECT_EQ(readBytes(path), before) << stage;
+        EXPECT_EQ(QDir(vantrel::test::homeDir()).entryList({".inplace*"}, QDir::Hidden | QDir::Files), QStringList()) << stage;
+    }
+    setCompactionHookForTest({});
+    Database::compactInPlace(path, "k1");
+    Database db = Database::open(path, {}, "k1");
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+}
+
+TEST(DatabaseFile, RekeyChangesEncryptsAndDecrypts)
+{
+    const QString path = dbPath("rekey.dat");
+    makeSmallDb(path, {});
+    Database::rekey(path, {}, "neu");
+    EXPECT_EQ(jetErrorOf([&] { Database::open(path); }), JetError::NotAValidPassword);
+    Database::rekey(path, "neu", "neuer");
+    EXPECT_EQ(jetErrorOf([&] { Database::open(path, {}, "neu"); }), JetError::NotAValidPassword);
+    EXPECT_EQ(Database::open(path, {}, "neuer").scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+    EXPECT_EQ(jetErrorOf([&] { Database::rekey(path, "neu", "x"); }), JetError::NotAValidPassword);
+    Database::rekey(path, "neuer", {});
+    EXPECT_TRUE(readBytes(path).startsWith("SQLite format 3"));
+}
