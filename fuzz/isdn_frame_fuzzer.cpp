@@ -1,0 +1,8 @@
+// libFuzzer target for the D-channel trace decoder (built by run-isdn-fuzzer.sh).
+#include "IsdnFrameSequence.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vantrel::isdnmon::fuzz::runFrameSequence(data, size);
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Runs the real VNCAPI program against the replay transport and a real
+// receiving box of the command channel.
+#include "ipc/MessageLinker.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using vantrel::ipc::MessageLinker;
+
+namespace {
+
+class IsdnVncapiExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(counterBox.listen());
+        QObject::connect(&counterBox, &MessageLinker::textReceived,
+                         [this](const QString& text) { texts << text; });
+    }
+
+    void start(const QByteArray& fixture, QStringList extraArguments = {})
+    {
+        ASSERT_TRUE(fixtureFile.open());
+        fixtureFile.write(fixture);
+        fixtureFile.flush();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VANTREL_CAPI_REPLAY"), fixtureFile.fileName());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(VANTREL_BIN_DIR "/VNCAPI"),
+                      QStringList{QStringLiteral("/hwnd:") + counterBox.handle()} + extraArguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    // Serves the box until `done` holds (bounded: a real second process).
+    bool serveUntil(const std::function<bool()>& done, int ms = 10000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    bool serveUntilEnded() { return serveUntil([this] { return process.state() == QProcess::NotRunning; }); }
+
+    MessageLinker counterBox;
+    QStringList texts;
+    QTemporaryFile fixtureFile;
+    QProcess process;
+};
+
+TEST_F(IsdnVncapiExecutableTest, TestRunSendsVersionAndOk)
+{
+    start("manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n", {QStringLiteral("/test")});
+    ASSERT_TRUE(serveUntilEnded());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(texts, (QStringList{"CAPI: AVM Berlin Capi 2.0 (V3.105)", "OK"}));
+}
+
+TEST_F(IsdnVncapiExecutableTest, WithoutCapiTheErrorIsSent)
+{
+    start("library absent\n", {QStringLiteral("/test")});
+    ASSERT_TRUE(serveUntilEnded());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(texts, QStringList{"ERROR: CAPI nicht installiert!"});
+}
+
+TEST_F(IsdnVncapiExecutableTest, CallTextsThenCloseThroughTheMonitorsBox)
+{
+    start("manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n"
+          "100 trace 1 00 81 00 00 08 01 05 05 04 03 80 90 a3 18 01 89 6c 04 21 80 33 30 70 03 80 30 38\n"
+          "200 trace 1 02 81 02 02 08 01 85 07\n");
+    const QString connected = QStringLiteral("1:> besetzt,030,08,1\r\n2:,,,0\r\n");
+    ASSERT_TRUE(serveUntil([&] { return texts.contains(connected); }));
+    EXPECT_EQ(texts.first(), "CAPI: AVM Berlin Capi 2.0 (V3.105)");
+
+    const QString monitorBox = MessageLinker::wellKnownHandle(QStringLiteral("VNCAPI"));
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox); }));
+    EXPECT_EQ(MessageLinker::sendText(monitorBox, QStringLiteral("WM_CLOSE"), 5000), 1);
+    ASSERT_TRUE(serveUntilEnded());
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(texts.last(), "VNCAPI exit");
+}
+
+TEST_F(IsdnVncapiExecutableTest, EndsWhenTheCounterBoxIsGone)
+{
+    start("manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n");
+    ASSERT_TRUE(serveUntil([&] { return !texts.isEmpty(); }));
+    counterBox.close();
+    ASSERT_TRUE(serveUntilEnded());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+} // namespace
