@@ -1,5 +1,6 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "sys/PathGuard.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/SoundPlayer.h"
 #include "sys/XdgFolders.h"
@@ -202,4 +203,33 @@ TEST(SoundPlayer, MissingFileIsSilent)
     EXPECT_FALSE(player.play(vantrel::test::homeDir() + "/fehlt.wav"));
     EXPECT_FALSE(player.play(QString()));
     player.stop();
+}
+
+TEST(PathGuard, OnlyPathsInsideTheFolderPass)
+{
+    const QString home = vantrel::test::homeDir();
+    const QString data = home + "/data/Anna";
+    QDir().mkpath(data + "/sub");
+    QDir().mkpath(home + "/data/Anna2");
+    QFile::link(home, data + "/link");   // a link inside that leads outside
+
+    struct Case {
+        QString path;
+        bool inside;
+    };
+    const QList<Case> cases = {
+        {data, true},
+        {data + "/Verbindungen.db", true},            // need not exist yet
+        {data + "/neu/tiefer/Verbindungen.db", true},
+        {data + "/sub/../Verbindungen.db", true},
+        {data + "/../Anna2/Verbindungen.db", false},
+        {home + "/data/Anna2/x.db", false},           // same prefix, other folder
+        {data + "/link/x.db", false},
+        {"/etc/passwd", false},
+        {"Verbindungen.db", false},                   // relative
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isPathInside(c.path, data), c.inside) << c.path.toStdString();
+    EXPECT_TRUE(isPathInsideAny(home + "/data/Anna2/x.db", {data, home + "/data/Anna2"}));
 }
