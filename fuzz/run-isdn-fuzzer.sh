@@ -51,5 +51,9 @@ for name in sorted(os.listdir(src)):
 PY
 cp -n "$ROOT"/fuzz/regressions/isdn/* "$BUILD/corpus/" 2>/dev/null || true
 
-"$BUILD/isdn_frame_fuzzer" "$BUILD/corpus" -max_total_time="$SECONDS_TO_RUN" -max_len=1024 \
-  -artifact_prefix="$BUILD/crashes/" -jobs="$JOBS" -workers="$JOBS" -print_final_stats=1
+PARALLEL=()
+[ "$JOBS" -gt 1 ] && PARALLEL=(-jobs="$JOBS" -workers="$JOBS")
+# Run inside the build folder: with -jobs libFuzzer writes fuzz-<n>.log into the working folder.
+cd "$BUILD"
+./isdn_frame_fuzzer corpus -max_total_time="$SECONDS_TO_RUN" -max_len=1024 \
+  -artifact_prefix=crashes/ "${PARALLEL[@]}" -print_final_stats=1
