@@ -39,8 +39,9 @@ public:
     static QtMessageBoxService& instance();
 };
 
-// For tests: records every box shown and answers questions from a script
-// (in order; `defaultAnswer` when the script is used up).
+// For tests: records every box shown and answers questions from a script, in
+// order. When the script is used up: No for yes/no, Cancel for yes/no/cancel
+// (what closing the box gives), or `defaultAnswer` when `useDefault` is set.
 class ScriptedMessageBoxService : public MessageBoxService {
 public:
     struct Shown {
