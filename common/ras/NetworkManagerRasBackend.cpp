@@ -6,6 +6,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace vantrel::ras {
@@ -170,6 +171,13 @@ ConnState NetworkManagerRasBackend::mapState(uint activeState, uint deviceState)
     }
 }
 
+bool NetworkManagerRasBackend::isValidHandle(const RasHandle& handle)
+{
+    // An object path; anything else cannot come from us and must not reach the bus.
+    static const QRegularExpression path(QStringLiteral("^/([A-Za-z0-9_]+(/[A-Za-z0-9_]+)*)?$"));
+    return path.match(handle).hasMatch();
+}
+
 int NetworkManagerRasBackend::call(const QString& path, const QString& iface, const QString& method,
                                    const QVariantList& args, QDBusMessage& reply, int goneCode) const
 {
@@ -241,7 +249,7 @@ int NetworkManagerRasBackend::activeConnections(QList<RasConnection>& out)
 
 int NetworkManagerRasBackend::connectStatus(const RasHandle& handle, ConnState& out)
 {
-    if (handle.isEmpty())
+    if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QVariantMap props;
     if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
@@ -260,7 +268,7 @@ int NetworkManagerRasBackend::connectStatus(const RasHandle& handle, ConnState& 
 
 int NetworkManagerRasBackend::hangUp(const RasHandle& handle)
 {
-    if (handle.isEmpty())
+    if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QDBusMessage reply;
     return call(kManagerPath, kManagerIface, QStringLiteral("DeactivateConnection"),
@@ -269,7 +277,7 @@ int NetworkManagerRasBackend::hangUp(const RasHandle& handle)
 
 int NetworkManagerRasBackend::statistics(const RasHandle& handle, RasStatistics& out)
 {
-    if (handle.isEmpty())
+    if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QVariantMap props;
     if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
@@ -305,7 +313,7 @@ int NetworkManagerRasBackend::statistics(const RasHandle& handle, RasStatistics&
 
 int NetworkManagerRasBackend::ipAddress(const RasHandle& handle, QString& out)
 {
-    if (handle.isEmpty())
+    if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QVariantMap props;
     if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
@@ -409,6 +417,19 @@ int NetworkManagerRasBackend::activate(const QString& entryName)
     Profile p;
     if (const int rc = findProfile(entryName, p); rc != Ok)
         return rc;
+    // Activating an active profile again would take it down and up again, and
+    // with it the running connection: dialling an entry that is up does nothing.
+    QList<QString> activePaths;
+    if (const int rc = listActive(activePaths); rc != Ok)
+        return rc;
+    for (const QString& path : activePaths) {
+        QVariantMap props;
+        if (getAll(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
+            continue;
+        const uint state = props.value(QStringLiteral("State")).toUInt();
+        if (objectPath(props.value(QStringLiteral("Connection"))) == p.path && (state == kActivating || state == kActivated))
+            return Ok;
+    }
     // "/" for device and specific object: NetworkManager picks them itself.
     QDBusMessage reply;
     return call(kManagerPath, kManagerIface, QStringLiteral("ActivateConnection"),

@@ -66,6 +66,7 @@ private:
     int listProfiles(QList<Profile>& out) const;
     int findProfile(const QString& name, Profile& out) const;
     int activate(const QString& entryName);
+    static bool isValidHandle(const RasHandle& handle);
 
     QDBusConnection m_bus;
     QString m_privateName; // set when we opened the connection ourselves

@@ -12,12 +12,12 @@ namespace vantrel::ras {
 enum RasResult : int {
     Ok = 0,
     ErrorFailed = 1,             // the service answered with an error we have no better word for
-    ErrorInvalidHandle = 6,      // the connection is gone (or never existed)
     ErrorServiceUnavailable = 2, // no Remote Access service reachable (no bus, no NetworkManager, no script file)
+    ErrorInvalidHandle = 6,      // the connection is gone (or never existed)
+    ErrorWriteFailed = 29,       // the scripted backend could not write its file back
     ErrorInvalidName = 87,       // empty entry name
     ErrorEntryNotFound = 623,    // no phonebook entry of that name
     ErrorNotYetKnown = 730,      // the IP address is not assigned yet; ask again later
-    ErrorWriteFailed = 29,       // the scripted backend could not write its file back
 };
 
 // Connection states with the numbers the counter compares against. Backends may

@@ -39,6 +39,35 @@ RasHandle ScriptedRasBackend::handleFor(const QString& entryName)
     return kHandlePrefix + entryName;
 }
 
+QString ScriptedRasBackend::exampleScript()
+{
+    return QStringLiteral(
+        "# Vantrel scripted Remote Access (see docs/ras.md).\n"
+        "# Dial an entry from Vantrel's tray menu, or add an [active] section by hand;\n"
+        "# change state, sent and received while Vantrel runs; set state = 8193 or\n"
+        "# delete the section to end the connection.\n"
+        "\n"
+        "[entry]\n"
+        "name = Mobilfunk Flat\n"
+        "number = *99#\n"
+        "ip = 10.64.0.17\n"
+        "default = 1\n"
+        "\n"
+        "[entry]\n"
+        "name = Nordnetz Call by Call\n"
+        "areacode = 030\n"
+        "number = 0192 070\n"
+        "usecountryandareacodes = 1\n"
+        "ip = 192.0.2.44\n"
+        "\n"
+        "# [active]\n"
+        "# entry = Mobilfunk Flat\n"
+        "# state = 8192\n"
+        "# sent = 0\n"
+        "# received = 0\n"
+        "# ip = 10.64.0.17\n");
+}
+
 std::optional<int> ScriptedRasBackend::parseState(const QString& text)
 {
     const QString t = text.trimmed().toLower();
@@ -249,6 +278,9 @@ int ScriptedRasBackend::dial(const QString& entryName, const QString& via)
         return ErrorEntryNotFound;
     const QString ip = m_file.valueOr(entry, QStringLiteral("ip"));
     int s = findActive(handleFor(entryName));
+    // Dialling an entry that is up leaves the running connection and its counts alone.
+    if (s >= 0 && isListed(s))
+        return Ok;
     if (s < 0) {
         s = m_file.appendSection(kActive);
         m_file.setValue(s, kEntry, entryName);

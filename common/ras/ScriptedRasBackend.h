@@ -31,6 +31,8 @@ public:
     int readCount() const { return m_readCount; }
 
     static RasHandle handleFor(const QString& entryName);
+    // A commented starting file with two entries and no connection (docs/ras.md).
+    static QString exampleScript();
     // A state as written in the file: a number, or one of the words in docs/ras.md.
     static std::optional<int> parseState(const QString& text);
 

@@ -103,6 +103,8 @@ TEST_F(NetworkManagerRasTest, SeesTheConnectionItsBytesAndAddressAndHangsUp)
     state = ConnState::Connected;
     EXPECT_EQ(ras->connectStatus(active, state), ErrorInvalidHandle);
     EXPECT_EQ(state, ConnState::Connected);
+    EXPECT_EQ(ras->hangUp(QStringLiteral("not a path; rm -rf ~")), ErrorInvalidHandle);
+    EXPECT_EQ(ras->hangUp(QString()), ErrorInvalidHandle);
 }
 
 TEST_F(NetworkManagerRasTest, StatesFollowTheActiveConnection)
@@ -164,6 +166,9 @@ TEST_F(NetworkManagerRasTest, DialActivatesTheProfileNamedAsOneValue)
     QStringList active = mock.activeConnections();
     ASSERT_EQ(active.size(), 1);
     EXPECT_EQ(mock.activeId(active.first()), name);
+    // Dialling it again while it is up must not take the running connection down.
+    ASSERT_EQ(ras->dialEntry(name), Ok);
+    EXPECT_EQ(mock.activeConnections(), active);
 
     EXPECT_EQ(ras->dialUnattended(QStringLiteral("Büro \"DSL\"")), ErrorEntryNotFound);
     EXPECT_EQ(ras->dialUnattended(QString()), ErrorInvalidName);

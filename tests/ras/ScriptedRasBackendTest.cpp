@@ -35,7 +35,7 @@ QString readScript()
 
 const char* const kPhonebook = R"(# Demo phonebook
 [entry]
-name = Arcor Call by Call
+name = Nordnetz Call by Call
 areacode = 030
 number = 0192-070
 usecountryandareacodes = 1
@@ -110,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "[active]\nentry = Mobil Flat\nstate = connected\nsent = 4295967296\nreceived = 7\n",
                    {"Mobil Flat"}, 8192, 4295967296ull, 7, ErrorNotYetKnown, "unchanged"},
         ActiveCase{"EndedConnectionIsNotListed",
-                   "[active]\nentry = Mobil Flat\nstate = 8193\n\n[active]\nentry = Arcor Call by Call\n"
+                   "[active]\nentry = Mobil Flat\nstate = 8193\n\n[active]\nentry = Nordnetz Call by Call\n"
                    "state = 4\nip = 192.0.2.9\n",
-                   {"Arcor Call by Call"}, 4, 0, 0, Ok, "192.0.2.9"},
+                   {"Nordnetz Call by Call"}, 4, 0, 0, Ok, "192.0.2.9"},
         ActiveCase{"TwoConnectionsInFileOrder",
-                   "[active]\nentry = Arcor Call by Call\nstate = connecting\n\n[active]\nentry = Mobil Flat\n",
-                   {"Arcor Call by Call", "Mobil Flat"}, 2, 0, 0, ErrorNotYetKnown, "unchanged"}),
+                   "[active]\nentry = Nordnetz Call by Call\nstate = connecting\n\n[active]\nentry = Mobil Flat\n",
+                   {"Nordnetz Call by Call", "Mobil Flat"}, 2, 0, 0, ErrorNotYetKnown, "unchanged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptedRasBackend, ListsEntriesAndTheirProperties)
@@ -125,10 +125,10 @@ TEST(ScriptedRasBackend, ListsEntriesAndTheirProperties)
 
     QStringList names;
     ASSERT_EQ(ras.phonebookEntries(names), Ok);
-    EXPECT_EQ(names, QStringList({"Arcor Call by Call", "Mobil Flat"}));
+    EXPECT_EQ(names, QStringList({"Nordnetz Call by Call", "Mobil Flat"}));
 
     RasEntryProperties p;
-    ASSERT_EQ(ras.entryProperties(QStringLiteral("Arcor Call by Call"), p), Ok);
+    ASSERT_EQ(ras.entryProperties(QStringLiteral("Nordnetz Call by Call"), p), Ok);
     EXPECT_EQ(p, (RasEntryProperties{"030", "0192-070", true}));
     ASSERT_EQ(ras.entryProperties(QStringLiteral("Mobil Flat"), p), Ok);
     EXPECT_EQ(p, (RasEntryProperties{"", "*99#", false}));
@@ -250,17 +250,21 @@ TEST(ScriptedRasBackend, DialKeepsTheNameAsOneValue)
     EXPECT_EQ(ras.dialEntry(QString()), ErrorInvalidName);
 }
 
-TEST(ScriptedRasBackend, RedialRestartsAnEndedConnection)
+TEST(ScriptedRasBackend, RedialRestartsAnEndedConnectionButNotARunningOne)
 {
     writeScript(QString::fromUtf8(kPhonebook)
-                + QStringLiteral("[active]\nentry = Arcor Call by Call\nstate = 8193\nsent = 500\nreceived = 900\n"));
+                + QStringLiteral("[active]\nentry = Nordnetz Call by Call\nstate = 8193\nsent = 500\nreceived = 900\n\n"
+                                 "[active]\nentry = Mobil Flat\nstate = 8192\nsent = 300\nreceived = 700\n"));
     ScriptedRasBackend ras(scriptPath());
-    ASSERT_EQ(ras.dialEntry(QStringLiteral("Arcor Call by Call")), Ok);
-    const RasHandle h = ScriptedRasBackend::handleFor(QStringLiteral("Arcor Call by Call"));
+    ASSERT_EQ(ras.dialEntry(QStringLiteral("Nordnetz Call by Call")), Ok);
+    ASSERT_EQ(ras.dialUnattended(QStringLiteral("Mobil Flat")), Ok);
+
     RasStatistics bytes{1, 1};
-    ASSERT_EQ(ras.statistics(h, bytes), Ok);
+    ASSERT_EQ(ras.statistics(ScriptedRasBackend::handleFor(QStringLiteral("Nordnetz Call by Call")), bytes), Ok);
     EXPECT_EQ(bytes, (RasStatistics{0, 0}));
-    EXPECT_EQ(readScript().count(QStringLiteral("[active]")), 1);
+    ASSERT_EQ(ras.statistics(ScriptedRasBackend::handleFor(QStringLiteral("Mobil Flat")), bytes), Ok);
+    EXPECT_EQ(bytes, (RasStatistics{300, 700}));
+    EXPECT_EQ(readScript().count(QStringLiteral("[active]")), 2);
 }
 
 TEST(ScriptedRasBackend, DialDefaultTakesTheMarkedEntryUnlessOneIsUp)
@@ -279,6 +283,29 @@ TEST(ScriptedRasBackend, DialDefaultTakesTheMarkedEntryUnlessOneIsUp)
 
     writeScript(QStringLiteral("# no entries\n"));
     EXPECT_EQ(ras.dialDefault(), ErrorEntryNotFound);
+}
+
+TEST(ScriptedRasBackend, ExampleFileDialsAndHangsUp)
+{
+    writeScript(ScriptedRasBackend::exampleScript());
+    ScriptedRasBackend ras(scriptPath());
+    QStringList names;
+    ASSERT_EQ(ras.phonebookEntries(names), Ok);
+    EXPECT_EQ(names, QStringList({"Mobilfunk Flat", "Nordnetz Call by Call"}));
+    QList<RasConnection> list;
+    ASSERT_EQ(ras.activeConnections(list), Ok);
+    EXPECT_TRUE(list.isEmpty());
+
+    ASSERT_EQ(ras.dialDefault(), Ok);
+    ASSERT_EQ(ras.activeConnections(list), Ok);
+    ASSERT_EQ(list.size(), 1);
+    QString ip;
+    ASSERT_EQ(ras.ipAddress(list.first().handle, ip), Ok);
+    EXPECT_EQ(ip, QStringLiteral("10.64.0.17"));
+    ASSERT_EQ(ras.hangUp(list.first().handle), Ok);
+    ASSERT_EQ(ras.activeConnections(list), Ok);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(readScript().startsWith(QStringLiteral("# Vantrel scripted Remote Access")));
 }
 
 TEST(RasScriptFile, ValuesRoundTripThroughTheirEncoding)
