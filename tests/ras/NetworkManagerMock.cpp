@@ -16,6 +16,9 @@
 #include <QThread>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace vantrel::ras::test {
 
 namespace {
@@ -77,6 +80,12 @@ void registerTypes()
     Q_UNUSED(once);
 }
 
+// A test that crashes must not leave a bus or a mock behind.
+void dieWithParent(QProcess& p)
+{
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 void stopProcess(QProcess& p)
 {
     if (p.state() == QProcess::NotRunning)
@@ -113,6 +122,7 @@ bool NetworkManagerMock::start(QString* error)
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel); // only the address is read
     m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                            QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath()});
+    dieWithParent(m_daemon);
     m_daemon.start();
     if (!m_daemon.waitForStarted(5000)) {
         *error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
@@ -136,6 +146,7 @@ bool NetworkManagerMock::start(QString* error)
     m_mockLog = QDir::tempPath() + QStringLiteral("/dbusmock-%1-%2.log").arg(QCoreApplication::applicationPid()).arg(quintptr(this));
     m_mock.setProcessChannelMode(QProcess::MergedChannels);
     m_mock.setStandardOutputFile(m_mockLog);
+    dieWithParent(m_mock);
     m_mock.start(python(), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
                             QStringLiteral("networkmanager"), QStringLiteral("--session")});
     if (!m_mock.waitForStarted(5000)) {

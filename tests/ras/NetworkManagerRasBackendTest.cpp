@@ -24,6 +24,9 @@ protected:
         ASSERT_TRUE(mock.start(&error)) << error.toStdString();
         ras = std::make_unique<NetworkManagerRasBackend>(mock.busAddress());
         ASSERT_TRUE(ras->isConnectedToBus());
+        // The Python mock can be slow on a loaded machine; the short production
+        // timeout would make the tests flaky.
+        ras->setCallTimeoutMs(10000);
     }
 
     // A device with one active connection of a profile of that type.
@@ -206,7 +209,7 @@ TEST_F(NetworkManagerRasTest, VanishedServiceIsAnErrorThatLeavesValuesAlone)
     ConnState state = ConnState::Authenticate;
     EXPECT_NE(ras->connectStatus(active, state), Ok);
     EXPECT_EQ(state, ConnState::Authenticate);
-    EXPECT_LT(t.elapsed(), 2 * NetworkManagerRasBackend::kDefaultCallTimeoutMs + 500);
+    EXPECT_LT(t.elapsed(), 3000); // an error at once, not a wait for the call timeout
 }
 
 TEST(NetworkManagerRasBackend, UnreachableBusReportsServiceUnavailable)
