@@ -45,6 +45,7 @@ public:
     void setTitle(int icon, const QString& title);
     void setAutoPopDelay(int ms) { m_autoPopMs = ms; }
     void setMaxTipWidth(int px) { m_maxTipWidth = px; }
+    void setInitialDelay(int ms) { m_initialTimer.setInterval(ms); }   // mouse rest before the balloon shows
 
     int toolCount() const { return int(m_tools.size()); }
     const ToolInfo* tool(const QWidget* control, int id) const;

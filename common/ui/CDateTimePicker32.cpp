@@ -36,6 +36,7 @@ public:
     }
 
     QDateTime value() const { return m_value; }
+    std::function<void(const QDateTime&)> userChanged;
 
     void setValue(const QDateTime& value)
     {
@@ -76,6 +77,8 @@ private:
         const int cursor = lineEdit()->cursorPosition();
         applyFormat();
         lineEdit()->setCursorPosition(cursor);
+        if (userChanged)
+            userChanged(m_value);
     }
 
     QString m_format;
@@ -105,6 +108,10 @@ void CDateTimePicker32::Create(QWidget* SourcehWnd, int lLeft, int lTop, int lWi
         }
     }
     edit->setGeometry(lLeft, lTop, lWidth, lHeight);
+    edit->userChanged = [this](const QDateTime& v) {
+        if (m_changeHandler)
+            m_changeHandler(OleDate::fromDateTime(v));
+    };
     edit->show();
     m_edit = edit;   // an earlier picker stays with its parent, as before
 }
@@ -170,6 +177,11 @@ void CDateTimePicker32::setVisible(bool fVis)
 bool CDateTimePicker32::Visible() const
 {
     return m_edit && m_edit->isVisible();
+}
+
+void CDateTimePicker32::setChangeHandler(std::function<void(OleDate)> handler)
+{
+    m_changeHandler = std::move(handler);
 }
 
 QString CDateTimePicker32::text() const

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -48,8 +50,13 @@ public:
     // The text the picker shows (empty before Create).
     QString text() const;
 
+    // Called when the user changes the value (typing, spinning, calendar);
+    // values set by the program do not call it.
+    void setChangeHandler(std::function<void(OleDate)> handler);
+
 private:
     QPointer<PickerEdit> m_edit;
+    std::function<void(OleDate)> m_changeHandler;
 };
 
 } // namespace vantrel::ui

@@ -95,12 +95,19 @@ TEST_F(Picker, DateOnlyFormatKeepsTheTimeAndEditsChangeTheDate)
     picker.setDateTimeSelected(at(2007, 12, 24, 18, 30, 15));
     EXPECT_EQ(picker.DateTimeSelected().toDateTime(), QDateTime(QDate(2007, 12, 24), QTime(18, 30, 15)));
 
+    std::vector<OleDate> reported;
+    picker.setChangeHandler([&](OleDate d) { reported.push_back(d); });
+    picker.setDateTimeSelected(at(2007, 12, 24, 18, 30, 15));   // set by the program: not reported
+    EXPECT_TRUE(reported.empty());
+
     // The user steps the day up: the weekday text follows, the time stays.
     QDateTimeEdit* edit = picker.hWnd();
     edit->setCurrentSection(QDateTimeEdit::DaySection);
     edit->stepBy(1);
     EXPECT_EQ(picker.text(), QStringLiteral("Di, 25.12.2007"));
     EXPECT_EQ(picker.DateTimeSelected().toDateTime(), QDateTime(QDate(2007, 12, 25), QTime(18, 30, 15)));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], picker.DateTimeSelected());
 }
 
 TEST_F(Picker, StyleRangeStateAndLifetime)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -80,6 +82,43 @@ TEST(ToolTip, BalloonPointsAtTheMouseAndHides)
     window.popDown();
     EXPECT_FALSE(window.isVisible());
     window.popUp(preview, 99, mouse);   // no such tool
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ToolTip, ShowsWhenTheMouseRestsOnTheToolRectangle)
+{
+    QWidget dialog;
+    dialog.setGeometry(100, 100, 300, 200);
+    auto* preview = new QLabel(QStringLiteral("Vorschau"), &dialog);
+    preview->setGeometry(0, 0, 300, 100);
+    dialog.show();
+    BalloonToolTipWindow window;
+    window.setInitialDelay(0);
+    CToolTip tip;
+    const int tx = twipsPerPixelX(preview), ty = twipsPerPixelY(preview);
+    // Tool: pixels 10..49 x 10..29 of the control.
+    tip.CreateToolTip(&window, preview, QStringLiteral("Hinweis"), QString(), TTI_NONE, 10 * tx, 10 * ty, 40 * tx,
+                      20 * ty);
+    const auto move = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(preview->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(preview, &e);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    move(QPoint(5, 5));
+    EXPECT_FALSE(window.isVisible());
+    move(QPoint(20, 20));
+    EXPECT_TRUE(window.isVisible());
+    move(QPoint(60, 20));   // off the tool
+    EXPECT_FALSE(window.isVisible());
+    move(QPoint(49, 29));
+    EXPECT_TRUE(window.isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(preview, &leave);
+    EXPECT_FALSE(window.isVisible());
+    tip.RemoveTooltip();
+    move(QPoint(20, 20));
     EXPECT_FALSE(window.isVisible());
 }
 
