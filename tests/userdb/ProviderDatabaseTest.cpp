@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "SchemaText.h"
@@ -79,6 +81,17 @@ TEST(ProviderDatabase, OpensWithoutKeyFromEveryProgram)
     addTariff(counter, "Flat", db::Value());
     EXPECT_EQ(browser.scalar("SELECT COUNT(*) FROM Provider;").toLong(), 1);
     EXPECT_EQ(db::Database::open(path).property("VNVersion").toString(), "6.00.03");
+
+    // Another process with the plain SQLite tool and no key reads it too (its own
+    // collation aside, which only our layer registers).
+    const QString tool = QStandardPaths::findExecutable("sqlcipher");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlcipher command not installed";
+    QProcess p;
+    p.start(tool, {path, "SELECT name FROM sqlite_master WHERE name = 'Provider';"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "Provider");
 }
 
 TEST(ProviderDatabase, CreationFailsWhenTheFileExists)

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "SchemaText.h"
@@ -87,6 +89,14 @@ TEST(UserDatabase, FileIsEncryptedUnderTheInstallationKey)
             EXPECT_EQ(e.number(), db::JetError::NotAValidPassword) << wrong.toStdString();
         }
     }
+    const QString tool = QStandardPaths::findExecutable("sqlcipher");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlcipher command not installed";
+    QProcess p;
+    p.start(tool, {path, "SELECT name FROM sqlite_master;"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_FALSE(p.readAllStandardOutput().contains("Benutzer"));
 }
 
 TEST(UserDatabase, InstallationKeyComesFromTheSettingWithThePlaceholderDefault)
