@@ -57,7 +57,7 @@ public:
     UserKeys(db::Database& db, QByteArray installationKey, int iterations = KeyCrypto::kDefaultIterations);
 
     // Creates the Administrator's key pair and his database key (no password).
-    // Part of building a new user database; fails when they exist.
+    // Runs while a new user database is built; fails when they exist.
     void initialiseAdministrator();
 
     // Given a key name (empty = the Administrator) and the typed password: checks
