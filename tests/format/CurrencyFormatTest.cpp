@@ -131,3 +131,45 @@ TEST(SystemLook, ClearTypeKeepsItsFirstAnswer)
 }
 
 } // namespace
+
+#include "format/NumberFormat.h"
+
+namespace {
+
+TEST(NumberPatterns, ClassicPatternsWithOurSeparators)
+{
+    const struct {
+        double value;
+        const char* pattern;
+        int bLand;
+        const char* expected;
+    } cases[] = {
+        {12.5, "0.00", 0, "12,50"},
+        {1234.5, "0.00", 0, "1234,50"},
+        {1234567.891, "#,##0.00", 0, "1.234.567,89"},
+        {1234567.891, "#,##0.00", 2, "1'234'567.89"},
+        {1.5, "0.###", 0, "1,5"},
+        {12, "0.###", 0, "12"},
+        {0.1234, "0.###", 0, "0,123"},
+        {0.0005, "0.###", 0, "0,001"},
+        {0.5, "#.0", 0, ",5"},
+        {2, "#.0", 0, "2,0"},
+        {0, "#,###", 0, ""},
+        {1234, "#,###", 0, "1.234"},
+        {150000000, "#,##0", 0, "150.000.000"},
+        {95.37, "#,##0.0", 0, "95,4"},
+        {-3.456, "0.00", 0, "-3,46"},
+        {-0.001, "0.00", 0, "0,00"},
+        {2.345, "0.00 \"MB\"", 0, "2,35 MB"},
+        {-5, "0.00;(0.00)", 0, "(5,00)"},
+        {0, "0.00;-0.00;\"null\"", 0, "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.value));
+        EXPECT_EQ(formatNumber(c.value, QString::fromUtf8(c.pattern), localeTable(c.bLand)).toStdString(),
+                  std::string(c.expected));
+    }
+    EXPECT_EQ(formatNumber(Currency::fromRaw(12345), QStringLiteral("0.000"), localeTable(0)), QStringLiteral("1,235"));
+}
+
+} // namespace
