@@ -899,9 +899,9 @@ static int executeWith(Connection& c, const QString& jetSql, const P& params)
 int Database::execute(const QString& jetSql, const Params& params) { return executeWith(conn(m_c), jetSql, params); }
 int Database::execute(const QString& jetSql, const NamedParams& params) { return executeWith(conn(m_c), jetSql, params); }
 
-Value Database::scalar(const QString& jetSql, const Params& params)
+template <class P>
+static Value scalarWith(Connection& c, const QString& jetSql, const P& params)
 {
-    Connection& c = conn(m_c);
     auto p = c.prepareJet(jetSql);
     bindParams(p->stmt, p->tr, params);
     const int rc = sqlite3_step(p->stmt);
@@ -918,6 +918,9 @@ Value Database::scalar(const QString& jetSql, const Params& params)
     sqlite3_clear_bindings(p->stmt);
     return v;
 }
+
+Value Database::scalar(const QString& jetSql, const Params& params) { return scalarWith(conn(m_c), jetSql, params); }
+Value Database::scalar(const QString& jetSql, const NamedParams& params) { return scalarWith(conn(m_c), jetSql, params); }
 
 QString Database::translate(const QString& jetSql) { return translateJetSql(jetSql, nullptr).sql; }
 
@@ -1119,6 +1122,11 @@ Recordset Database::openRecordset(const QString& jetSql, const NamedParams& para
     auto p = c.prepareJet(jetSql);
     bindParams(p->stmt, p->tr, params);
     return openQueryRecordset(m_c, p);
+}
+
+Recordset Database::openRecordset(const QString& jetSql, std::initializer_list<Value> params)
+{
+    return openRecordset(jetSql, Params(params));
 }
 
 Recordset Database::openTable(const QString& table)

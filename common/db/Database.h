@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,12 +78,17 @@ public:
     // Jet-dialect statements (UPDATE, DELETE, INSERT, DDL-free). Returns rows affected.
     int execute(const QString& jetSql, const Params& params = {});
     int execute(const QString& jetSql, const NamedParams& params);
+    // Braced lists of values ({a, b}) bind positionally; also avoids the ambiguity of a one-value list.
+    int execute(const QString& jetSql, std::initializer_list<Value> params) { return execute(jetSql, Params(params)); }
     // Jet-dialect query, or a table name for a table-type recordset (Index / Seek).
     Recordset openRecordset(const QString& sqlOrTable, const Params& params = {});
     Recordset openRecordset(const QString& jetSql, const NamedParams& params);
+    Recordset openRecordset(const QString& jetSql, std::initializer_list<Value> params);
     Recordset openTable(const QString& table);
     // First column of the first row, Null when no row.
     Value scalar(const QString& jetSql, const Params& params = {});
+    Value scalar(const QString& jetSql, const NamedParams& params);
+    Value scalar(const QString& jetSql, std::initializer_list<Value> params) { return scalar(jetSql, Params(params)); }
 
     void beginTrans();
     void commitTrans();

@@ -311,6 +311,9 @@ struct Translator {
             } else if (x.k == K::Op && x.text == u"\\") {
                 // Whole-number division, cut toward zero.
                 x.text = QStringLiteral("/");
+            } else if (x.k == K::Op && x.text == u"/") {
+                // Jet's "/" always divides as floating point; SQLite's cuts two whole numbers.
+                x.text = QStringLiteral("* 1.0 /");
             }
         }
         if (topLimit >= 0) {
@@ -572,9 +575,11 @@ struct Translator {
     // Sum/Max/Min/Avg(col) or Nz(that or col, literal): keeps Currency raw and gives the result type.
     std::optional<FieldType> aggregateType(const std::vector<int>& v, std::size_t b, std::size_t e)
     {
-        if (e < b + 3 || t[v[b]].k != K::Word || !at(v[b + 1], K::LParen) || !at(v[e], K::RParen))
+        if (e < b + 2 || t[v[b]].k != K::Word || !at(v[b + 1], K::LParen) || !at(v[e], K::RParen))
             return std::nullopt;
         const QString fn = t[v[b]].text.toLower();
+        if (fn == u"jet_now" || fn == u"jet_date" || fn == u"jet_dateserial" || fn == u"jet_cdate")
+            return FieldType::Date;
         if (isAggregate(fn)) {
             const int col = bareColumn(v, b + 2, e - 1);
             if (col < 0 || !t[col].field)
@@ -863,7 +868,7 @@ struct Translator {
         if (from < 0)
             return;
         for (int i = 0; i < from; ++i)
-            if (t[i].k == K::Word && at(i + 1, K::LParen) && isAggregate(t[i].text.toLower()))
+            if (t[i].k == K::Word && at(i + 1, K::LParen) && (isAggregate(t[i].text.toLower()) || isKeyword(t[i], "COUNT")))
                 return;
         for (int i = 0; i < int(t.size()); ++i)
             if (i > 0 && kw(i, "SELECT"))
@@ -896,7 +901,8 @@ struct Translator {
                 const bool qualified = x.qualifierOf >= 0 && x.qualifierOf < i && !t[x.qualifierOf].drop;
                 if (scaled && !qualified)
                     out += u'(';
-                out += quoteIdent(x.value);
+                // An unknown name in double quotes would silently become a string in SQLite.
+                out += (x.field || !schema) ? quoteIdent(x.value) : u'`' + QString(x.value).replace(u'`', QStringLiteral("``")) + u'`';
                 if (scaled)
                     out += QStringLiteral("/10000.0)");
             } else if (x.qualifierOf >= 0) {

@@ -2,6 +2,7 @@
 #include "DbTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QCoreApplication>
 
@@ -200,7 +201,7 @@ TEST(DatabaseFile, CompactInPlaceLeavesOriginalOnFailure)
         });
         EXPECT_EQ(jetErrorOf([&] { Database::compactInPlace(path, "k1"); }), JetError::UnrecognisedFormat) << stage;
         EXPECT_EQ(readBytes(path), before) << stage;
-        EXPECT_EQ(QDir(vantrel::test::homeDir()).entryList({".inplace*"}, QDir::Hidden | QDir::Files), QStringList()) << stage;
+        EXPECT_EQ(QFileInfo(path).dir().entryList({".inplace*"}, QDir::Hidden | QDir::Files), QStringList()) << stage;
     }
     setCompactionHookForTest({});
     Database::compactInPlace(path, "k1");

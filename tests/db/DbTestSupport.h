@@ -10,7 +10,15 @@
 
 namespace vantrel::db::test {
 
-inline QString dbPath(const QString& name) { return QDir(vantrel::test::homeDir()).filePath(name); }
+// A file in this test's own folder (tests of one binary may share a process).
+inline QString dbPath(const QString& name)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QDir dir(vantrel::test::homeDir());
+    const QString sub = info ? QString::fromUtf8(info->test_suite_name()) + u'.' + QString::fromUtf8(info->name()) : QStringLiteral("x");
+    dir.mkpath(sub);
+    return dir.filePath(sub + u'/' + name);
+}
 
 // Runs f and returns the Jet error number it threw (0 when none).
 inline int jetErrorOf(const std::function<void()>& f)

@@ -1,0 +1,156 @@
+// Recordsets: navigation, Seek on an index, DAO editing, transactions.
+#include "DbTestSupport.h"
+
+using namespace vantrel;
+using namespace vantrel::db;
+using namespace vantrel::db::test;
+
+namespace {
+
+Database usersDb()
+{
+    Database db = Database::create(dbPath("users.dat"), "k");
+    TableDef t;
+    t.name = "Benutzer";
+    t.fields = {FieldDef::text("Benutzername", 50), FieldDef::text("Ursprungsbenutzername", 50),
+                FieldDef::text("Kennwort", 14, true), FieldDef::of("Angemeldet", FieldType::Date)};
+    t.indexes = {{"Benutzername", "Benutzername", true, false}, {"Ursprungsbenutzername", "Ursprungsbenutzername", false, true},
+                 {"Angemeldet", "Angemeldet", false, false}};
+    db.createTable(t);
+    Recordset rs = db.openTable("Benutzer");
+    for (const char* n : {"Zoe", "Administrator", "Ärmel", "bernd"}) {
+        rs.addNew();
+        rs.setField("Benutzername", n);
+        rs.setField("Ursprungsbenutzername", n);
+        rs.update();
+    }
+    return db;
+}
+
+} // namespace
+
+TEST(Recordset, NavigationAndErrors)
+{
+    Database db = usersDb();
+    Recordset rs = db.openRecordset("SELECT Benutzername FROM Benutzer ORDER BY Benutzername");
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_FALSE(rs.bof());
+    QStringList order;
+    for (; !rs.eof(); rs.moveNext())
+        order << rs["benutzername"].toString();
+    EXPECT_EQ(order, (QStringList{"Administrator", "Ärmel", "bernd", "Zoe"}));
+    EXPECT_EQ(jetErrorOf([&] { rs.field("Benutzername"); }), JetError::NoCurrentRecord);
+    EXPECT_EQ(jetErrorOf([&] { rs.moveNext(); }), JetError::NoCurrentRecord);
+    rs.moveLast();
+    EXPECT_EQ(rs.field(0), Value("Zoe"));
+    rs.moveFirst();
+    EXPECT_EQ(jetErrorOf([&] { rs.field("Nix"); }), JetError::ItemNotFound);
+    Recordset empty = db.openRecordset("SELECT * FROM Benutzer WHERE Benutzername = 'niemand'");
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_EQ(jetErrorOf([&] { empty.moveFirst(); }), JetError::NoCurrentRecord);
+}
+
+TEST(Recordset, SeekOnANamedIndex)
+{
+    Database db = usersDb();
+    Recordset rs = db.openTable("Benutzer");
+    EXPECT_EQ(jetErrorOf([&] { rs.seek("Zoe"); }), 3019);
+    EXPECT_EQ(jetErrorOf([&] { rs.setIndex("Nix"); }), JetError::ItemNotFound);
+    rs.setIndex("Benutzername");
+    EXPECT_EQ(rs.field("Benutzername"), Value("Administrator"));   // index order
+    EXPECT_TRUE(rs.seek("ÄRMEL"));                                  // the index's collation
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.field("Benutzername"), Value("Ärmel"));
+    rs.moveNext();
+    EXPECT_EQ(rs.field("Benutzername"), Value("bernd"));
+    EXPECT_FALSE(rs.seek("Niemand"));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(jetErrorOf([&] { rs.field("Benutzername"); }), JetError::NoCurrentRecord);
+    rs.setIndex("Angemeldet");
+    EXPECT_FALSE(rs.seek(at(2024, 1, 1)));
+}
+
+TEST(Recordset, AddEditDeleteAndKeys)
+{
+    Database db = usersDb();
+    Recordset rs = db.openTable("Benutzer");
+    rs.setIndex("Benutzername");
+    ASSERT_TRUE(rs.seek("bernd"));
+    rs.edit();
+    rs.setField("Kennwort", "");
+    rs.setField("Angemeldet", at(2024, 5, 6, 7, 8, 9));
+    EXPECT_EQ(rs.field("Angemeldet"), Value(at(2024, 5, 6, 7, 8, 9)));   // pending value reads back
+    rs.update();
+    EXPECT_EQ(rs.field("Kennwort"), Value(""));
+    EXPECT_EQ(db.scalar("SELECT Angemeldet FROM Benutzer WHERE Benutzername = 'BERND'"), Value(at(2024, 5, 6, 7, 8, 9)));
+
+    rs.edit();
+    rs.setField("Kennwort", "x");
+    rs.cancelUpdate();
+    EXPECT_EQ(db.scalar("SELECT Kennwort FROM Benutzer WHERE Benutzername = 'bernd'"), Value(""));
+
+    rs.addNew();
+    rs.setField("Benutzername", "ZOE");
+    EXPECT_EQ(jetErrorOf([&] { rs.update(); }), JetError::DuplicateKey);
+    rs.cancelUpdate();
+    rs.addNew();
+    rs.setField("Benutzername", "Neu");
+    rs.setField("Ursprungsbenutzername", "administrator");   // unique, not primary
+    EXPECT_EQ(jetErrorOf([&] { rs.update(); }), JetError::DuplicateKey);
+    rs.setField("Ursprungsbenutzername", "neu");
+    EXPECT_EQ(jetErrorOf([&] { rs.setField("Kennwort", "123456789012345"); rs.update(); }), JetError::FieldTooSmall);
+    rs.setField("Kennwort", Value());
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Benutzer").toLong(), 5);
+    EXPECT_EQ(jetErrorOf([&] { rs.update(); }), 3020);
+
+    ASSERT_TRUE(rs.seek("Ärmel"));
+    rs.deleteCurrent();
+    EXPECT_EQ(jetErrorOf([&] { rs.field("Benutzername"); }), JetError::NoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs.field("Benutzername"), Value("bernd"));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Benutzer WHERE Benutzername = 'ärmel'").toLong(), 0);
+}
+
+TEST(Recordset, EditingThroughAQueryOverOneTable)
+{
+    Database db = usersDb();
+    Recordset rs = db.openRecordset("SELECT Benutzername, Kennwort FROM Benutzer WHERE Benutzername Like 'b*'");
+    ASSERT_EQ(rs.recordCount(), 1);
+    rs.edit();
+    rs.setField("Kennwort", "geheim");
+    rs.update();
+    EXPECT_EQ(rs.field("Kennwort"), Value("geheim"));
+    EXPECT_EQ(db.scalar("SELECT Kennwort FROM Benutzer WHERE Benutzername = 'bernd'"), Value("geheim"));
+    rs.deleteCurrent();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Benutzer").toLong(), 3);
+    Recordset grouped = db.openRecordset("SELECT Count(*) AS n FROM Benutzer");
+    EXPECT_EQ(jetErrorOf([&] { grouped.edit(); }), JetError::ReadOnly);
+}
+
+TEST(Recordset, TransactionsRollBackAndCommit)
+{
+    Database db = usersDb();
+    db.beginTrans();
+    db.execute("DELETE * FROM Benutzer");
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Benutzer").toLong(), 0);
+    db.rollback();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Benutzer").toLong(), 4);
+
+    db.beginTrans();
+    db.execute("UPDATE Benutzer SET Kennwort = 'a'");
+    db.beginTrans();
+    db.execute("DELETE FROM Benutzer WHERE Benutzername = 'Zoe'");
+    db.rollback();   // inner only
+    db.commitTrans();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Benutzer WHERE Kennwort = 'a'").toLong(), 4);
+    EXPECT_EQ(jetErrorOf([&] { db.commitTrans(); }), 3034);
+
+    db.beginTrans();
+    db.appendField("Benutzer", FieldDef::of("Extra", FieldType::Long));
+    db.rollback();
+    EXPECT_EQ(db.tableDef("Benutzer").fields.size(), 4u);
+}
