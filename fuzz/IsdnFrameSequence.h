@@ -59,22 +59,23 @@ inline void checkStatusText(const std::string& text, int controllers)
 
 inline void runFrameSequence(const std::uint8_t* data, std::size_t size)
 {
-    ManualMonotonicClock clock{std::chrono::milliseconds{(1LL << 32) - 30'000}};
-    TraceDecoder decoder(clock);
+    // Starts just before the 32-bit millisecond wrap.
+    std::chrono::milliseconds now{(1LL << 32) - 30'000};
+    TraceDecoder decoder(now);
     std::size_t pos = 0;
     while (pos + 3 <= size) {
         const int controller = data[pos] % 10; // 0 and 9 are outside the table
-        clock.advance(std::chrono::milliseconds{1000LL * (data[pos + 1] % 64)});
+        now += std::chrono::milliseconds{1000LL * (data[pos + 1] % 64)};
         std::size_t length = data[pos + 2];
         pos += 3;
         if (length > size - pos)
             length = size - pos;
         // Copy, so the sanitizer sees reads past the frame's own end.
         std::vector<std::uint8_t> frame(data + pos, data + pos + length);
-        decoder.decodeTraceFrame(controller, frame.data(), frame.size());
+        decoder.decodeTraceFrame(controller, frame.data(), frame.size(), now);
         pos += length;
         int expired = 0;
-        while (decoder.expireCalls(kMaxControllers) != 0)
+        while (decoder.expireCalls(kMaxControllers, now) != 0)
             require(++expired <= kMaxControllers * kSlotsPerController);
         for (int c = 1; c <= kMaxControllers; ++c)
             for (const auto& s : decoder.table().controllerSlots(c)) {

@@ -18,8 +18,8 @@ bool contains(const std::string& text, const char* part)
 
 } // namespace
 
-CallMonitor::CallMonitor(CapiTransport& transport, const MonotonicClock& clock, StatusSink& sink)
-    : m_transport(transport), m_clock(clock), m_sink(sink), m_decoder(clock)
+CallMonitor::CallMonitor(CapiTransport& transport, const sys::Clock& clock, StatusSink& sink)
+    : m_transport(transport), m_clock(clock), m_sink(sink), m_decoder(TraceDecoder::Ms{clock.monotonicMs()})
 {
 }
 
@@ -185,7 +185,7 @@ void CallMonitor::handleTraceIndication(const std::uint8_t* raw, bool scb)
     if (structLength < 2 || structAt + 1 + structLength > length)
         return;
     const int controller = static_cast<int>(m_current.adr.adrController & 0x7F);
-    if (m_decoder.decodeTraceFrame(controller, raw + structAt + 3, structLength - 2))
+    if (m_decoder.decodeTraceFrame(controller, raw + structAt + 3, structLength - 2, now()))
         reportChannelStatus();
 }
 
@@ -193,7 +193,7 @@ std::optional<int> CallMonitor::onTimer()
 {
     if (!m_sink.targetExists())
         return 0;
-    while (m_decoder.expireCalls(kMaxControllers) != 0) {
+    while (m_decoder.expireCalls(kMaxControllers, now()) != 0) {
     }
     reportChannelStatus();
     return std::nullopt;

@@ -1,9 +1,9 @@
 #pragma once
 #include "CapiMessages.h"
 #include "CapiTransport.h"
-#include "MonotonicClock.h"
 #include "StatusSink.h"
 #include "TraceDecoder.h"
+#include "sys/Clock.h"
 
 #include <array>
 #include <optional>
@@ -20,7 +20,7 @@ public:
     static constexpr const char* kNotSuitable = "ERROR: CAPI nicht geeignet";
     static constexpr const char* kExitText = "VNCAPI exit";
 
-    CallMonitor(CapiTransport& transport, const MonotonicClock& clock, StatusSink& sink);
+    CallMonitor(CapiTransport& transport, const sys::Clock& clock, StatusSink& sink);
 
     // Checks and registers CAPI and switches the trace on. An exit code when
     // the program ends here: a fatal CAPI error or test mode (both 1).
@@ -53,7 +53,9 @@ private:
     void setDChannelTrace(unsigned controller, bool on);
 
     CapiTransport& m_transport;
-    const MonotonicClock& m_clock;
+    TraceDecoder::Ms now() const { return TraceDecoder::Ms{m_clock.monotonicMs()}; }
+
+    const sys::Clock& m_clock;
     StatusSink& m_sink;
     TraceDecoder m_decoder;
     unsigned m_applId = 0;

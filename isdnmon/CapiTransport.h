@@ -31,7 +31,8 @@ public:
 
     // A descriptor that becomes readable when a message waits, or -1.
     virtual int signalDescriptor(unsigned applId) { return -1; }
-    // For transports without a descriptor: when the next message becomes available.
+    // For transports without a descriptor: when the next message becomes
+    // available, in the monotonic milliseconds of the program's clock.
     virtual std::optional<std::chrono::milliseconds> nextMessageDue() const { return std::nullopt; }
 };
 

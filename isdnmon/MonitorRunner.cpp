@@ -1,23 +1,18 @@
 #include "MonitorRunner.h"
 
+#include <algorithm>
+
 namespace vantrel::isdnmon {
 
-MonitorRunner::MonitorRunner(CallMonitor& monitor, CapiTransport& transport, const MonotonicClock& clock,
-                             int timerIntervalMs, QObject* parent)
-    : QObject(parent), m_monitor(monitor), m_transport(transport), m_clock(clock)
+MonitorRunner::MonitorRunner(CallMonitor& monitor, CapiTransport& transport, sys::Clock& clock, int timerIntervalMs,
+                             QObject* parent)
+    : QObject(parent), m_monitor(monitor), m_transport(transport), m_clock(clock), m_intervalMs(timerIntervalMs)
 {
-    m_timer.setInterval(timerIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &MonitorRunner::onTimer);
-    m_replayTimer.setSingleShot(true);
-    connect(&m_replayTimer, &QTimer::timeout, this, [this] {
-        while (!m_finished) {
-            const auto due = m_transport.nextMessageDue();
-            if (!due || *due > m_clock.now())
-                break;
-            onSignal();
-        }
-        scheduleReplay();
-    });
+}
+
+MonitorRunner::~MonitorRunner()
+{
+    stopTimers();
 }
 
 void MonitorRunner::start()
@@ -26,10 +21,10 @@ void MonitorRunner::start()
     if (fd >= 0) {
         m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &MonitorRunner::onSignal);
-    } else {
-        scheduleReplay();
     }
-    m_timer.start();
+    m_timer = m_clock.startTimer(m_intervalMs, [this] { onTimer(); });
+    if (fd < 0)
+        scheduleReplay();
 }
 
 void MonitorRunner::scheduleReplay()
@@ -39,8 +34,22 @@ void MonitorRunner::scheduleReplay()
     const auto due = m_transport.nextMessageDue();
     if (!due)
         return;
-    const auto wait = *due - m_clock.now();
-    m_replayTimer.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    const qint64 wait = std::max<qint64>(0, due->count() - m_clock.monotonicMs());
+    m_replayTimer = m_clock.startTimer(static_cast<int>(std::min<qint64>(wait, 1 << 30)),
+                                       [this] { deliverDueMessages(); }, true);
+}
+
+void MonitorRunner::deliverDueMessages()
+{
+    m_replayTimer = 0;
+    // Each message due by now is one signal.
+    while (!m_finished) {
+        const auto due = m_transport.nextMessageDue();
+        if (!due || due->count() > m_clock.monotonicMs())
+            break;
+        onSignal();
+    }
+    scheduleReplay();
 }
 
 void MonitorRunner::onSignal()
@@ -66,11 +75,20 @@ void MonitorRunner::requestClose()
         finish(m_monitor.onClose());
 }
 
+void MonitorRunner::stopTimers()
+{
+    if (m_timer)
+        m_clock.stopTimer(m_timer);
+    if (m_replayTimer)
+        m_clock.stopTimer(m_replayTimer);
+    m_timer = m_replayTimer = 0;
+}
+
 void MonitorRunner::finish(int exitCode)
 {
     m_finished = true;
-    m_timer.stop();
-    m_replayTimer.stop();
+    m_exitCode = exitCode;
+    stopTimers();
     if (m_notifier)
         m_notifier->setEnabled(false);
     emit finished(exitCode);

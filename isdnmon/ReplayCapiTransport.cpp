@@ -55,7 +55,10 @@ const std::map<QString, std::uint8_t>& indicationCommands()
 
 } // namespace
 
-ReplayCapiTransport::ReplayCapiTransport(const MonotonicClock& clock) : m_clock(clock), m_origin(clock.now()) {}
+ReplayCapiTransport::ReplayCapiTransport(const sys::Clock& clock)
+    : m_clock(clock), m_origin(clock.monotonicMs())
+{
+}
 
 void ReplayCapiTransport::loadFixtureFile(const QString& path)
 {
@@ -174,7 +177,7 @@ void ReplayCapiTransport::addTrace(std::chrono::milliseconds at, unsigned contro
 
 std::size_t ReplayCapiTransport::availableCount() const
 {
-    const auto now = m_clock.now() - m_origin;
+    const auto now = sinceOrigin();
     return static_cast<std::size_t>(std::count_if(m_queue.begin(), m_queue.end(),
                                                   [now](const Event& e) { return e.at <= now; }));
 }
@@ -204,7 +207,7 @@ unsigned ReplayCapiTransport::registerApplication(unsigned, unsigned, unsigned, 
 unsigned ReplayCapiTransport::putMessage(unsigned, const std::uint8_t* message)
 {
     const std::size_t length = capiMessageLength(message);
-    m_puts.push_back(Put{m_clock.now() - m_origin, std::vector<std::uint8_t>(message, message + length)});
+    m_puts.push_back(Put{sinceOrigin(), std::vector<std::uint8_t>(message, message + length)});
     if (!m_putLogPath.isEmpty()) {
         QFile log(m_putLogPath);
         if (log.open(QIODevice::Append | QIODevice::Text)) {
@@ -218,7 +221,7 @@ unsigned ReplayCapiTransport::putMessage(unsigned, const std::uint8_t* message)
 
 unsigned ReplayCapiTransport::getMessage(unsigned, std::uint8_t*& message)
 {
-    if (m_queue.empty() || m_queue.front().at > m_clock.now() - m_origin)
+    if (m_queue.empty() || m_queue.front().at > sinceOrigin())
         return 0x1104; // receive queue empty
     m_current = std::move(m_queue.front().bytes);
     m_queue.pop_front();

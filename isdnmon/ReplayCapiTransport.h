@@ -1,6 +1,6 @@
 #pragma once
 #include "CapiTransport.h"
-#include "MonotonicClock.h"
+#include "sys/Clock.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ public:
     };
 
     // Event times count from the clock's reading at construction.
-    explicit ReplayCapiTransport(const MonotonicClock& clock);
+    explicit ReplayCapiTransport(const sys::Clock& clock);
 
     void loadFixtureFile(const QString& path);   // throws ReplayFixtureError
     void loadFixtureText(const QString& text);   // throws ReplayFixtureError
@@ -68,7 +68,9 @@ private:
     void parseLine(const QString& line, int lineNumber);
     bool scbLayout() const;
 
-    const MonotonicClock& m_clock;
+    std::chrono::milliseconds sinceOrigin() const { return std::chrono::milliseconds{m_clock.monotonicMs()} - m_origin; }
+
+    const sys::Clock& m_clock;
     std::chrono::milliseconds m_origin;
     bool m_libraryPresent = true;
     unsigned m_installedCode = 0;

@@ -46,17 +46,9 @@ std::string numberText(std::string prefix, const std::uint8_t* digits, std::size
 
 } // namespace
 
-TraceDecoder::TraceDecoder(const MonotonicClock& clock) : m_clock(clock)
-{
-    touchTraceTime();
-}
+TraceDecoder::TraceDecoder(Ms now) : m_lastTraceTime(now) {}
 
-void TraceDecoder::touchTraceTime()
-{
-    m_lastTraceTime = m_clock.now();
-}
-
-bool TraceDecoder::decodeTraceFrame(int controller, const std::uint8_t* frame, std::size_t length)
+bool TraceDecoder::decodeTraceFrame(int controller, const std::uint8_t* frame, std::size_t length, Ms now)
 {
     if (frame == nullptr || length < 3)
         return false;
@@ -65,17 +57,17 @@ bool TraceDecoder::decodeTraceFrame(int controller, const std::uint8_t* frame, s
     if ((control & 0x01) == 0) {
         // I-frame: address (2), control (2), protocol discriminator, then the message.
         if (length > 5)
-            decodeQ931(controller, tei, frame + 5, length - 5);
+            decodeQ931(controller, tei, frame + 5, length - 5, now);
         return true;
     }
     switch (control & ~0x10) {
     case 0x01: // RR
-        touchTraceTime();
+        touchTraceTime(now);
         return false;
     case 0x03: // UI: one control octet, so the discriminator is the fourth octet
-        touchTraceTime();
+        touchTraceTime(now);
         if (length > 4 && frame[3] == kQ931Discriminator) {
-            decodeQ931(controller, tei, frame + 4, length - 4);
+            decodeQ931(controller, tei, frame + 4, length - 4, now);
             return true;
         }
         return false;
@@ -93,7 +85,7 @@ CallSlot* TraceDecoder::takeSlot(int controller, CallSlot* found)
     return m_table.clearControllerSlots(controller);
 }
 
-void TraceDecoder::decodeQ931(int controller, std::uint8_t tei, const std::uint8_t* msg, std::size_t length)
+void TraceDecoder::decodeQ931(int controller, std::uint8_t tei, const std::uint8_t* msg, std::size_t length, Ms now)
 {
     if (!CallTable::validController(controller) || length < 2)
         return;
@@ -120,7 +112,6 @@ void TraceDecoder::decodeQ931(int controller, std::uint8_t tei, const std::uint8
     const std::uint8_t type = msg[pos++];
     const std::uint8_t* ies = msg + pos;
     const std::size_t iesLength = length - pos;
-    const auto now = m_clock.now();
 
     CallSlot* found = m_table.findCallSlot(controller, callRef, tei);
     CallSlot* slot = nullptr;
@@ -303,9 +294,8 @@ void TraceDecoder::setServiceCode(CallSlot& slot)
     }
 }
 
-int TraceDecoder::expireCalls(int controllers)
+int TraceDecoder::expireCalls(int controllers, Ms now)
 {
-    const auto now = m_clock.now();
     const bool traceSilent = now - m_lastTraceTime > kTraceSilenceLimit;
     for (int c = 1; c <= controllers && c <= kMaxControllers; ++c) {
         for (auto& s : m_table.controllerSlots(c)) {

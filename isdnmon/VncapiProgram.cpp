@@ -11,7 +11,7 @@ int runVncapi(const QStringList& arguments, VncapiServices& services)
 {
     const CommandLine commandLine = parseCommandLine(arguments);
     if (!commandLine.valid) {
-        services.messageBox->showError(kRefusalCaption, kRefusalText);
+        services.messageBox->critical(kRefusalText, kRefusalCaption);
         return 0;
     }
     const std::unique_ptr<StatusSink> sink = services.openSink(commandLine.counterBox);

@@ -1,8 +1,8 @@
 #pragma once
 #include "CapiTransport.h"
-#include "MessageBoxPresenter.h"
-#include "MonotonicClock.h"
 #include "StatusSink.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
 
 #include <QStringList>
 
@@ -15,8 +15,8 @@ class MonitorRunner;
 
 // What the program is wired with; main.cpp gives the real ones, tests their own.
 struct VncapiServices {
-    MessageBoxPresenter* messageBox = nullptr;
-    const MonotonicClock* clock = nullptr;
+    sys::MessageBoxService* messageBox = nullptr; // the refusal when started alone
+    sys::Clock* clock = nullptr;
     // The sender of texts to the counter's box named on the command line.
     std::function<std::unique_ptr<StatusSink>(const QString& counterBox)> openSink;
     std::function<std::unique_ptr<CapiTransport>()> openTransport;

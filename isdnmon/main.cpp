@@ -2,13 +2,14 @@
 // and the process's close requests.
 #include "CommandLine.h"
 #include "LibCapiTransport.h"
-#include "MessageBoxPresenter.h"
 #include "MessageLinkerSink.h"
 #include "MonitorRunner.h"
 #include "ReplayCapiTransport.h"
 #include "VncapiProgram.h"
 
 #include "ipc/MessageLinker.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,9 +38,9 @@ void onTerminationSignal(int)
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-int runMonitor(const QStringList& arguments, MessageBoxPresenter& messageBox)
+int runMonitor(const QStringList& arguments, sys::MessageBoxService& messageBox)
 {
-    SteadyMonotonicClock clock;
+    sys::SystemClock clock;
     ipc::MessageLinker closeBox;
     std::unique_ptr<QSocketNotifier> signalNotifier;
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    WidgetMessageBoxPresenter messageBox;
+    auto& messageBox = sys::QtMessageBoxService::instance();
     if (!parseCommandLine(arguments).valid) {
         // Only the refusal needs widgets; the monitor itself has no window.
         QApplication app(argc, argv);

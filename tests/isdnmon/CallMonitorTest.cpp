@@ -1,7 +1,7 @@
 #include "CallMonitor.h"
 #include "IsdnTestSupport.h"
 #include "ReplayCapiTransport.h"
-#include "ReplayDriver.h"
+#include "MonitorRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,27 @@ std::string hex(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
+// The monitor with its runner on a manual clock: the 1000 ms timer falls due
+// every second from the start, each replayed message signals once when due.
 class IsdnCallMonitorTest : public ::testing::Test {
 protected:
-    ManualMonotonicClock clock;
+    void startMonitor()
+    {
+        ASSERT_EQ(monitor.initCapi(false), std::nullopt);
+        runner.start();
+    }
+    // Moves the clock to `t` after the start; the exit code once the monitor ended.
+    std::optional<int> runUntil(std::chrono::milliseconds t)
+    {
+        clock.advance(t.count() - clock.monotonicMs());
+        return runner.isFinished() ? std::optional<int>(runner.exitCode()) : std::nullopt;
+    }
+
+    vantrel::sys::ManualClock clock;
     ReplayCapiTransport transport{clock};
     RecordingSink sink;
     CallMonitor monitor{transport, clock, sink};
-    ReplayDriver driver{monitor, transport, clock};
+    MonitorRunner runner{monitor, transport, clock};
 };
 
 TEST_F(IsdnCallMonitorTest, CapiChecksAndTheirTexts)
@@ -65,7 +79,7 @@ TEST_F(IsdnCallMonitorTest, CapiChecksAndTheirTexts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ManualMonotonicClock clock;
+        vantrel::sys::ManualClock clock;
         ReplayCapiTransport transport(clock);
         transport.loadFixtureText(QString::fromUtf8(c.fixtureText));
         RecordingSink sink;
@@ -79,13 +93,13 @@ TEST_F(IsdnCallMonitorTest, CapiChecksAndTheirTexts)
 TEST_F(IsdnCallMonitorTest, TraceIsSwitchedOnPerControllerInTheManufacturersLayout)
 {
     transport.loadFixtureText("manufacturer AVM Berlin\nversion 2 0 0x31 0x05\ncontrollers 2");
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
     ASSERT_EQ(transport.puts().size(), 2u);
     EXPECT_EQ(hex(transport.puts()[0].bytes),
               "1d 00 01 00 ff 80 00 00 01 00 00 00 41 56 4d 21 00 00 00 00 01 00 00 00 04 80 0c 00 00");
     EXPECT_EQ(hex(transport.puts()[1].bytes).substr(24, 11), "02 00 00 00");
 
-    ManualMonotonicClock scbClock;
+    vantrel::sys::ManualClock scbClock;
     ReplayCapiTransport scb(scbClock);
     scb.loadFixtureText("manufacturer Berkom GmbH\nversion 2 0 1 0\ncontrollers 12");
     RecordingSink scbSink;
@@ -112,9 +126,9 @@ TEST_F(IsdnCallMonitorTest, EveryIndicationGetsItsResponse)
                               "10 indication DISCONNECT 0x101\n"
                               "10 indication FACILITY 0x101\n"
                               "10 indication RESET_B3 0x10101\n");
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
     const std::size_t tracePuts = transport.puts().size();
-    driver.runUntil(20ms);
+    runUntil(20ms);
 
     struct Expected {
         std::uint8_t command;
@@ -154,8 +168,8 @@ TEST_F(IsdnCallMonitorTest, ScbTraceIndicationIsDecodedAndAnswered)
 {
     transport.loadFixtureText("manufacturer Berkom GmbH\nversion 2 0 1 0\n");
     transport.addTrace(100ms, 1, iFrame(kTei64, q931(5, true, CONNECT, {channel(1)}), true));
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
-    driver.runUntil(200ms);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    runUntil(200ms);
     ASSERT_EQ(transport.puts().size(), 2u);
     EXPECT_EQ(hex(transport.puts()[1].bytes), "11 00 01 00 ff 83 01 00 01 00 00 00 20 53 43 42 00");
     ASSERT_FALSE(sink.texts.empty());
@@ -174,8 +188,8 @@ TEST_F(IsdnCallMonitorTest, MalformedTraceIndicationsAreIgnored)
     otherManufacturer[12] = 'X';
     for (auto* m : {&tooLong, &tooShort, &otherManufacturer})
         transport.addMessage(100ms, *m);
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
-    driver.runUntil(2s);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    runUntil(2s);
     EXPECT_EQ(sink.texts.back(), idle()) << "no call was taken from a broken indication";
     EXPECT_EQ(transport.puts().size(), 1u);
 }
@@ -183,8 +197,8 @@ TEST_F(IsdnCallMonitorTest, MalformedTraceIndicationsAreIgnored)
 TEST_F(IsdnCallMonitorTest, OutgoingCallReplayGivesTheTextsInOrder)
 {
     transport.loadFixtureFile(fixture("outgoing_call.capi"));
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
-    EXPECT_EQ(driver.runUntil(60s), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    EXPECT_EQ(runUntil(60s), std::nullopt);
     const std::string numbers = ",0301234567,0891234567,1\r\n2:,,,0\r\n";
     EXPECT_EQ(sink.texts, (std::vector<std::string>{
                               "CAPI: AVM Berlin Capi 2.0 (V3.105)",
@@ -199,12 +213,12 @@ TEST_F(IsdnCallMonitorTest, OutgoingCallReplayGivesTheTextsInOrder)
 TEST_F(IsdnCallMonitorTest, IncomingCallRingsUntilItsTimeOut)
 {
     transport.loadFixtureFile(fixture("incoming_unanswered.capi"));
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
-    driver.runUntil(1000ms);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    runUntil(1000ms);
     EXPECT_EQ(sink.texts.back(), idle()) << "first tick";
-    driver.runUntil(16000ms);
+    runUntil(16000ms);
     EXPECT_EQ(sink.texts.back(), "1:,,,0\r\n2:klingelt,4711,0301234567,16\r\n");
-    driver.runUntil(17000ms);
+    runUntil(17000ms);
     EXPECT_EQ(sink.texts.back(), idle());
     EXPECT_EQ(sink.texts.size(), 4u);
 }
@@ -212,9 +226,9 @@ TEST_F(IsdnCallMonitorTest, IncomingCallRingsUntilItsTimeOut)
 TEST_F(IsdnCallMonitorTest, CallOnTheSecondController)
 {
     transport.loadFixtureFile(fixture("second_controller.capi"));
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
     EXPECT_EQ(transport.puts().size(), 2u);
-    driver.runUntil(2s);
+    runUntil(2s);
     EXPECT_EQ(sink.texts, (std::vector<std::string>{
                               "CAPI: AVM Berlin Capi 2.0 (V3.105)",
                               idle(1) + "3:klingelt,0301234567,0049891234,2\r\n4:,,,0\r\n",
@@ -229,11 +243,11 @@ TEST_F(IsdnCallMonitorTest, AMinuteWithoutRrOrUiClearsEveryCall)
     transport.addTrace(100ms, 1, iFrame(kTei65, q931(6, true, CONNECT, {channel(2)}), true));
     transport.addTrace(100ms, 2, iFrame(kTei64, q931(7, true, CONNECT, {channel(1)}), true));
     transport.addTrace(30s, 1, rrFrame(kTei64));
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
-    driver.runUntil(90s);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    runUntil(90s);
     EXPECT_NE(sink.texts.back(), idle(2)) << "60 s after the last RR";
     const auto before = sink.texts.size();
-    driver.runUntil(91s);
+    runUntil(91s);
     EXPECT_EQ(sink.texts.back(), idle(2)) << "all calls go in one tick";
     EXPECT_EQ(sink.texts.size(), before + 1);
 }
@@ -241,11 +255,11 @@ TEST_F(IsdnCallMonitorTest, AMinuteWithoutRrOrUiClearsEveryCall)
 TEST_F(IsdnCallMonitorTest, TimerEndsWhenTheCounterIsGoneAndCloseSaysGoodbye)
 {
     transport.loadFixtureText("manufacturer AVM\nversion 2 0 1 0\n");
-    ASSERT_EQ(monitor.initCapi(false), std::nullopt);
-    driver.runUntil(3s);
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    runUntil(3s);
     EXPECT_EQ(sink.texts.size(), 2u) << "the idle text goes once, not every tick";
     sink.exists = false;
-    EXPECT_EQ(driver.runUntil(4s), 0);
+    EXPECT_EQ(runUntil(4s), 0);
     EXPECT_EQ(sink.texts.size(), 2u) << "no text when the counter is gone";
     EXPECT_EQ(monitor.onClose(), 0);
     EXPECT_EQ(sink.texts.back(), "VNCAPI exit");
@@ -256,7 +270,7 @@ TEST_F(IsdnCallMonitorTest, FixtureErrorsNameTheLine)
     for (const char* text : {"version 2 0", "manufacturer AVM\n5 trace 1 0g", "bogus", "5 message 01 02",
                              "5 indication NOPE 1"}) {
         SCOPED_TRACE(text);
-        ManualMonotonicClock c;
+        vantrel::sys::ManualClock c;
         ReplayCapiTransport t(c);
         EXPECT_THROW(t.loadFixtureText(QString::fromUtf8(text)), ReplayFixtureError);
     }

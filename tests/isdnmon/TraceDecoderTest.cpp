@@ -11,7 +11,11 @@ namespace {
 
 class IsdnTraceDecoderTest : public ::testing::Test {
 protected:
-    bool feed(const Bytes& frame, int controller = 1) { return decoder.decodeTraceFrame(controller, frame.data(), frame.size()); }
+    bool feed(const Bytes& frame, int controller = 1)
+    {
+        return decoder.decodeTraceFrame(controller, frame.data(), frame.size(), now);
+    }
+    int expire(int controllers = kMaxControllers) { return decoder.expireCalls(controllers, now); }
     const CallSlot& slot(int i, int controller = 1) { return decoder.table().controllerSlots(controller)[static_cast<std::size_t>(i)]; }
     int busySlots(int controller = 1)
     {
@@ -22,22 +26,22 @@ protected:
     }
     void expireAll()
     {
-        while (decoder.expireCalls(kMaxControllers) != 0) {
+        while (expire() != 0) {
         }
     }
     // Keeps the bus alive (RR) while time passes, running expiry every second.
     void runWithRr(std::chrono::milliseconds total)
     {
         for (auto t = 0ms; t < total; t += 1000ms) {
-            clock.advance(1000ms);
+            now += 1000ms;
             if ((t / 1000ms) % 30 == 0)
                 feed(rrFrame(kTei64));
             expireAll();
         }
     }
 
-    ManualMonotonicClock clock{10'000ms};
-    TraceDecoder decoder{clock};
+    std::chrono::milliseconds now{10'000ms};
+    TraceDecoder decoder{now};
 };
 
 TEST_F(IsdnTraceDecoderTest, LinkLayerFilterDecodesIAndUiFramesOnly)
@@ -85,10 +89,10 @@ TEST_F(IsdnTraceDecoderTest, IncomingBroadcastSetupRingsFifteenSeconds)
     EXPECT_EQ(s.cip, 1);
     EXPECT_EQ(s.timeout, 15000ms);
 
-    clock.advance(15000ms);
-    EXPECT_EQ(decoder.expireCalls(8), 0) << "not before the 15 s have passed";
-    clock.advance(1ms);
-    EXPECT_EQ(decoder.expireCalls(8), 1);
+    now += 15000ms;
+    EXPECT_EQ(expire(), 0) << "not before the 15 s have passed";
+    now += 1ms;
+    EXPECT_EQ(expire(), 1);
     EXPECT_EQ(busySlots(), 0);
 }
 
@@ -174,25 +178,25 @@ TEST_F(IsdnTraceDecoderTest, ConnectedCallStaysWhileTheBusIsAliveAndGoesAfterAMi
     EXPECT_EQ(busySlots(), 2);
 
     feed(rrFrame(kTei64));
-    clock.advance(60'000ms);
-    EXPECT_EQ(decoder.expireCalls(8), 0) << "60 s of silence are still allowed";
-    clock.advance(1ms);
-    EXPECT_EQ(decoder.expireCalls(8), 1) << "one call per run";
+    now += 60'000ms;
+    EXPECT_EQ(expire(), 0) << "60 s of silence are still allowed";
+    now += 1ms;
+    EXPECT_EQ(expire(), 1) << "one call per run";
     EXPECT_EQ(busySlots(), 1);
-    EXPECT_EQ(decoder.expireCalls(8), 1);
-    EXPECT_EQ(decoder.expireCalls(8), 0);
+    EXPECT_EQ(expire(), 1);
+    EXPECT_EQ(expire(), 0);
 }
 
 TEST_F(IsdnTraceDecoderTest, TimeOutsSurviveThe32BitMillisecondWrap)
 {
-    clock.set(std::chrono::milliseconds{(1LL << 32) - 5000});
-    decoder.touchTraceTime();
+    now = std::chrono::milliseconds{(1LL << 32) - 5000};
+    decoder.touchTraceTime(now);
     feed(uiFrame(q931(9, false, SETUP, {speech(), channel(1)})));
-    clock.advance(14'000ms);
-    EXPECT_EQ(decoder.expireCalls(8), 0);
+    now += 14'000ms;
+    EXPECT_EQ(expire(), 0);
     EXPECT_EQ(busySlots(), 1);
-    clock.advance(2'000ms);
-    EXPECT_EQ(decoder.expireCalls(8), 1);
+    now += 2'000ms;
+    EXPECT_EQ(expire(), 1);
 }
 
 TEST_F(IsdnTraceDecoderTest, ReleaseOfAnAnsweredCallFreesTheOtherOffersOnItsChannel)
@@ -296,7 +300,7 @@ TEST_F(IsdnTraceDecoderTest, ControllersOutsideTheTableAreIgnored)
         EXPECT_EQ(busySlots(c), 0);
     feed(iFrame(kTei64, q931(1, true, CONNECT), true), 8);
     EXPECT_EQ(busySlots(8), 1);
-    EXPECT_EQ(decoder.expireCalls(7), 0);
+    EXPECT_EQ(expire(7), 0);
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "CommandLine.h"
 #include "IsdnTestSupport.h"
-#include "MessageBoxPresenter.h"
+#include "sys/MessageBoxService.h"
 #include "MonitorRunner.h"
 #include "ReplayCapiTransport.h"
 #include "VncapiProgram.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,12 +13,6 @@ using namespace vantrel::isdnmon;
 using namespace vantrel::isdnmon::test;
 
 namespace {
-
-class RecordingMessageBox : public MessageBoxPresenter {
-public:
-    void showError(const QString& caption, const QString& text) override { shown.append({caption, text}); }
-    QList<QPair<QString, QString>> shown;
-};
 
 // Program services over a replay; the sink outlives the program run so the
 // test can read what was sent.
@@ -51,8 +43,8 @@ protected:
         RecordingSink& target;
     };
 
-    RecordingMessageBox box;
-    SteadyMonotonicClock clock;
+    vantrel::sys::ScriptedMessageBoxService box;
+    vantrel::sys::SystemClock clock;
     RecordingSink sink;
     QString openedBox;
 };
@@ -92,8 +84,9 @@ TEST_F(IsdnVncapiProgramTest, StartedAloneShowsTheRefusalAndEndsWithZero)
         box.shown.clear();
         EXPECT_EQ(runVncapi(args, s), 0);
         ASSERT_EQ(box.shown.size(), 1);
-        EXPECT_EQ(box.shown[0].first, "VNCAPI");
-        EXPECT_EQ(box.shown[0].second,
+        EXPECT_EQ(box.shown[0].icon, vantrel::sys::MessageBoxService::Icon::Critical);
+        EXPECT_EQ(box.shown[0].title, "VNCAPI");
+        EXPECT_EQ(box.shown[0].text,
                   QString::fromUtf8("Dieses Programm ist ein Modul von Vantrel und kann nicht selbständig "
                                     "ausgeführt werden."));
     }
@@ -133,24 +126,6 @@ TEST_F(IsdnVncapiProgramTest, RunningMonitorEndsOnCloseOrWhenTheCounterIsGone)
     s.onRunning = {};
     EXPECT_EQ(runVncapi({"/hwnd:box42"}, s), 0);
     EXPECT_EQ(sink.texts.size(), 1u) << "only the information text; the box was gone at the first tick";
-}
-
-TEST(IsdnWidgetMessageBoxTest, ShowsCaptionTextAndErrorIcon)
-{
-    QString seenTitle, seenText;
-    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(mb, nullptr);
-        seenTitle = mb->windowTitle();
-        seenText = mb->text();
-        seenIcon = mb->icon();
-        mb->accept();
-    });
-    WidgetMessageBoxPresenter().showError(kRefusalCaption, kRefusalText);
-    EXPECT_EQ(seenTitle, "VNCAPI");
-    EXPECT_EQ(seenText, kRefusalText);
-    EXPECT_EQ(seenIcon, QMessageBox::Critical);
 }
 
 } // namespace
