@@ -93,6 +93,13 @@ TEST(OldCurrency, ConvertsByCountryAndSwitzerlandGetsNone)
     }
 }
 
+TEST(CurrencyText, StandardSettingTakesTheLocaleDigits)
+{
+    const int decimals = currencyDecimalsFromSetting(QStringLiteral("(Standard)"));
+    EXPECT_EQ(VNFormatCurrency(raw(125000), decimals, country(0)), QStringLiteral("12,50 €"));
+    EXPECT_EQ(VNFormatCurrency(raw(125000), decimals, country(2, QStringLiteral("Fr."))), QStringLiteral("Fr. 12.50"));
+}
+
 TEST(OldCurrency, RoundsTheShownDecimalProduct)
 {
     // 0.5 € = 0.977915 DM -> 0,98; 2.5 € = 4.889575 DM -> 4,890 with 3 decimals
