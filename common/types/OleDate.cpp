@@ -6,7 +6,9 @@ namespace vantrel {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// Constant-initialised: a global OleDate in another file may be built before any
+// dynamic initialiser here runs. Julian day 2415019 is 1899-12-30.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr qint64 kSecondsPerDay = 86400;
 
 // OLE serials below zero count whole days backwards while the fraction still
