@@ -404,6 +404,142 @@ void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
 }
 
+// ----- Text of dates and Format -----
+
+const char* const kMonths[] = {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September",
+                               "Oktober", "November", "Dezember"};
+const char* const kWeekdays[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+
+QString two(int v) { return QString::number(v).rightJustified(2, u'0'); }
+
+// VB's date pattern letters: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss (m after h = minutes).
+QString formatDatePattern(const OleDate& od, const QString& pat)
+{
+    const QDate d = od.date();
+    const QTime t = od.time();
+    QString out;
+    bool lastWasHour = false;
+    for (int i = 0; i < pat.size();) {
+        const QChar c = pat[i].toLower();
+        int n = 1;
+        while (i + n < pat.size() && pat[i + n].toLower() == c)
+            ++n;
+        const QString month = QString::fromUtf8(kMonths[d.month() - 1]);
+        const QString day = QString::fromUtf8(kWeekdays[d.dayOfWeek() - 1]);
+        switch (c.unicode()) {
+        case 'd':
+            out += n == 1 ? QString::number(d.day()) : n == 2 ? two(d.day()) : n == 3 ? day.left(2) : day;
+            break;
+        case 'm':
+            if (lastWasHour && n <= 2)
+                out += n == 1 ? QString::number(t.minute()) : two(t.minute());
+            else
+                out += n == 1 ? QString::number(d.month()) : n == 2 ? two(d.month()) : n == 3 ? month.left(3) : month;
+            break;
+        case 'y': out += n <= 2 ? two(d.year() % 100) : QString::number(d.year()); break;
+        case 'h': out += n == 1 ? QString::number(t.hour()) : two(t.hour()); break;
+        case 'n': out += n == 1 ? QString::number(t.minute()) : two(t.minute()); break;
+        case 's': out += n == 1 ? QString::number(t.second()) : two(t.second()); break;
+        default: out += pat.mid(i, n); break;
+        }
+        if (c != u':' && c != u' ')
+            lastWasHour = c == u'h';
+        i += n;
+    }
+    return out;
+}
+
+QString germanNumber(double v, int decimals, bool grouping)
+{
+    QLocale de(QLocale::German, QLocale::Germany);
+    de.setNumberOptions(grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    return de.toString(v, 'f', decimals);
+}
+
+QString jetFormat(const Value& v, const QString& format)
+{
+    const QString f = format.trimmed();
+    const QString lf = f.toLower();
+    const OleDate od = v.toDate();
+    if (lf == u"short date")
+        return formatDatePattern(od, QStringLiteral("dd.mm.yyyy"));
+    if (lf == u"medium date")
+        return formatDatePattern(od, QStringLiteral("dd. mmm yy"));
+    if (lf == u"long date")
+        return formatDatePattern(od, QStringLiteral("dddd, d. mmmm yyyy"));
+    if (lf == u"short time")
+        return formatDatePattern(od, QStringLiteral("hh:nn"));
+    if (lf == u"long time" || lf == u"medium time")
+        return formatDatePattern(od, QStringLiteral("hh:nn:ss"));
+    if (lf == u"general date")
+        return Value(od).toString();
+    const double d = v.toDouble();
+    if (lf == u"fixed")
+        return germanNumber(d, 2, false);
+    if (lf == u"standard")
+        return germanNumber(d, 2, true);
+    if (lf == u"currency")
+        return germanNumber(d, 2, true) + QStringLiteral(" €");
+    if (lf == u"percent")
+        return germanNumber(d * 100.0, 2, false) + u'%';
+    if (lf.isEmpty() || lf == u"general number")
+        return v.toString();
+    if (f.contains(u'0') || f.contains(u'#')) {
+        const int dot = f.indexOf(u'.');
+        const int decimals = dot < 0 ? 0 : int(f.size() - dot - 1 - (f.endsWith(u'%') ? 1 : 0));
+        return germanNumber(f.endsWith(u'%') ? d * 100.0 : d, decimals, f.contains(u',')) + (f.endsWith(u'%') ? QStringLiteral("%") : QString());
+    }
+    return formatDatePattern(od, f);
+}
+
+void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, jetFormat(fromSqlite(argv[0]), argc > 1 ? fromSqlite(argv[1]).toString() : QString()));
+}
+
+// A date as Jet turns it into text ("01.02.2024 13:45:10"; no time part at midnight).
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+        return sqlite3_result_value(ctx, argv[0]);
+    resultText(ctx, Value(OleDate(sqlite3_value_double(argv[0]))).toString());
+}
+
+// First / Last: the value of the first / last row of the group, Null included.
+struct FirstLast {
+    sqlite3_value* value;
+    bool seen;
+};
+
+template <bool Last>
+void fnFirstLastStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* st = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, sizeof(FirstLast)));
+    if (!st)
+        return sqlite3_result_error_nomem(ctx);
+    if (st->seen && !Last)
+        return;
+    if (st->value)
+        sqlite3_value_free(st->value);
+    st->value = sqlite3_value_dup(argv[0]);
+    st->seen = true;
+}
+
+void fnFirstLastFinal(sqlite3_context* ctx)
+{
+    auto* st = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->value)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, st->value);
+    sqlite3_value_free(st->value);
+    st->value = nullptr;
+}
+
 struct FnDef {
     const char* name;
     int nArg;
@@ -428,6 +564,7 @@ const FnDef kFunctions[] = {
     {"jet_len", 1, fnString<5>, true},
     {"jet_to_currency", 1, fnToCurrency, true}, {"jet_to_integer", 1, fnToInteger, true},
     {"jet_to_boolean", 1, fnToBoolean, true}, {"jet_to_date", 1, fnToDate, true},
+    {"jet_format", 1, fnFormat, true}, {"jet_format", 2, fnFormat, true}, {"jet_datetext", 1, fnDateText, true},
 };
 
 } // namespace
@@ -486,6 +623,8 @@ void registerJetFunctions(sqlite3* db)
     for (const auto& f : kFunctions)
         sqlite3_create_function_v2(db, f.name, f.nArg, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    nullptr, f.fn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, fnFirstLastStep<false>, fnFirstLastFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, fnFirstLastStep<true>, fnFirstLastFinal, nullptr);
 }
 
 } // namespace vantrel::db

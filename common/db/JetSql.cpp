@@ -207,14 +207,15 @@ const QHash<QString, QString>& functionMap()
         {"cint", "jet_clng"}, {"cdbl", "jet_cdbl"}, {"csng", "jet_cdbl"}, {"ccur", "jet_ccur"},
         {"cdate", "jet_cdate"}, {"cstr", "jet_cstr"}, {"dateserial", "jet_dateserial"}, {"round", "jet_round"},
         {"val", "jet_val"}, {"count", "count"}, {"sum", "sum"}, {"avg", "avg"}, {"max", "max"}, {"min", "min"},
-        {"abs", "abs"},
+        {"abs", "abs"}, {"first", "jet_first"}, {"last", "jet_last"}, {"format", "jet_format"},
     };
     return m;
 }
 
 bool isAggregate(const QString& lower)
 {
-    return lower == u"sum" || lower == u"max" || lower == u"min" || lower == u"avg";
+    return lower == u"sum" || lower == u"max" || lower == u"min" || lower == u"avg" || lower == u"jet_first"
+        || lower == u"jet_last";
 }
 
 QString currencyLiteral(const QString& numText)
@@ -253,6 +254,8 @@ struct Translator {
         if (schema) {
             selectItems();
             comparisons();
+            likeOnDates();
+            ampersands();
             orderGroup();
             if (first == u"UPDATE")
                 updateSet();
@@ -589,7 +592,7 @@ struct Translator {
                 t[col].keepRaw = true;
                 return FieldType::Currency;
             }
-            if ((fn == u"max" || fn == u"min") && (ft == FieldType::Date || ft == FieldType::Boolean))
+            if (fn == u"max" || fn == u"min" || fn == u"jet_first" || fn == u"jet_last")
                 return ft;
             if (fn == u"avg")
                 return FieldType::Double;
@@ -693,6 +696,66 @@ struct Translator {
                         typeOperand(e2, x.field);
                     }
                 }
+            }
+        }
+    }
+
+    // A Date column compared with Like is compared as Jet's text of the date.
+    void likeOnDates()
+    {
+        for (int i = 0; i < int(t.size()); ++i) {
+            const Tok& x = t[i];
+            if (x.drop || !x.isColumn || !x.field || x.field->type != FieldType::Date)
+                continue;
+            int n = nextSig(i);
+            if (n >= 0 && kw(n, "NOT"))
+                n = nextSig(n);
+            if (n < 0 || !kw(n, "LIKE"))
+                continue;
+            const int start = colStart(i);
+            t[start].prefix = QStringLiteral("jet_datetext(") + t[start].prefix;
+            t[i].suffix += u')';
+        }
+    }
+
+    bool operandStop(const Tok& x) const
+    {
+        return isComparison(x) || x.k == K::Comma || x.k == K::Semi || (x.k == K::Op && x.text == u"||")
+            || (x.k == K::Word && isAnyKeyword(x) && !isKeyword(x, "NULL"));
+    }
+
+    // Jet's "&": Null counts as "", a date becomes its text.
+    void ampersands()
+    {
+        for (int a = 0; a < int(t.size()); ++a) {
+            if (t[a].drop || t[a].k != K::Op || t[a].text != u"||")
+                continue;
+            for (int dir : {-1, 1}) {
+                int depth = 0, edge = -1;
+                for (int j = dir < 0 ? prevSig(a) : nextSig(a); j >= 0; j = dir < 0 ? prevSig(j) : nextSig(j)) {
+                    const Tok& x = t[j];
+                    const bool open = dir < 0 ? x.k == K::RParen : x.k == K::LParen;
+                    const bool close = dir < 0 ? x.k == K::LParen : x.k == K::RParen;
+                    if (open)
+                        ++depth;
+                    else if (close) {
+                        if (depth == 0)
+                            break;
+                        --depth;
+                    } else if (depth == 0 && operandStop(x))
+                        break;
+                    edge = j;
+                }
+                if (edge < 0)
+                    continue;
+                const int first = dir < 0 ? edge : nextSig(a);
+                const int last = dir < 0 ? prevSig(a) : edge;
+                const Tok& head = t[first].qualifierOf >= 0 && t[first].qualifierOf > first ? t[t[first].qualifierOf] : t[first];
+                const QString fn = head.text.toLower();
+                const bool date = (head.isColumn && head.field && head.field->type == FieldType::Date)
+                    || fn == u"jet_date" || fn == u"jet_now" || fn == u"jet_dateserial" || fn == u"jet_cdate";
+                t[first].prefix = (date ? QStringLiteral("jet_datetext(") : QStringLiteral("ifnull(")) + t[first].prefix;
+                t[last].suffix += date ? QStringLiteral(")") : QStringLiteral(", '')");
             }
         }
     }

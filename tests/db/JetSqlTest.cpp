@@ -116,6 +116,17 @@ TEST(JetSql, ConstructsGiveJetResults)
         {"SELECT Count(*) FROM (SELECT DISTINCT Verbindung FROM Verbindungen)", 3},
         {"SELECT Ende - Beginn FROM Verbindungen WHERE Dauer = 3600", 1.0 / 24},
         {"SELECT 7 Mod 3 FROM Feiertage", 1},
+        {"SELECT Dauer / 7 FROM Verbindungen WHERE Dauer = 90", 90.0 / 7},
+        {"SELECT Count(*) FROM Verbindungen WHERE Verbindungen.Beginn Like Date() & \"*\"", 2},
+        {"SELECT Count(*) FROM Verbindungen WHERE Verbindungen.Beginn Like Date()-1 & \"*\"", 0},
+        {"SELECT Count(*) FROM Verbindungen WHERE Beginn Like \"20.01.2024*\"", 1},
+        {"SELECT Null & \"x\" & Ende FROM Verbindungen WHERE Dauer = 3600", "x01.02.2024 09:00:00"},
+        {"SELECT Format(Beginn, \"Short Date\") FROM Verbindungen WHERE Dauer = 90", "20.01.2024"},
+        {"SELECT Format(Beginn, \"dd.mm.yyyy hh:nn\") FROM Verbindungen WHERE Dauer = 90", "20.01.2024 22:00"},
+        {"SELECT Format(Beginn, \"dddd, d. mmmm yyyy\") FROM Verbindungen WHERE Dauer = 90", "Samstag, 20. Januar 2024"},
+        {"SELECT Format(Gebühren, \"Standard\") FROM Verbindungen WHERE Dauer = 0", "9,99"},
+        {"SELECT First(Verbindungen.Beginn) AS ErsteVerbindung FROM Verbindungen;", at(2024, 1, 5, 10)},
+        {"SELECT Last(Gebühren) FROM Verbindungen", Currency::fromRaw(99900)},
     };
     for (const auto& c : cases) {
         try {
@@ -181,6 +192,20 @@ TEST(JetSql, ErrorsCarryJetNumbers)
     }
     EXPECT_EQ(jetErrorOf([&] { db.scalar("SELECT x FROM Nirgends"); }), 3078);
     EXPECT_EQ(jetErrorOf([&] { db.scalar("SELECT Unbekannt FROM Verbindungen"); }), 3061);
+}
+
+TEST(JetSql, DailyOverviewGroupsByFormattedDate)
+{
+    Fixture fx;
+    Recordset rs = fx.db.openRecordset(
+        "SELECT DISTINCTROW Format(Verbindungen.Beginn,\"Short Date\") AS Datum, Count(Verbindungen.Beginn) AS Verbindungen, "
+        "Sum(Verbindungen.Dauer) AS Gesamtdauer, Sum(Verbindungen.Gebühren) AS Gebühren FROM Verbindungen "
+        "WHERE (Verbindungen.Beginn>=#01/01/2024#) AND (Verbindungen.Ende<=#03/01/2024#) AND (Verbindungen.Ende Is Not Null) "
+        "GROUP BY Format(Verbindungen.Beginn,\"Short Date\") ORDER BY Last(Verbindungen.Beginn) DESC;");
+    QStringList days;
+    for (; !rs.eof(); rs.moveNext())
+        days << rs["Datum"].toString() + u'=' + rs["Gebühren"].toCurrency().toPlainString();
+    EXPECT_EQ(days, (QStringList{"01.02.2024=2", "20.01.2024=0.0005", "05.01.2024=1.2345"}));
 }
 
 TEST(JetSql, GroupedSumOfCurrencyByMonth)
