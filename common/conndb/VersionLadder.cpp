@@ -144,8 +144,13 @@ UpgradeResult VersionLadder::UpgradeConnectionDatabase(const QString& path, cons
         runVersionStep(ConnectionDatabase::BuildVerbindungenExtDB(path, key), result);
         runVersionStep(ConnectionDatabase::BuildVerbindungenExtDBVersion21(path, key), result);
         retype();
-        if (euroCountry)
-            euro();
+        if (euroCountry && !euro()) {
+            // Cancelled: the file would otherwise go on to "6.00.05" with its old-currency
+            // amounts and never be offered the conversion again. "6.00.01" asks at the next start.
+            Database db = openExclusive(path, key, false);
+            db.setProperty(names::VNVersion, QStringLiteral("6.00.01"));
+            db.close();
+        }
     } else if (v == QLatin1String("6.00.01")) {
         // Switzerland climbs the same ladder, only without the Euro step.
         if (!euroCountry || euro()) {

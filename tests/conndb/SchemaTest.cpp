@@ -222,24 +222,28 @@ TEST(ConnDbCreation, EveryStepReportsItsOwnMessage)
     Folder f;
     ASSERT_FALSE(ConnectionDatabase::BuildNewDB(f.path(), kKey, conndb::Austria, false).failed);
     using Step = conndb::StepResult (*)(const QString&, const QByteArray&);
-    struct Case { const char* name; Step step; const char* firstLine; };
+    struct Case { const char* name; Step step; const char* firstLine; int number = 0; };
     const Case cases[] = {
         { "BuildProviderDB", &ConnectionDatabase::BuildProviderDB,
           "Es ist folgender Fehler beim Anlegen der Tabellen für Provider aufgetreten:" },
         { "BuildCarrierDB", &ConnectionDatabase::BuildCarrierDB,
-          "Es ist folgender Fehler beim Anlegen der Tabellen für die Telefongesellschaften aufgetreten:" },
+          "Es ist folgender Fehler beim Anlegen der Tabellen für die Telefongesellschaften aufgetreten:",
+          db::JetError::FieldExists },   // Carriername in Verbindungen
         { "BuildCategoriesDB", &ConnectionDatabase::BuildCategoriesDB,
-          "Es ist folgender Fehler beim Anlegen der Tabellen für die Kategorien aufgetreten:" },
+          "Es ist folgender Fehler beim Anlegen der Tabellen für die Kategorien aufgetreten:", 3010 },   // table exists
         { "BuildProviderExtDB", &ConnectionDatabase::BuildProviderExtDB,
           "Es ist folgender Fehler beim Anlegen der erweiterten Tabellen für Provider aufgetreten:" },
         { "BuildErinnerungenDB", &ConnectionDatabase::BuildErinnerungenDB,
           "Es ist folgender Fehler beim Anlegen der Tabellen für die Online-Erinnerungen aufgetreten:" },
         { "BuildVerbindungenExtDB", [](const QString& p, const QByteArray& k) { return ConnectionDatabase::BuildVerbindungenExtDB(p, k); },
-          "Es ist folgender Fehler beim Anlegen der erweiterten Felder für die Tabelle \"Verbindungen\" aufgetreten:" },
+          "Es ist folgender Fehler beim Anlegen der erweiterten Felder für die Tabelle \"Verbindungen\" aufgetreten:",
+          db::JetError::FieldExists },
     };
     for (const Case& c : cases) {
         const auto r = c.step(f.path(), kKey);
         EXPECT_FALSE(r.ok) << c.name;
+        if (c.number)
+            EXPECT_EQ(r.errorNumber, c.number) << c.name;
         EXPECT_EQ(r.message, QString(c.firstLine) + "\r" + r.errorDescription + "\r"
                   + "Ihre Verbindungsdatenbank ist vermutlich ungültig.") << c.name;
     }

@@ -273,17 +273,45 @@ TEST(ConnDbLadder, MissingVersionReachesTheCallerAndChangesNothing)
     EXPECT_EQ(fieldsOf(l.path).size(), 14);
 }
 
-TEST(ConnDbLadder, CancelledEuroConversionEndsTheProgram)
+// A cancelled conversion ends the program and is offered again at the next start.
+TEST(ConnDbLadder, CancelledEuroConversionEndsTheProgramAndIsAskedAgain)
 {
     for (const char* start : { "6.00", "6.00.01" }) {
+        SCOPED_TRACE(start);
         Ladder l;
         l.euroAnswer = EuroConversionOutcome::Cancelled;
         buildFixture(l.path, start);
-        const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
-        EXPECT_TRUE(r.endProgram) << start;
+        const QStringList data = snapshot(l.path);
+        auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
+        EXPECT_TRUE(r.endProgram);
         EXPECT_EQ(r.endMessage, "Vantrel wurde beendet, da die Euro-Umstellung nicht abgeschlossen wurde.");
+        EXPECT_EQ(r.versionAfter, "6.00.01");
         EXPECT_EQ(l.euroCalls, 1);
+
+        l.euroAnswer = EuroConversionOutcome::Completed;
+        r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
+        EXPECT_FALSE(r.endProgram);
+        EXPECT_EQ(l.euroCalls, 2);
+        EXPECT_EQ(r.versionAfter, "6.00.04");
+        r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
+        EXPECT_EQ(r.versionAfter, "6.00.05");
+        EXPECT_EQ(fieldsOf(l.path), kFinalFields);
+        EXPECT_EQ(snapshot(l.path), data);
     }
+}
+
+// A database fresh from BuildNewDB needs one start to reach the last version.
+TEST(ConnDbLadder, FreshDatabaseReachesTheLastVersionAtTheFirstStart)
+{
+    Ladder l;
+    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(l.path, kKey, conndb::Germany, false).failed);
+    const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
+    EXPECT_EQ(r.versionBefore, "6.00.04");
+    EXPECT_EQ(r.versionAfter, "6.00.05");
+    EXPECT_TRUE(r.nextProviderVoteCreated);
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(l.euroCalls, 0);
+    EXPECT_EQ(fieldsOf(l.path), kFinalFields);
 }
 
 TEST(ConnDbLadder, PleaseWaitWindowAroundTheRetyping)
@@ -330,11 +358,14 @@ TEST(ConnDbLadder, FailedRetypingIsNotStamped)
         Database db = Database::open(l.path, {}, kKey);
         db.deleteField("Verbindungen", "DatenEmpfangen");   // the last of the three cannot be converted
     }
+    QStringList typesBefore;
+    const QStringList namesBefore = fieldsOf(l.path, &typesBefore);
     const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
     ASSERT_EQ(r.messages.size(), 1);
     EXPECT_TRUE(r.messages[0].startsWith("Es ist folgender Fehler bei der Umwandlung der Datentransfer-Felder aufgetreten:\r"));
     EXPECT_EQ(r.versionAfter, "6.00.03");
+    // The two fields that could be converted were rolled back with the third.
     QStringList types;
-    const QStringList names = fieldsOf(l.path, &types);
-    EXPECT_FALSE(names.contains("AlterTempField"));
+    EXPECT_EQ(fieldsOf(l.path, &types), namesBefore);
+    EXPECT_EQ(types, typesBefore);
 }
