@@ -112,8 +112,27 @@ sqlite3_stmt* Connection::native(const QString& sql)
     return p->stmt;
 }
 
+static int schemaVersion(Connection& c)
+{
+    sqlite3_stmt* st = c.native(QStringLiteral("PRAGMA schema_version"));
+    const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_reset(st);
+    return v;
+}
+
+void Connection::checkSchema()
+{
+    if (transDepth > 0 || !schemaLoaded)
+        return;
+    if (schemaVersion(*this) != schemaCookie) {
+        clearCache();
+        reloadSchema();
+    }
+}
+
 std::shared_ptr<Prepared> Connection::prepareJet(const QString& jetSql)
 {
+    checkSchema();
     auto it = cache.find(jetSql);
     if (it != cache.end()) {
         sqlite3_reset(it.value()->stmt);
@@ -189,6 +208,7 @@ void Connection::reloadSchema()
     sqlite3_reset(st);
     schema = std::move(s);
     schemaLoaded = true;
+    schemaCookie = schemaVersion(*this);
 }
 
 // ---------------------------------------------------------------- DDL helpers

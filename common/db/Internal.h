@@ -94,6 +94,7 @@ struct Connection {
     int transDepth = 0;
     Schema schema;
     bool schemaLoaded = false;
+    int schemaCookie = -1;   // PRAGMA schema_version the cached schema belongs to
     QHash<QString, std::shared_ptr<Prepared>> cache;        // Jet SQL text -> prepared
     QHash<QString, std::shared_ptr<Prepared>> nativeCache;  // layer's own SQL
 
@@ -102,6 +103,8 @@ struct Connection {
 
     const Schema& currentSchema();
     void reloadSchema();
+    // Another connection may have changed the schema: re-read it (outside transactions only).
+    void checkSchema();
     void clearCache();
 
     // Layer SQL, cached prepared statement, reset before return.

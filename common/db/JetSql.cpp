@@ -252,6 +252,8 @@ struct Translator {
         const QString first = t[0].text.toUpper();
         result.isSelect = first == u"SELECT";
         if (schema) {
+            if (first == u"UPDATE")
+                markSetTargets();
             selectItems();
             comparisons();
             likeOnDates();
@@ -669,11 +671,28 @@ struct Translator {
 
     void hint(int j, FieldType type) { t[j].paramIndex = -2 - int(type); }
 
+    // "SET col = ..." is an assignment, not a comparison.
+    void markSetTargets()
+    {
+        const int set = findTop(0, {"SET"});
+        if (set < 0)
+            return;
+        int e = findTop(set + 1, {"WHERE"});
+        for (auto [ib, ie] : splitItems(set + 1, e < 0 ? int(t.size()) : e)) {
+            const auto v = sigIn(ib, ie);
+            for (std::size_t k = 1; k < v.size(); ++k)
+                if (t[v[k]].k == K::Op && t[v[k]].text == u"=") {
+                    t[v[k - 1]].unqualify = true;
+                    break;
+                }
+        }
+    }
+
     void comparisons()
     {
         for (int i = 0; i < int(t.size()); ++i) {
             Tok& x = t[i];
-            if (x.drop || !x.isColumn || !x.field)
+            if (x.drop || !x.isColumn || !x.field || x.unqualify)
                 continue;
             const int before = prevSig(colStart(i));
             const int after = nextSig(i);

@@ -1,6 +1,8 @@
 // Files: create/open errors, keys, wrong key versus damage, exclusive use, compaction, rekey.
 #include "DbTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -93,24 +95,30 @@ TEST(DatabaseFile, EncryptedFileNeedsItsKeyAndWrongKeyIsNotDamage)
         EXPECT_EQ(jetErrorOf([&] { Database::open(c.path, {}, c.key).scalar("SELECT Count(*) FROM Verbindungen"); }), c.number) << c.what;
 }
 
-// Second process: opens the file given in the environment and reports the result on stdout,
-// then holds the file until stdin closes.
-TEST(DatabaseFileHelper, HoldFile)
-{
+// Second process: the test binary started with VANTREL_DB_HOLD set opens that file before any
+// test runs, reports the result on stdout, holds the file until stdin closes, and exits.
+namespace {
+[[maybe_unused]] const bool g_holdHelper = [] {
     const QString path = qEnvironmentVariable("VANTREL_DB_HOLD");
     if (path.isEmpty())
-        GTEST_SKIP() << "helper for the two-process tests";
-    const bool exclusive = qEnvironmentVariable("VANTREL_DB_HOLD_MODE") == "exclusive";
-    const int n = jetErrorOf([&] {
-        static Database held;
+        return false;
+    const bool exclusive = qEnvironmentVariable("VANTREL_DB_HOLD_MODE") == QLatin1String("exclusive");
+    int n = 0;
+    Database held;
+    try {
         held = Database::open(path, OpenOptions{exclusive, false});
-    });
+    } catch (const DbError& e) {
+        n = e.number();
+    }
     std::printf("RESULT %d\n", n);
     std::fflush(stdout);
     char buf[16];
     while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
     }
-}
+    held.close();
+    std::_Exit(0);
+}();
+} // namespace
 
 namespace {
 
@@ -123,7 +131,7 @@ struct Holder {
         env.insert("VANTREL_DB_HOLD", path);
         env.insert("VANTREL_DB_HOLD_MODE", exclusive ? "exclusive" : "shared");
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseFileHelper.HoldFile"});
+        p.start(QCoreApplication::applicationFilePath(), {});
         EXPECT_TRUE(p.waitForStarted(10000));
         QByteArray out;
         while (!out.contains("RESULT ") || !out.mid(out.indexOf("RESULT ")).contains('\n')) {

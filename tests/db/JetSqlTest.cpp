@@ -153,6 +153,8 @@ TEST(JetSql, WritesConvertToTheFieldType)
     EXPECT_EQ(db.scalar("SELECT Gebühren FROM Verbindungen WHERE Dauer = 90"), Value(Currency::fromRaw(0)));
     db.execute("UPDATE Verbindungen SET Gebühren = ? WHERE Dauer = 90", {0.00015});
     EXPECT_EQ(db.scalar("SELECT Gebühren FROM Verbindungen WHERE Dauer = 90"), Value(Currency::fromRaw(2)));
+    db.execute("UPDATE Verbindungen SET Gebühren = 1.5 WHERE Gebühren = 0.0002");
+    EXPECT_EQ(db.scalar("SELECT Gebühren FROM Verbindungen WHERE Dauer = 90"), Value(Currency::fromRaw(15000)));
     db.execute("UPDATE Verbindungen SET Einheiten = Dauer / 7 WHERE Dauer = 90");   // 12.857 -> 13
     EXPECT_EQ(db.scalar("SELECT Einheiten FROM Verbindungen WHERE Dauer = 90").toLong(), 13);
     db.execute("UPDATE Verbindungen SET DauerStr = Dauer WHERE Dauer = 90");

@@ -201,3 +201,15 @@ TEST(Schema, Properties)
     EXPECT_EQ(db.property("NextProviderVote"), Value(at(2024, 3, 15)));
     EXPECT_TRUE(db.hasProperty("nextprovidervote"));
 }
+
+TEST(Schema, ChangesByAnotherConnectionAreSeen)
+{
+    Database a = freshDb();
+    fillConnections(a);
+    EXPECT_EQ(a.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+    Database b = Database::open(a.path());
+    b.appendField("Verbindungen", FieldDef::of("DatenGesamt", FieldType::Currency));
+    b.execute("UPDATE Verbindungen SET DatenGesamt = 1.5");
+    EXPECT_EQ(a.scalar("SELECT Sum(DatenGesamt) FROM Verbindungen"), Value(Currency::fromUnits(6)));
+    EXPECT_EQ(a.tableDef("Verbindungen").fields.back().name, "DatenGesamt");
+}
