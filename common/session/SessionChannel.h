@@ -1,0 +1,72 @@
+#pragma once
+#include "session/SessionInfo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel::ipc { class MessageLinker; }
+
+namespace vantrel::session {
+
+// The hand-over of the logged-on user's session from the counter to the
+// programs it starts (protocol in docs/session.md):
+//   program → counter box:  SITZUNG_ANFORDERN|+|<handle of the program's reply box>
+//   counter → reply box:    SITZUNG_DATEN|+|<SessionInfo::encode()>
+//                        or SITZUNG_VERWEIGERT (nobody logged on)
+// Both boxes are same-OS-user only (docs/ipc.md).
+inline constexpr const char* kSessionRequest = "SITZUNG_ANFORDERN";
+inline constexpr const char* kSessionAnswer = "SITZUNG_DATEN";
+inline constexpr const char* kSessionRefused = "SITZUNG_VERWEIGERT";
+
+// Why a request gave no session.
+enum class SessionError {
+    None,
+    NoCounter,        // the counter's box cannot be reached (or the handle is malformed)
+    NoReplyBox,       // the program could not open its own reply box
+    Refused,          // the counter has nobody logged on
+    NoAnswer,         // no answer within the time-out
+    BadAnswer,        // an answer that is not a session
+};
+
+// The asking side (VNApp, Ratesmith, Ratescope, Rekovo). Opens a private reply
+// box for the duration of the request, so no other program's text can be taken
+// for the answer.
+class SessionRequester {
+public:
+    // Asks the counter whose box is `counterHandle`. Waits at most timeoutMs for
+    // the answer (the counter answers from inside its handler, so normally the
+    // answer is there when the request's send returns).
+    static std::optional<SessionInfo> request(const QString& counterHandle, int timeoutMs = 5000,
+                                              SessionError* error = nullptr);
+};
+
+// The answering side, held by the counter. `provider` returns the current
+// session, nullopt while nobody is logged on.
+class SessionAnswerer : public QObject {
+    Q_OBJECT
+public:
+    using Provider = std::function<std::optional<SessionInfo>()>;
+
+    explicit SessionAnswerer(Provider provider, QObject* parent = nullptr);
+
+    // Answers session requests arriving in `box` by itself (connects to its
+    // commandReceived). Alternatively call handle() from the box's own dispatcher.
+    void attach(ipc::MessageLinker* box);
+
+    // Carries out `command` when it is a session request and returns true; false
+    // for any other command. A request with a malformed handle is dropped.
+    bool handle(const QString& command, const QString& parameter);
+
+    // Bound of the send of the answer.
+    static constexpr int kAnswerTimeoutMs = 5000;
+
+private:
+    Provider m_provider;
+    QPointer<ipc::MessageLinker> m_box;
+};
+
+} // namespace vantrel::session
