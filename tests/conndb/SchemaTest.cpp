@@ -242,8 +242,9 @@ TEST(ConnDbCreation, EveryStepReportsItsOwnMessage)
     for (const Case& c : cases) {
         const auto r = c.step(f.path(), kKey);
         EXPECT_FALSE(r.ok) << c.name;
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(r.errorNumber, c.number) << c.name;
+        }
         EXPECT_EQ(r.message, QString(c.firstLine) + "\r" + r.errorDescription + "\r"
                   + "Ihre Verbindungsdatenbank ist vermutlich ungültig.") << c.name;
     }
