@@ -1,0 +1,49 @@
+#pragma once
+#include "CounterCommandLine.h"
+#include "StartupServices.h"
+
+#include <QString>
+
+namespace vantrel::counter {
+
+struct CounterState;
+
+// The parts of the counter that the start-up and the command channel call but that
+// are built elsewhere: restore, budgets, takeover of old data, tariff list, date
+// routine, monitoring, manual recording, auto-connect, log-on dialog and the
+// windows they show. Each default does nothing (or the least the start needs), so
+// the order of the start is right before those parts exist.
+class CounterParts {
+public:
+    virtual ~CounterParts() = default;
+
+    virtual void grantSharedAccess() {}
+    virtual void takeOverOldData(const QString& versionText) {}
+    virtual void showRestoreDialog() {}
+    virtual void closeBudgetPeriod(BudgetKind) {}
+    virtual void showBudgetExceededNotice(BudgetKind) {}
+    virtual void recomputeBudgets() {}
+    virtual void showHolidayGreeting() {}
+    virtual void refreshTariffList() {}
+    virtual void runDateRoutine() {}
+    virtual void startMonitoring() {}
+    virtual void startManualRecording(const QString& target) {}
+    virtual void startAutoConnect(int fiveSecondIntervals) {}
+    virtual void autoConnectConfigured() {}
+    virtual void showDialerWarning(const QString& number, const QString& text) {}
+    virtual void refreshSummaryCategories() {}
+    virtual void isdnStatusText(const QString& text) {}
+    // The version check's Euro conversion (modal); without it a database that needs
+    // one stays unconverted and the counter ends, as after a cancel.
+    virtual conndb::EuroConversionOutcome euroConversion() { return conndb::EuroConversionOutcome::Cancelled; }
+    virtual void pleaseWait(bool shown) {}
+    // The log-on dialog. Without one, the start does only the automatic log-on of a
+    // user without password ("/Benutzer", "/AutoAnmelden", the AutoAnmelden right).
+    virtual bool hasLogOnDialog() const { return false; }
+    // Shows it; the chosen key name ("" = Administrator), false when the user ended the counter.
+    virtual bool runLogOnDialog(const CounterCommandLine&, bool dontAutolog, QString* keyName) { return false; }
+    // A second start while the log-on or user dialog is open raises it (true).
+    virtual bool raiseOpenUserDialog() { return false; }
+};
+
+} // namespace vantrel::counter

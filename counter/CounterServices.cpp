@@ -1,0 +1,380 @@
+#include "CounterServices.h"
+
+#include "CounterParts.h"
+#include "CounterState.h"
+#include "MessageBoxLog.h"
+#include "SecondStart.h"
+#include "StartupSequence.h"
+#include "frmStart.h"
+
+#include "conndb/Compaction.h"
+#include "conndb/ConnectionDatabase.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "ras/RasBackend.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "sys/XdgFolders.h"
+#include "userdb/FirstRunDefaults.h"
+#include "userdb/ProviderDatabase.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdio>
+#include <unistd.h>
+#include <pwd.h>
+
+namespace vantrel::counter {
+
+namespace {
+
+QString osUserName()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+CounterServices::CounterServices(frmStart& form, settings::SettingsStore& settings, sys::Clock& clock,
+                                 sys::MessageBoxService& messageBox, MessageBoxLog* messageBoxLog,
+                                 ras::RasBackend& ras, CounterParts& parts)
+    : m_form(form),
+      m_settings(settings),
+      m_clock(clock),
+      m_messageBox(messageBox),
+      m_messageBoxLog(messageBoxLog),
+      m_ras(ras),
+      m_parts(parts)
+{
+    m_dateTimer.setInterval(4000);
+    QObject::connect(&m_dateTimer, &QTimer::timeout, &m_dateTimer, [this] { m_parts.runDateRoutine(); });
+}
+
+QDate CounterServices::today() { return m_clock.now().date(); }
+
+bool CounterServices::confirmOkCancel(const QString& text)
+{
+    if (m_messageBoxLog)
+        return m_messageBoxLog->okCancel(text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vantrel"), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool CounterServices::claimInstance()
+{
+    if (m_form.startWindowBox().isListening())
+        return true;   // the start again after a log-off
+    switch (SecondStart::claim(m_form.startWindowBox())) {
+    case SecondStart::Claim::First: return true;
+    case SecondStart::Claim::Running: return false;
+    case SecondStart::Claim::Unavailable: break;
+    }
+    throw StartupError(0, QStringLiteral("Der private Ordner für die Programmkommunikation kann nicht verwendet "
+                                         "werden."));
+}
+
+void CounterServices::handOver() { SecondStart::handOver(); }
+
+void CounterServices::setStartWindowCaption()
+{
+    m_form.setWindowTitle(QString::fromLatin1(ipc::kCounterStartWindow));
+    if (!m_form.openChannel())
+        throw StartupError(0, QStringLiteral("Der private Ordner für die Programmkommunikation kann nicht verwendet "
+                                             "werden."));
+}
+
+QString CounterServices::programFolder() { return sys::XdgFolders::appPath(); }
+QString CounterServices::userDatabasePath() { return userdb::UserDatabase::defaultPath(); }
+QString CounterServices::restoreFolder() { return sys::XdgFolders::stateDir(); }
+format::ProgramValues CounterServices::localeValues() { return format::ProgramValues::fromEnvironment(); }
+
+ScreenMetrics CounterServices::screenMetrics()
+{
+    ScreenMetrics m;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const double dpi = screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : 96.0;
+        const double twipsPerPixel = 1440.0 / dpi;
+        m.smallFonts = dpi < 100.0;
+        m.widthTwips = int(screen->size().width() * twipsPerPixel);
+        m.heightTwips = int(screen->size().height() * twipsPerPixel);
+    }
+    return m;
+}
+
+// Linux runs as the XP profile.
+OsVersion CounterServices::osVersion() { return {true, 5, 1}; }
+
+void CounterServices::installWindowProcedure() {}
+
+bool CounterServices::fileExists(const QString& path) { return QFileInfo(path).isFile(); }
+qint64 CounterServices::fileSize(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() ? fi.size() : -1;
+}
+bool CounterServices::removeFile(const QString& path) { return QFile::remove(path); }
+bool CounterServices::renameFile(const QString& from, const QString& to) { return QFile::rename(from, to); }
+bool CounterServices::folderExists(const QString& path) { return QFileInfo(path).isDir(); }
+
+void CounterServices::buildUserDatabase(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    // The result is not examined: counting the users fails next when the file is missing.
+    userdb::UserDatabase::BuildUserDB(path, userdb::UserDatabase::installationKey(m_settings), &error);
+}
+
+std::optional<QString> CounterServices::automaticLogOnChoice(db::Database& userDb,
+                                                             const CounterCommandLine& commandLine,
+                                                             const QString& osUser)
+{
+    const db::Value autoRight = userDb.scalar(
+        QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? AND Rechtname = ?"),
+        {db::Value(QString::fromLatin1(userdb::kAdministrator)), db::Value(QStringLiteral("AutoAnmelden"))});
+    const bool byOsUser = commandLine.autoAnmelden() || autoRight.toString().trimmed() == QLatin1String("1");
+    if (!byOsUser && !commandLine.hasBenutzer())
+        return std::nullopt;
+    const QString name = byOsUser ? osUser.toUpper() : commandLine.benutzerName();
+    for (const auto& user : userdb::UserDatabase::listUsers(userDb)) {
+        if (user.benutzername.toUpper() == name && !user.hasPassword)
+            return user.ursprungsbenutzername == QLatin1String(userdb::kAdministrator) ? QString()
+                                                                                        : user.ursprungsbenutzername;
+    }
+    return std::nullopt;
+}
+
+LogOnOutcome CounterServices::logOn(const CounterCommandLine& commandLine, CounterState& state)
+{
+    m_state = &state;
+    const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
+    db::Database userDb = userdb::UserDatabase::open(state.sBenutzerDB, installationKey);
+    const bool dialog = state.iWinVersion != 6 && userdb::UserDatabase::needsLogOnDialog(userDb);
+
+    QString keyName;   // "" = Administrator
+    if (dialog) {
+        if (m_parts.hasLogOnDialog()) {
+            if (!m_parts.runLogOnDialog(commandLine, m_dontAutolog, &keyName))
+                return LogOnOutcome::Quit;
+        } else {
+            const auto choice = m_dontAutolog ? std::nullopt
+                                              : automaticLogOnChoice(userDb, commandLine, osUserName());
+            if (!choice) {
+                std::fprintf(stderr, "Vantrel: a log-on is needed and no user without password was named\n");
+                return LogOnOutcome::Quit;
+            }
+            keyName = *choice;
+        }
+    }
+
+    userdb::UserKeys keys(userDb, installationKey);
+    const auto result = keys.verify(keyName, QString());
+    if (result.status != userdb::KeyStatus::Ok || !result.user)
+        throw StartupError(0, QStringLiteral("Der Schlüssel der Verbindungsdatenbank konnte nicht gelesen werden."));
+
+    CounterSession session;
+    session.databaseKey = result.user->databaseKey;
+    session.administratorKey = result.user->administratorKey;
+    session.loggedOnByDialog = dialog;
+    if (keyName.isEmpty()) {
+        session.sBenutzername = QString::fromLatin1(userdb::kAdministrator);
+        // The program folder is read-only here: the Administrator's data lie in the shared data folder.
+        session.sDatenordner = withSlash(m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
+                                                        userdb::UserDatabase::dataFolder()));
+    } else {
+        for (const auto& user : userdb::UserDatabase::listUsers(userDb))
+            if (user.ursprungsbenutzername == keyName) {
+                session.sBenutzername = user.benutzername;
+                session.sDatenordner = withSlash(user.datenordner);
+            }
+        session.sUrsprungsbenutzername = keyName;
+        session.VNUserKey = keyName + QLatin1Char('_');
+        auto rights = userDb.openRecordset(
+            QStringLiteral("SELECT Rechtname, Rechtwert FROM Benutzerrechte WHERE Benutzername = ?"),
+            {db::Value(session.sBenutzername)});
+        for (; !rights.eof(); rights.moveNext()) {
+            const QString name = rights.field(QStringLiteral("Rechtname")).toString();
+            const bool value = rights.field(QStringLiteral("Rechtwert")).toString().trimmed().toInt() != 0;
+            if (name == QLatin1String("Verwerfen"))
+                session.fRechtNichtSpeichern = value;
+            else if (name == QStringLiteral("BudgetÄndern"))
+                session.fRechtBudgetAendern = value;
+            else if (name == QLatin1String("BudgetTrennen"))
+                session.fRechtBudgetTrennen = value;
+            else if (name == QStringLiteral("KennwortLöschen"))
+                session.fRechtKennwortLoeschen = value;
+            else if (name == QLatin1String("Beenden"))
+                session.fRechtBeenden = value;
+        }
+        rights.close();
+        userDb.execute(QStringLiteral("UPDATE Benutzer SET Benutzer.Angemeldet = Now() WHERE Benutzer.Benutzername = ?"),
+                       {db::Value(session.sBenutzername)});
+    }
+    state.session = session;
+
+    if (dialog) {
+        QAction* logOff = m_form.trayAction(QStringLiteral("mnuTrayAnmelden"));
+        if (!session.isAdministrator()) {
+            logOff->setText(session.sBenutzername + QStringLiteral(" abmelden..."));
+            if (!session.fRechtBeenden)
+                m_form.trayAction(QStringLiteral("mnuTrayBeenden"))->setVisible(false);
+        }
+        logOff->setVisible(true);
+    }
+    return LogOnOutcome::LoggedOn;
+}
+
+bool CounterServices::fontAvailable(const QString& family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+void CounterServices::grantSharedAccess() { m_parts.grantSharedAccess(); }
+
+void CounterServices::rebuildHolidayList()
+{
+    if (m_state)
+        conndb::ConnectionDatabase::BuildHolidayList(m_state->sVerbindungsDB, m_state->session.databaseKey,
+                                                     m_state->bLand);
+}
+
+void CounterServices::writeFirstRunDefaults(CounterState& state)
+{
+    userdb::FirstRunContext context;
+    context.userPrefix = state.session.VNUserKey;
+    context.appPath = state.sAppPath;
+    context.today = today();
+    context.country = state.bLand;
+    const userdb::FirstRunState written = userdb::FirstRunDefaults::write(m_settings, context);
+    if (written.austriaTariffModel) {
+        state.Tarifmodel = *written.austriaTariffModel;
+        state.AustriaDigital = written.atDigital ? 1 : 0;
+    }
+}
+
+void CounterServices::takeOverOldData(const QString& versionText) { m_parts.takeOverOldData(versionText); }
+void CounterServices::showRestoreDialog() { m_parts.showRestoreDialog(); }
+void CounterServices::closeBudgetPeriod(BudgetKind kind) { m_parts.closeBudgetPeriod(kind); }
+void CounterServices::showBudgetExceededNotice(BudgetKind kind) { m_parts.showBudgetExceededNotice(kind); }
+void CounterServices::recomputeBudgets() { m_parts.recomputeBudgets(); }
+
+conndb::UpgradeResult CounterServices::upgradeConnectionDatabase(const CounterState& state)
+{
+    conndb::UpgradeEnvironment env;
+    env.country = state.bLand;
+    env.today = today();
+    env.euroConversion = [this] { return m_parts.euroConversion(); };
+    env.pleaseWait = [this](bool shown) { m_parts.pleaseWait(shown); };
+    return conndb::VersionLadder::UpgradeConnectionDatabase(state.sVerbindungsDB, state.session.databaseKey, env);
+}
+
+void CounterServices::ensureProviderDatabase()
+{
+    const QString path = userdb::ProviderDatabase::defaultPath();
+    if (QFileInfo::exists(path))
+        return;
+    const auto result = userdb::ProviderDatabase::BuildProviderDB2000(path, today());
+    for (const QString& message : result.messages)
+        m_messageBox.critical(message);
+}
+
+bool CounterServices::createConnectionDatabase(const CounterState& state)
+{
+    QDir().mkpath(state.session.sDatenordner);
+    const auto result = conndb::ConnectionDatabase::DBNeuAngelegt(
+        state.session.sDatenordner, state.session.databaseKey, state.bLand, [this](const QString& question) {
+            return m_messageBox.questionYesNo(question, QString(), sys::MessageBoxService::Icon::Warning)
+                == sys::MessageBoxService::Answer::Yes;
+        });
+    for (const QString& message : result.build.messages)
+        m_messageBox.critical(message);
+    return result.created;
+}
+
+void CounterServices::compactConnectionDatabase(const CounterState& state)
+{
+    conndb::CompactIfDue(state.sVerbindungsDB, state.session.databaseKey, today());
+}
+
+bool CounterServices::startIsdnMonitor()
+{
+    m_isdnStarted = m_form.startIsdnMonitor();
+    return m_isdnStarted;
+}
+
+QString CounterServices::waitForCapiText(int timeoutMs)
+{
+    // A monitor that could not be started sends nothing: no need to wait for it.
+    return m_isdnStarted ? m_form.waitForCapiText(timeoutMs) : QString();
+}
+
+std::optional<QString> CounterServices::holidayToday(const CounterState& state)
+{
+    db::Database db = db::Database::open(state.sVerbindungsDB, {}, state.session.databaseKey);
+    auto rs = db.openRecordset(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE [Datum] = Date();"));
+    if (rs.eof())
+        return std::nullopt;
+    return rs.field(0).toString();
+}
+
+void CounterServices::showHolidayGreeting() { m_parts.showHolidayGreeting(); }
+void CounterServices::refreshTariffList() { m_parts.refreshTariffList(); }
+void CounterServices::readPhonebookIntoTray() { m_form.TelefonbuchAuslesen(); }
+void CounterServices::runDateRoutine() { m_parts.runDateRoutine(); }
+void CounterServices::startDateTimer() { m_dateTimer.start(); }
+void CounterServices::hideStartWindow() { m_form.hide(); }
+
+void CounterServices::startMonitoring()
+{
+    m_dateTimer.stop();   // the start of monitoring switches the date timer off
+    m_parts.startMonitoring();
+}
+
+// The start window stays hidden; there is nothing to minimise.
+void CounterServices::minimiseStartWindow() {}
+
+bool CounterServices::dialEntry(const QString& entryName)
+{
+    // Only entries of the phonebook, and the name goes to the Remote Access layer as one value.
+    QStringList entries;
+    if (m_ras.phonebookEntries(entries) != ras::Ok || !entries.contains(entryName))
+        return false;
+    return m_ras.dialEntry(entryName) == ras::Ok;
+}
+
+void CounterServices::startManualRecording(const QString& targetName) { m_parts.startManualRecording(targetName); }
+
+void CounterServices::startAutoConnect(int fiveSecondIntervals)
+{
+    m_form.trayAction(QStringLiteral("mnuTrayAutoVerbinden"))->setChecked(true);
+    m_parts.startAutoConnect(fiveSecondIntervals);
+}
+
+bool CounterServices::startManagementProgram() { return m_form.startManagementProgram(); }
+
+bool CounterServices::startRepairProgram()
+{
+    return m_form.OpenProcessVN(QStringLiteral("Rekovo"), {QStringLiteral("/RepairDBs")});
+}
+
+} // namespace vantrel::counter

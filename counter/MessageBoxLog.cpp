@@ -1,0 +1,62 @@
+#include "MessageBoxLog.h"
+
+#include <QFile>
+
+namespace vantrel::counter {
+
+MessageBoxLog::MessageBoxLog(const QString& logPath, const QString& answers)
+    : m_path(logPath), m_answers(answers.split(QLatin1Char(','), Qt::SkipEmptyParts))
+{
+}
+
+std::unique_ptr<MessageBoxLog> MessageBoxLog::fromEnvironment()
+{
+    const QString path = qEnvironmentVariable("VANTREL_MESSAGEBOX_LOG");
+    if (path.isEmpty())
+        return nullptr;
+    return std::make_unique<MessageBoxLog>(path, qEnvironmentVariable("VANTREL_MESSAGEBOX_ANSWERS"));
+}
+
+void MessageBoxLog::append(const QString& kind, const QString& text)
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::Append | QIODevice::WriteOnly))
+        return;
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    f.write((kind + QLatin1Char('|') + line + QLatin1Char('\n')).toUtf8());
+}
+
+QString MessageBoxLog::nextAnswer()
+{
+    return m_answers.isEmpty() ? QString() : m_answers.takeFirst().trimmed().toLower();
+}
+
+void MessageBoxLog::information(const QString& text, const QString&, QWidget*) { append(QStringLiteral("information"), text); }
+void MessageBoxLog::warning(const QString& text, const QString&, QWidget*) { append(QStringLiteral("warning"), text); }
+void MessageBoxLog::critical(const QString& text, const QString&, QWidget*) { append(QStringLiteral("critical"), text); }
+
+sys::MessageBoxService::Answer MessageBoxLog::questionYesNo(const QString& text, const QString&, Icon, bool, QWidget*)
+{
+    append(QStringLiteral("question"), text);
+    return nextAnswer() == QLatin1String("yes") ? Answer::Yes : Answer::No;
+}
+
+sys::MessageBoxService::Answer MessageBoxLog::questionYesNoCancel(const QString& text, const QString&, Icon, QWidget*)
+{
+    append(QStringLiteral("question"), text);
+    const QString a = nextAnswer();
+    if (a == QLatin1String("yes"))
+        return Answer::Yes;
+    if (a == QLatin1String("no"))
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+bool MessageBoxLog::okCancel(const QString& text)
+{
+    append(QStringLiteral("okcancel"), text);
+    return nextAnswer() == QLatin1String("ok");
+}
+
+} // namespace vantrel::counter

@@ -1,0 +1,351 @@
+#include "frmStart.h"
+
+#include "CounterParts.h"
+#include "CounterState.h"
+
+#include "conndb/ConnectionDatabase.h"
+#include "db/DbError.h"
+#include "db/Recordset.h"
+#include "ras/RasBackend.h"
+#include "settings/SettingsStore.h"
+#include "sys/MessageBoxService.h"
+#include "sys/PathGuard.h"
+#include "sys/ProcessLauncher.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vantrel::counter {
+
+namespace {
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && sys::isPathInside(a, b) && sys::isPathInside(b, a);
+}
+
+// Menu captions show "&" doubled; the entry's data keeps the name.
+QString menuCaption(const QString& name)
+{
+    QString caption = name;
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::MessageBoxService& messageBox,
+                   sys::ProcessLauncher& launcher, ras::RasBackend& ras, CounterParts& parts, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_settings(settings),
+      m_messageBox(messageBox),
+      m_launcher(launcher),
+      m_ras(ras),
+      m_parts(parts),
+      m_commands(state, *this)
+{
+    setObjectName(QStringLiteral("frmStart"));
+    m_txtMessageLinker.setObjectName(QStringLiteral("txtMessageLinker"));
+    m_txtCAPIMessageLinker.setObjectName(QStringLiteral("txtCAPIMessageLinker"));
+    connect(&m_txtMessageLinker, &ipc::MessageLinker::textReceived, this,
+            [this](const QString& text) { m_commands.textReceived(text); }, Qt::DirectConnection);
+    connect(&m_txtCAPIMessageLinker, &ipc::MessageLinker::textReceived, this,
+            [this](const QString& text) {
+                m_lastCapiText = text;
+                m_parts.isdnStatusText(text);
+            },
+            Qt::DirectConnection);
+    connect(&m_startWindowBox, &ipc::MessageLinker::textReceived, this,
+            [this](const QString& text) {
+                if (text == QLatin1String(ipc::kRestoreAppMessage))
+                    QTimer::singleShot(0, this, [this] { restoreApp(); });
+            },
+            Qt::DirectConnection);
+    buildTrayMenu();
+}
+
+frmStart::~frmStart() = default;
+
+bool frmStart::openChannel()
+{
+    if (!m_txtMessageLinker.isListening() && !m_txtMessageLinker.listen())
+        return false;
+    if (!m_txtCAPIMessageLinker.isListening() && !m_txtCAPIMessageLinker.listen())
+        return false;
+    return true;
+}
+
+QAction* frmStart::addAction(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+QAction* frmStart::trayAction(const QString& name) const
+{
+    return m_mnuTray->findChild<QAction*>(name);
+}
+
+void frmStart::buildTrayMenu()
+{
+    m_mnuTray = new QMenu(this);
+    m_mnuTray->setObjectName(QStringLiteral("mnuTray"));
+    QAction* restore = addAction(m_mnuTray, QStringLiteral("mnuTrayWiederherstellen"), QStringLiteral("Mein Vantrel"));
+    QFont bold = restore->font();
+    bold.setBold(true);
+    restore->setFont(bold);   // the default entry
+    m_mnuTray->setDefaultAction(restore);
+    connect(restore, &QAction::triggered, this, [this] { restoreApp(); });
+    m_mnuTray->addSeparator()->setObjectName(QStringLiteral("mnuTrayDash2"));
+
+    m_mnuTrayManuellStarten = m_mnuTray->addMenu(QStringLiteral("Verbindung manuell aufzeichnen"));
+    m_mnuTrayManuellStarten->setObjectName(QStringLiteral("mnuTrayManuellStarten"));
+    m_mnuTrayManuellStarten->menuAction()->setObjectName(QStringLiteral("mnuTrayManuellStarten"));
+    addAction(m_mnuTrayManuellStarten, QStringLiteral("mnuTrayVerbNeu"), QStringLiteral("Mit neuem Verbindungsziel..."));
+    QAction* dash1 = m_mnuTrayManuellStarten->addSeparator();
+    dash1->setObjectName(QStringLiteral("mnuTrayDash1"));
+    dash1->setVisible(false);
+
+    m_mnuTrayRASStarten = m_mnuTray->addMenu(QStringLiteral("Verbinden mit"));
+    m_mnuTrayRASStarten->setObjectName(QStringLiteral("mnuTrayRASStarten"));
+    m_mnuTrayRASStarten->menuAction()->setObjectName(QStringLiteral("mnuTrayRASStarten"));
+    m_mnuTrayRASStarten->menuAction()->setVisible(false);
+
+    QAction* autoConnect = addAction(m_mnuTray, QStringLiteral("mnuTrayAutoVerbinden"), QStringLiteral("AutoVerbinden"));
+    autoConnect->setCheckable(true);
+    m_mnuTray->addSeparator()->setObjectName(QStringLiteral("mnuTray6"));
+    QAction* logOffEntry = addAction(m_mnuTray, QStringLiteral("mnuTrayAnmelden"), QStringLiteral("Abmelden..."));
+    logOffEntry->setVisible(false);
+    connect(logOffEntry, &QAction::triggered, this, [this] {
+        SendVNMessageApp(QStringLiteral("BEENDEN"));
+        emit logOffRequested();
+    });
+    QAction* quitEntry = addAction(m_mnuTray, QStringLiteral("mnuTrayBeenden"), QStringLiteral("Vantrel beenden"));
+    connect(quitEntry, &QAction::triggered, this, [this] {
+        SendVNMessageApp(QStringLiteral("BEENDEN"));
+        emit quitRequested();
+    });
+}
+
+void frmStart::TelefonbuchAuslesen()
+{
+    // Manual targets: "Name*#+" list of the Phonebook section.
+    const QStringList manual = settings::splitList(
+        m_settings.get(m_state.sSectionPhonebook, QStringLiteral("ManualConnections")));
+    m_manconns = std::min<int>(manual.size(), 30);
+    trayAction(QStringLiteral("mnuTrayDash1"))->setVisible(m_manconns > 0);
+    for (int i = 0; i < m_manconns; ++i) {
+        if (i >= m_mnuTrayVerbListe.size()) {
+            QAction* a = addAction(m_mnuTrayManuellStarten, QStringLiteral("mnuTrayVerbListe"), QString());
+            connect(a, &QAction::triggered, this, [this, a] {
+                m_parts.runDateRoutine();
+                m_parts.startManualRecording(a->data().toString());
+            });
+            m_mnuTrayVerbListe.append(a);
+        }
+        m_mnuTrayVerbListe[i]->setText(menuCaption(manual[i]));
+        m_mnuTrayVerbListe[i]->setData(manual[i]);
+        m_mnuTrayVerbListe[i]->setVisible(true);
+    }
+
+    // Phonebook entries: the first 80 in the system's order, sorted.
+    QStringList entries;
+    if (m_ras.phonebookEntries(entries) != ras::Ok || entries.isEmpty()) {
+        m_mnuTrayRASStarten->menuAction()->setVisible(false);
+        return;
+    }
+    m_mnuTrayRASStarten->menuAction()->setVisible(true);
+    entries = entries.mid(0, 80);
+    std::sort(entries.begin(), entries.end());   // by character code
+    m_RASConns = entries.size();
+    for (int i = 0; i < m_RASConns; ++i) {
+        if (i >= m_mnuTrayRASVerbListe.size()) {
+            QAction* a = addAction(m_mnuTrayRASStarten, QStringLiteral("mnuTrayRASVerbListe"), QString());
+            connect(a, &QAction::triggered, this, [this, a] {
+                if (m_ras.dialEntry(a->data().toString()) != ras::Ok)
+                    m_messageBox.critical(QStringLiteral(
+                        "Es ist ein Fehler aufgetreten! Die DFÜ-Verbindung konnte nicht hergestellt werden."));
+            });
+            m_mnuTrayRASVerbListe.append(a);
+        }
+        m_mnuTrayRASVerbListe[i]->setText(menuCaption(entries[i]));
+        m_mnuTrayRASVerbListe[i]->setData(entries[i]);
+        m_mnuTrayRASVerbListe[i]->setVisible(true);
+    }
+}
+
+bool frmStart::OpenProcessVN(const QString& program, const QStringList& arguments)
+{
+    return m_launcher.startDetached(program, arguments);
+}
+
+int frmStart::SendVNMessageApp(const QString& command, const QString& parameter)
+{
+    if (m_state.hWndMessageLinkerApp.isEmpty() || !ipc::MessageLinker::exists(m_state.hWndMessageLinkerApp))
+        return 0;
+    return ipc::MessageLinker::send(m_state.hWndMessageLinkerApp, command, parameter, 10000);
+}
+
+bool frmStart::startManagementProgram()
+{
+    return OpenProcessVN(QStringLiteral("VNApp"),
+                         {QStringLiteral("/Usr"), m_state.session.sUrsprungsbenutzername, QStringLiteral("/hWnd"),
+                          m_txtMessageLinker.handle()});
+}
+
+bool frmStart::startIsdnMonitor()
+{
+    return OpenProcessVN(QStringLiteral("VNCAPI"), {QStringLiteral("/hwnd:") + m_txtCAPIMessageLinker.handle()});
+}
+
+QString frmStart::waitForCapiText(int timeoutMs)
+{
+    m_lastCapiText.clear();
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&m_txtCAPIMessageLinker, &ipc::MessageLinker::textReceived, &loop, &QEventLoop::quit,
+            Qt::QueuedConnection);
+    timer.start(timeoutMs);
+    loop.exec();
+    return m_lastCapiText;
+}
+
+void frmStart::restoreApp()
+{
+    // A second start: raise the log-on or user dialog, or start the management program.
+    if (!m_parts.raiseOpenUserDialog())
+        startManagementProgram();
+}
+
+void frmStart::sendToApp(const QString& command, const QString& parameter) { SendVNMessageApp(command, parameter); }
+
+void frmStart::hideLastPhonebookEntry()
+{
+    if (m_RASConns > 0 && m_RASConns <= m_mnuTrayRASVerbListe.size())
+        m_mnuTrayRASVerbListe[m_RASConns - 1]->setVisible(false);
+}
+
+void frmStart::hideLastManualEntry()
+{
+    if (m_manconns > 0 && m_manconns <= m_mnuTrayVerbListe.size())
+        m_mnuTrayVerbListe[m_manconns - 1]->setVisible(false);
+}
+
+void frmStart::readPhonebookIntoTray()
+{
+    try {
+        TelefonbuchAuslesen();
+    } catch (...) {
+        // errors while refreshing the tray lists are skipped
+    }
+}
+
+void frmStart::autoConnectConfigured() { m_parts.autoConnectConfigured(); }
+
+void frmStart::showDialerWarning(const QString& number, const QString& text) { m_parts.showDialerWarning(number, text); }
+
+QStringList frmStart::knownDataFolders()
+{
+    QStringList folders{m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
+                                       userdb::UserDatabase::dataFolder())};
+    try {
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB,
+                                             userdb::UserDatabase::installationKey(m_settings));
+        for (const auto& user : userdb::UserDatabase::listUsers(db))
+            if (!user.datenordner.isEmpty())
+                folders << user.datenordner;
+    } catch (const db::DbError& e) {
+        refused(QStringLiteral("user database"), e.description());
+    }
+    return folders;
+}
+
+std::optional<QByteArray> frmStart::databaseKeyFor(const QString& folder)
+{
+    const auto& session = m_state.session;
+    if (sameFolder(folder, session.sDatenordner))
+        return session.databaseKey;
+    if (!session.isAdministrator() || session.administratorKey.isEmpty())
+        return std::nullopt;
+    // The Administrator reaches every user's database through his own key.
+    try {
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB,
+                                             userdb::UserDatabase::installationKey(m_settings));
+        userdb::UserKeys keys(db, userdb::UserDatabase::installationKey(m_settings));
+        userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
+                                   session.administratorKey};
+        for (const auto& user : userdb::UserDatabase::listUsers(db))
+            if (user.ursprungsbenutzername != QLatin1String(userdb::kAdministrator)
+                && sameFolder(folder, user.datenordner))
+                return keys.adminOpen(admin, user.ursprungsbenutzername);
+    } catch (const db::DbError& e) {
+        refused(QStringLiteral("user database"), e.description());
+    }
+    return std::nullopt;
+}
+
+void frmStart::buildNewDatabase(const QString& path, const QByteArray& key)
+{
+    // Keeping the budget sums: the management program replaces a damaged file.
+    const auto result = conndb::ConnectionDatabase::BuildNewDB(path, key, m_state.bLand, true);
+    for (const QString& message : result.messages)
+        m_messageBox.critical(message);
+}
+
+void frmStart::resetHolidays(const QString& path, const QByteArray& key)
+{
+    try {
+        conndb::ConnectionDatabase::BuildHolidayList(path, key, m_state.bLand);
+    } catch (const db::DbError& e) {
+        refused(QStringLiteral("FEIERTAGE_ZURÜCKSETZEN"), e.description());
+    }
+}
+
+void frmStart::setLogOffEntryVisible(bool visible) { trayAction(QStringLiteral("mnuTrayAnmelden"))->setVisible(visible); }
+
+// The database key does not change with the password (only its wrap does), so the
+// session stays valid; nothing is read back.
+void frmStart::passwordChanged() {}
+
+void frmStart::recomputeBudgets() { m_parts.recomputeBudgets(); }
+void frmStart::refreshSummaryCategories() { m_parts.refreshSummaryCategories(); }
+void frmStart::startManualRecording(const QString& target) { m_parts.startManualRecording(target); }
+void frmStart::startMonitoring() { m_parts.startMonitoring(); }
+
+bool frmStart::mayEndCounter()
+{
+    const auto& session = m_state.session;
+    if (session.isAdministrator())
+        return true;
+    try {
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB,
+                                             userdb::UserDatabase::installationKey(m_settings));
+        const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
+                                                     "AND Rechtname = ?"),
+                                      {db::Value(session.sBenutzername), db::Value(QStringLiteral("Beenden"))});
+        return v.toString().trimmed().toInt() != 0;   // a missing row withholds the right
+    } catch (const db::DbError& e) {
+        refused(QStringLiteral("user database"), e.description());
+        return false;
+    }
+}
+
+void frmStart::logOff() { QTimer::singleShot(0, this, [this] { emit logOffRequested(); }); }
+void frmStart::quit() { QTimer::singleShot(0, this, [this] { emit quitRequested(); }); }
+
+void frmStart::refused(const QString& command, const QString& reason)
+{
+    std::fprintf(stderr, "Vantrel: %s refused: %s\n", qUtf8Printable(command), qUtf8Printable(reason));
+}
+
+} // namespace vantrel::counter

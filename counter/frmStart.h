@@ -1,0 +1,108 @@
+#pragma once
+#include "CounterCommands.h"
+
+#include "ipc/MessageLinker.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+
+namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::sys { class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::ras { class RasBackend; }
+
+namespace vantrel::counter {
+
+class CounterParts;
+struct CounterState;
+
+// The counter's hidden start window: it holds the command channel's boxes
+// (txtMessageLinker for the management program, txtCAPIMessageLinker for the ISDN
+// monitor, and the well-known box a second start writes to), the tray menu, and
+// carries out the counter's commands.
+class frmStart : public QWidget, public CounterCommandTarget {
+    Q_OBJECT
+public:
+    frmStart(CounterState& state, settings::SettingsStore& settings, sys::MessageBoxService& messageBox,
+             sys::ProcessLauncher& launcher, ras::RasBackend& ras, CounterParts& parts, QWidget* parent = nullptr);
+    ~frmStart() override;
+
+    // The well-known box (second start and "VN_RestoreApp").
+    ipc::MessageLinker& startWindowBox() { return m_startWindowBox; }
+    ipc::MessageLinker& txtMessageLinker() { return m_txtMessageLinker; }
+    ipc::MessageLinker& txtCAPIMessageLinker() { return m_txtCAPIMessageLinker; }
+    // Opens the two receiving boxes. False when the runtime folder cannot be used.
+    bool openChannel();
+
+    // Starts a program beside the counter without waiting; every value is one argument.
+    bool OpenProcessVN(const QString& program, const QStringList& arguments);
+    // Sends to the management program's box when it still exists; 0 otherwise.
+    int SendVNMessageApp(const QString& command, const QString& parameter = QString());
+    // "VNApp /Usr <key name> /hWnd <txtMessageLinker>".
+    bool startManagementProgram();
+    // "VNCAPI /hwnd:<txtCAPIMessageLinker>".
+    bool startIsdnMonitor();
+    // Waits (serving events, no polling) for the first text of the ISDN monitor.
+    QString waitForCapiText(int timeoutMs);
+    // Fills the tray lists (manual targets from the settings, phonebook entries).
+    void TelefonbuchAuslesen();
+
+    QMenu* mnuTray() const { return m_mnuTray; }
+    QAction* trayAction(const QString& name) const;
+
+    // CounterCommandTarget
+    void sendToApp(const QString& command, const QString& parameter) override;
+    void hideLastPhonebookEntry() override;
+    void hideLastManualEntry() override;
+    void readPhonebookIntoTray() override;
+    void autoConnectConfigured() override;
+    void showDialerWarning(const QString& number, const QString& text) override;
+    QStringList knownDataFolders() override;
+    std::optional<QByteArray> databaseKeyFor(const QString& folder) override;
+    void buildNewDatabase(const QString& path, const QByteArray& key) override;
+    void resetHolidays(const QString& path, const QByteArray& key) override;
+    void setLogOffEntryVisible(bool visible) override;
+    void passwordChanged() override;
+    void recomputeBudgets() override;
+    void refreshSummaryCategories() override;
+    void startManualRecording(const QString& target) override;
+    void startMonitoring() override;
+    bool mayEndCounter() override;
+    void logOff() override;
+    void quit() override;
+    void refused(const QString& command, const QString& reason) override;
+
+signals:
+    // Emitted after the handler returned (queued), so the sender is acknowledged first.
+    void logOffRequested();
+    void quitRequested();
+
+private:
+    void restoreApp();
+    void buildTrayMenu();
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
+
+    CounterState& m_state;
+    settings::SettingsStore& m_settings;
+    sys::MessageBoxService& m_messageBox;
+    sys::ProcessLauncher& m_launcher;
+    ras::RasBackend& m_ras;
+    CounterParts& m_parts;
+    CounterCommands m_commands;
+    ipc::MessageLinker m_startWindowBox;
+    ipc::MessageLinker m_txtMessageLinker;
+    ipc::MessageLinker m_txtCAPIMessageLinker;
+    QString m_lastCapiText;
+    QMenu* m_mnuTray = nullptr;
+    QMenu* m_mnuTrayManuellStarten = nullptr;
+    QMenu* m_mnuTrayRASStarten = nullptr;
+    QList<QAction*> m_mnuTrayVerbListe;
+    QList<QAction*> m_mnuTrayRASVerbListe;
+    int m_manconns = 0;
+    int m_RASConns = 0;
+};
+
+} // namespace vantrel::counter

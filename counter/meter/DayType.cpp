@@ -1,0 +1,26 @@
+#include "meter/DayType.h"
+
+namespace vantrel::meter {
+
+DayType determineDayType(const QDate& date, const QString& holidayName, int bLand)
+{
+    DayType t;
+    const bool weekend = date.dayOfWeek() >= 6;
+    if (!holidayName.isEmpty()) {
+        t.tagtarif = 3;
+        t.isFeiertag = holidayName;
+    } else if (bLand == 0 && date.month() == 12 && date.day() >= 27 && date.day() <= 30) {
+        if (weekend) {
+            t.tagtarif = 3;
+            t.isFeiertag = QStringLiteral("Wochenende in der Weihnachtszeit");
+        } else {
+            t.tagtarif = 5;
+            t.isFeiertag = QStringLiteral("Werktag in der Weihnachtszeit");
+        }
+    } else {
+        t.tagtarif = weekend ? 2 : 1;
+    }
+    return t;
+}
+
+} // namespace vantrel::meter
