@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "db/DbError.h"
+#include "db/Recordset.h"
 #include "db/TableDef.h"
 #include "db/Value.h"
 

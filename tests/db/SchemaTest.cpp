@@ -1,6 +1,8 @@
 // Table definitions, Jet's field rules on every write path, field changes, properties.
 #include "DbTestSupport.h"
 
+#include "db/Internal.h"
+
 using namespace vantrel;
 using namespace vantrel::db;
 using namespace vantrel::db::test;
@@ -105,6 +107,28 @@ TEST(Schema, JetFieldRulesOnEveryWritePath)
     EXPECT_EQ(jetErrorOf([&] { db.execute("INSERT INTO Verbindungen (Beginn) VALUES (1)"); }), JetError::DuplicateKey);
     EXPECT_EQ(jetErrorOf([&] { db.execute("INSERT INTO Verbindungen (Dauer) VALUES (1)"); }), 3058);
     EXPECT_EQ(jetErrorOf([&] { db.execute("UPDATE Verbindungen SET Einheiten = 40000 * 2"); }), JetError::NumericOverflow);
+}
+
+TEST(Schema, StoredRulesHoldAgainstPlainSqlToo)
+{
+    // The rules live in the file: even SQL that bypasses the layer's conversions cannot break them.
+    Database db = freshDb();
+    auto* h = static_cast<sqlite3*>(db.nativeHandle());
+    struct Case { const char* sql; const char* rule; };
+    const Case cases[] = {
+        {"INSERT INTO Verbindungen (Beginn) VALUES ('morgen')", "jet3421:Beginn"},
+        {"INSERT INTO Verbindungen (Beginn, Dauer) VALUES (1, 2.5)", "jet3421:Dauer"},
+        {"INSERT INTO Verbindungen (Beginn, Dauer) VALUES (1, 'lang')", "jet3421:Dauer"},
+        {"INSERT INTO Verbindungen (Beginn, \"Gebühren\") VALUES (1, 0.5)", "jet3421:Gebühren"},
+        {"INSERT INTO Verbindungen (Beginn, Gekennzeichnet) VALUES (1, 300)", "jet3349:Gekennzeichnet"},
+        {"INSERT INTO Verbindungen (Beginn, DauerStr) VALUES (1, '')", "jet3315:DauerStr"},
+        {"INSERT INTO Verbindungen (Dauer) VALUES (1)", "jet3058:Beginn"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(sqlite3_exec(h, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+        EXPECT_TRUE(QString::fromUtf8(sqlite3_errmsg(h)).endsWith(QString::fromUtf8(c.rule))) << c.sql << ": " << sqlite3_errmsg(h);
+    }
+    EXPECT_EQ(sqlite3_exec(h, "INSERT INTO Verbindungen (Beginn, Dauer, \"Gebühren\") VALUES (1, 2, 3)", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 TEST(Schema, RequiredFieldsAndDefaults)
