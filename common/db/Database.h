@@ -76,6 +76,16 @@ public:
     Value property(const QString& name) const;          // 3270 when missing
     void setProperty(const QString& name, const Value& value);   // 3270 when missing
 
+    // Result types. A column that is a field keeps the field's type (Currency, OleDate, bool for
+    // Boolean, qint64 for Byte/Integer/Long, double, QString). Sum/Max/Min/Avg/First/Last of a bare
+    // field, and Nz(that or the field, literal), are typed as the field (Avg of a non-Currency
+    // field: double); Date(), Now(), DateSerial() and CDate() as OleDate. Any other expression
+    // comes back as its SQLite value: qint64, double or QString, Currency fields inside it counted
+    // in units (e.g. "Gebühren * 2" is a double of currency units).
+    // Writes (SET, INSERT VALUES/SELECT, recordset fields, parameters compared with or assigned to
+    // a field) are converted to the field's type: Currency rounded half-even to 4 decimals, whole
+    // numbers rounded half-even and range-checked (3349), True = -1.
+
     // Jet-dialect statements (UPDATE, DELETE, INSERT, DDL-free). Returns rows affected.
     int execute(const QString& jetSql, const Params& params = {});
     int execute(const QString& jetSql, const NamedParams& params);
