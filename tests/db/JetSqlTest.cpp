@@ -165,6 +165,32 @@ TEST(JetSql, WritesConvertToTheFieldType)
     EXPECT_EQ(db.scalar("SELECT Gebühren FROM Verbindungen WHERE Beginn > #02/02/2024#"), Value(Currency::fromUnits(2)));
 }
 
+TEST(JetSql, DatesAndMoneyRoundTripThroughTheFile)
+{
+    Fixture fx;
+    Database& db = fx.db;
+    db.execute("DELETE * FROM Feiertage");
+    const OleDate dates[] = {OleDate(0.0), OleDate(-1.25), at(1899, 12, 29, 23, 59, 59), at(2024, 2, 29, 0, 0, 1),
+                             at(2038, 1, 19, 3, 14, 7), OleDate(-36522.5)};
+    int n = 0;
+    for (const auto& d : dates)
+        db.execute("INSERT INTO Feiertage (Datum, Feiertag) VALUES (?, ?)", {d, QString::number(n++)});
+    n = 0;
+    for (const auto& d : dates) {
+        const Value got = db.scalar("SELECT Datum FROM Feiertage WHERE Feiertag = ?", {QString::number(n++)});
+        EXPECT_EQ(got, Value(d)) << d.serial();
+        EXPECT_EQ(got.toDate().toDateTime(), d.toDateTime());
+    }
+    const Currency amounts[] = {Currency::fromRaw(1), Currency::fromRaw(-1), Currency::fromRaw(922337203685477LL),
+                                Currency::fromRaw(-12345678901234LL)};
+    for (const auto& c : amounts) {
+        db.execute("UPDATE [Providertarife Werktage] SET Gebühren = ? WHERE Providername = 'Arcor'", {c});
+        EXPECT_EQ(db.scalar("SELECT Gebühren FROM [Providertarife Werktage] WHERE Providername = 'Arcor'"), Value(c));
+        Recordset rs = db.openRecordset("SELECT * FROM [Providertarife Werktage] WHERE Gebühren = ?", {c});
+        EXPECT_EQ(rs.recordCount(), 1) << c.toPlainString().toStdString();
+    }
+}
+
 TEST(JetSql, ParametersAreBoundNeverSpliced)
 {
     Fixture fx;
