@@ -1,0 +1,359 @@
+// Whole connections driven tick by tick on a manual clock. Expected charges are
+// worked out by hand: the tariff charge is (seconds \ step + 1) x price per step
+// (the step begun is charged at its start), rounded to 4 decimals, plus what was
+// carried over from an earlier rate and the connection fee.
+#include <gtest/gtest.h>
+
+#include "MeterRig.h"
+
+namespace vantrel::meter::test {
+namespace {
+
+const QDateTime kTuesdayMorning(QDate(2004, 2, 3), QTime(10, 0, 0));
+
+struct Checkpoint {
+    qint32 elapsed;
+    const char* total;
+};
+
+struct WholeConnectionCase {
+    const char* name;
+    std::vector<RateRow> rates;
+    qint32 until;
+    std::vector<Checkpoint> checks;
+    qint64 recordedSeconds = -1;   // -1: no recorded connections of the tariff
+};
+
+void PrintTo(const WholeConnectionCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeConnection : public ::testing::TestWithParam<WholeConnectionCase> {};
+
+TEST_P(WholeConnection, ChargesEveryStepAtItsStart)
+{
+    const WholeConnectionCase& c = GetParam();
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = c.rates;
+    rig.addTariff(t);
+    if (c.recordedSeconds >= 0)
+        rig.addRecorded(t.name, c.recordedSeconds);
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(c.until);
+    for (const Checkpoint& cp : c.checks)
+        EXPECT_EQ(rig.totalAt(cp.elapsed), cur(cp.total)) << c.name << " at " << cp.elapsed << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WholeConnection, ::testing::Values(
+    // 0.99 per minute, 60 s steps: price per step 0.99.
+    WholeConnectionCase{"per_minute", {{0, 24, "0.99", 1, 60}}, 601,
+        {{0, "0.99"}, {59, "0.99"}, {60, "1.98"}, {599, "9.90"}, {600, "10.89"}}},
+    // 0.0199 per minute by the second: p = 0.0199 / 60 = 0.000331666..; (e + 1) x p.
+    WholeConnectionCase{"per_second", {{0, 24, "0.0199", 1, 1}}, 600,
+        {{0, "0.0003"}, {99, "0.0332"}, {299, "0.0995"}, {599, "0.1990"}}},
+    // 0.06 per minute in 10 s steps: p = 0.01.
+    WholeConnectionCase{"ten_seconds", {{0, 24, "0.06", 1, 10}}, 130,
+        {{0, "0.01"}, {9, "0.01"}, {10, "0.02"}, {125, "0.13"}}},
+    // 1.20 per hour in 3600 s steps, 8200 s recorded: 1000 s of the step used up,
+    // so the next step starts after 2600 s.
+    WholeConnectionCase{"hour_steps_offset", {{0, 24, "1.20", 60, 3600}}, 2601,
+        {{0, "0"}, {2599, "0"}, {2600, "1.20"}}, 8200},
+    // Exactly one step recorded: the first step is charged at once.
+    WholeConnectionCase{"hour_steps_whole", {{0, 24, "1.20", 60, 3600}}, 10, {{0, "1.20"}, {9, "1.20"}}, 3600},
+    // Nothing recorded: the whole step at once.
+    WholeConnectionCase{"hour_steps_none", {{0, 24, "1.20", 60, 3600}}, 10, {{0, "1.20"}}},
+    // A time unit of 0 would divide by zero; it counts as one minute.
+    WholeConnectionCase{"time_unit_zero", {{0, 24, "0.02", 0, 60}}, 61, {{0, "0.02"}, {60, "0.04"}}},
+    // A missing step counts as 60 s.
+    WholeConnectionCase{"step_null", {{0, 24, "0.02", 1, std::nullopt}}, 61, {{0, "0.02"}, {60, "0.04"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The update check blocks the window from 13:59:59 to 14:00:20 and then sets
+// LastTime to now, so the first tick that sees hour 14 runs at 14:00:20.
+void blockedUntil(MeterRig& rig, const QTime& until)
+{
+    const QDateTime target(rig.clock.now().date(), until);
+    rig.clock.advance(rig.clock.now().msecsTo(target));
+    rig.state.LastTime = target;
+    rig.tickAfter(0);
+}
+
+// Billed from 13:58:30 at 0.0150 per minute; 0.0090 from 14:00. The hour change is
+// seen at 14:00:20 (110 s in); the new rate begins with the step at 14:00:30 (120 s).
+TEST(HourChange, SwitchesAtTheNextStepBoundary)
+{
+    MeterRig rig(QDateTime(QDate(2004, 2, 3), QTime(13, 58, 30)));
+    TariffDef t;
+    t.rates = {{0, 14, "0.0150", 1, 60}, {14, 24, "0.0090", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(89);
+    blockedUntil(rig, QTime(14, 0, 20));
+    EXPECT_EQ(rig.state.elapsed, 110);
+    EXPECT_EQ(rig.state.bTarifStunde, 13);
+    rig.runUntilElapsed(181);
+    EXPECT_EQ(rig.totalAt(110), cur("0.03"));
+    EXPECT_EQ(rig.totalAt(119), cur("0.03"));
+    // Two steps of 0.015 carried, the third at 0.009.
+    EXPECT_EQ(rig.totalAt(120), cur("0.039"));
+    EXPECT_EQ(rig.totalAt(179), cur("0.039"));
+    EXPECT_EQ(rig.totalAt(180), cur("0.048"));
+    ASSERT_EQ(rig.notices.changes.size(), 1u) << rig.notices.log.join(u'\n').toStdString();
+    EXPECT_EQ(rig.notices.log.first(), QStringLiteral("14:00:30 Tarifwechsel: ")
+                                           + QStringLiteral("Sie brauchen pro Viertelstunde 9 Cent weniger zu bezahlen als vorher."));
+    const TariffChangeNotice& n = rig.notices.changes.front();
+    EXPECT_FALSE(n.pricier);
+    EXPECT_EQ(n.headline, QStringLiteral("Ab jetzt wird mit einem günstigeren Tarif abgerechnet:"));
+    EXPECT_EQ(n.hourLine, QStringLiteral("Es wurde inzwischen 14 Uhr."));
+    EXPECT_EQ(n.oldRate, QStringLiteral("1,5 Cent pro Minute(Testnet)"));
+    EXPECT_EQ(n.newRate, QStringLiteral("0,9 Cent pro Minute(Testnet)"));
+    EXPECT_EQ(rig.state.bTarifStunde, 14);
+}
+
+TEST(HourChange, AustriaSwitchesAtOnce)
+{
+    MeterRig rig(QDateTime(QDate(2004, 2, 3), QTime(13, 58, 30)), /*bLand*/ 1);
+    TariffDef t;
+    t.rates = {{0, 14, "0.0150", 1, 60}, {14, 24, "0.0090", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(89);
+    EXPECT_EQ(rig.totalAt(89), cur("0.03"));
+    blockedUntil(rig, QTime(14, 0, 20));
+    // Switched at 110 s: the step begun then is the first at 0.009.
+    EXPECT_EQ(rig.totalAt(110), cur("0.039"));
+    rig.runUntilElapsed(171);
+    EXPECT_EQ(rig.totalAt(169), cur("0.039"));
+    EXPECT_EQ(rig.totalAt(170), cur("0.048"));
+    ASSERT_EQ(rig.notices.changes.size(), 1u);
+    EXPECT_TRUE(rig.notices.log.first().startsWith(QStringLiteral("14:00:20 "))) << rig.notices.log.first().toStdString();
+    // In Austria the difference is an amount, not Cent.
+    EXPECT_EQ(rig.notices.changes.front().difference,
+              QStringLiteral("Sie brauchen pro Viertelstunde 0,09 € weniger zu bezahlen als vorher."));
+}
+
+// Ticking on through the hour: the hour is seen at 14:00:00 (90 s), the switch
+// waits for 14:00:30 outside Austria.
+TEST(HourChange, SeenOnTheHourWhileTicking)
+{
+    for (int bLand : {0, 1}) {
+        MeterRig rig(QDateTime(QDate(2004, 2, 3), QTime(13, 58, 30)), bLand);
+        TariffDef t;
+        t.rates = {{0, 14, "0.0150", 1, 60}, {14, 24, "0.0090", 1, 60}};
+        rig.addTariff(t);
+        rig.startConnection(t.name);
+        rig.runUntilElapsed(121);
+        EXPECT_EQ(rig.totalAt(90), cur(bLand == 1 ? "0.039" : "0.03")) << bLand;
+        EXPECT_EQ(rig.totalAt(120), cur("0.039")) << bLand;
+        ASSERT_FALSE(rig.notices.log.isEmpty());
+        EXPECT_TRUE(rig.notices.log.first().startsWith(bLand == 1 ? QStringLiteral("14:00:00") : QStringLiteral("14:00:30")));
+    }
+}
+
+TEST(HourChange, DearerRateSaysSo)
+{
+    MeterRig rig(QDateTime(QDate(2004, 2, 3), QTime(17, 59, 0)));
+    TariffDef t;
+    t.rates = {{0, 18, "0.0090", 1, 60}, {18, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(61);
+    EXPECT_EQ(rig.totalAt(59), cur("0.009"));
+    EXPECT_EQ(rig.totalAt(60), cur("0.024"));
+    ASSERT_EQ(rig.notices.changes.size(), 1u);
+    EXPECT_TRUE(rig.notices.changes.front().pricier);
+    EXPECT_EQ(rig.notices.changes.front().difference,
+              QStringLiteral("Sie müssen pro Viertelstunde 9 Cent mehr bezahlen als vorher!"));
+}
+
+struct CapCase {
+    const char* name;
+    const char* periodFeeSum;
+    std::vector<Checkpoint> checks;
+    int notices;
+};
+
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
+
+class MaximumFee : public ::testing::TestWithParam<CapCase> {};
+
+// 0.02 per minute with a maximum fee of 0.05: the cap is tested against the
+// charge of the previous tick, so the step that crosses it is still charged.
+TEST_P(MaximumFee, StopsGrowingAndTellsOnce)
+{
+    const CapCase& c = GetParam();
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.02", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.state.maximumFee = cur("0.05");
+    rig.state.periodFeeSum = cur(c.periodFeeSum);
+    rig.runUntilElapsed(300);
+    for (const Checkpoint& cp : c.checks)
+        EXPECT_EQ(rig.totalAt(cp.elapsed), cur(cp.total)) << c.name << " at " << cp.elapsed;
+    EXPECT_EQ(rig.notices.allowances.count(QStringLiteral("Alla guud")), c.notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cap, MaximumFee, ::testing::Values(
+    CapCase{"in_connection", "0", {{0, "0.02"}, {60, "0.04"}, {120, "0.06"}, {180, "0.06"}, {299, "0.06"}}, 1},
+    CapCase{"with_period_sum", "0.03", {{0, "0.02"}, {60, "0.02"}, {299, "0.02"}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FreeTimeCase {
+    const char* name;
+    qint64 freeSeconds;
+    bool bySecond;
+    qint32 until;
+    std::vector<Checkpoint> checks;
+    std::vector<std::pair<qint32, qint32>> stalls;   // before elapsed, jump by seconds
+};
+
+void PrintTo(const FreeTimeCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeTime : public ::testing::TestWithParam<FreeTimeCase> {};
+
+// 0.0150 per minute once the free time has run out; the first step is charged
+// from the tick after the free time ended.
+TEST_P(FreeTime, RunsOutAndThenCharges)
+{
+    const FreeTimeCase& c = GetParam();
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    t.freisekunden = c.freeSeconds;
+    rig.addTariff(t);
+    rig.startConnection(t.name, c.freeSeconds, c.bySecond);
+    for (const auto& [at, jump] : c.stalls) {
+        rig.runUntilElapsed(at);
+        rig.tickAfter(jump * 1000);
+    }
+    rig.runUntilElapsed(c.until);
+    for (const Checkpoint& cp : c.checks)
+        EXPECT_EQ(rig.totalAt(cp.elapsed), cur(cp.total)) << c.name << " at " << cp.elapsed;
+    EXPECT_EQ(rig.notices.allowances.count(QStringLiteral("Freiminuten")), 1) << c.name;
+    EXPECT_LT(rig.state.ProvFreiminutenRest, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Free, FreeTime, ::testing::Values(
+    // 300 s by the minute: 0 left after 240 s, -60 at 300 s.
+    FreeTimeCase{"whole_minutes", 300, false, 361, {{240, "0"}, {299, "0"}, {300, "0"}, {301, "0.015"}, {360, "0.03"}}},
+    // 330 s by the minute: the rest goes from 30 to -30 at 300 s and never hits -1 or -60.
+    FreeTimeCase{"not_whole_minutes", 330, false, 361, {{299, "0"}, {301, "0.015"}, {359, "0.015"}, {360, "0.03"}}},
+    // 100 s by the second with a 6 s stall over the end: the rest jumps from 2 to -4
+    // at 104 s, and the first step runs from there.
+    FreeTimeCase{"stall_over_the_end", 100, true, 170, {{97, "0"}, {105, "0.015"}, {163, "0.015"}, {164, "0.03"}},
+                 {{98, 6}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FreeTime, PeriodChangeDeductionEndsIt)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name, 600, true);
+    rig.runUntilElapsed(100);
+    EXPECT_EQ(rig.state.ProvFreiminutenRest, 500);
+    // A new billing period restarts at 50 s with 30 s of this connection counted off.
+    rig.state.provFreiminutenRestBeginn = 50;
+    rig.state.provFreiminutenAbzugWegenAbrechnungszeitraumwechsel = 30;
+    rig.tickAfter(1000);   // rest 50 + 30 - 101 = -21
+    EXPECT_EQ(rig.state.ProvFreiminutenRest, -21);
+    EXPECT_EQ(rig.notices.allowances, QStringList{QStringLiteral("Freiminuten")});
+    rig.tickAfter(1000);
+    EXPECT_EQ(rig.state.total, cur("0.015"));
+}
+
+TEST(Gap, StallOfThirtySecondsIsNotMetered)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(55);
+    const QDateTime before = rig.state.LastTime;
+    const qint32 elapsedBefore = rig.state.elapsed;
+    rig.tickAfter(30000);
+    EXPECT_EQ(before.secsTo(rig.state.LastTime), 30);
+    EXPECT_EQ(rig.state.gesamtunterbrochen, 29);
+    EXPECT_EQ(rig.state.elapsed, elapsedBefore + 1);
+    EXPECT_EQ(rig.state.total, cur("0.015"));
+    // 7 s apart is metered in full.
+    rig.tickAfter(7000);
+    EXPECT_EQ(rig.state.gesamtunterbrochen, 29);
+    EXPECT_EQ(rig.state.elapsed, elapsedBefore + 8);
+    EXPECT_EQ(rig.state.total, cur("0.03"));
+}
+
+TEST(Steps, LeftInStepAndCount)
+{
+    EXPECT_EQ(MeterEngine::leftInStep(119, 60.0f), 1);
+    EXPECT_EQ(MeterEngine::leftInStep(120, 60.0f), 60);
+    EXPECT_EQ(MeterEngine::leftInStep(5, 0.0f), 55);   // a step of 0 never divides
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(119);
+    EXPECT_EQ(rig.state.labels.Einheiten, QStringLiteral("2  ·  Restzeit: 1 sek"));
+    rig.runUntilElapsed(120);
+    EXPECT_EQ(rig.state.labels.Einheiten, QStringLiteral("3  ·  Restzeit: 60 sek"));
+    EXPECT_EQ(rig.state.labels.Dauer, QStringLiteral("00:02:00"));
+}
+
+TEST(Steps, HangUpBeforeTheEndOfTheStepAtSevenSecondsLeft)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.state.hangUpBeforeStepEnd = true;
+    rig.runUntilElapsed(52);
+    EXPECT_EQ(rig.control.hangUps, 0);
+    rig.runUntilElapsed(53);
+    EXPECT_EQ(rig.control.hangUps, 1);
+    EXPECT_EQ(rig.state.elapsed, 53);
+}
+
+TEST(DialUp, ConnectionGoneEndsTheRecording)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.state.hRasConn = rig.ras.addConnection(QStringLiteral("Testnet DSL"));
+    rig.startConnection(t.name, {}, false, ConnectionKind::DialUp);
+    rig.runUntilElapsed(10);
+    EXPECT_EQ(rig.control.ends, 0);
+    rig.ras.removeConnection(rig.state.hRasConn);
+    rig.tickAfter(700);
+    EXPECT_EQ(rig.control.ends, 1);
+    EXPECT_TRUE(rig.state.hRasConn.isEmpty());
+}
+
+TEST(DialUp, CallbackStopsTheStepsButNotTheCharge)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.state.hRasConn = rig.ras.addConnection(QStringLiteral("Testnet DSL"));
+    rig.startConnection(t.name, {}, false, ConnectionKind::DialUp);
+    rig.runUntilElapsed(30);
+    rig.ras.connection(rig.state.hRasConn)->state = ras::ConnState::WaitForCallback;
+    rig.tickAfter(700);
+    EXPECT_TRUE(rig.state.IsCallback);
+    EXPECT_EQ(rig.state.tariff.billingStep, 32760.0f);
+    EXPECT_EQ(rig.notices.hints.size(), 1);
+    EXPECT_TRUE(rig.notices.hints.first().startsWith(QStringLiteral("Rückruf: ")));
+    rig.ras.connection(rig.state.hRasConn)->state = ras::ConnState::Connected;
+    rig.runUntilElapsed(61);
+    EXPECT_EQ(rig.state.total, cur("0.03"));
+    EXPECT_EQ(rig.state.labels.Einheiten.left(1), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace vantrel::meter::test
