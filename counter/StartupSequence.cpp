@@ -468,11 +468,11 @@ void StartupSequence::step(int n)
         break;
     case 33:
         if (m_commandLine.hasStartRas()) {
-            m_nextStep = 35;   // no auto-connect at this start
             const auto name = m_commandLine.startName();
             if (!name)
                 throw StartupError(StartupErrorNumber::InvalidProcedureCall,
                                    QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument"));
+            m_nextStep = 35;   // no auto-connect at this start
             if (!m_services.dialEntry(*name))
                 m_services.messageBox().critical(
                     QStringLiteral("Es ist ein Fehler aufgetreten! Die DFÜ-Verbindung konnte nicht hergestellt werden."));
