@@ -14,6 +14,7 @@ struct RecordsetState {
     std::vector<std::vector<Value>> rows;
     std::vector<qint64> rowids;
     bool loaded = false;
+    bool partial = false;          // only the row a Seek found is read so far
     int pos = 0;                   // -1 = BOF, rows.size() = EOF
     bool afterDelete = false;
     QString indexField;
@@ -32,6 +33,7 @@ struct RecordsetState {
         return table.isEmpty() ? nullptr : conn().currentSchema().find(table);
     }
     void ensureLoaded();
+    void ensureFull();             // every row, keeping the current one current
     void loadTable(const QString& orderBy);
     bool hasCurrent() const { return pos >= 0 && pos < int(rows.size()) && !afterDelete; }
     int column(const QString& name) const
@@ -83,6 +85,24 @@ void RecordsetState::ensureLoaded()
 {
     if (!loaded && isTable)
         loadTable(indexField);
+}
+
+void RecordsetState::ensureFull()
+{
+    if (!partial) {
+        ensureLoaded();
+        return;
+    }
+    const bool had = hasCurrent();
+    const qint64 current = had ? rowids[pos] : 0;
+    partial = false;
+    loadTable(indexField);
+    if (had) {
+        const auto it = std::find(rowids.begin(), rowids.end(), current);
+        pos = int(it - rowids.begin());
+    } else {
+        pos = int(rows.size());
+    }
 }
 
 void RecordsetState::refreshRow(int index, qint64 rowid)
@@ -190,14 +210,14 @@ bool Recordset::eof() const
 bool Recordset::bof() const
 {
     auto& s = state(m_s);
-    s.ensureLoaded();
+    s.ensureFull();
     return s.pos < 0 || s.rows.empty();
 }
 
 void Recordset::moveNext()
 {
     auto& s = state(m_s);
-    s.ensureLoaded();
+    s.ensureFull();
     if (s.pos >= int(s.rows.size()))
         throwJet(JetError::NoCurrentRecord);
     if (s.afterDelete)
@@ -211,7 +231,7 @@ void Recordset::moveNext()
 void Recordset::moveFirst()
 {
     auto& s = state(m_s);
-    s.ensureLoaded();
+    s.ensureFull();
     if (s.rows.empty())
         throwJet(JetError::NoCurrentRecord);
     s.pos = 0;
@@ -221,7 +241,7 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     auto& s = state(m_s);
-    s.ensureLoaded();
+    s.ensureFull();
     if (s.rows.empty())
         throwJet(JetError::NoCurrentRecord);
     s.pos = int(s.rows.size()) - 1;
@@ -231,7 +251,7 @@ void Recordset::moveLast()
 int Recordset::recordCount() const
 {
     auto& s = state(m_s);
-    s.ensureLoaded();
+    s.ensureFull();
     return int(s.rows.size());
 }
 
@@ -275,6 +295,7 @@ void Recordset::setIndex(const QString& indexName)
         throwJet(JetError::ItemNotFound, indexName);
     s.indexField = it->field;
     s.loaded = false;
+    s.partial = false;
 }
 
 bool Recordset::seek(const Value& key)
@@ -299,15 +320,25 @@ bool Recordset::seek(const Value& key)
         c.fail(rc, sql);
     s.mode = RecordsetState::Mode::None;
     s.pending.clear();
-    s.ensureLoaded();
+    s.afterDelete = false;
     s.noMatch = rc != SQLITE_ROW;
+    if (!s.loaded || s.partial) {
+        // Read just the found row; the rest only when the caller moves on.
+        s.rows.clear();
+        s.rowids.clear();
+        s.loaded = true;
+        s.partial = true;
+        if (!s.noMatch)
+            s.refreshRow(0, rowid);
+        s.pos = s.noMatch ? int(s.rows.size()) : 0;
+        return !s.noMatch;
+    }
     if (s.noMatch) {
         s.pos = int(s.rows.size());   // no current record, as in DAO
         return false;
     }
     const auto it = std::find(s.rowids.begin(), s.rowids.end(), rowid);
     s.pos = int(it - s.rowids.begin());
-    s.afterDelete = false;
     return true;
 }
 
@@ -404,7 +435,7 @@ void Recordset::update()
     if (s.mode == RecordsetState::Mode::Add) {
         rowid = sqlite3_last_insert_rowid(c.db);
         // The new row joins the rows already read (at the end, as DAO shows added rows).
-        if (s.loaded)
+        if (s.loaded && !s.partial)
             s.refreshRow(int(s.rows.size()), rowid);
     } else {
         s.refreshRow(s.pos, rowid);
@@ -425,7 +456,7 @@ void Recordset::deleteCurrent()
     auto& s = state(m_s);
     if (s.table.isEmpty())
         throwJet(JetError::ReadOnly);
-    s.ensureLoaded();
+    s.ensureFull();   // MoveNext after a delete needs the following row
     if (!s.hasCurrent())
         throwJet(JetError::NoCurrentRecord);
     Connection& c = s.conn();

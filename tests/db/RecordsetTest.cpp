@@ -72,6 +72,33 @@ TEST(Recordset, SeekOnANamedIndex)
     EXPECT_FALSE(rs.seek(at(2024, 1, 1)));
 }
 
+TEST(Recordset, SeekReadsOnlyTheFoundRowUntilTheCallerMovesOn)
+{
+    Database db = usersDb();
+    Recordset rs = db.openTable("Benutzer");
+    rs.setIndex("Benutzername");
+    ASSERT_TRUE(rs.seek("ärmel"));
+    EXPECT_FALSE(rs.eof());
+    rs.edit();
+    rs.setField("Kennwort", "k");
+    rs.update();
+    EXPECT_EQ(rs.field("Kennwort"), Value("k"));
+    rs.moveNext();   // now in index order after the found row
+    EXPECT_EQ(rs.field("Benutzername"), Value("bernd"));
+    EXPECT_EQ(rs.recordCount(), 4);
+    ASSERT_TRUE(rs.seek("Administrator"));
+    rs.moveNext();
+    EXPECT_EQ(rs.field("Benutzername"), Value("Ärmel"));
+
+    Recordset other = db.openTable("Benutzer");
+    other.setIndex("Benutzername");
+    EXPECT_FALSE(other.seek("Niemand"));
+    EXPECT_TRUE(other.eof());
+    EXPECT_EQ(jetErrorOf([&] { other.field("Kennwort"); }), JetError::NoCurrentRecord);
+    other.moveFirst();
+    EXPECT_EQ(other.field("Benutzername"), Value("Administrator"));
+}
+
 TEST(Recordset, AddEditDeleteAndKeys)
 {
     Database db = usersDb();
