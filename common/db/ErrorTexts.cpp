@@ -56,6 +56,9 @@ QString jetErrorText(int number, const QString& detail)
     case JetErrorMore::ObjectExists:
         t = QStringLiteral("Objekt kann nicht angehängt werden. Ein Objekt mit dem Namen '|' ist in der Auflistung bereits vorhanden.");
         break;
+    case JetErrorMore::Locked: t = QStringLiteral("Aktualisieren nicht möglich; gegenwärtig gesperrt."); break;
+    case JetErrorMore::DiskFull: t = QStringLiteral("Nicht genügend Speicherplatz auf dem Datenträger."); break;
+    case JetErrorMore::DiskError: t = QStringLiteral("Datenträger- oder Netzwerkfehler."); break;
     default: t = QStringLiteral("Datenbankfehler (|)."); break;
     }
     if (t.contains(u'|'))
@@ -101,7 +104,9 @@ int jetNumberFor(sqlite3* db, int rc, QString* detail)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: return JetError::UnrecognisedFormat;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return JetError::FileInUse;
+    case SQLITE_LOCKED: return JetErrorMore::Locked;
+    case SQLITE_FULL: return JetErrorMore::DiskFull;
+    case SQLITE_IOERR: return JetErrorMore::DiskError;
     case SQLITE_CANTOPEN: return JetError::FileNotFound;
     case SQLITE_TOOBIG: return JetError::FieldTooSmall;
     default: break;

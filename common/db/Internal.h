@@ -31,6 +31,9 @@ constexpr int NoCurrentIndex = 3019;
 constexpr int UpdateWithoutAddNew = 3020;
 constexpr int NoTransaction = 3034;
 constexpr int ObjectExists = 3367;
+constexpr int Locked = 3218;
+constexpr int DiskFull = 3026;
+constexpr int DiskError = 3043;
 }
 
 // German description for a Jet error number; `detail` fills the '|' placeholder.

@@ -232,6 +232,7 @@ struct Translator {
     Translation result;
     std::vector<const TableDef*> scope;
     QHash<QString, const TableDef*> aliases;   // lower-case alias -> table
+    QHash<QString, QString> aliasSpelling;     // lower-case alias -> as written
 
     Translator(const QString& s, const Schema* sc) : source(s), schema(sc), t(tokenize(s)) {}
 
@@ -369,8 +370,10 @@ struct Translator {
             // Alias right after a table, with or without AS.
             if (p >= 0 && (t[p].isTable || (kw(p, "AS") && p > 0 && t[p - 1].isTable))) {
                 x.isAlias = true;
-                if (lastTable)
+                if (lastTable) {
                     aliases.insert(x.value.toLower(), lastTable);
+                    aliasSpelling.insert(x.value.toLower(), x.value);
+                }
             }
         }
     }
@@ -960,7 +963,7 @@ struct Translator {
         QString tableRef = quoteIdent(scope.front()->name);
         for (auto it = aliases.begin(); it != aliases.end(); ++it)
             if (it.value() == scope.front())
-                tableRef = quoteIdent(it.key());
+                tableRef = quoteIdent(aliasSpelling.value(it.key()));
         if (first >= 0)
             t[first].prefix = tableRef + QStringLiteral(".rowid AS \"__jet_rowid\", ") + t[first].prefix;
     }
