@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 #include "db/Recordset.h"
 #include "format/CurrencyFormat.h"
+#include "format/ProgramValues.h"
 #include "userdb/ProviderDatabase.h"
 
 namespace vantrel::meter::test {
@@ -65,6 +66,7 @@ MeterRig::MeterRig(const QDateTime& start, int bLand) : clock(start)
     ctx.settings = settings.get();
     ctx.ras = &ras;
     ctx.counter.bLand = bLand;
+    ctx.counter.sWaehrung = format::currencySymbolFor(bLand);
     ctx.startWindow = &this->start;
     ctx.notices = &notices;
     ctx.control = &control;

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,12 @@
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+namespace vantrel {
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toPlainString().toStdString(); }
+}
 
 namespace vantrel::meter::test {
 
