@@ -1,0 +1,78 @@
+#include "ManagementProgram.h"
+
+#include "ManagementCommandLine.h"
+#include "frmVNMain.h"
+
+#include "ipc/MessageLinker.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+
+namespace vantrel::app {
+
+QString refusalText()
+{
+    return QStringLiteral("Dieses Programm ist ein Modul von Vantrel\nund kann nicht selbständig ausgeführt werden!");
+}
+
+ManagementProgram::ManagementProgram(ProgramServices services) : m_services(std::move(services)) {}
+
+ManagementProgram::~ManagementProgram()
+{
+    m_window.reset();
+}
+
+int ManagementProgram::refuse()
+{
+    m_services.boxes.critical(refusalText());
+    return 1;
+}
+
+int ManagementProgram::start(const QStringList& arguments)
+{
+    // One instance per OS user: the main window's well-known box.
+    m_mainBox = std::make_unique<ipc::MessageLinker>();
+    if (!m_mainBox->listenWellKnown(QLatin1String(ipc::kManagementMainWindow))) {
+        m_mainBox.reset();
+        return 0;
+    }
+
+    const auto commandLine = ManagementCommandLine::parse(arguments);
+    if (!commandLine)
+        return refuse();
+
+    // The session comes from the running counter only; the switches name it.
+    const auto session =
+        session::SessionRequester::request(commandLine->handle, m_services.sessionTimeoutMs, &m_sessionError);
+    if (!session)
+        return refuse();
+    // "/Usr" must name the user the counter has logged on (empty: the Administrator).
+    if (commandLine->user.compare(session->ursprungsbenutzername, Qt::CaseInsensitive) != 0) {
+        m_sessionError = session::SessionError::BadAnswer;
+        return refuse();
+    }
+
+    m_appBox = std::make_unique<ipc::MessageLinker>();
+    if (!m_appBox->listen())
+        return refuse();
+
+    const LogOnValues values =
+        LogOnValues::fromSession(*session, m_services.settings, m_services.appPath, m_services.clock.now());
+    m_window = std::make_unique<frmVNMain>(
+        values, MainWindowServices{m_services.settings, m_services.clock, m_services.boxes, m_services.launcher},
+        m_appBox.get(), commandLine->handle);
+    // A second start of the counter raises this window through its box.
+    QObject::connect(m_mainBox.get(), &ipc::MessageLinker::textReceived, m_window.get(), [w = m_window.get()]() {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+    });
+    m_window->load();
+    m_window->show();
+
+    m_window->SendVNMessage(QStringLiteral("VNAPP_HANDLE_SENT"), m_appBox->handle());
+    m_window->SendVNMessage(QStringLiteral("VNAPP_MAINWINDOW_HANDLE_SENT"), m_mainBox->handle());
+    m_window->SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
+    return -1;
+}
+
+} // namespace vantrel::app

@@ -1,0 +1,161 @@
+#include "ToolDispatcher.h"
+
+#include "LogOnValues.h"
+#include "ShellPort.h"
+#include "ToolRegistry.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/ProcessLauncher.h"
+
+namespace vantrel::app {
+
+namespace ProgramStarts {
+
+Start ratesmithNew(const QString& user, const QString& replyHandle)
+{
+    return {QStringLiteral("Ratesmith"), {QStringLiteral("/New"), QStringLiteral("/Usr"), user, QStringLiteral("/hWnd"), replyHandle}};
+}
+
+Start ratesmithProperties(const QString& tariff, bool atBillingDay, const QString& user, const QString& replyHandle)
+{
+    return {QStringLiteral("Ratesmith"),
+            {QStringLiteral("/Prop"), atBillingDay ? tariff + QStringLiteral("**A") : tariff, QStringLiteral("/Usr"), user,
+             QStringLiteral("/hWnd"), replyHandle}};
+}
+
+Start ratescope(const QString& tariffKey, const QString& user)
+{
+    return {QStringLiteral("Ratescope"), {tariffKey, QStringLiteral("/Benutzer"), user}};
+}
+
+Start rekovo()
+{
+    return {QStringLiteral("Rekovo"), {}};
+}
+
+} // namespace ProgramStarts
+
+QString areaOfTool(const QString& tool)
+{
+    static const std::pair<const char*, const char*> kAreas[] = {
+        {"tlVNHeute", "Vantrel-Startseite"},
+        {"tlVerbindungsziele", "Verbindungsziele"},
+        {"tlVerbindungen", "Verbindungsprotokoll"},
+        {"tlProvider", "Tarife"},
+        {"tlBudgets", "Budgets"},
+        {"tlVerbindungskalender", "Verbindungskalender"},
+        {"tlMonatsgrafik", "Monatsgrafik"},
+        {"tlTagesübersicht", "Tagesübersicht"},
+        {"tlKategorien", "Kategorien"},
+        {"tlTarifbewertungen", "Tarifbewertungen"},
+        {"tlZielaufschluesselung", "Zielaufschlüsselung"},
+        {"tlHilfe", "Hilfe"},
+    };
+    for (const auto& [t, area] : kAreas)
+        if (tool == QString::fromUtf8(t))
+            return QString::fromUtf8(area);
+    return {};
+}
+
+ToolDispatcher::ToolDispatcher(ShellPort& port, ToolRegistry& tools, settings::SettingsStore& settings,
+                               const LogOnValues& values, sys::ProcessLauncher& launcher, Sender sendToCounter,
+                               QString ownBoxHandle)
+    : m_port(port), m_tools(tools), m_settings(settings), m_values(values), m_launcher(launcher),
+      m_send(std::move(sendToCounter)), m_ownBox(std::move(ownBoxHandle))
+{
+}
+
+void ToolDispatcher::activateArea(const QString& area)
+{
+    m_history.add(area);
+    m_port.showArea(area);
+    updateHistoryTools();
+}
+
+void ToolDispatcher::goBack()
+{
+    if (auto area = m_history.back())
+        m_port.showArea(*area);
+    updateHistoryTools();
+}
+
+void ToolDispatcher::goForward()
+{
+    if (auto area = m_history.forward())
+        m_port.showArea(*area);
+    updateHistoryTools();
+}
+
+void ToolDispatcher::updateHistoryTools()
+{
+    m_tools.setEnabled(QStringLiteral("tlZurueck"), m_history.canGoBack());
+    m_tools.setEnabled(QStringLiteral("tlVorwaerts"), m_history.canGoForward());
+}
+
+bool ToolDispatcher::openProcessVN(const ProgramStarts::Start& start)
+{
+    return m_launcher.startDetached(start.program, start.arguments);
+}
+
+void ToolDispatcher::switchDataBar()
+{
+    const QString tool = QStringLiteral("tlDatenleiste");
+    if (m_tools.isChecked(tool)) {
+        m_port.setDatenleisteAusgeblendet(true);
+        m_port.recalcClientLayout();
+        m_tools.setChecked(tool, false);
+        m_port.setDataBandVisible(false);
+        m_settings.save(m_values.sSectionOptions, QStringLiteral("ShowDataBar"), QStringLiteral("0"));
+    } else {
+        m_port.setDatenleisteAusgeblendet(false);
+        m_port.recalcClientLayout();
+        m_tools.setChecked(tool, true);
+        m_port.setDataBandVisible(true);
+        m_settings.save(m_values.sSectionOptions, QStringLiteral("ShowDataBar"), QStringLiteral("1"));
+        m_port.recalcClientLayout();
+    }
+}
+
+void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
+{
+    Q_UNUSED(band);
+    // A hidden or disabled tool does nothing, also when a program "clicks" it.
+    if (!m_tools.isEnabled(tool) || !m_tools.isVisible(tool))
+        return;
+    const QString area = areaOfTool(tool);
+    if (!area.isEmpty()) {
+        activateArea(area);
+        return;
+    }
+    if (tool == QLatin1String("tlZurueck")) {
+        goBack();
+    } else if (tool == QLatin1String("tlVorwaerts")) {
+        goForward();
+    } else if (tool == QLatin1String("tlDatenleiste")) {
+        switchDataBar();
+    } else if (tool == QLatin1String("tlBeenden")) {
+        // The right is checked here too: the tool is only hidden for such users.
+        if (m_values.rights.fKeinRechtBeenden)
+            return;
+        m_send(QStringLiteral("BEENDEN"), QString());
+        m_port.unloadMainWindow();
+    } else if (tool == QLatin1String("tlAbmelden")) {
+        m_send(QStringLiteral("ABMELDEN"), QString());
+    } else if (tool == QLatin1String("tlSchliessen")) {
+        m_port.requestUserClose();
+    } else if (tool == QLatin1String("tlKommentarSuchen")) {
+        m_port.setKommentarSuchenAktiv();
+    } else if (tool == QLatin1String("tlBudgetsFruehere")) {
+        m_port.setHeaderCaption(QStringLiteral("Frühere, abgeschlossene Budgets"));
+    } else if (tool == QLatin1String("tlBudgetsAktuelle")) {
+        m_port.setHeaderCaption(QStringLiteral("Aktuelle Budgets"));
+    } else if (tool == QLatin1String("tlAutoVerbinden")) {
+        m_port.showAutoVerbinden();
+    } else if (tool == QLatin1String("tlNeuInternettarif")) {
+        openProcessVN(ProgramStarts::ratesmithNew(m_values.sUrsprungsbenutzername, m_ownBox));
+    } else if (tool == QLatin1String("tlRekovo")) {
+        openProcessVN(ProgramStarts::rekovo());
+    }
+}
+
+} // namespace vantrel::app

@@ -1,0 +1,412 @@
+#include "frmVNMain.h"
+
+#include "../areas/AreaPlaceholder.h"
+#include "BarSwitches.h"
+#include "BarWidgets.h"
+#include "CloseFlow.h"
+#include "CommandReceiver.h"
+#include "StatusClock.h"
+#include "ToolDispatcher.h"
+
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBox>
+
+namespace vantrel::app {
+
+namespace {
+
+constexpr int kStatusBarTwips = 300;
+constexpr int kMinimumWidth = 620;    // pixels
+constexpr int kMinimumHeight = 480;
+
+QString startPageHtml(const LogOnValues& v)
+{
+    // Placeholder until the start page generator exists.
+    return QStringLiteral("<h2>Vantrel-Startseite</h2><p>Angemeldet: %1</p>")
+        .arg((v.isAdministrator() ? QStringLiteral("Administrator") : v.sBenutzername).toHtmlEscaped());
+}
+
+} // namespace
+
+frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc::MessageLinker* appBox,
+                     QString counterHandle, QWidget* parent)
+    : QWidget(parent), m_values(values), m_services(services), m_appBox(appBox),
+      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this)
+{
+    setObjectName(QStringLiteral("frmVNMain"));
+    setWindowTitle(mainWindowCaption(m_values));
+    setWindowIcon(QIcon(QStringLiteral(":/vnres/ICON_ANFANG")));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    buildBars();
+    applyLogOnToTools(m_tools, m_values);
+
+    m_dispatcher = std::make_unique<ToolDispatcher>(
+        *this, m_tools, m_services.settings, m_values, m_services.launcher,
+        [this](const QString& c, const QString& p) { return SendVNMessage(c, p); },
+        m_appBox ? m_appBox->handle() : QString());
+    m_receiver = std::make_unique<CommandReceiver>(*this, m_tools, m_services.settings, m_values);
+    m_clock = std::make_unique<StatusClock>(m_services.clock, [this](const QString& t) { m_panels[1]->setText(t); });
+    connect(&m_tools, &ToolRegistry::toolClicked, this,
+            [this](const QString& band, const QString& tool) { m_dispatcher->toolClicked(band, tool); });
+    if (m_appBox)
+        connect(m_appBox, &ipc::MessageLinker::textReceived, this, [this](const QString& text) { m_receiver->receive(text); });
+    // The mouse's back and forward buttons go through the area history wherever they are pressed.
+    qApp->installEventFilter(this);
+}
+
+frmVNMain::~frmVNMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void frmVNMain::buildBars()
+{
+    m_menus = std::make_unique<BandMenus>(m_tools, this);
+    m_menuBar = m_menus->createMenuBar(this);
+    m_toolBar = new BandToolBar(m_tools, QStringLiteral("bdToolbarMain"), this);
+
+    m_addressBar = new QWidget(this);
+    m_addressBar->setObjectName(QStringLiteral("bdAdressbar"));
+    auto* addressLayout = new QHBoxLayout(m_addressBar);
+    addressLayout->setContentsMargins(4, 2, 4, 2);
+    const ToolPlace* addressPlace = m_tools.place(QStringLiteral("bdAdressbar"), QStringLiteral("tlAdressleiste"));
+    addressLayout->addWidget(new QLabel(addressPlace->design.caption, m_addressBar));
+    m_address = new QLineEdit(m_addressBar);
+    m_address->setObjectName(QStringLiteral("tlAdressleiste"));
+    m_address->setToolTip(addressPlace->design.tooltip);
+    addressLayout->addWidget(m_address, 1);
+    m_addressBar->hide();
+
+    m_dataBar = new DataBar(m_tools, this);
+
+    m_header = new QFrame(this);
+    m_header->setObjectName(QStringLiteral("picOrdnerHeader"));
+    m_header->setAutoFillBackground(true);
+    m_headerLabel = new QLabel(m_header);
+    m_headerLabel->setObjectName(QStringLiteral("lblOrdnerHeader"));
+    QFont hf(QStringLiteral("Trebuchet MS"));
+    hf.setPointSize(10);
+    hf.setBold(true);
+    m_headerLabel->setFont(hf);
+    auto* headerLayout = new QHBoxLayout(m_header);
+    headerLayout->setContentsMargins(6, 0, 6, 0);
+    headerLayout->addWidget(m_headerLabel);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    m_statusBar->setSizeGripEnabled(true);
+    const char* panelTexts[] = {"Fertig", "", kOfflineText};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(QString::fromUtf8(panelTexts[i]), m_statusBar);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        m_panels[i]->setContentsMargins(4, 0, 4, 0);
+        m_statusBar->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+}
+
+void frmVNMain::setUpBars()
+{
+    auto& s = m_services.settings;
+    const QString cs = m_values.sSectionCurrentSettings;
+    const auto isZero = [](const QString& t) { return settingAsWholeNumber(t) == 0; };
+    // 1, 2: data bar width and the start page caption.
+    m_dataBarWidthTwips = settingAsWholeNumber(s.get(cs, QStringLiteral("DataBarWidth"), QStringLiteral("1620")));
+    m_tools.setCaption(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVNHeute"), QStringLiteral("Vantrel-\r\nStartseite"));
+    // 3: captions under the tool bar symbols.
+    if (isZero(s.get(cs, QStringLiteral("ToolbarCaptions"), QStringLiteral("1"))))
+        AnpassenSymbolleiste(m_tools, false);
+    // 4: the menu animation is kept in the settings only; Qt's menus animate as the desktop says.
+    // 5, 12: colours of the header and the data bar (no desktop style is recognised here: code 0).
+    const QColor a = palette().color(QPalette::Window);
+    const QColor b = palette().color(QPalette::Button).darker(112);
+    const DataBarColours colours = dataBarColours(themeCodeFrom(QString(), QString()), m_values.iOSKind, a, b);
+    m_dataBar->setColours(colours.barBackground, colours.firstPage, colours.secondPage);
+    QPalette hp = m_header->palette();
+    hp.setColor(QPalette::Window, colours.headerStrip);
+    m_header->setPalette(hp);
+    // 6: the data bar switched off.
+    if (isZero(s.get(m_values.sSectionOptions, QStringLiteral("ShowDataBar"), QStringLiteral("1")))) {
+        m_tools.setChecked(QStringLiteral("tlDatenleiste"), false);
+        m_datenleisteAusgeblendet = true;
+        m_dataBar->hide();
+    }
+    // 8, 9: data bar tooltips and captions.
+    if (isZero(s.get(cs, QStringLiteral("DataBarShowToolTips"), QStringLiteral("1"))))
+        AddHideDataBarToolTips(m_tools, true);
+    if (isZero(s.get(cs, QStringLiteral("DataBarCaptions"), QStringLiteral("1"))))
+        AnpassenOutlookBar(m_tools, false);
+    // 10: our pictures are always there; the old rule (30 bits per pixel) only
+    // decides IconsVerfuegbar, which the areas read.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_iconsVerfuegbar = screen && screen->depth() >= 30;
+    if (m_iconsVerfuegbar) {
+        m_tools.setDisplayStyle(QStringLiteral("bdMenuExtras"), QStringLiteral("tlAutoVerbinden"), kStyleCaptionOnly);
+    }
+}
+
+void frmVNMain::load()
+{
+    const WindowPlacement placement = WindowPlacement::load(m_services.settings, m_values.sSectionCurrentSettings);
+    setGeometry(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
+                std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
+                std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    setUpBars();
+    m_dispatcher->activateArea(QStringLiteral("Vantrel-Startseite"));
+    m_clock->start();
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+int frmVNMain::SendVNMessage(const QString& sMessage, const QString& sMessageParam)
+{
+    if (!ipc::MessageLinker::exists(m_counterHandle))
+        return 0;
+    return ipc::MessageLinker::send(m_counterHandle, sMessage, sMessageParam, 10000);
+}
+
+void frmVNMain::ActivateAreaPublic(const QString& area)
+{
+    m_dispatcher->activateArea(area);
+}
+
+void frmVNMain::ActiveBarToolClickPublic(const QString& band, const QString& tool)
+{
+    m_tools.click(band, tool);
+}
+
+QString frmVNMain::connectionPanelText() const
+{
+    return m_panels[2]->text();
+}
+QString frmVNMain::clockPanelText() const
+{
+    return m_panels[1]->text();
+}
+QString frmVNMain::headerCaption() const
+{
+    return m_headerLabel->text();
+}
+
+QWidget* frmVNMain::containerFor(const QString& area)
+{
+    if (QWidget* w = m_areas.value(area))
+        return w;
+    const QString name = app::areaContainer(area);
+    QWidget* container = nullptr;
+    if (isBrowserArea(area)) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(name);
+        auto* browser = new QTextBrowser(frame);
+        browser->setObjectName(QStringLiteral("wbrIE"));
+        browser->setOpenLinks(false);
+        if (area == QLatin1String("Hilfe"))
+            browser->setHtml(QStringLiteral("<h2>Vantrel-Hilfe</h2><p>Die Hilfe ist nicht installiert.</p>"));
+        else
+            browser->setHtml(startPageHtml(m_values));
+        container = frame;
+    } else {
+        container = new AreaPlaceholder(area, name.isEmpty() ? QStringLiteral("picBereich") : name, this);
+    }
+    container->hide();
+    m_areas.insert(area, container);
+    return container;
+}
+
+void frmVNMain::showArea(const QString& area)
+{
+    if (m_areaWidget)
+        m_areaWidget->hide();
+    m_sActiveArea = area;
+    m_headerLabel->setText(area);
+    m_headerLabel->setToolTip(area);
+    m_areaWidget = containerFor(area);
+    m_addressBar->setVisible(isBrowserArea(area) && m_values.fAdressleisteAnzeigen);
+    m_areaWidget->show();
+    placeBands();
+    recalcClientLayout();
+}
+
+void frmVNMain::setConnectionPanel(const QString& text)
+{
+    m_panels[2]->setText(text);
+}
+
+void frmVNMain::setHeaderCaption(const QString& text)
+{
+    m_headerLabel->setText(text);
+}
+
+void frmVNMain::setDatenleisteAusgeblendet(bool hidden)
+{
+    m_datenleisteAusgeblendet = hidden;
+}
+
+void frmVNMain::setDataBandVisible(bool visible)
+{
+    m_dataBar->setVisible(visible);
+    placeBands();
+}
+
+LayoutInput frmVNMain::layoutInput() const
+{
+    LayoutInput in;
+    in.area = m_sActiveArea;
+    in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
+    in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
+    in.smallFonts = m_values.fSmallFonts;
+    in.menubarHeight = pixelsToTwips(m_menuBar->height());
+    in.toolbarHeight = pixelsToTwips(m_toolBar->height());
+    in.adressbarHeight = m_addressBar->isVisible() ? pixelsToTwips(m_addressBar->height()) : 0;
+    in.outlookWidth = pixelsToTwips(m_dataBar->width());
+    in.outlookHeight = pixelsToTwips(m_dataBar->height());
+    in.statusBarHeight = pixelsToTwips(m_statusBar->height());
+    in.scaleWidth = pixelsToTwips(width());
+    in.scaleHeight = pixelsToTwips(height());
+    return in;
+}
+
+void frmVNMain::placeBands()
+{
+    const int w = width();
+    const int menuH = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, w, menuH);
+    const int toolH = m_toolBar->sizeHint().height();
+    m_toolBar->setGeometry(0, menuH, w, toolH);
+    int top = menuH + toolH;
+    if (m_addressBar->isVisible()) {
+        const int addrH = m_addressBar->sizeHint().height();
+        m_addressBar->setGeometry(0, top, w, addrH);
+        top += addrH;
+    }
+    const int statusH = twipsToPixels(kStatusBarTwips);
+    m_statusBar->setGeometry(0, height() - statusH, w, statusH);
+    m_dataBar->setGeometry(0, top, twipsToPixels(m_dataBarWidthTwips), std::max(0, height() - statusH - top));
+}
+
+void frmVNMain::recalcClientLayout()
+{
+    m_layoutGuard.run([this] { applyLayout(computeClientLayout(layoutInput())); });
+}
+
+void frmVNMain::applyLayout(const LayoutResult& r)
+{
+    // The header strip: left edge beside the data bar, fixed height.
+    const int headerLeft = m_datenleisteAusgeblendet ? 0 : m_dataBar->width() + twipsToPixels(84);
+    m_header->setGeometry(headerLeft, twipsToPixels(r.headerTop), std::max(0, width() - headerLeft),
+                          twipsToPixels(kHeaderHeight));
+    if (!m_areaWidget || r.container.isEmpty())
+        return;
+    QRect rect = m_areaWidget->geometry();
+    for (const LayoutAssignment& a : r.assignments) {
+        QWidget* target = nullptr;
+        if (a.control == r.container) {
+            const int px = twipsToPixels(a.value);
+            if (a.property == QLatin1String("Top")) rect.moveTop(px);
+            else if (a.property == QLatin1String("Left")) rect.moveLeft(px);
+            else if (a.property == QLatin1String("Height")) rect.setHeight(std::max(0, px));
+            else if (a.property == QLatin1String("Width")) rect.setWidth(std::max(0, px));
+            continue;
+        }
+        if (a.control == QLatin1String("tlAdressleiste"))
+            continue;   // the address box stretches with its bar
+        // Inner controls that the area has; a missing control is left out.
+        const QStringList path = a.control.split(QLatin1Char('.'));
+        QWidget* scope = m_areaWidget;
+        for (const QString& part : path) {
+            target = scope ? scope->findChild<QWidget*>(part) : nullptr;
+            scope = target;
+        }
+        if (!target || a.value < 0)
+            continue;
+        const int px = twipsToPixels(a.value);
+        if (a.property == QLatin1String("Height")) target->resize(target->width(), px);
+        else if (a.property == QLatin1String("Width")) target->resize(px, target->height());
+        else if (a.property == QLatin1String("Left")) target->move(px, target->y());
+        else if (a.property == QLatin1String("Top")) target->move(target->x(), px);
+    }
+    m_areaWidget->setGeometry(rect);
+    m_header->raise();
+}
+
+void frmVNMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBands();
+    recalcClientLayout();
+}
+
+void frmVNMain::unloadMainWindow()
+{
+    m_programClose = true;
+    close();
+}
+
+void frmVNMain::requestUserClose()
+{
+    close();
+}
+
+void frmVNMain::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    // Close request: deferred while the connection list is being read.
+    if (deferCloseWhileReading(m_sActiveArea, !m_programClose, m_connectionList)) {
+        event->ignore();
+        return;
+    }
+    // Unload.
+    if (!askAboutUnsavedConnection(m_sActiveArea, m_connectionList, m_services.boxes, {})) {
+        m_programClose = false;
+        event->ignore();
+        return;
+    }
+    m_clock->stop();
+    const QRect g = geometry();
+    storeWindowPlacement(m_services.settings, m_values.sSectionCurrentSettings, isMinimized(), isMaximized(),
+                         QRect(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()),
+                               pixelsToTwips(g.height())));
+    m_services.settings.save(m_values.sSectionCurrentSettings, QStringLiteral("DataBarWidth"),
+                             QString::number(m_dataBarWidthTwips));
+    m_services.settings.sync();
+    m_unloaded = true;
+    event->accept();
+}
+
+bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w))) {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::BackButton) {
+                m_dispatcher->goBack();
+                return true;
+            }
+            if (button == Qt::ForwardButton) {
+                m_dispatcher->goForward();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vantrel::app

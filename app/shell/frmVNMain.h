@@ -1,0 +1,132 @@
+#pragma once
+#include "../areas/ConnectionListFlags.h"
+#include "ClientLayout.h"
+#include "LogOnValues.h"
+#include "ShellPort.h"
+#include "ToolRegistry.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QFrame>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QStatusBar;
+
+
+namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::ipc { class MessageLinker; }
+
+namespace vantrel::app {
+
+class BandMenus;
+class BandToolBar;
+class CommandReceiver;
+class DataBar;
+class StatusClock;
+class ToolDispatcher;
+
+struct MainWindowServices {
+    settings::SettingsStore& settings;
+    sys::Clock& clock;
+    sys::MessageBoxService& boxes;
+    sys::ProcessLauncher& launcher;
+};
+
+// The management program's main window: menu bar, tool bar, address bar,
+// data bar, area header, the current area and the status bar, placed by
+// computeClientLayout. Logic lives in the dispatcher, the receiver and the layout.
+class frmVNMain : public QWidget, public ShellPort {
+    Q_OBJECT
+public:
+    // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
+    // the counter's box (hWndMessageLinker).
+    frmVNMain(const LogOnValues& values, MainWindowServices services, ipc::MessageLinker* appBox,
+              QString counterHandle, QWidget* parent = nullptr);
+    ~frmVNMain() override;
+
+    // The rest of the Load event after InitialiseSession: placement, bar set-up,
+    // start page, clock. The announcements are sent by the program.
+    void load();
+
+    int SendVNMessage(const QString& sMessage, const QString& sMessageParam = QString());
+    void ActivateAreaPublic(const QString& area);
+    void ActiveBarToolClickPublic(const QString& band, const QString& tool);
+    void RecalcClientLayoutPublic() { recalcClientLayout(); }
+
+    ToolRegistry& tools() { return m_tools; }
+    ToolDispatcher& dispatcher() { return *m_dispatcher; }
+    CommandReceiver& receiver() { return *m_receiver; }
+    const LogOnValues& values() const { return m_values; }
+    ConnectionListFlags& connectionList() { return m_connectionList; }
+    QString connectionPanelText() const;
+    QString clockPanelText() const;
+    QString headerCaption() const;
+    bool datenleisteAusgeblendet() const { return m_datenleisteAusgeblendet; }
+    QWidget* areaContainer() const { return m_areaWidget; }
+    QWidget* headerStrip() const { return m_header; }
+    DataBar* dataBar() const { return m_dataBar; }
+    LayoutInput layoutInput() const;
+
+    // ShellPort
+    QString activeArea() const override { return m_sActiveArea; }
+    void showArea(const QString& area) override;
+    void setConnectionPanel(const QString& text) override;
+    void setHeaderCaption(const QString& text) override;
+    void setDatenleisteAusgeblendet(bool hidden) override;
+    void setDataBandVisible(bool visible) override;
+    void recalcClientLayout() override;
+    void unloadMainWindow() override;
+    void requestUserClose() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBars();
+    void setUpBars();
+    void placeBands();
+    void applyLayout(const LayoutResult& result);
+    QWidget* containerFor(const QString& area);
+
+    LogOnValues m_values;
+    MainWindowServices m_services;
+    QPointer<ipc::MessageLinker> m_appBox;
+    QString m_counterHandle;
+
+    ToolRegistry m_tools;
+    std::unique_ptr<BandMenus> m_menus;
+    QMenuBar* m_menuBar = nullptr;
+    BandToolBar* m_toolBar = nullptr;
+    QWidget* m_addressBar = nullptr;
+    QLineEdit* m_address = nullptr;
+    DataBar* m_dataBar = nullptr;
+    QFrame* m_header = nullptr;
+    QLabel* m_headerLabel = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+
+    std::unique_ptr<ToolDispatcher> m_dispatcher;
+    std::unique_ptr<CommandReceiver> m_receiver;
+    std::unique_ptr<StatusClock> m_clock;
+    LayoutGuard m_layoutGuard;
+
+    QString m_sActiveArea;
+    QMap<QString, QWidget*> m_areas;   // container by area name
+    QWidget* m_areaWidget = nullptr;
+    ConnectionListFlags m_connectionList;
+    bool m_datenleisteAusgeblendet = false;
+    int m_dataBarWidthTwips = 1620;
+    bool m_programClose = false;
+    bool m_unloaded = false;
+    bool m_iconsVerfuegbar = false;
+};
+
+} // namespace vantrel::app

@@ -1,0 +1,44 @@
+#pragma once
+#include "shell/ShellPort.h"
+
+#include <QStringList>
+
+// Records what the receiver and the dispatcher ask of the main window.
+class FakeShell : public vantrel::app::ShellPort {
+public:
+    QString area = QStringLiteral("Vantrel-Startseite");
+    QString panel = QStringLiteral("Offline (Keine lokale Wählverbindung aktiv)");
+    QString header;
+    bool dataBarHidden = false;
+    bool dataBandVisible = true;
+    QStringList calls;
+
+    QString activeArea() const override { return area; }
+    void showArea(const QString& a) override
+    {
+        area = a;
+        calls << QStringLiteral("showArea:") + a;
+    }
+    void setConnectionPanel(const QString& text) override { panel = text; }
+    void setHeaderCaption(const QString& text) override { header = text; }
+    void setDatenleisteAusgeblendet(bool hidden) override
+    {
+        dataBarHidden = hidden;
+        calls << QStringLiteral("ausgeblendet:%1").arg(hidden);
+    }
+    void setDataBandVisible(bool visible) override
+    {
+        dataBandVisible = visible;
+        calls << QStringLiteral("band:%1").arg(visible);
+    }
+    void recalcClientLayout() override { calls << QStringLiteral("layout"); }
+    void unloadMainWindow() override { calls << QStringLiteral("unload"); }
+    void requestUserClose() override { calls << QStringLiteral("userClose"); }
+    void budgetAnzeigeAktualisieren() override { calls << QStringLiteral("BudgetAnzeigeAktualisieren"); }
+    void verbindungenEinlesen() override { calls << QStringLiteral("VerbindungenEinlesen"); }
+    void listeManuellAktualisieren() override { calls << QStringLiteral("ListeManuellAktualisieren"); }
+    void startPageRefresh() override { calls << QStringLiteral("StartPageRefresh"); }
+    void tariffListRefresh() override { calls << QStringLiteral("TariffListRefresh"); }
+    void showAutoVerbinden() override { calls << QStringLiteral("AutoVerbinden"); }
+    void setKommentarSuchenAktiv() override { calls << QStringLiteral("KommentarSuchen"); }
+};

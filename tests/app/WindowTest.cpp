@@ -1,0 +1,115 @@
+#include "shell/ClientLayout.h"
+#include "shell/BarWidgets.h"
+#include "shell/frmVNMain.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "sys/ProcessLauncher.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::app;
+
+namespace {
+
+struct WindowRig {
+    sys::ScriptedMessageBoxService boxes;
+    settings::SettingsStore store{test::homeDir() + QStringLiteral("/win.ini")};
+    sys::ManualClock clock;
+    sys::RecordingProcessLauncher launcher;
+    LogOnValues values;
+    std::unique_ptr<frmVNMain> window;
+
+    explicit WindowRig(bool dataBar = true)
+    {
+        session::SessionInfo s;
+        s.benutzername = QStringLiteral("Administrator");
+        s.userCount = 2;
+        values = LogOnValues::fromSession(s, store, QStringLiteral("/opt/vantrel"), clock.now());
+        if (!dataBar)
+            store.save(QStringLiteral("Options"), QStringLiteral("ShowDataBar"), QStringLiteral("0"));
+        window = std::make_unique<frmVNMain>(values, MainWindowServices{store, clock, boxes, launcher}, nullptr,
+                                             QStringLiteral("1"));
+        window->load();
+        window->resize(900, 640);
+        window->show();
+    }
+};
+
+void save(QWidget* w, const QString& name)
+{
+    QDir().mkpath(test::outputDir());
+    const QString path = test::outputDir() + QLatin1Char('/') + name;
+    ASSERT_TRUE(w->grab().save(path)) << path.toStdString();
+}
+
+} // namespace
+
+TEST(MainWindow, ScreenshotsWithAndWithoutTheDataBar)
+{
+    {
+        WindowRig rig(true);
+        frmVNMain& w = *rig.window;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Mein Vantrel"));
+        EXPECT_TRUE(w.dataBar()->isVisible());
+        // The area sits 84 twips right of the data bar, below the header strip.
+        const LayoutInput in = w.layoutInput();
+        EXPECT_EQ(w.areaContainer()->x(), twipsToPixels(in.outlookWidth + 84));
+        EXPECT_EQ(w.areaContainer()->y(), twipsToPixels(in.menubarHeight + in.toolbarHeight + 12 + kHeaderHeight));
+        save(&w, QStringLiteral("vnapp_main_databar_on.png"));
+
+        // Switching the bar off through the menu moves the area to the left edge.
+        w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlDatenleiste"));
+        EXPECT_FALSE(w.dataBar()->isVisible());
+        EXPECT_EQ(w.areaContainer()->x(), 0);
+        EXPECT_EQ(w.headerStrip()->x(), 0);
+        EXPECT_EQ(rig.store.get(QStringLiteral("Options"), QStringLiteral("ShowDataBar")), QStringLiteral("0"));
+
+        w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+        EXPECT_EQ(w.headerCaption(), QStringLiteral("Budgets"));
+        EXPECT_EQ(w.areaContainer()->objectName(), QStringLiteral("picBudgets"));
+        EXPECT_TRUE(w.tools().isEnabled(QStringLiteral("tlZurueck")));
+    }
+    {
+        WindowRig rig(false);
+        EXPECT_FALSE(rig.window->dataBar()->isVisible());
+        EXPECT_FALSE(rig.window->tools().isChecked(QStringLiteral("tlDatenleiste")));
+        save(rig.window.get(), QStringLiteral("vnapp_main_databar_off.png"));
+    }
+}
+
+TEST(MainWindow, MenusShowTheirEntries)
+{
+    WindowRig rig;
+    QMenuBar* bar = rig.window->findChild<QMenuBar*>(QStringLiteral("bdMenubar"));
+    ASSERT_TRUE(bar);
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Wechseln zu", "E&xtras", "&?"}));
+    QMenu* datei = bar->actions().first()->menu();
+    ASSERT_TRUE(datei);
+    datei->popup(rig.window->mapToGlobal(QPoint(0, bar->height())));
+    save(datei, QStringLiteral("vnapp_menu_datei.png"));
+    datei->hide();
+    QMenu* wechseln = bar->actions().at(3)->menu();
+    wechseln->popup(rig.window->mapToGlobal(QPoint(0, bar->height())));
+    save(wechseln, QStringLiteral("vnapp_menu_wechseln_zu.png"));
+    wechseln->hide();
+}
+
+TEST(MainWindow, MinimumSizeAndPlacementFromSettings)
+{
+    WindowRig rig;
+    EXPECT_EQ(rig.window->minimumSize(), QSize(620, 480));
+    rig.window->resize(100, 100);
+    EXPECT_GE(rig.window->width(), 620);
+    EXPECT_GE(rig.window->height(), 480);
+}
