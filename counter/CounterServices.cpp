@@ -348,6 +348,7 @@ void CounterServices::startMonitoring()
 {
     m_dateTimer.stop();   // the start of monitoring switches the date timer off
     m_parts.startMonitoring();
+    m_form.showIdleTrayIcon();
 }
 
 // The start window stays hidden; there is nothing to minimise.

@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QMenu>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -133,6 +135,43 @@ void frmStart::buildTrayMenu()
         SendVNMessageApp(QStringLiteral("BEENDEN"));
         emit quitRequested();
     });
+}
+
+QString frmStart::ÜberwachungsartenTrayToolTipCaption() const
+{
+    const bool isdn = m_state.iCheckISDNCAPI != 0;
+    const bool rasOn = m_state.fCheckRAS;
+    const bool vista = m_state.iWinVersion == 6;
+    QString text;
+    if (isdn && !rasOn)
+        text = QStringLiteral("Vantrel - Überwacht das ISDN-CAPI");
+    else if (isdn && rasOn)
+        text = vista ? QStringLiteral("Vantrel - Überwacht Wählverbindungen und ISDN-CAPI")
+                     : QStringLiteral("Vantrel - Überwacht DFÜ-Verbindungen und ISDN-CAPI");
+    else if (rasOn)
+        text = vista ? QStringLiteral("Vantrel - Überwacht Wählverbindungen")
+                     : QStringLiteral("Vantrel - Überwacht DFÜ-Verbindungen");
+    else
+        text = QStringLiteral("Vantrel - Im Leerlauf");
+    if (!m_state.session.isAdministrator())
+        text += QStringLiteral(" - ") + m_state.session.sUrsprungsbenutzername;
+    return text.left(63);   // the tooltip field's length
+}
+
+void frmStart::showIdleTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (!m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveNetIcon), this);
+        m_trayIcon->setContextMenu(m_mnuTray);
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                restoreApp();
+        });
+    }
+    m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
+    m_trayIcon->show();
 }
 
 void frmStart::TelefonbuchAuslesen()

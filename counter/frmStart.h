@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QSystemTrayIcon;
 
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class MessageBoxService; class ProcessLauncher; }
@@ -49,6 +50,12 @@ public:
     QString waitForCapiText(int timeoutMs);
     // Fills the tray lists (manual targets from the settings, phonebook entries).
     void TelefonbuchAuslesen();
+
+    // The idle tooltip from the monitoring kinds.
+    QString ÜberwachungsartenTrayToolTipCaption() const;
+    // The idle tray icon with mnuTray as its menu, where the desktop has a tray.
+    void showIdleTrayIcon();
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
 
     QMenu* mnuTray() const { return m_mnuTray; }
     QAction* trayAction(const QString& name) const;
@@ -97,6 +104,7 @@ private:
     ipc::MessageLinker m_txtCAPIMessageLinker;
     QString m_lastCapiText;
     QMenu* m_mnuTray = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_mnuTrayManuellStarten = nullptr;
     QMenu* m_mnuTrayRASStarten = nullptr;
     QList<QAction*> m_mnuTrayVerbListe;

@@ -1,0 +1,129 @@
+// The real Vantrel program in this test's empty HOME: first start, the command
+// channel from another process, a second start, and the end by command.
+#include "QtPrinters.h"
+
+#include "TestEnv.h"
+
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using vantrel::ipc::MessageLinker;
+
+namespace {
+
+class CounterExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString home = vantrel::test::homeDir();
+        messageLog = home + "/messageboxes.log";
+        QFile ras(home + "/ras.txt");
+        ASSERT_TRUE(ras.open(QIODevice::WriteOnly));
+        ras.write("[entry]\nname = Büro\n");
+        ras.close();
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTREL_MESSAGEBOX_LOG", messageLog);
+        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
+        env.insert("VANTREL_RAS_SCRIPT", home + "/ras.txt");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&first, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+
+    void start(QProcess& p, const QStringList& arguments = {})
+    {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), arguments);
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+
+    // Serves events until `done` holds (bounded: a real second process).
+    static bool serveUntil(const std::function<bool()>& done, int ms = 20000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    // txtMessageLinker is the first box the counter opens: handle pid × 100 + 1.
+    QString counterBox() const { return QString::number(first.processId() * 100 + 1); }
+
+    QString messages() const
+    {
+        QFile f(messageLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString messageLog;
+    QProcessEnvironment env;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeendenEnds)
+{
+    start(first);
+    const QString startWindow = MessageLinker::wellKnownHandle("xxxx2");
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(startWindow) && MessageLinker::exists(counterBox()); }));
+    // Idle: the whole start ran (the box of the start window exists from step 2 on).
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(data + "VNProvider.dat"); }));
+    EXPECT_TRUE(QFile::exists(data + "VNBenutzer.dat"));
+    EXPECT_TRUE(QFile::exists(data + "Vantrel530.mdb"));
+
+    // The management program's part, played by this process.
+    MessageLinker appBox;
+    ASSERT_TRUE(appBox.listen());
+    QStringList received;
+    QObject::connect(&appBox, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
+    ASSERT_TRUE(serveUntil([&] {
+        return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1;
+    }));
+    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 10000), 1);
+    EXPECT_EQ(received, QStringList{"VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG"});
+
+    vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
+    EXPECT_EQ(settings.get("Global", "AppPath"), QStringLiteral(VANTREL_BIN_DIR "/"));
+    EXPECT_EQ(settings.get("Global", "Version"), "7.00");
+    EXPECT_EQ(settings.get("Options", "CheckRAS"), "1");
+    // The only box of a first start is the question for the missing connection database.
+    const QStringList boxes = messages().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(boxes.size(), 1) << messages().toStdString();
+    EXPECT_TRUE(boxes.first().startsWith("question|Ihre Vantrel-Verbindungsdatenbank"));
+
+    // A second start hands over and ends; the first keeps running.
+    start(second, {"/UEW"});
+    ASSERT_TRUE(serveUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(MessageLinker::exists(startWindow));
+
+    // The Administrator may end the counter.
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return first.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(MessageLinker::exists(startWindow));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The start window against a real user database: rights, data folders and keys,
+// the tray lists, and a second start's "VN_RestoreApp".
+#include "QtPrinters.h"
+
+#include "CounterParts.h"
+#include "CounterState.h"
+#include "SecondStart.h"
+#include "frmStart.h"
+
+#include "TestEnv.h"
+
+#include "ras/FakeRasBackend.h"
+#include "settings/SettingsStore.h"
+#include "sys/MessageBoxService.h"
+#include "sys/ProcessLauncher.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::counter;
+
+namespace {
+
+class CounterFrmStartTest : public ::testing::Test {
+protected:
+    CounterFrmStartTest()
+        : settings(test::homeDir() + "/Vantrel.ini"),
+          form(state, settings, boxes, launcher, ras, parts)
+    {
+        state.sBenutzerDB = test::homeDir() + "/VNBenutzer.dat";
+        const QByteArray key = userdb::UserDatabase::installationKey(settings);
+        EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(state.sBenutzerDB, key));
+        annaFolder = test::homeDir() + "/daten/Anna/";
+        QDir().mkpath(annaFolder);
+        auto db = userdb::UserDatabase::open(state.sBenutzerDB, key);
+        userdb::UserKeys keys(db, key, 1000);
+        userdb::NewUser anna;
+        anna.benutzername = "Anna";
+        anna.ursprungsbenutzername = "Anna";
+        anna.datenordner = annaFolder;
+        annaKey = keys.createUser(anna);
+        const auto admin = keys.verify(QString(), QString());
+        adminSession.sBenutzername = "Administrator";
+        adminSession.sDatenordner = test::homeDir() + "/daten/Admin/";
+        adminSession.databaseKey = admin.user->databaseKey;
+        adminSession.administratorKey = admin.user->administratorKey;
+        annaSession.sBenutzername = "Anna";
+        annaSession.sUrsprungsbenutzername = "Anna";
+        annaSession.VNUserKey = "Anna_";
+        annaSession.sDatenordner = annaFolder;
+        annaSession.databaseKey = annaKey;
+    }
+
+    void setRight(const QString& user, const QString& right, const QString& value)
+    {
+        auto db = userdb::UserDatabase::open(state.sBenutzerDB, userdb::UserDatabase::installationKey(settings));
+        db.execute("DELETE FROM Benutzerrechte WHERE Benutzername = ? AND Rechtname = ?", {user, right});
+        db.execute("INSERT INTO Benutzerrechte (Benutzername, Rechtname, Rechtwert) VALUES (?, ?, ?)",
+                   {user, right, value});
+    }
+
+    settings::SettingsStore settings;
+    sys::ScriptedMessageBoxService boxes;
+    sys::RecordingProcessLauncher launcher;
+    ras::FakeRasBackend ras;
+    CounterParts parts;
+    CounterState state;
+    frmStart form;
+    QString annaFolder;
+    QByteArray annaKey;
+    CounterSession adminSession, annaSession;
+};
+
+TEST_F(CounterFrmStartTest, EndingNeedsTheBeendenRightExceptForTheAdministrator)
+{
+    state.session = adminSession;
+    EXPECT_TRUE(form.mayEndCounter());
+    state.session = annaSession;
+    EXPECT_FALSE(form.mayEndCounter());   // no row: withheld
+    setRight("Anna", "Beenden", "1");
+    EXPECT_TRUE(form.mayEndCounter());
+    setRight("Anna", "Beenden", "0");     // read anew at each command
+    EXPECT_FALSE(form.mayEndCounter());
+}
+
+TEST_F(CounterFrmStartTest, DatabaseKeysByDataFolder)
+{
+    settings.save("Global", "DatabaseFolder", adminSession.sDatenordner);
+    EXPECT_EQ(form.knownDataFolders(), (QStringList{adminSession.sDatenordner, annaFolder}));
+
+    state.session = annaSession;
+    EXPECT_EQ(form.databaseKeyFor(annaFolder), annaKey);
+    EXPECT_EQ(form.databaseKeyFor(adminSession.sDatenordner), std::nullopt);   // not hers
+
+    state.session = adminSession;
+    EXPECT_EQ(form.databaseKeyFor(annaFolder.chopped(1)), annaKey);   // the Administrator sees every user's data
+    EXPECT_EQ(form.databaseKeyFor(adminSession.sDatenordner), adminSession.databaseKey);
+}
+
+TEST_F(CounterFrmStartTest, TrayListsAndTheirScreenshot)
+{
+    state.sSectionPhonebook = "Phonebook";
+    settings.save("Phonebook", "ManualConnections", "Büro*#+A&B*#+");
+    for (const char* name : {"T-DSL", "Arcor", "Uni Köln"})
+        ras.addEntry(name);
+    form.TelefonbuchAuslesen();
+
+    QStringList manual, phonebook;
+    for (QAction* a : form.findChild<QMenu*>("mnuTrayManuellStarten")->actions())
+        if (a->objectName() == "mnuTrayVerbListe")
+            manual << a->text() + "=" + a->data().toString();
+    for (QAction* a : form.findChild<QMenu*>("mnuTrayRASStarten")->actions())
+        phonebook << a->text();
+    EXPECT_EQ(manual, (QStringList{"Büro=Büro", "A&&B=A&B"}));
+    EXPECT_EQ(phonebook, (QStringList{"Arcor", "T-DSL", "Uni Köln"}));
+    EXPECT_TRUE(form.trayAction("mnuTrayDash1")->isVisible());
+    EXPECT_FALSE(form.trayAction("mnuTrayAnmelden")->isVisible());
+
+    // A removed target: the former last entry is hidden before the lists are read again.
+    settings.save("Phonebook", "ManualConnections", "Büro*#+");
+    form.hideLastManualEntry();
+    form.readPhonebookIntoTray();
+    QStringList visible;
+    for (QAction* a : form.findChild<QMenu*>("mnuTrayManuellStarten")->actions())
+        if (a->objectName() == "mnuTrayVerbListe" && a->isVisible())
+            visible << a->data().toString();
+    EXPECT_EQ(visible, QStringList{"Büro"});
+
+    // Dialling from the menu hands the name to the Remote Access layer as it is.
+    form.findChild<QMenu*>("mnuTrayRASStarten")->actions().at(2)->trigger();
+    EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::DialEntry).value(0).argument, "Uni Köln");
+
+    form.mnuTray()->adjustSize();
+    const QPixmap shot = form.mnuTray()->grab();
+    EXPECT_TRUE(shot.save(test::outputDir() + "/counter-tray-menu.png"));
+}
+
+TEST_F(CounterFrmStartTest, SecondStartStartsTheManagementProgram)
+{
+    ASSERT_EQ(SecondStart::claim(form.startWindowBox()), SecondStart::Claim::First);
+    ASSERT_TRUE(form.openChannel());
+    ipc::MessageLinker other;
+    EXPECT_EQ(SecondStart::claim(other), SecondStart::Claim::Running);
+
+    EXPECT_EQ(SecondStart::handOver(), SecondStart::HandedTo::Counter);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, "VNApp");
+    EXPECT_EQ(launcher.starts[0].arguments,
+              (QStringList{"/Usr", "", "/hWnd", form.txtMessageLinker().handle()}));
+}
+
+} // namespace
