@@ -101,7 +101,7 @@ void TariffLookup::lookUp(MeterState& s, Mode mode)
         start.Tarifzone.clear();
         s.labels.Label5 = QStringLiteral("Eine Freiminute:");
     } catch (const LookupAbandoned&) {
-    } catch (const db::DbError&) {
+    } catch (const std::exception&) {
         // Any other error ends the lookup where it was; what was set stays.
     }
 }
@@ -134,7 +134,7 @@ void TariffLookup::midnight(MeterState&, const QDateTime& now)
                                         {db::Value(OleDate::fromDate(now.date()))});
         holiday = v.toString();
         haveHoliday = true;
-    } catch (const db::DbError&) {
+    } catch (const std::exception&) {
         // No connection database: the holiday test is skipped, the other rules apply.
     }
     if (haveHoliday)

@@ -1,0 +1,53 @@
+// One meter tick of a running dial-up connection priced per minute, with data
+// volume and budgets, on a manual clock and the in-memory Remote Access backend.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "meter/MeterEngine.h"
+#include "ras/FakeRasBackend.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+
+using namespace vantrel;
+
+static void BM_MeterTick(benchmark::State& bench)
+{
+    sys::ManualClock clock(QDateTime(QDate(2004, 2, 3), QTime(10, 0)));
+    ras::FakeRasBackend rasBackend;
+    meter::MeterContext ctx;
+    meter::StartWindowValues start;
+    ctx.clock = &clock;
+    ctx.ras = &rasBackend;
+    ctx.startWindow = &start;
+    meter::MeterState s;
+    s.kind = meter::ConnectionKind::DialUp;
+    s.hRasConn = rasBackend.addConnection(QStringLiteral("DSL"));
+    rasBackend.connection(s.hRasConn)->bytes = {123456789ULL, 987654321ULL};
+    s.dVerbindungsbeginn = clock.now();
+    s.LastTime = clock.now();
+    s.bTarifStunde = 10;
+    s.provName = QStringLiteral("Testnet");
+    s.provEnthaeltTelgebuehren = true;
+    s.tariff.billingStep = 60.0f;
+    s.tariff.tariffStep = 60.0f;
+    s.tariff.tariffPrice = 0.0150f;
+    s.cProvTrafficKontingent = 1073741824;
+    s.budgets.fMBudget = true;
+    s.budgets.sngMBudgetDM = Currency::fromUnits(30);
+    meter::MeterEngine engine(ctx, s);
+    for (auto _ : bench) {
+        clock.advance(700);
+        engine.tick();
+        benchmark::DoNotOptimize(s.total);
+    }
+}
+BENCHMARK(BM_MeterTick);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
