@@ -48,8 +48,10 @@ int runCounter(int argc, char** argv)
         }
     };
 
+    bool quitAsked = false;   // BEENDEN may arrive while the start still runs
     QObject::connect(&form, &frmStart::quitRequested, &app, [&] {
         settings.sync();
+        quitAsked = true;
         QApplication::exit(0);
     });
     QObject::connect(&form, &frmStart::logOffRequested, &app, [&] {
@@ -65,6 +67,8 @@ int runCounter(int argc, char** argv)
     runSequence();
     if (ended)
         return exitCode;
+    if (quitAsked)
+        return 0;
     return QApplication::exec();
 }
 

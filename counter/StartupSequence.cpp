@@ -21,6 +21,7 @@ struct Ending {
     int exitCode;
 };
 
+// Where the full installation is offered; a setting, this is its default.
 const QString kDownloadAddress = QStringLiteral("https://www.vantrel.de/download");
 
 QString germanDateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
@@ -228,7 +229,8 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
 
     switch (number) {
     case db::JetError::ObjectsUnavailable:
-        box.critical(engineMissingMessage(kDownloadAddress));
+        box.critical(engineMissingMessage(
+            m_settings.get(QStringLiteral("Global"), QStringLiteral("DownloadAddress"), kDownloadAddress)));
         m_exitCode = 1;
         return Next::Exit;
     case db::JetError::FileNotFound:
