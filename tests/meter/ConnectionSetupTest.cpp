@@ -1,0 +1,143 @@
+// EinstellungenTreffen: tariff choice, billing date, sums, lead time, tick rate.
+#include <gtest/gtest.h>
+
+#include "MeterRig.h"
+#include "db/Recordset.h"
+#include "meter/ConnectionSetup.h"
+
+namespace vantrel::meter::test {
+namespace {
+
+const QDateTime kNoon(QDate(2004, 2, 3), QTime(12, 0));
+
+class CountingStart : public StartWindowServices {
+public:
+    void providerlisteAktualisieren(bool recording) override { ++calls; EXPECT_TRUE(recording); }
+    int calls = 0;
+};
+
+struct SetupRig : MeterRig {
+    explicit SetupRig(ConnectionKind kind, const QString& target = QStringLiteral("Testnet DSL")) : MeterRig(kNoon)
+    {
+        ctx.startServices = &startServices;
+        state.kind = kind;
+        state.sVerbindungsziel = target;
+        state.dVerbindungsbeginn = kNoon;
+        if (kind == ConnectionKind::DialUp)
+            state.hRasConn = ras.addConnection(target);
+        engine = std::make_unique<MeterEngine>(ctx, state);
+    }
+    bool run() { return ConnectionSetup(ctx, *engine).EinstellungenTreffen(state); }
+    CountingStart startServices;
+};
+
+TEST(Setup, NullBillingDateGetsTheFirstOfNextMonth)
+{
+    SetupRig rig(ConnectionKind::DialUp);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    t.freisekunden = 3600;
+    t.uebrig = 1800;
+    rig.addTariff(t);
+    rig.settings->save(QStringLiteral("Phonebook"), QStringLiteral("RASProvider_Testnet DSL"), t.name);
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.state.provName, t.name);
+    EXPECT_EQ(rig.state.provNaechsterAbrechnungstermin, QDate(2004, 3, 1));
+    db::Database p = db::Database::open(rig.providerPath);
+    EXPECT_EQ(p.scalar(QStringLiteral("SELECT NächsterAbschlusstermin FROM Provider")).toDate().date(), QDate(2004, 3, 1));
+    EXPECT_EQ(p.scalar(QStringLiteral("SELECT Abschlusstag FROM Provider")).toLong(), 1);
+    EXPECT_EQ(rig.startServices.calls, 0);
+    EXPECT_EQ(rig.state.ProvFreiminutenRest, 1800 - 60);   // the first tick used the first minute
+    EXPECT_EQ(rig.state.labels.lblFreistunden, QStringLiteral("1 h"));
+    EXPECT_EQ(rig.state.bTarifStunde, 12);
+}
+
+// Mended: the billing-date routine is called once; a routine that leaves the date
+// where it was must not make the set-up loop.
+TEST(Setup, PassedBillingDateIsClosedOnce)
+{
+    SetupRig rig(ConnectionKind::Manual);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    t.naechsterAbschluss = QDate(2004, 2, 1);
+    rig.addTariff(t);
+    rig.start.sManuellerProvider = t.name;
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.startServices.calls, 1);
+    EXPECT_EQ(rig.state.provName, t.name);
+    EXPECT_TRUE(rig.start.sManuellerProvider.isEmpty());   // used once
+}
+
+TEST(Setup, SumsConnectionFeeAndMaximumFee)
+{
+    SetupRig rig(ConnectionKind::Manual, QStringLiteral("Handbetrieb"));
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    t.verbindungsentgelt = QStringLiteral("0.10");
+    t.maximalgebuehr = QStringLiteral("5.00");
+    t.naechsterAbschluss = QDate(2004, 3, 1);
+    rig.addTariff(t);
+    rig.addRecorded(t.name, 600, QDateTime(QDate(2004, 2, 3), QTime(8, 0)), QStringLiteral("1.25"));
+    rig.addRecorded(t.name, 300, QDateTime(QDate(2004, 2, 2), QTime(8, 0)), QStringLiteral("0.50"));
+    rig.addRecorded(t.name, 300, QDateTime(QDate(2004, 1, 30), QTime(8, 0)), QStringLiteral("2.00"));
+    rig.settings->save(QStringLiteral("Phonebook"), QStringLiteral("ManualProvider_Handbetrieb"), t.name);
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.state.daySum, cur("1.25"));
+    EXPECT_EQ(rig.state.todayDuration, 600);
+    EXPECT_EQ(rig.state.weekSum, cur("1.75"));
+    EXPECT_EQ(rig.state.monthSum, cur("1.75"));
+    EXPECT_EQ(rig.state.periodFeeSum, cur("1.75"));
+    EXPECT_EQ(rig.state.maximumFee, cur("5.00"));
+    // First tick: connection fee plus the first step.
+    EXPECT_EQ(rig.state.total, cur("0.115"));
+}
+
+TEST(Setup, LeadTimeMovesTheStartEarlier)
+{
+    SetupRig rig(ConnectionKind::DialUp);
+    rig.settings->save(QStringLiteral("Phonebook"), QStringLiteral("RASHandshakeTime_Testnet DSL"), QStringLiteral("20"));
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.state.dVerbindungsbeginn, kNoon.addSecs(-20));
+    EXPECT_EQ(rig.state.elapsed, 20);
+    EXPECT_TRUE(rig.notices.hints.isEmpty());
+}
+
+TEST(Setup, MissingLeadTimeGivesTheTip)
+{
+    SetupRig rig(ConnectionKind::DialUp);
+    EXPECT_TRUE(rig.run());
+    ASSERT_EQ(rig.notices.hints.size(), 1);
+    EXPECT_TRUE(rig.notices.hints[0].startsWith(
+        QStringLiteral("RASVorlaufzeit: Sie haben noch keine DFÜ-Verbindungs-Vorlaufzeit angegeben!")));
+}
+
+TEST(Setup, ShortStepsTickEvery100ms)
+{
+    SetupRig rig(ConnectionKind::Manual, QStringLiteral("Handbetrieb"));
+    TariffDef t;
+    t.rates = {{0, 24, "0.06", 1, 3}};
+    t.naechsterAbschluss = QDate(2004, 3, 1);
+    rig.addTariff(t);
+    rig.settings->save(QStringLiteral("Phonebook"), QStringLiteral("ManualProvider_Handbetrieb"), t.name);
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.state.tickIntervalMs, 100);
+    EXPECT_EQ(rig.state.labels.Einheitsanz, QStringLiteral("Einheiten à 3 sek:"));
+}
+
+TEST(Setup, ConnectionGoneAtTheFirstTick)
+{
+    SetupRig rig(ConnectionKind::DialUp);
+    rig.ras.removeConnection(rig.state.hRasConn);
+    EXPECT_FALSE(rig.run());
+    EXPECT_EQ(rig.control.ends, 1);
+}
+
+TEST(Setup, AlarmStepsOfZeroStayOff)
+{
+    EXPECT_EQ(nextMultipleAbove(25, 10), 30);
+    EXPECT_EQ(nextMultipleAbove(30, 10), 40);
+    EXPECT_EQ(nextMultipleAbove(30, 0), 0);
+}
+
+} // namespace
+} // namespace vantrel::meter::test
