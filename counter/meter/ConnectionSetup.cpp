@@ -1,6 +1,7 @@
 #include "meter/ConnectionSetup.h"
 
 #include "db/Recordset.h"
+#include "format/CurrencyFormat.h"
 #include "meter/MeterText.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -44,8 +45,17 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
     chooseTariff(s);
     if (!s.provName.isEmpty())
         readTariff(s);
+    if (!s.provName.isEmpty()) {
+        s.labels.tabTarif = true;
+        s.labels.lblProvider = s.provName;
+    }
     s.IsCallback = false;
     m_engine.lookup().lookUp(s, TariffLookup::SetUp);
+    const QDate nextRating = orDefault(m_ctx.startWindow).dNaechsteProviderBewertung;
+    if (nextRating.isValid() && nextRating <= now.date()) {
+        s.labels.ratingPromptVisible = true;
+        s.labels.chkMinimizeVisible = false;
+    }
     leadTime(s);
     labels(s);
     s.bTarifStunde = now.time().hour();
@@ -55,11 +65,14 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
     if (s.kind == ConnectionKind::DialUp)
         readAutoRun(s);
     s.windowHidden = on(option(QStringLiteral("MinimizeOnStart"), QStringLiteral("0")));
+    if (s.windowHidden)
+        s.labels.chkMinimizeVisible = false;
     m_engine.tick();
     if (s.endRequested) {
         s.endRequested = false;
         return false;
     }
+    orDefault(m_ctx.startServices).sendVNMessageApp(QStringLiteral("VERBINDUNG_HERGESTELLT"), s.sVerbindungsziel);
     return true;
 }
 
@@ -113,13 +126,19 @@ void ConnectionSetup::chooseTariff(MeterState& s)
     switch (s.kind) {
     case ConnectionKind::DialUp:
         s.provName = m_ctx.settings->get(phonebook, QStringLiteral("RASProvider_") + s.sVerbindungsziel);
+        s.labels.tabDatenvolumen = true;
+        s.labels.ipVisible = true;
         m_engine.traffic().setUpDialUp(s);
         break;
     case ConnectionKind::Isdn:
         if (!s.sVerbindungsziel.isEmpty())
             s.provName = m_ctx.settings->get(phonebook, QStringLiteral("ISDN2Provider_") + start.sISDNConnRufNr);
+        s.labels.autoTrennenToolsVisible = false;
         break;
     case ConnectionKind::Manual:
+        s.labels.SchliessenCaption = QStringLiteral("Aufzeichn. beenden");
+        s.labels.SchliessenToolTip = QStringLiteral("Verbindungsaufzeichnung jetzt beenden");
+        s.labels.mnuTrayTrennen = QStringLiteral("Verbindungsaufzeichnung beenden");
         if (!start.sManuellerProvider.isEmpty()) {
             s.provName = start.sManuellerProvider;   // used once
             start.sManuellerProvider.clear();
@@ -286,10 +305,22 @@ void ConnectionSetup::labels(MeterState& s)
         if (step < 5.0f && !s.tariff.billedBySecond)
             s.tickIntervalMs = 100;
     }
-    if (s.budgets.fMBudget)
-        s.monthUsageAtStart = s.budgets.sngMBudgetCurrent;
-    if (s.budgets.fWBudget)
-        s.weekUsageAtStart = s.budgets.sngWBudgetCurrent;
+    const format::ProgramValues pv = m_ctx.counter.programValues();
+    const BudgetValues& b = s.budgets;
+    if (b.fMBudget) {
+        l.lblMBudgetDM = format::VNFormatCurrency(b.sngMBudgetDM, 2, pv);
+        l.lblMonatsbudgetDesc = QStringLiteral("Monatsbudget (bis ") + text::dayMonth(b.dMBudgetEnd, bLand) + QStringLiteral(")");
+        s.monthUsageAtStart = b.sngMBudgetCurrent;
+    } else {
+        l.Label10 = QStringLiteral("Für diesen Monat wurde kein Budget festgelegt.");
+    }
+    if (b.fWBudget) {
+        l.lblWBudgetDM = format::VNFormatCurrency(b.sngWBudgetDM, 2, pv);
+        l.lblWochenbudgetDesc = QStringLiteral("Wochenbudget (bis ") + text::dayMonth(b.dWBudgetEnd, bLand) + QStringLiteral(")");
+        s.weekUsageAtStart = b.sngWBudgetCurrent;
+    } else {
+        l.Label12 = QStringLiteral("Für diese Woche wurde kein Budget festgelegt.");
+    }
 }
 
 void ConnectionSetup::thresholds(MeterState& s)

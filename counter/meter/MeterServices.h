@@ -95,6 +95,8 @@ public:
     virtual bool dbNeuAngelegt() { return false; }
     // BuildCategoriesDB and BuildProviderExtDB for the connection database.
     virtual void rebuildCategoryTables() {}
+    // SendVNMessageApp: a command to the management program.
+    virtual void sendVNMessageApp(const QString& command, const QString& parameter) {}
 };
 
 // Values of the start window the meter reads and the lookup writes.

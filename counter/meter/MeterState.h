@@ -113,7 +113,20 @@ struct MeterLabels {
     int prgDatenvolumen = 0;
     QString txtIPAdresse;
     QString mnuTrayRatescope;
+    // window parts the kind of connection decides
+    QString SchliessenCaption;          // button `Schließen`
+    QString SchliessenToolTip;
+    QString mnuTrayTrennen;
+    bool autoTrennenToolsVisible = true; // "AutoTrennen", "VorEinheitsendeTrennen", separator, tray entries
+    bool ipVisible = false;              // lblIPDescr, txtIPAdresse
+    bool tabDatenvolumen = false;
+    bool tabTarif = false;
+    QString lblProvider;
+    bool ratingPromptVisible = false;    // cmdBewerten, mnuTrayBewerten (chkMinimize hidden)
+    bool chkMinimizeVisible = true;
     // budgets
+    QString lblMBudgetDM, lblMonatsbudgetDesc, Label10;
+    QString lblWBudgetDM, lblWochenbudgetDesc, Label12;
     QString lblMBudgetCurrent, lblMBudgetRest, MBudgetProzent;
     QString lblWBudgetCurrent, lblWBudgetRest, WBudgetProzent;
     bool lblMBudgetRestRed = false, lblWBudgetRestRed = false;

@@ -9,6 +9,7 @@
 
 #include "TestEnv.h"
 
+#include "db/Database.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,30 @@ TEST_F(CounterFrmStartTest, DatabaseKeysByDataFolder)
     state.session = adminSession;
     EXPECT_EQ(form.databaseKeyFor(annaFolder.chopped(1)), annaKey);   // the Administrator sees every user's data
     EXPECT_EQ(form.databaseKeyFor(adminSession.sDatenordner), adminSession.databaseKey);
+}
+
+TEST_F(CounterFrmStartTest, BuildNewDatabaseThroughTheChannel)
+{
+    ASSERT_TRUE(form.openChannel());
+    state.session = annaSession;
+    const QString box = form.txtMessageLinker().handle();
+    const QString outside = test::homeDir() + "/anderswo/Vantrel530.mdb";
+    QDir().mkpath(test::homeDir() + "/anderswo");
+    EXPECT_EQ(ipc::MessageLinker::send(box, "BUILD_NEW_DATABASE", outside), 1);
+    EXPECT_FALSE(QFile::exists(outside));
+
+    const QString path = annaFolder + "Vantrel530.mdb";
+    EXPECT_EQ(ipc::MessageLinker::send(box, "BUILD_NEW_DATABASE", path), 1);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    auto db = db::Database::open(path, {}, annaKey);   // her key opens it
+    EXPECT_TRUE(db.tableExists("Verbindungen"));
+    db.close();
+    EXPECT_THROW(db::Database::open(path, {}, adminSession.databaseKey), db::DbError);
+
+    EXPECT_EQ(ipc::MessageLinker::send(box, "FEIERTAGE_ZURÜCKSETZEN", path), 1);
+    auto again = db::Database::open(path, {}, annaKey);
+    EXPECT_GT(again.scalar("SELECT Count(*) FROM Feiertage").toLong(), 0);
 }
 
 TEST_F(CounterFrmStartTest, TrayListsAndTheirScreenshot)
