@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,20 +131,24 @@ DataBar::DataBar(ToolRegistry& tools, QWidget* parent) : QWidget(parent), m_tool
             b->setObjectName(p->design.name);
             b->setDefaultAction(p->action);
             b->setAutoRaise(true);
-            b->setIconSize(QSize(32, 32));
+            b->setIconSize(QSize(24, 24));
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             b->installEventFilter(this);
             pageLayout->addWidget(b);
             m_buttons.insert(band.name + QLatin1Char('.') + p->design.name, b);
             restyle(p);
         }
-        pageLayout->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidget(page);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_box->addItem(scroll, band.caption);
+        pageLayout->setAlignment(Qt::AlignTop);
+        // The tool box scrolls a page that does not fit by itself.
+        m_box->addItem(page, band.caption);
+        for (QWidget* w = page->parentWidget(); w && w != m_box; w = w->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            }
+        }
         m_pageWidgets << page;
     }
     connect(&tools, &ToolRegistry::placeChanged, this, [this](ToolPlace* p) { restyle(p); });
@@ -166,6 +171,18 @@ void DataBar::restyle(ToolPlace* p)
     b->setToolButtonStyle(buttonStyle(p));
     // A standalone button does not follow its action's visibility by itself.
     b->setVisible(m_tools.isVisible(p->design.name));
+}
+
+int DataBar::requiredWidth() const
+{
+    int widest = 0;
+    for (QToolButton* b : m_buttons)
+        if (!b->isHidden())
+            widest = std::max(widest, b->sizeHint().width());
+    for (int i = 0; i < m_box->count(); ++i)
+        widest = std::max(widest, m_box->fontMetrics().horizontalAdvance(m_box->itemText(i)) + 24);
+    // Page margins and room for the scroll bar of a long page.
+    return widest + 4 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
 }
 
 void DataBar::setColours(const QColor& background, const QColor& firstPage, const QColor& secondPage)

@@ -53,6 +53,8 @@ public:
     QToolButton* button(const QString& page, const QString& tool) const;
     QToolBox* pages() const { return m_box; }
     void setColours(const QColor& background, const QColor& firstPage, const QColor& secondPage);
+    // The narrowest width in pixels that shows every visible caption and both page titles whole.
+    int requiredWidth() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -295,7 +295,10 @@ void frmVNMain::placeBands()
     }
     const int statusH = twipsToPixels(kStatusBarTwips);
     m_statusBar->setGeometry(0, height() - statusH, w, statusH);
-    m_dataBar->setGeometry(0, top, twipsToPixels(m_dataBarWidthTwips), std::max(0, height() - statusH - top));
+    // The bar reports the width it needs: captions in this desktop's font may be
+    // wider than the stored width allows.
+    const int dataBarWidth = std::max(twipsToPixels(m_dataBarWidthTwips), m_dataBar->requiredWidth());
+    m_dataBar->setGeometry(0, top, dataBarWidth, std::max(0, height() - statusH - top));
 }
 
 void frmVNMain::recalcClientLayout()

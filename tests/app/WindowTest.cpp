@@ -8,9 +8,11 @@
 #include "sys/ProcessLauncher.h"
 #include "TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,8 @@ struct WindowRig {
 void save(QWidget* w, const QString& name)
 {
     QDir().mkpath(test::outputDir());
+    // Let pending layout requests run, as the event loop would before painting.
+    QCoreApplication::sendPostedEvents();
     const QString path = test::outputDir() + QLatin1Char('/') + name;
     ASSERT_TRUE(w->grab().save(path)) << path.toStdString();
 }
@@ -64,6 +68,10 @@ TEST(MainWindow, ScreenshotsWithAndWithoutTheDataBar)
         EXPECT_EQ(w.areaContainer()->x(), twipsToPixels(in.outlookWidth + 84));
         EXPECT_EQ(w.areaContainer()->y(), twipsToPixels(in.menubarHeight + in.toolbarHeight + 12 + kHeaderHeight));
         save(&w, QStringLiteral("vnapp_main_databar_on.png"));
+        w.dataBar()->pages()->setCurrentIndex(1);
+        w.tools().click(QStringLiteral("bdWeitereBereiche"), QStringLiteral("tlKategorien"));
+        EXPECT_EQ(w.areaContainer()->objectName(), QStringLiteral("picKategorien"));
+        save(&w, QStringLiteral("vnapp_main_weitere_bereiche.png"));
 
         // Switching the bar off through the menu moves the area to the left edge.
         w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlDatenleiste"));
