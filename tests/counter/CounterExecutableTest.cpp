@@ -119,6 +119,18 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(MessageLinker::exists(startWindow));
 
+    // A log-off runs the start again in the same process; the single Administrator
+    // without password is logged on again and the channel keeps its handle.
+    EXPECT_EQ(MessageLinker::send(counterBox(), "ABMELDEN", QString(), 10000), 1);
+    received.clear();
+    ASSERT_TRUE(serveUntil([&] {
+        return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1
+            && MessageLinker::send(counterBox(), "CAPICHECKSTATUS_MELDEN", QString(), 5000) == 1
+            && !received.isEmpty();
+    }));
+    EXPECT_EQ(received.last(), "CAPICHECKSTATUS_MELDUNG|+|0");
+    EXPECT_EQ(first.state(), QProcess::Running);
+
     // The Administrator may end the counter.
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return first.state() == QProcess::NotRunning; }));
