@@ -7,6 +7,9 @@
 #include "CommandReceiver.h"
 #include "StatusClock.h"
 #include "ToolDispatcher.h"
+#include "TooltipWatch.h"
+
+#include "ui/BalloonToolTip.h"
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -61,6 +65,18 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
         m_appBox ? m_appBox->handle() : QString());
     m_receiver = std::make_unique<CommandReceiver>(*this, m_tools, m_services.settings, m_values);
     m_clock = std::make_unique<StatusClock>(m_services.clock, [this](const QString& t) { m_panels[1]->setText(t); });
+    // cTT: balloon tips with an information title icon, one tool for the status bar.
+    m_cTT = new ui::BalloonToolTipWindow();   // a top-level window of its own; deleted with the main window
+    {
+        ui::ToolInfo tool;
+        tool.uFlags = 0xA0;   // tracking, absolute position
+        tool.hwnd = m_statusBar;
+        tool.uId = 1;
+        m_cTT->addTool(tool);
+        m_cTT->setTitle(ui::TTI_INFO, QString());
+    }
+    m_tooltipWatch = std::make_unique<TooltipWatch>(
+        m_services.clock, [this] { return m_escDown; }, [this] { m_cTT->popDown(); });
     connect(&m_tools, &ToolRegistry::toolClicked, this,
             [this](const QString& band, const QString& tool) { m_dispatcher->toolClicked(band, tool); });
     if (m_appBox)
@@ -71,6 +87,7 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
 
 frmVNMain::~frmVNMain()
 {
+    delete m_cTT;
     qApp->removeEventFilter(this);
 }
 
@@ -161,12 +178,15 @@ void frmVNMain::setUpBars()
 
 void frmVNMain::load()
 {
+    // No flicker while the start builds the window; the first area releases it.
+    setUpdatesEnabled(false);
     const WindowPlacement placement = WindowPlacement::load(m_services.settings, m_values.sSectionCurrentSettings);
     setGeometry(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
                 std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
                 std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
     setUpBars();
     m_dispatcher->activateArea(QStringLiteral("Vantrel-Startseite"));
+    setUpdatesEnabled(true);
     m_clock->start();
     if (placement.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -382,6 +402,7 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         return;
     }
     m_clock->stop();
+    m_tooltipWatch->stop();
     const QRect g = geometry();
     storeWindowPlacement(m_services.settings, m_values.sSectionCurrentSettings, isMinimized(), isMaximized(),
                          QRect(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()),
@@ -393,8 +414,35 @@ void frmVNMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void frmVNMain::startTooltipWatch()
+{
+    m_tooltipWatch->start();
+}
+
+bool frmVNMain::tooltipWatchRunning() const
+{
+    return m_tooltipWatch->running();
+}
+
 bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+            m_escDown = event->type() == QEvent::KeyPress;
+        // The keyboard's back and forward keys, like the mouse buttons.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && w && (w == this || isAncestorOf(w))) {
+            if (key->key() == Qt::Key_Back) {
+                m_dispatcher->goBack();
+                return true;
+            }
+            if (key->key() == Qt::Key_Forward) {
+                m_dispatcher->goForward();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && (w == this || isAncestorOf(w))) {

@@ -21,6 +21,7 @@ class QStatusBar;
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ipc { class MessageLinker; }
+namespace vantrel::ui { class BalloonToolTipWindow; }
 
 namespace vantrel::app {
 
@@ -29,6 +30,7 @@ class BandToolBar;
 class CommandReceiver;
 class DataBar;
 class StatusClock;
+class TooltipWatch;
 class ToolDispatcher;
 
 struct MainWindowServices {
@@ -58,6 +60,11 @@ public:
     void ActivateAreaPublic(const QString& area);
     void ActiveBarToolClickPublic(const QString& band, const QString& tool);
     void RecalcClientLayoutPublic() { recalcClientLayout(); }
+    // tmrTooltipRemoveCheck: the tariff browser starts it when it shows a tracking tip.
+    void startTooltipWatch();
+    bool tooltipWatchRunning() const;
+    // The balloon tooltip object cTT of the window (status-bar tool).
+    ui::BalloonToolTipWindow* cTT() const { return m_cTT; }
 
     ToolRegistry& tools() { return m_tools; }
     ToolDispatcher& dispatcher() { return *m_dispatcher; }
@@ -116,6 +123,9 @@ private:
     std::unique_ptr<ToolDispatcher> m_dispatcher;
     std::unique_ptr<CommandReceiver> m_receiver;
     std::unique_ptr<StatusClock> m_clock;
+    std::unique_ptr<TooltipWatch> m_tooltipWatch;
+    ui::BalloonToolTipWindow* m_cTT = nullptr;
+    bool m_escDown = false;
     LayoutGuard m_layoutGuard;
 
     QString m_sActiveArea;

@@ -8,6 +8,7 @@
 #include "shell/StatusClock.h"
 #include "shell/ToolDispatcher.h"
 #include "shell/ToolRegistry.h"
+#include "shell/TooltipWatch.h"
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -356,4 +357,23 @@ TEST(CloseFlow, DeferredCloseQuestionsAndPlacement)
     const WindowPlacement p = WindowPlacement::load(store, cs);
     EXPECT_EQ(p.twips, QRect(300, 450, 12000, 9000));
     EXPECT_TRUE(p.maximized);
+}
+
+TEST(TooltipWatch, EscHidesTheTrackingTipOnce)
+{
+    sys::ManualClock clock;
+    bool esc = false;
+    int hidden = 0;
+    TooltipWatch watch(clock, [&] { return esc; }, [&] { ++hidden; });
+    clock.advance(50);
+    EXPECT_EQ(hidden, 0);   // not started: Esc does nothing
+    watch.start();
+    clock.advance(50);
+    EXPECT_EQ(hidden, 0);
+    esc = true;
+    clock.advance(5);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(watch.running());
+    clock.advance(100);
+    EXPECT_EQ(hidden, 1);
 }
