@@ -12,8 +12,20 @@ const QDateTime kNoon(QDate(2004, 2, 3), QTime(12, 0));
 
 class CountingStart : public StartWindowServices {
 public:
-    void providerlisteAktualisieren(bool recording) override { ++calls; EXPECT_TRUE(recording); }
+    void providerlisteAktualisieren(bool recording) override
+    {
+        ++calls;
+        EXPECT_TRUE(recording);
+        if (closePeriod)
+            closePeriod();
+    }
+    void sendVNMessageApp(const QString& command, const QString& parameter) override
+    {
+        sent << command + QStringLiteral("|+|") + parameter;
+    }
     int calls = 0;
+    std::function<void()> closePeriod;
+    QStringList sent;
 };
 
 struct SetupRig : MeterRig {
@@ -66,6 +78,63 @@ TEST(Setup, PassedBillingDateIsClosedOnce)
     EXPECT_EQ(rig.startServices.calls, 1);
     EXPECT_EQ(rig.state.provName, t.name);
     EXPECT_TRUE(rig.start.sManuellerProvider.isEmpty());   // used once
+}
+
+TEST(Setup, ClosedPeriodIsReadAgain)
+{
+    SetupRig rig(ConnectionKind::Manual);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    t.naechsterAbschluss = QDate(2004, 2, 3);   // today
+    t.freisekunden = 600;
+    t.uebrig = 0;
+    rig.addTariff(t);
+    rig.start.sManuellerProvider = t.name;
+    const QString path = rig.providerPath;
+    rig.startServices.closePeriod = [path] {
+        db::Database p = db::Database::open(path);
+        p.execute(QStringLiteral("UPDATE Provider SET Übrig = 600, NächsterAbschlusstermin = ?"),
+                  {db::Value(OleDate::fromDate(QDate(2004, 3, 3)))});
+    };
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.startServices.calls, 1);
+    EXPECT_EQ(rig.state.provNaechsterAbrechnungstermin, QDate(2004, 3, 3));
+    EXPECT_EQ(rig.state.provFreiminutenRestBeginn, 600);
+    EXPECT_EQ(rig.state.total, Currency());   // free time again
+}
+
+TEST(Setup, MinimisedWindowTicksBeforeTellingTheManagementProgram)
+{
+    SetupRig rig(ConnectionKind::Manual, QStringLiteral("Handbetrieb"));
+    rig.settings->save(QStringLiteral("Options"), QStringLiteral("MinimizeOnStart"), QStringLiteral("1"));
+    rig.state.budgets.fMBudget = true;
+    rig.state.budgets.sngMBudgetDM = cur("20");
+    rig.state.budgets.sngMBudgetCurrent = cur("4.50");
+    rig.state.budgets.dMBudgetEnd = QDate(2004, 2, 29);
+    EXPECT_TRUE(rig.run());
+    EXPECT_TRUE(rig.state.windowHidden);
+    EXPECT_TRUE(rig.state.LastTime.isValid());
+    EXPECT_EQ(rig.startServices.sent, QStringList{QStringLiteral("VERBINDUNG_HERGESTELLT|+|Handbetrieb")});
+    EXPECT_EQ(rig.state.labels.lblMonatsbudgetDesc, QStringLiteral("Monatsbudget (bis 29. Februar)"));
+    EXPECT_EQ(rig.state.labels.Label12, QStringLiteral("Für diese Woche wurde kein Budget festgelegt."));
+    EXPECT_EQ(rig.state.labels.SchliessenCaption, QStringLiteral("Aufzeichn. beenden"));
+}
+
+TEST(Setup, BudgetUsageFollowsTheConnection)
+{
+    SetupRig rig(ConnectionKind::Manual, QStringLiteral("Handbetrieb"));
+    TariffDef t;
+    t.rates = {{0, 24, "0.50", 1, 60}};
+    t.naechsterAbschluss = QDate(2004, 3, 1);
+    rig.addTariff(t);
+    rig.start.sManuellerProvider = t.name;
+    rig.state.budgets.fMBudget = true;
+    rig.state.budgets.sngMBudgetDM = cur("20");
+    rig.state.budgets.sngMBudgetCurrent = cur("19.80");
+    EXPECT_TRUE(rig.run());
+    EXPECT_EQ(rig.state.budgets.sngMBudgetCurrent, cur("20.30"));
+    EXPECT_TRUE(rig.state.labels.lblMBudgetRestRed);
+    EXPECT_EQ(rig.state.labels.MBudgetProzent, QStringLiteral("100 %, 1 % überschritten"));
 }
 
 TEST(Setup, SumsConnectionFeeAndMaximumFee)

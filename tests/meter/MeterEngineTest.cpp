@@ -165,6 +165,58 @@ TEST(HourChange, DearerRateSaysSo)
               QStringLiteral("Sie müssen pro Viertelstunde 9 Cent mehr bezahlen als vorher!"));
 }
 
+struct MidnightCase {
+    const char* name;
+    QDateTime start;               // one minute before midnight
+    int bLand;
+    int tagtarifBefore;
+    const char* holidayAfter;      // Feiertage row of the new day ("" none)
+    int feiertageWieWochenenden;
+    const char* before;            // total in the last minute of the old day
+    const char* after;             // total in the first minute of the new day
+    int tagtarifAfter;
+    const char* isFeiertagAfter;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os) { *os << c.name; }
+
+class Midnight : public ::testing::TestWithParam<MidnightCase> {};
+
+// Weekday rows 0.02 per minute, weekend rows 0.01. The connection starts at
+// 23:59:00, so midnight is a step boundary and the new day's rate starts with it.
+TEST_P(Midnight, NewDayTypeAtTheHourChange)
+{
+    const MidnightCase& c = GetParam();
+    MeterRig rig(c.start, c.bLand);
+    TariffDef t;
+    t.feiertageWieWochenenden = c.feiertageWieWochenenden;
+    t.rates = {{0, 24, "0.02", 1, 60, false}, {0, 24, "0.01", 1, 60, true}};
+    rig.addTariff(t);
+    if (*c.holidayAfter)
+        rig.addHoliday(c.start.date().addDays(1), QString::fromUtf8(c.holidayAfter));
+    rig.start.tagtarif = c.tagtarifBefore;
+    rig.startConnection(t.name);
+    rig.runUntilElapsed(61);
+    EXPECT_EQ(rig.totalAt(59), cur(c.before));
+    EXPECT_EQ(rig.totalAt(60), cur(c.after));
+    EXPECT_EQ(rig.start.tagtarif, c.tagtarifAfter);
+    EXPECT_EQ(rig.start.IsFeiertag, QString::fromUtf8(c.isFeiertagAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, Midnight, ::testing::Values(
+    MidnightCase{"friday_to_saturday", {{2004, 2, 6}, {23, 59}}, 0, 1, "", 0, "0.02", "0.03", 2, ""},
+    MidnightCase{"sunday_to_monday", {{2004, 2, 8}, {23, 59}}, 0, 2, "", 0, "0.01", "0.03", 1, ""},
+    MidnightCase{"holiday_as_weekend", {{2004, 5, 19}, {23, 59}}, 0, 1, "Christi Himmelfahrt", 1, "0.02", "0.03", 3,
+                 "Christi Himmelfahrt"},
+    MidnightCase{"holiday_as_weekday", {{2004, 5, 19}, {23, 59}}, 0, 1, "Christi Himmelfahrt", 0, "0.02", "0.04", 3,
+                 "Christi Himmelfahrt"},
+    MidnightCase{"christmas_weekday_germany", {{2004, 12, 26}, {23, 59}}, 0, 2, "", 0, "0.01", "0.03", 5,
+                 "Werktag in der Weihnachtszeit"},
+    MidnightCase{"christmas_weekday_austria", {{2004, 12, 26}, {23, 59}}, 1, 2, "", 0, "0.01", "0.03", 1, ""},
+    MidnightCase{"christmas_weekend_germany", {{2009, 12, 26}, {23, 59}}, 0, 2, "", 0, "0.01", "0.02", 3,
+                 "Wochenende in der Weihnachtszeit"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CapCase {
     const char* name;
     const char* periodFeeSum;
