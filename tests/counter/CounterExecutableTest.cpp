@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -56,13 +59,27 @@ protected:
         ASSERT_TRUE(p.waitForStarted(5000));
     }
 
-    // Serves events until `done` holds (bounded: a real second process).
+    // Serves events until `done` holds, looking again every 20 ms (QTRY style,
+    // bounded: a real second process is involved).
     static bool serveUntil(const std::function<bool()>& done, int ms = 20000)
     {
         QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        for (;;) {
+            if (done())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+
+    // Whether the box's socket is there, without connecting to it (a counter still in
+    // its start does not accept yet, and probing connections would fill its backlog).
+    static bool boxListens(const QString& handle)
+    {
+        return QFileInfo::exists(MessageLinker::runtimeDir() + "/" + handle);
     }
 
     // txtMessageLinker is the first box the counter opens: handle pid × 100 + 1.
@@ -84,7 +101,8 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
 {
     start(first);
     const QString startWindow = MessageLinker::wellKnownHandle("xxxx2");
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(startWindow) && MessageLinker::exists(counterBox()); }));
+    ASSERT_TRUE(serveUntil([&] { return boxListens(startWindow) && boxListens(counterBox()); }))
+        << "state " << first.state() << " exit " << first.exitCode();
     // Idle: the whole start ran (the box of the start window exists from step 2 on).
     const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(data + "VNProvider.dat"); }));
