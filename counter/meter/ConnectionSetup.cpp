@@ -93,7 +93,7 @@ void ConnectionSetup::readSums(MeterState& s)
             s.todayDuration = day.field(QStringLiteral("D")).toLong(0);
         }
         day.close();
-        if (b.fWBudget && b.sngWBudgetDM > Currency()) {
+        if (b.sngWBudgetDM > Currency()) {
             s.weekSum = b.sngWBudgetCurrent;
         } else {
             // Monday: 6 days back on a Sunday, else weekday - 2 with Sunday = 1.
@@ -103,7 +103,7 @@ void ConnectionSetup::readSums(MeterState& s)
                                     {db::Value(OleDate::fromDate(monday)), db::Value(OleDate::fromDate(monday.addDays(7)))})
                             .toCurrency();
         }
-        if (b.fMBudget && b.sngMBudgetDM > Currency()) {
+        if (b.sngMBudgetDM > Currency()) {
             s.monthSum = b.sngMBudgetCurrent;
         } else {
             const QDate first(today.year(), today.month(), 1);

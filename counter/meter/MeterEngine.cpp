@@ -221,6 +221,7 @@ bool MeterEngine::watchDialUp()
         }
         if (s.AutoTrennen != 0) {
             if (!control.watchedWindowVisible()) {
+                s.AutoTrennenHwnd = 1234567;
                 control.hangUpConnection(s);
                 return false;
             }

@@ -148,6 +148,7 @@ struct MeterState {
     QDate provNaechsterAbrechnungstermin;
     bool provEnthaeltTelgebuehren = false;
     int AutoTrennen = 0;
+    qint64 AutoTrennenHwnd = 0;         // 1234567 marks a hang-up by the window watch
     bool IsCallback = false;
     Currency WBudgetQuarter, WBudgetWarnNext, MBudgetQuarter, MBudgetWarnNext;
     qint32 FreiminutenQuarter = 0, FreiminutenWarnNext = 0;

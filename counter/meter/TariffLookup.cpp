@@ -127,22 +127,18 @@ void TariffLookup::midnight(MeterState&, const QDateTime& now)
 {
     StartWindowValues& start = orDefault(m_ctx.startWindow);
     QString holiday;
-    bool haveHoliday = false;
     try {
         db::Database conn = m_ctx.databases.openConnections();
-        const db::Value v = conn.scalar(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE Feiertage.Datum = ?"),
-                                        {db::Value(OleDate::fromDate(now.date()))});
-        holiday = v.toString();
-        haveHoliday = true;
+        holiday = conn.scalar(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE Feiertage.Datum = ?"),
+                              {db::Value(OleDate::fromDate(now.date()))})
+                      .toString();
     } catch (const std::exception&) {
-        // No connection database: the holiday test is skipped, the other rules apply.
+        // No connection database: the holiday test is skipped, the other rules apply
+        // (yesterday's holiday text is not carried into the new day).
     }
-    if (haveHoliday)
-        start.IsFeiertag = holiday;
-    const DayType t = determineDayType(now.date(), haveHoliday ? holiday : QString(), m_ctx.counter.bLand);
+    const DayType t = determineDayType(now.date(), holiday, m_ctx.counter.bLand);
     start.tagtarif = t.tagtarif;
-    if (!t.isFeiertag.isEmpty() || haveHoliday)
-        start.IsFeiertag = t.isFeiertag;
+    start.IsFeiertag = t.isFeiertag;
 }
 
 void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)

@@ -4,6 +4,7 @@
 #include "MeterRig.h"
 #include "db/Recordset.h"
 #include "meter/ConnectionSetup.h"
+#include "meter/MeterTimers.h"
 
 namespace vantrel::meter::test {
 namespace {
@@ -199,6 +200,29 @@ TEST(Setup, ConnectionGoneAtTheFirstTick)
     rig.ras.removeConnection(rig.state.hRasConn);
     EXPECT_FALSE(rig.run());
     EXPECT_EQ(rig.control.ends, 1);
+}
+
+TEST(Timers, TickEvery700msAndPollTheAddressUntilKnown)
+{
+    SetupRig rig(ConnectionKind::DialUp);
+    rig.settings->save(QStringLiteral("Options"), QStringLiteral("RASHandshakeTime"), QStringLiteral("1"));
+    ASSERT_TRUE(rig.run());
+    MeterTimers timers(rig.clock, *rig.engine);
+    timers.start();
+    EXPECT_TRUE(rig.state.traffic.ipPolling);
+    rig.clock.advance(1000);
+    EXPECT_TRUE(timers.pollingIp());
+    rig.ras.connection(rig.state.hRasConn)->ip = QStringLiteral("192.0.2.7");
+    rig.clock.advance(400);
+    EXPECT_FALSE(timers.pollingIp());
+    EXPECT_EQ(rig.state.labels.txtIPAdresse, QStringLiteral("192.0.2.7"));
+    rig.clock.advance(8600);   // 10 s after the start: ticks at 0.7 .. 9.8 s
+    EXPECT_EQ(rig.state.elapsed, 1 + 9);
+    rig.ras.removeConnection(rig.state.hRasConn);
+    rig.clock.advance(700);
+    EXPECT_FALSE(timers.ticking());
+    EXPECT_EQ(rig.control.ends, 1);
+    EXPECT_EQ(rig.clock.activeTimerCount(), 0);
 }
 
 TEST(Setup, AlarmStepsOfZeroStayOff)
