@@ -98,6 +98,55 @@ void AddHideDataBarToolTips(ToolRegistry& tools, bool hide)
     }
 }
 
+void setXpDeletePictures(ToolRegistry& tools)
+{
+    const QString bmp = QStringLiteral("BMP_LOESCHEN_XP_16");
+    tools.setPicture(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEntfernen"), bmp);
+    tools.setPicture(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlEntfernen"), bmp);
+    tools.setPicture(QStringLiteral("bdPopupKontextmenue"), QStringLiteral("tlEntfernenKontextmenue"), bmp);
+}
+
+void SymbolleistenIconsLaden(ToolRegistry& tools)
+{
+    struct Row {
+        const char* band;
+        std::initializer_list<const char*> tools;
+    };
+    const Row rows[] = {
+        {"bdToolbarMain", {"tlZurueck", "tlVorwaerts", "tlAbbrechen", "tlVerbindenToolbar", "tlHinzufuegen",
+                           "tlBearbeiten", "tlEntfernen", "tlEigenschaftenToolbar", "tlSendenAnExcel",
+                           "tlVerknuepfungToolbar", "tlKommentarSuchen", "tlKategorienFilter",
+                           "tlInternettarifKennzeichnen", "tlInternettarifFilter", "tlInfoleiste", "tlTarifgrafik",
+                           "tlSpalten", "tlOptionenToolbar", "tlHilfe"}},
+        {"bdMenuDatei", {"tlDrucken", "tlEigenschaften", "tlDatensicherung", "tlSchliessen"}},
+        {"bdMenuDateiSendenAn", {"tlSendenAnExcel"}},
+        {"bdMenuBearbeiten", {"tlKopieren", "tlEntfernen"}},
+        {"bdMenuAnsicht", {"tlRasterlinien", "tlSpaltenbreitenAnpassen", "tlAktualisieren"}},
+        {"bdMenuWechselnZu", {"tlZurueck", "tlVorwaerts"}},
+        {"bdMenuExtras", {"tlBenutzer", "tlDialerWarnung", "tlOptionen"}},
+        {"bdMenuHilfe", {"tlHilfe", "tlWebsite"}},
+        {"bdPopupKontextmenue", {"tlKopierenKontextmenue", "tlBearbeitenKontextmenue", "tlEntfernenKontextmenue",
+                                 "tlEigenschaftenKontextmenue", "tlSendenAnExcelKontextmenue",
+                                 "tlVerknuepfungKontextmenue", "tlVerbindenKontextmenue"}},
+        {kGlobalList, {"tlHinzufuegen", "tlTarifgrafik", "tlInternettarifKennzeichnen", "tlVerbindungenZeitraeume"}},
+    };
+    tools.setDisplayStyle(QStringLiteral("bdMenuExtras"), QStringLiteral("tlAutoVerbinden"), kStyleCaptionOnly);
+    tools.setPicture(QStringLiteral("bdMenuExtras"), QStringLiteral("tlAutoVerbinden"), QString());
+    for (const Row& row : rows) {
+        const QString band = QString::fromUtf8(row.band);
+        for (const char* t : row.tools) {
+            const QString tool = QString::fromUtf8(t);
+            // The library's picture of that name: ours carry the same names as the design.
+            for (const BandDesign& b : tools.design())
+                if (b.name == band)
+                    for (const ToolDesign& d : b.tools)
+                        if (d.name == tool)
+                            tools.setPicture(band, tool, d.picture);
+        }
+    }
+    tools.setPicture(QStringLiteral("bdMenuHilfe"), QStringLiteral("tlWhatsNew"), QString());
+}
+
 int themeCodeFrom(const QString& styleFileName, const QString& colourScheme)
 {
     const QString file = styleFileName.toLower();

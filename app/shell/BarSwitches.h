@@ -15,6 +15,13 @@ void AnpassenOutlookBar(ToolRegistry& tools, bool captions);
 // AddHideDataBarToolTips: true removes the descriptive data-bar tooltips, false sets them.
 void AddHideDataBarToolTips(ToolRegistry& tools, bool hide);
 
+// The XP profile's delete picture (the window's own bitmap "BMP_LOESCHEN_XP_16")
+// on tlEntfernen (tool bar and menu) and tlEntfernenKontextmenue.
+void setXpDeletePictures(ToolRegistry& tools);
+// SymbolleistenIconsLaden: puts the library pictures on the listed tool places,
+// shows tlAutoVerbinden as caption only and removes the picture of tlWhatsNew.
+void SymbolleistenIconsLaden(ToolRegistry& tools);
+
 // Visual style code: 0 none, 1 Luna normal, 2 Luna homestead, 3 Luna metallic,
 // 4 Royale, 5 Aero. From a style file name and colour scheme name; a desktop
 // without such a style gives 0.

@@ -4,6 +4,11 @@
 #include "frmVNMain.h"
 
 #include "ipc/MessageLinker.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 
@@ -55,8 +60,12 @@ int ManagementProgram::start(const QStringList& arguments)
     if (!m_appBox->listen())
         return refuse();
 
-    const LogOnValues values =
+    LogOnValues values =
         LogOnValues::fromSession(*session, m_services.settings, m_services.appPath, m_services.clock.now());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        values.fSmallFonts = screen->logicalDotsPerInchX() < 100;
+    // The font actually matched, not the one asked for (fontconfig substitutes).
+    values.fTahoma = QFontInfo(QFont(QStringLiteral("Tahoma"))).family().toUpper() == QLatin1String("TAHOMA");
     m_window = std::make_unique<frmVNMain>(
         values, MainWindowServices{m_services.settings, m_services.clock, m_services.boxes, m_services.launcher},
         m_appBox.get(), commandLine->handle);

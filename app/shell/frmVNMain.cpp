@@ -162,6 +162,12 @@ void frmVNMain::setUpBars()
         m_datenleisteAusgeblendet = true;
         m_dataBar->hide();
     }
+    // 7: the fonts of the bars and the status bar.
+    if (m_values.fTahoma) {
+        const QFont tahoma(QStringLiteral("Tahoma"));
+        for (QWidget* w : std::initializer_list<QWidget*>{m_menuBar, m_toolBar, m_dataBar, m_statusBar})
+            w->setFont(tahoma);
+    }
     // 8, 9: data bar tooltips and captions.
     if (isZero(s.get(cs, QStringLiteral("DataBarShowToolTips"), QStringLiteral("1"))))
         AddHideDataBarToolTips(m_tools, true);
@@ -171,9 +177,8 @@ void frmVNMain::setUpBars()
     // decides IconsVerfuegbar, which the areas read.
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_iconsVerfuegbar = screen && screen->depth() >= 30;
-    if (m_iconsVerfuegbar) {
-        m_tools.setDisplayStyle(QStringLiteral("bdMenuExtras"), QStringLiteral("tlAutoVerbinden"), kStyleCaptionOnly);
-    }
+    if (m_iconsVerfuegbar)
+        SymbolleistenIconsLaden(m_tools);
 }
 
 void frmVNMain::load()
@@ -184,6 +189,9 @@ void frmVNMain::load()
     setGeometry(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
                 std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
                 std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    // The XP profile's delete picture (step 3 of the start), before the pictures are loaded.
+    if (m_values.iOSKind == 5)
+        setXpDeletePictures(m_tools);
     setUpBars();
     m_dispatcher->activateArea(QStringLiteral("Vantrel-Startseite"));
     setUpdatesEnabled(true);

@@ -161,3 +161,26 @@ TEST(Bars, ThemeCodesAndColours)
     // Before XP every theme takes the default rule.
     EXPECT_EQ(dataBarColours(1, 3, a, b).headerStrip, none.headerStrip);
 }
+
+TEST(Bars, PicturesOfTheXpProfileAndTheLibrary)
+{
+    ToolRegistry tools;
+    setXpDeletePictures(tools);
+    EXPECT_EQ(tools.place(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEntfernen"))->picture, QStringLiteral("BMP_LOESCHEN_XP_16"));
+    EXPECT_EQ(tools.place(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlEntfernen"))->picture, QStringLiteral("BMP_LOESCHEN_XP_16"));
+    EXPECT_EQ(tools.place(QStringLiteral("bdPopupKontextmenue"), QStringLiteral("tlEntfernenKontextmenue"))->picture,
+              QStringLiteral("BMP_LOESCHEN_XP_16"));
+    EXPECT_FALSE(tools.action(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEntfernen"))->icon().isNull());
+    SymbolleistenIconsLaden(tools);
+    EXPECT_EQ(tools.place(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEntfernen"))->picture, QStringLiteral("Loeschen_16_XP"));
+    EXPECT_EQ(tools.place(QStringLiteral("bdPopupKontextmenue"), QStringLiteral("tlEntfernenKontextmenue"))->picture,
+              QStringLiteral("Loeschen_16_XP"));
+    EXPECT_EQ(tools.place(QStringLiteral("bdMenuExtras"), QStringLiteral("tlAutoVerbinden"))->displayStyle, kStyleCaptionOnly);
+    EXPECT_TRUE(tools.place(QStringLiteral("bdMenuHilfe"), QStringLiteral("tlWhatsNew"))->picture.isEmpty());
+    // Every picture a place names is in the resources.
+    for (const QString& band : tools.bandNames())
+        for (ToolPlace* p : tools.bandPlaces(band))
+            for (const QString& pic : {p->picture, p->disabledPicture})
+                if (!pic.isEmpty())
+                    EXPECT_TRUE(QFile::exists(QStringLiteral(":/vnres/") + pic)) << pic.toStdString();
+}

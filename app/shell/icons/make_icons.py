@@ -311,4 +311,6 @@ with open('../shell_icons.qrc', 'w') as q:
     q.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/vnres">\n')
     for n in sorted(names):
         q.write('  <file alias="%s">icons/%s.png</file>\n' % (n, n))
+    # The window's own bitmap of the delete tool on the XP profile: the same picture.
+    q.write('  <file alias="BMP_LOESCHEN_XP_16">icons/Loeschen_16_XP.png</file>\n')
     q.write('</qresource>\n</RCC>\n')
