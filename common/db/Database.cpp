@@ -59,6 +59,7 @@ Connection::~Connection() { closeHandle(); }
 
 void Connection::closeHandle()
 {
+    last.reset();
     cache.clear();
     nativeCache.clear();
     if (db) {
@@ -73,6 +74,8 @@ void Connection::closeHandle()
 
 void Connection::clearCache()
 {
+    last.reset();
+    lastSql.clear();
     cache.clear();
     nativeCache.clear();
 }
@@ -133,10 +136,22 @@ void Connection::checkSchema()
 std::shared_ptr<Prepared> Connection::prepareJet(const QString& jetSql)
 {
     checkSchema();
+    // Loops run one statement many times: skip hashing its text.
+    if (last && lastSql.size() == jetSql.size() && (lastSql.constData() == jetSql.constData() || lastSql == jetSql)) {
+        sqlite3_reset(last->stmt);
+        return last;
+    }
+    auto found = prepareJetCached(jetSql);
+    last = found;
+    lastSql = jetSql;
+    return found;
+}
+
+std::shared_ptr<Prepared> Connection::prepareJetCached(const QString& jetSql)
+{
     auto it = cache.find(jetSql);
     if (it != cache.end()) {
-        sqlite3_reset(it.value()->stmt);
-        sqlite3_clear_bindings(it.value()->stmt);
+        sqlite3_reset(it.value()->stmt);   // every user clears its bindings when done
         return it.value();
     }
     auto p = std::make_shared<Prepared>();
@@ -258,11 +273,12 @@ QString columnDef(const TableDef& t, const FieldDef& f)
     auto number = [&] { check(JetErrorMore::TypeConversion, QStringLiteral("%1 + 0 = %1").arg(q)); };
     switch (f.type) {
     case FieldType::Text:
-        check(JetError::FieldTooSmall, QStringLiteral("length(%1) <= %2").arg(q).arg(f.size));
+        // Counting characters is slow; the byte count (free for a blob) settles most rows first.
+        check(JetError::FieldTooSmall, QStringLiteral("length(CAST(%1 AS BLOB)) <= %2 OR length(%1) <= %2").arg(q).arg(f.size));
         [[fallthrough]];
     case FieldType::Memo:
         if (!f.allowZeroLength)
-            check(JetError::ZeroLengthNotAllowed, QStringLiteral("length(%1) > 0").arg(q));
+            check(JetError::ZeroLengthNotAllowed, QStringLiteral("%1 <> '' COLLATE BINARY").arg(q));
         break;
     case FieldType::Byte:
         wholeNumber();
@@ -884,10 +900,9 @@ static void bindParams(sqlite3_stmt* st, const Translation& tr, const Params& pa
     const int count = sqlite3_bind_parameter_count(st);
     if (int(params.size()) < count)
         throwJet(JetErrorMore::TooFewParameters, QString::number(count - int(params.size())));
-    for (int i = 0; i < count && i < int(params.size()); ++i) {
-        const auto h = tr.positionalHints.find(i);
-        bindValue(st, i + 1, params[i], h == tr.positionalHints.end() ? std::nullopt : std::optional(h->second));
-    }
+    const auto& types = tr.positionalTypes;
+    for (int i = 0; i < count && i < int(params.size()); ++i)
+        bindValue(st, i + 1, params[i], i < int(types.size()) ? types[i] : std::nullopt);
 }
 
 static void bindParams(sqlite3_stmt* st, const Translation& tr, const NamedParams& params)

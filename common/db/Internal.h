@@ -71,6 +71,7 @@ struct Translation {
     std::vector<std::optional<FieldType>> columnTypes;
     // Target type of a positional parameter ("?" number i-1) or a named one.
     std::map<int, FieldType> positionalHints;
+    std::vector<std::optional<FieldType>> positionalTypes;   // the same, by position (hot path)
     std::map<QString, FieldType> namedHints;
     QString editTable;        // single-table SELECT: rows can be edited; first column is the rowid
 };
@@ -100,6 +101,8 @@ struct Connection {
     int schemaCookie = -1;   // PRAGMA schema_version the cached schema belongs to
     QHash<QString, std::shared_ptr<Prepared>> cache;        // Jet SQL text -> prepared
     QHash<QString, std::shared_ptr<Prepared>> nativeCache;  // layer's own SQL
+    std::shared_ptr<Prepared> last;                         // the statement used last
+    QString lastSql;
 
     ~Connection();
     void closeHandle();
@@ -115,6 +118,7 @@ struct Connection {
     void exec(const QString& sql);                 // one-off, uncached
     [[noreturn]] void fail(int rc, const QString& sql = {});
     std::shared_ptr<Prepared> prepareJet(const QString& jetSql);
+    std::shared_ptr<Prepared> prepareJetCached(const QString& jetSql);
 };
 
 // Binding and reading values with Jet's storage rules.

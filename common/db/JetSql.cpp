@@ -937,6 +937,7 @@ struct Translator {
             if (x.value.isEmpty()) {
                 if (h)
                     result.positionalHints[positional] = *h;
+                result.positionalTypes.push_back(h);
                 ++positional;
             } else if (h) {
                 result.namedHints[x.value.toLower()] = *h;

@@ -127,8 +127,74 @@ Value fromStorage(const FieldDef& f, const Value& stored)
     }
 }
 
+namespace {
+
+void bindText(sqlite3_stmt* st, int index, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_bind_text(st, index, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+// The usual pairs of target type and value, bound without building a converted copy.
+bool bindFast(sqlite3_stmt* st, int index, const Value::Storage& v, FieldType type)
+{
+    switch (type) {
+    case FieldType::Currency:
+        if (const auto* c = std::get_if<Currency>(&v)) {
+            sqlite3_bind_int64(st, index, c->raw());
+            return true;
+        }
+        return false;
+    case FieldType::Date:
+        if (const auto* d = std::get_if<OleDate>(&v)) {
+            sqlite3_bind_double(st, index, d->serial());
+            return true;
+        }
+        return false;
+    case FieldType::Long:
+    case FieldType::Integer:
+    case FieldType::Byte:
+        if (const auto* i = std::get_if<std::int64_t>(&v)) {
+            const std::int64_t lo = type == FieldType::Byte ? 0 : (type == FieldType::Integer ? -32768 : -2147483648LL);
+            const std::int64_t hi = type == FieldType::Byte ? 255 : (type == FieldType::Integer ? 32767 : 2147483647LL);
+            if (*i < lo || *i > hi)
+                throwJet(JetError::NumericOverflow);
+            sqlite3_bind_int64(st, index, *i);
+            return true;
+        }
+        return false;
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (const auto* s = std::get_if<QString>(&v)) {
+            bindText(st, index, *s);
+            return true;
+        }
+        return false;
+    case FieldType::Double:
+    case FieldType::Single:
+        if (const auto* d = std::get_if<double>(&v)) {
+            sqlite3_bind_double(st, index, *d);
+            return true;
+        }
+        return false;
+    case FieldType::Boolean:
+        if (const auto* b = std::get_if<bool>(&v)) {
+            sqlite3_bind_int(st, index, *b ? -1 : 0);
+            return true;
+        }
+        return false;
+    case FieldType::Binary:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 void bindValue(sqlite3_stmt* st, int index, const Value& value, std::optional<FieldType> hint)
 {
+    if (hint && !value.isNull() && bindFast(st, index, value.storage(), *hint))
+        return;
     Value v = value;
     if (hint && !v.isNull()) {
         FieldDef f;
@@ -150,10 +216,9 @@ void bindValue(sqlite3_stmt* st, int index, const Value& value, std::optional<Fi
             sqlite3_bind_double(st, index, x.toDouble());   // units: compared with scaled columns
         else if constexpr (std::is_same_v<T, OleDate>)
             sqlite3_bind_double(st, index, x.serial());
-        else if constexpr (std::is_same_v<T, QString>) {
-            const QByteArray u = x.toUtf8();
-            sqlite3_bind_text(st, index, u.constData(), u.size(), SQLITE_TRANSIENT);
-        } else if constexpr (std::is_same_v<T, QByteArray>)
+        else if constexpr (std::is_same_v<T, QString>)
+            bindText(st, index, x);
+        else if constexpr (std::is_same_v<T, QByteArray>)
             sqlite3_bind_blob(st, index, x.constData(), x.size(), SQLITE_TRANSIENT);
     }, v.storage());
 }
