@@ -1,5 +1,5 @@
-// The log-on of the start (without the dialog, which comes later): who is logged
-// on, with which key, data folder and rights.
+// The start's real services: the log-on (without the dialog, which comes later) with
+// its key, data folder and rights; dialling; the programs the counter starts.
 #include "QtPrinters.h"
 
 #include "CounterParts.h"
@@ -27,9 +27,9 @@ using namespace vantrel::counter;
 
 namespace {
 
-class CounterLogOnTest : public ::testing::Test {
+class CounterServicesTest : public ::testing::Test {
 protected:
-    CounterLogOnTest()
+    CounterServicesTest()
         : settings(test::homeDir() + "/Vantrel.ini"),
           form(state, settings, boxes, launcher, ras, parts),
           services(form, settings, clock, boxes, nullptr, ras, parts)
@@ -72,7 +72,7 @@ protected:
     CounterServices services;
 };
 
-TEST_F(CounterLogOnTest, TheOnlyAdministratorWithoutPasswordLogsOnWithoutDialog)
+TEST_F(CounterServicesTest, TheOnlyAdministratorWithoutPasswordLogsOnWithoutDialog)
 {
     ASSERT_EQ(logOn(""), LogOnOutcome::LoggedOn);
     EXPECT_TRUE(state.session.isAdministrator());
@@ -88,7 +88,7 @@ TEST_F(CounterLogOnTest, TheOnlyAdministratorWithoutPasswordLogsOnWithoutDialog)
     EXPECT_EQ(state.session.sDatenordner, "/srv/vantrel/");
 }
 
-TEST_F(CounterLogOnTest, NamedUserWithoutPasswordLogsOnWithHisRights)
+TEST_F(CounterServicesTest, NamedUserWithoutPasswordLogsOnWithHisRights)
 {
     const QByteArray annaKey = addUser("Anna");
     setRight("Anna", "Beenden", "1");
@@ -113,7 +113,7 @@ TEST_F(CounterLogOnTest, NamedUserWithoutPasswordLogsOnWithHisRights)
     EXPECT_FALSE(db.scalar("SELECT Angemeldet FROM Benutzer WHERE Benutzername = ?", {QString("Anna")}).isNull());
 }
 
-TEST_F(CounterLogOnTest, UserWithoutTheRightToEndLosesTheTrayEntry)
+TEST_F(CounterServicesTest, UserWithoutTheRightToEndLosesTheTrayEntry)
 {
     addUser("Bernd");
     ASSERT_EQ(logOn("/Benutzer Bernd"), LogOnOutcome::LoggedOn);
@@ -121,7 +121,7 @@ TEST_F(CounterLogOnTest, UserWithoutTheRightToEndLosesTheTrayEntry)
     EXPECT_FALSE(form.trayAction("mnuTrayBeenden")->isVisible());
 }
 
-TEST_F(CounterLogOnTest, NoAutomaticLogOnForPasswordsUnknownNamesOrAfterLogOff)
+TEST_F(CounterServicesTest, NoAutomaticLogOnForPasswordsUnknownNamesOrAfterLogOff)
 {
     addUser("Anna", "geheim");
     addUser("Bernd");
@@ -132,6 +132,35 @@ TEST_F(CounterLogOnTest, NoAutomaticLogOnForPasswordsUnknownNamesOrAfterLogOff)
     EXPECT_TRUE(state.session.isAdministrator());
     services.setDontAutolog(true);
     EXPECT_EQ(logOn("/Benutzer Bernd"), LogOnOutcome::Quit);
+}
+
+TEST_F(CounterServicesTest, StartRasDialsOnlyPhonebookEntriesByValue)
+{
+    const QString odd = "Büro \"DSL\"; rm -rf ~ &";
+    ras.addEntry(odd);
+    EXPECT_TRUE(services.dialEntry(odd));
+    EXPECT_FALSE(services.dialEntry("Unbekannt"));
+    const auto dials = ras.callsOf(ras::FakeRasBackend::Op::DialEntry);
+    ASSERT_EQ(dials.size(), 1);
+    EXPECT_EQ(dials[0].argument, odd);
+}
+
+TEST_F(CounterServicesTest, ProgramsStartedWithOneValuePerArgument)
+{
+    addUser("Anna Maria");
+    ASSERT_EQ(logOn("/Benutzer Anna Maria"), LogOnOutcome::LoggedOn);
+    ASSERT_TRUE(form.openChannel());
+    EXPECT_TRUE(services.startManagementProgram());
+    EXPECT_TRUE(services.startIsdnMonitor());
+    EXPECT_TRUE(services.startRepairProgram());
+    ASSERT_EQ(launcher.starts.size(), 3);
+    EXPECT_EQ(launcher.starts[0].program, "VNApp");
+    EXPECT_EQ(launcher.starts[0].arguments,
+              (QStringList{"/Usr", "Anna Maria", "/hWnd", form.txtMessageLinker().handle()}));
+    EXPECT_EQ(launcher.starts[1].program, "VNCAPI");
+    EXPECT_EQ(launcher.starts[1].arguments, QStringList{"/hwnd:" + form.txtCAPIMessageLinker().handle()});
+    EXPECT_EQ(launcher.starts[2].program, "Rekovo");
+    EXPECT_EQ(launcher.starts[2].arguments, QStringList{"/RepairDBs"});
 }
 
 } // namespace
