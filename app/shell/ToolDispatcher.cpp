@@ -119,9 +119,8 @@ void ToolDispatcher::switchDataBar()
 void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
 {
     Q_UNUSED(band);
-    // A hidden or disabled tool does nothing, also when a program "clicks" it.
-    if (!m_tools.isEnabled(tool) || !m_tools.isVisible(tool))
-        return;
+    // Like the old bar's click event, a program's click runs the tool whatever its
+    // state; a user cannot click a hidden or disabled tool.
     const QString area = areaOfTool(tool);
     if (!area.isEmpty()) {
         activateArea(area);

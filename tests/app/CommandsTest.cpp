@@ -164,9 +164,6 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
 {
     Rig rig;
     rig.values.rights.fKeinRechtBeenden = false;
-    rig.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlAbmelden"));   // hidden: nothing
-    EXPECT_TRUE(rig.sent.isEmpty());
-    rig.tools.setVisible(QStringLiteral("tlAbmelden"), true);
     rig.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlAbmelden"));
     rig.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlBeenden"));
     EXPECT_EQ(rig.sent, QStringList({QStringLiteral("ABMELDEN"), QStringLiteral("BEENDEN")}));
