@@ -53,7 +53,8 @@ Currency TariffLookup::pricePerMinute(float step, float price)
 {
     if (step == 0.0f)
         return {};   // mended: no step yet, nothing to divide by
-    return Currency::fromDouble(60.0 / double(step) * double(price));
+    // Integer / Single and Single x Single stay singles.
+    return Currency::fromDouble(double(60.0f / step * price));
 }
 
 bool TariffLookup::openConnections(db::Database& out)

@@ -47,9 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, WholeConnection, ::testing::Values(
     // 0.99 per minute, 60 s steps: price per step 0.99.
     WholeConnectionCase{"per_minute", {{0, 24, "0.99", 1, 60}}, 601,
         {{0, "0.99"}, {59, "0.99"}, {60, "1.98"}, {599, "9.90"}, {600, "10.89"}}},
-    // 0.0199 per minute by the second: p = 0.0199 / 60 = 0.000331666..; (e + 1) x p.
+    // 0.0199 per minute by the second: p = 0.0199 / 60 as a single
+    // (0.00033166666980..); (e + 1) x p. At 450 seconds the exact decimal would be
+    // the half 0.14925 (to even: 0.1492); the single's product 0.1492500004 gives 0.1493.
     WholeConnectionCase{"per_second", {{0, 24, "0.0199", 1, 1}}, 600,
-        {{0, "0.0003"}, {99, "0.0332"}, {299, "0.0995"}, {599, "0.1990"}}},
+        {{0, "0.0003"}, {99, "0.0332"}, {149, "0.0498"}, {299, "0.0995"}, {449, "0.1493"}, {599, "0.1990"}}},
     // 0.06 per minute in 10 s steps: p = 0.01.
     WholeConnectionCase{"ten_seconds", {{0, 24, "0.06", 1, 10}}, 130,
         {{0, "0.01"}, {9, "0.01"}, {10, "0.02"}, {125, "0.13"}}},
