@@ -29,8 +29,10 @@ struct WindowRig {
     LogOnValues values;
     std::unique_ptr<frmVNMain> window;
 
-    explicit WindowRig(bool dataBar = true)
+    explicit WindowRig(bool dataBar = true, std::vector<std::pair<const char*, const char*>> currentSettings = {})
     {
+        for (const auto& [key, value] : currentSettings)
+            store.save(QStringLiteral("CurrentSettings"), QLatin1String(key), QLatin1String(value));
         session::SessionInfo s;
         s.benutzername = QStringLiteral("Administrator");
         s.userCount = 2;
@@ -102,15 +104,27 @@ TEST(MainWindow, MenusShowTheirEntries)
     for (QAction* a : bar->actions())
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Wechseln zu", "E&xtras", "&?"}));
-    QMenu* datei = bar->actions().first()->menu();
-    ASSERT_TRUE(datei);
-    datei->popup(rig.window->mapToGlobal(QPoint(0, bar->height())));
-    save(datei, QStringLiteral("vnapp_menu_datei.png"));
-    datei->hide();
-    QMenu* wechseln = bar->actions().at(3)->menu();
-    wechseln->popup(rig.window->mapToGlobal(QPoint(0, bar->height())));
-    save(wechseln, QStringLiteral("vnapp_menu_wechseln_zu.png"));
-    wechseln->hide();
+    const char* files[] = {"vnapp_menu_datei.png", "vnapp_menu_bearbeiten.png", "vnapp_menu_ansicht.png",
+                           "vnapp_menu_wechseln_zu.png", "vnapp_menu_extras.png", "vnapp_menu_hilfe.png"};
+    for (int i = 0; i < 6; ++i) {
+        QMenu* menu = bar->actions().at(i)->menu();
+        ASSERT_TRUE(menu) << files[i];
+        menu->popup(rig.window->mapToGlobal(QPoint(0, bar->height())));
+        save(menu, QString::fromLatin1(files[i]));
+        menu->hide();
+    }
+}
+
+TEST(MainWindow, ToolbarWithoutCaptions)
+{
+    WindowRig rig(true, {{"ToolbarCaptions", "0"}, {"DataBarCaptions", "0"}});
+    auto* toolbar = rig.window->findChild<BandToolBar*>(QStringLiteral("bdToolbarMain"));
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(toolbar->button(QStringLiteral("tlZurueck"))->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(toolbar->button(QStringLiteral("tlZurueck"))->text(), QStringLiteral("Zurück"));
+    EXPECT_EQ(toolbar->button(QStringLiteral("tlEntfernen"))->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(toolbar->button(QStringLiteral("tlEntfernen"))->toolTip(), QStringLiteral("Löschen"));
+    save(rig.window.get(), QStringLiteral("vnapp_main_without_captions.png"));
 }
 
 TEST(MainWindow, MinimumSizeAndPlacementFromSettings)
