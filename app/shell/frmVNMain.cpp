@@ -387,6 +387,13 @@ void frmVNMain::unloadMainWindow()
     close();
 }
 
+void frmVNMain::connectionListReadingEnded()
+{
+    m_connectionList.fWirdEingelesen = false;
+    if (m_connectionList.fJetztVNBeenden)
+        unloadMainWindow();
+}
+
 void frmVNMain::requestUserClose()
 {
     close();

@@ -71,6 +71,9 @@ public:
     CommandReceiver& receiver() { return *m_receiver; }
     const LogOnValues& values() const { return m_values; }
     ConnectionListFlags& connectionList() { return m_connectionList; }
+    // The connection list calls this when its reading loop ended: a close that was
+    // deferred meanwhile now ends the program.
+    void connectionListReadingEnded();
     QString connectionPanelText() const;
     QString clockPanelText() const;
     QString headerCaption() const;

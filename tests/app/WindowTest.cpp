@@ -135,3 +135,33 @@ TEST(MainWindow, MinimumSizeAndPlacementFromSettings)
     EXPECT_GE(rig.window->width(), 620);
     EXPECT_GE(rig.window->height(), 480);
 }
+
+TEST(MainWindow, CloseWhileTheListIsReadIsDeferredUntilTheReadingEnds)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    w.ActivateAreaPublic(QStringLiteral("Verbindungsprotokoll"));
+    w.connectionList().fWirdEingelesen = true;
+    EXPECT_FALSE(w.close());   // the user's close
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.connectionList().fEinlesenAbgebrochen);
+    EXPECT_FALSE(rig.store.contains(QStringLiteral("CurrentSettings"), QStringLiteral("MyConnMaximized")));
+    w.connectionListReadingEnded();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rig.store.get(QStringLiteral("CurrentSettings"), QStringLiteral("MyConnMaximized")), QStringLiteral("0"));
+}
+
+TEST(MainWindow, UnsavedConnectionCancelKeepsTheWindow)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    w.ActivateAreaPublic(QStringLiteral("Verbindungsprotokoll"));
+    w.connectionList().fEigenschaftenBearbeitet = true;
+    rig.boxes.answers << sys::MessageBoxService::Answer::Cancel;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    rig.boxes.answers << sys::MessageBoxService::Answer::No;
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+}
