@@ -2,7 +2,11 @@
 #include "CounterCommandLine.h"
 #include "StartupServices.h"
 
+#include "userdb/UserKeys.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace vantrel::counter {
 
@@ -40,8 +44,12 @@ public:
     // The log-on dialog. Without one, the start does only the automatic log-on of a
     // user without password ("/Benutzer", "/AutoAnmelden", the AutoAnmelden right).
     virtual bool hasLogOnDialog() const { return false; }
-    // Shows it; the chosen key name ("" = Administrator), false when the user ended the counter.
-    virtual bool runLogOnDialog(const CounterCommandLine&, bool dontAutolog, QString* keyName) { return false; }
+    // Shows it and checks the password: the chosen user with his keys, or nullopt when
+    // the user ended the counter.
+    virtual std::optional<userdb::UnlockedUser> runLogOnDialog(const CounterCommandLine&, bool dontAutolog)
+    {
+        return std::nullopt;
+    }
     // A second start while the log-on or user dialog is open raises it (true).
     virtual bool raiseOpenUserDialog() { return false; }
 };

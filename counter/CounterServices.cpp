@@ -1,5 +1,6 @@
 #include "CounterServices.h"
 
+#include "CounterLogOn.h"
 #include "CounterParts.h"
 #include "CounterState.h"
 #include "MessageBoxLog.h"
@@ -32,26 +33,10 @@
 #include <QScreen>
 
 #include <cstdio>
-#include <unistd.h>
-#include <pwd.h>
 
 namespace vantrel::counter {
 
 namespace {
-
-QString osUserName()
-{
-    if (const passwd* pw = ::getpwuid(::getuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 } // namespace
 
@@ -145,103 +130,20 @@ void CounterServices::buildUserDatabase(const QString& path)
     userdb::UserDatabase::BuildUserDB(path, userdb::UserDatabase::installationKey(m_settings), &error);
 }
 
-std::optional<QString> CounterServices::automaticLogOnChoice(db::Database& userDb,
-                                                             const CounterCommandLine& commandLine,
-                                                             const QString& osUser)
-{
-    const db::Value autoRight = userDb.scalar(
-        QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? AND Rechtname = ?"),
-        {db::Value(QString::fromLatin1(userdb::kAdministrator)), db::Value(QStringLiteral("AutoAnmelden"))});
-    const bool byOsUser = commandLine.autoAnmelden() || autoRight.toString().trimmed() == QLatin1String("1");
-    if (!byOsUser && !commandLine.hasBenutzer())
-        return std::nullopt;
-    const QString name = byOsUser ? osUser.toUpper() : commandLine.benutzerName();
-    for (const auto& user : userdb::UserDatabase::listUsers(userDb)) {
-        if (user.benutzername.toUpper() == name && !user.hasPassword)
-            return user.ursprungsbenutzername == QLatin1String(userdb::kAdministrator) ? QString()
-                                                                                        : user.ursprungsbenutzername;
-    }
-    return std::nullopt;
-}
-
 LogOnOutcome CounterServices::logOn(const CounterCommandLine& commandLine, CounterState& state)
 {
     m_state = &state;
-    const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
-    db::Database userDb = userdb::UserDatabase::open(state.sBenutzerDB, installationKey);
-    const bool dialog = state.iWinVersion != 6 && userdb::UserDatabase::needsLogOnDialog(userDb);
-
-    QString keyName;   // "" = Administrator
-    if (dialog) {
-        if (m_parts.hasLogOnDialog()) {
-            if (!m_parts.runLogOnDialog(commandLine, m_dontAutolog, &keyName))
-                return LogOnOutcome::Quit;
-        } else {
-            const auto choice = m_dontAutolog ? std::nullopt
-                                              : automaticLogOnChoice(userDb, commandLine, osUserName());
-            if (!choice) {
-                std::fprintf(stderr, "Vantrel: a log-on is needed and no user without password was named\n");
-                return LogOnOutcome::Quit;
-            }
-            keyName = *choice;
-        }
-    }
-
-    userdb::UserKeys keys(userDb, installationKey);
-    const auto result = keys.verify(keyName, QString());
-    if (result.status != userdb::KeyStatus::Ok || !result.user)
-        throw StartupError(0, QStringLiteral("Der Schlüssel der Verbindungsdatenbank konnte nicht gelesen werden."));
-
-    CounterSession session;
-    session.databaseKey = result.user->databaseKey;
-    session.administratorKey = result.user->administratorKey;
-    session.loggedOnByDialog = dialog;
-    if (keyName.isEmpty()) {
-        session.sBenutzername = QString::fromLatin1(userdb::kAdministrator);
-        // The program folder is read-only here: the Administrator's data lie in the shared data folder.
-        session.sDatenordner = withSlash(m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
-                                                        userdb::UserDatabase::dataFolder()));
-    } else {
-        for (const auto& user : userdb::UserDatabase::listUsers(userDb))
-            if (user.ursprungsbenutzername == keyName) {
-                session.sBenutzername = user.benutzername;
-                session.sDatenordner = withSlash(user.datenordner);
-            }
-        session.sUrsprungsbenutzername = keyName;
-        session.VNUserKey = keyName + QLatin1Char('_');
-        auto rights = userDb.openRecordset(
-            QStringLiteral("SELECT Rechtname, Rechtwert FROM Benutzerrechte WHERE Benutzername = ?"),
-            {db::Value(session.sBenutzername)});
-        for (; !rights.eof(); rights.moveNext()) {
-            const QString name = rights.field(QStringLiteral("Rechtname")).toString();
-            const bool value = rights.field(QStringLiteral("Rechtwert")).toString().trimmed().toInt() != 0;
-            if (name == QLatin1String("Verwerfen"))
-                session.fRechtNichtSpeichern = value;
-            else if (name == QStringLiteral("BudgetÄndern"))
-                session.fRechtBudgetAendern = value;
-            else if (name == QLatin1String("BudgetTrennen"))
-                session.fRechtBudgetTrennen = value;
-            else if (name == QStringLiteral("KennwortLöschen"))
-                session.fRechtKennwortLoeschen = value;
-            else if (name == QLatin1String("Beenden"))
-                session.fRechtBeenden = value;
-        }
-        rights.close();
-        userDb.execute(QStringLiteral("UPDATE Benutzer SET Benutzer.Angemeldet = Now() WHERE Benutzer.Benutzername = ?"),
-                       {db::Value(session.sBenutzername)});
-    }
-    state.session = session;
-
-    if (dialog) {
+    const LogOnOutcome outcome = CounterLogOn(m_settings, m_parts).run(commandLine, m_dontAutolog, state);
+    if (outcome == LogOnOutcome::LoggedOn && state.session.loggedOnByDialog) {
         QAction* logOff = m_form.trayAction(QStringLiteral("mnuTrayAnmelden"));
-        if (!session.isAdministrator()) {
-            logOff->setText(session.sBenutzername + QStringLiteral(" abmelden..."));
-            if (!session.fRechtBeenden)
+        if (!state.session.isAdministrator()) {
+            logOff->setText(state.session.sBenutzername + QStringLiteral(" abmelden..."));
+            if (!state.session.fRechtBeenden)
                 m_form.trayAction(QStringLiteral("mnuTrayBeenden"))->setVisible(false);
         }
         logOff->setVisible(true);
     }
-    return LogOnOutcome::LoggedOn;
+    return outcome;
 }
 
 bool CounterServices::fontAvailable(const QString& family)

@@ -26,11 +26,6 @@ public:
     // After a log-off the automatic log-on is not tried again.
     void setDontAutolog(bool on) { m_dontAutolog = on; }
 
-    // The automatic log-on's choice: the key name of the first user (display name
-    // compared upper-case) without password; "" for the Administrator; nullopt for nobody.
-    static std::optional<QString> automaticLogOnChoice(db::Database& userDb, const CounterCommandLine& commandLine,
-                                                       const QString& osUserName);
-
     QDate today() override;
     sys::MessageBoxService& messageBox() override { return m_messageBox; }
     bool confirmOkCancel(const QString& text) override;

@@ -5,14 +5,10 @@
 
 #include "conndb/ConnectionDatabase.h"
 #include "db/DbError.h"
-#include "db/Recordset.h"
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
-#include "sys/PathGuard.h"
 #include "sys/ProcessLauncher.h"
-#include "userdb/UserDatabase.h"
-#include "userdb/UserKeys.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -27,11 +23,6 @@
 namespace vantrel::counter {
 
 namespace {
-
-bool sameFolder(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() && sys::isPathInside(a, b) && sys::isPathInside(b, a);
-}
 
 // Menu captions show "&" doubled; the entry's data keeps the name.
 QString menuCaption(const QString& name)
@@ -51,7 +42,8 @@ frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::
       m_launcher(launcher),
       m_ras(ras),
       m_parts(parts),
-      m_commands(state, *this)
+      m_commands(state, *this),
+      m_access(state, settings)
 {
     setObjectName(QStringLiteral("frmStart"));
     m_txtMessageLinker.setObjectName(QStringLiteral("txtMessageLinker"));
@@ -295,42 +287,18 @@ void frmStart::showDialerWarning(const QString& number, const QString& text) { m
 
 QStringList frmStart::knownDataFolders()
 {
-    QStringList folders{m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
-                                       userdb::UserDatabase::dataFolder())};
-    try {
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB,
-                                             userdb::UserDatabase::installationKey(m_settings));
-        for (const auto& user : userdb::UserDatabase::listUsers(db))
-            if (!user.datenordner.isEmpty())
-                folders << user.datenordner;
-    } catch (const db::DbError& e) {
-        refused(QStringLiteral("user database"), e.description());
-    }
+    const QStringList folders = m_access.knownDataFolders();
+    if (!m_access.lastError().isEmpty())
+        refused(QStringLiteral("user database"), m_access.lastError());
     return folders;
 }
 
 std::optional<QByteArray> frmStart::databaseKeyFor(const QString& folder)
 {
-    const auto& session = m_state.session;
-    if (sameFolder(folder, session.sDatenordner))
-        return session.databaseKey;
-    if (!session.isAdministrator() || session.administratorKey.isEmpty())
-        return std::nullopt;
-    // The Administrator reaches every user's database through his own key.
-    try {
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB,
-                                             userdb::UserDatabase::installationKey(m_settings));
-        userdb::UserKeys keys(db, userdb::UserDatabase::installationKey(m_settings));
-        userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
-                                   session.administratorKey};
-        for (const auto& user : userdb::UserDatabase::listUsers(db))
-            if (user.ursprungsbenutzername != QLatin1String(userdb::kAdministrator)
-                && sameFolder(folder, user.datenordner))
-                return keys.adminOpen(admin, user.ursprungsbenutzername);
-    } catch (const db::DbError& e) {
-        refused(QStringLiteral("user database"), e.description());
-    }
-    return std::nullopt;
+    const auto key = m_access.databaseKeyFor(folder);
+    if (!m_access.lastError().isEmpty())
+        refused(QStringLiteral("user database"), m_access.lastError());
+    return key;
 }
 
 void frmStart::buildNewDatabase(const QString& path, const QByteArray& key)
@@ -363,20 +331,10 @@ void frmStart::startMonitoring() { m_parts.startMonitoring(); }
 
 bool frmStart::mayEndCounter()
 {
-    const auto& session = m_state.session;
-    if (session.isAdministrator())
-        return true;
-    try {
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB,
-                                             userdb::UserDatabase::installationKey(m_settings));
-        const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
-                                                     "AND Rechtname = ?"),
-                                      {db::Value(session.sBenutzername), db::Value(QStringLiteral("Beenden"))});
-        return v.toString().trimmed().toInt() != 0;   // a missing row withholds the right
-    } catch (const db::DbError& e) {
-        refused(QStringLiteral("user database"), e.description());
-        return false;
-    }
+    const bool may = m_access.mayEndCounter();
+    if (!m_access.lastError().isEmpty())
+        refused(QStringLiteral("user database"), m_access.lastError());
+    return may;
 }
 
 void frmStart::logOff() { QTimer::singleShot(0, this, [this] { emit logOffRequested(); }); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "CounterCommands.h"
+#include "SessionAccess.h"
 
 #include "ipc/MessageLinker.h"
 
@@ -99,6 +100,7 @@ private:
     ras::RasBackend& m_ras;
     CounterParts& m_parts;
     CounterCommands m_commands;
+    SessionAccess m_access;
     ipc::MessageLinker m_startWindowBox;
     ipc::MessageLinker m_txtMessageLinker;
     ipc::MessageLinker m_txtCAPIMessageLinker;

@@ -60,6 +60,9 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
     labels(s);
     s.bTarifStunde = now.time().hour();
     thresholds(s);
+    s.AutoshowIfIEFullscreen = on(m_ctx.settings->get(m_ctx.counter.sectionInfoBar(),
+                                                      QStringLiteral("AutoshowIfIEFullscreen"), QStringLiteral("1")));
+    s.showInfoBarOnStart = on(option(QStringLiteral("ShowInfoBarOnStart"), QStringLiteral("0")));
     if (s.lProvDatenvolumenBasis == 0)
         s.lProvDatenvolumenBasis = 1024;
     if (s.kind == ConnectionKind::DialUp)
@@ -261,7 +264,7 @@ void ConnectionSetup::leadTime(MeterState& s)
     const QString own = m_ctx.settings->get(m_ctx.counter.sectionPhonebook(),
                                             QStringLiteral("RASHandshakeTime_") + s.sVerbindungsziel);
     const QString value = !own.isEmpty() ? own : option(QStringLiteral("RASHandshakeTime"), QStringLiteral("0"));
-    const int lead = int(value.trimmed().toLongLong() & 0xFF);
+    const int lead = int(qBound(0LL, value.trimmed().toLongLong(), 255LL));   // a byte
     if (lead > 0) {
         s.dVerbindungsbeginn = s.dVerbindungsbeginn.addSecs(-lead);
         return;

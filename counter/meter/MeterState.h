@@ -161,6 +161,8 @@ struct MeterState {
     bool Stummschaltung = false;
     QDateTime LastTime;
     bool fInfoBarShown = false;
+    bool AutoshowIfIEFullscreen = true;
+    bool showInfoBarOnStart = false;    // ShowInfoBarOnStart: the window shows the info bar after the set-up
     qint32 provFreiminutenAbzugWegenAbrechnungszeitraumwechsel = 0;
     qint64 provTrafficAngefallenAbzugWegenAbrechnungszeitraumwechsel = 0;
     qint64 cProvTrafficKontingent = 0;

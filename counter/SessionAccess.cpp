@@ -1,0 +1,84 @@
+#include "SessionAccess.h"
+
+#include "CounterState.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "settings/SettingsStore.h"
+#include "sys/PathGuard.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+namespace vantrel::counter {
+
+namespace {
+bool sameFolder(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && sys::isPathInside(a, b) && sys::isPathInside(b, a);
+}
+}
+
+SessionAccess::SessionAccess(const CounterState& state, settings::SettingsStore& settings)
+    : m_state(state), m_settings(settings)
+{
+}
+
+bool SessionAccess::mayEndCounter() const
+{
+    m_lastError.clear();
+    const auto& session = m_state.session;
+    if (session.isAdministrator())
+        return true;
+    try {
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+        const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
+                                                     "AND Rechtname = ?"),
+                                      {db::Value(session.sBenutzername), db::Value(QStringLiteral("Beenden"))});
+        return v.toString().trimmed().toInt() != 0;
+    } catch (const db::DbError& e) {
+        m_lastError = e.description();
+        return false;
+    }
+}
+
+QStringList SessionAccess::knownDataFolders() const
+{
+    m_lastError.clear();
+    QStringList folders{m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
+                                       userdb::UserDatabase::dataFolder())};
+    try {
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+        for (const auto& user : userdb::UserDatabase::listUsers(db))
+            if (!user.datenordner.isEmpty())
+                folders << user.datenordner;
+    } catch (const db::DbError& e) {
+        m_lastError = e.description();
+    }
+    return folders;
+}
+
+std::optional<QByteArray> SessionAccess::databaseKeyFor(const QString& folder) const
+{
+    m_lastError.clear();
+    const auto& session = m_state.session;
+    if (sameFolder(folder, session.sDatenordner))
+        return session.databaseKey;
+    if (!session.isAdministrator() || session.administratorKey.isEmpty())
+        return std::nullopt;
+    try {
+        const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
+        userdb::UserKeys keys(db, installationKey);
+        const userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
+                                         session.administratorKey};
+        for (const auto& user : userdb::UserDatabase::listUsers(db))
+            if (user.ursprungsbenutzername != QLatin1String(userdb::kAdministrator)
+                && sameFolder(folder, user.datenordner))
+                return keys.adminOpen(admin, user.ursprungsbenutzername);
+    } catch (const db::DbError& e) {
+        m_lastError = e.description();
+    }
+    return std::nullopt;
+}
+
+} // namespace vantrel::counter

@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vantrel::settings { class SettingsStore; }
+
+namespace vantrel::counter {
+
+struct CounterState;
+
+// What the logged-on user may reach, read from the user database at the moment of
+// asking: his right to end the counter, the known data folders, and the key of the
+// connection database in a folder.
+class SessionAccess {
+public:
+    SessionAccess(const CounterState& state, settings::SettingsStore& settings);
+
+    // The Administrator always; another user when his right "Beenden" is set (no row: not).
+    bool mayEndCounter() const;
+    // The Administrator's DatabaseFolder and every user's Datenordner.
+    QStringList knownDataFolders() const;
+    // The user's own key for his folder; for the Administrator, any user's key.
+    std::optional<QByteArray> databaseKeyFor(const QString& folder) const;
+    // Why the last call failed (user database unreadable); empty otherwise.
+    QString lastError() const { return m_lastError; }
+
+private:
+    const CounterState& m_state;
+    settings::SettingsStore& m_settings;
+    mutable QString m_lastError;
+};
+
+} // namespace vantrel::counter
