@@ -183,4 +183,18 @@ TEST_F(CounterFrmStartTest, SecondStartStartsTheManagementProgram)
               (QStringList{"/Usr", "", "/hWnd", form.txtMessageLinker().handle()}));
 }
 
+TEST_F(CounterFrmStartTest, SecondStartOnlyRaisesARunningManagementWindow)
+{
+    ASSERT_EQ(SecondStart::claim(form.startWindowBox()), SecondStart::Claim::First);
+    ipc::MessageLinker managementWindow;
+    ASSERT_TRUE(managementWindow.listenWellKnown(ipc::kManagementMainWindow));
+    QStringList texts;
+    QObject::connect(&managementWindow, &ipc::MessageLinker::textReceived, [&](const QString& t) { texts << t; });
+
+    EXPECT_EQ(SecondStart::handOver(), SecondStart::HandedTo::ManagementWindow);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts, QStringList{"VN_RestoreApp"});
+    EXPECT_TRUE(launcher.starts.isEmpty());   // the counter was not reached
+}
+
 } // namespace
