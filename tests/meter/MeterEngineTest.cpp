@@ -355,6 +355,28 @@ TEST(Steps, LeftInStepAndCount)
     rig.runUntilElapsed(120);
     EXPECT_EQ(rig.state.labels.Einheiten, QStringLiteral("3  ·  Restzeit: 60 sek"));
     EXPECT_EQ(rig.state.labels.Dauer, QStringLiteral("00:02:00"));
+    // 0.045: a third decimal shows with 3 decimals; the total label keeps 2.
+    EXPECT_EQ(rig.state.labels.Kosten, QStringLiteral("0,045 €"));
+    EXPECT_EQ(rig.state.labels.lblGesamtgebuehren, QStringLiteral("0,05 €"));
+    EXPECT_EQ(rig.state.labels.Fortschritt, 1);
+}
+
+TEST(Labels, ConnectionFeeAloneAndUnknownRate)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    // Free time lasts: only the connection fee is charged.
+    rig.state.connectionFee = cur("0.10");
+    rig.state.timePart = cur("0.10");
+    rig.startConnection(t.name, 600);
+    EXPECT_EQ(rig.state.total, cur("0.10"));
+    EXPECT_EQ(rig.state.labels.lblProvGebuehren, QStringLiteral("0,10 €"));
+    EXPECT_EQ(rig.state.labels.Kosten, QStringLiteral("0,00 €"));
+    EXPECT_EQ(rig.state.labels.Label5, QStringLiteral("Eine Freiminute:"));
+    EXPECT_EQ(rig.state.labels.lblFreistundenRest, QStringLiteral("0 h, 9 min"));
+    EXPECT_EQ(rig.state.labels.lblFreistundenFortschritt, QStringLiteral("10 % der Freiminuten sind verbraucht"));
 }
 
 TEST(Steps, HangUpBeforeTheEndOfTheStepAtSevenSecondsLeft)
