@@ -13,6 +13,7 @@ using namespace vantrel;
 
 static void BM_MeterTick(benchmark::State& bench)
 {
+    const bool hidden = bench.range(0) != 0;   // 1: minimised window, no labels
     sys::ManualClock clock(QDateTime(QDate(2004, 2, 3), QTime(10, 0)));
     ras::FakeRasBackend rasBackend;
     meter::MeterContext ctx;
@@ -35,6 +36,7 @@ static void BM_MeterTick(benchmark::State& bench)
     s.cProvTrafficKontingent = 1073741824;
     s.budgets.fMBudget = true;
     s.budgets.sngMBudgetDM = Currency::fromUnits(30);
+    s.windowHidden = hidden;
     meter::MeterEngine engine(ctx, s);
     for (auto _ : bench) {
         clock.advance(700);
@@ -42,7 +44,7 @@ static void BM_MeterTick(benchmark::State& bench)
         benchmark::DoNotOptimize(s.total);
     }
 }
-BENCHMARK(BM_MeterTick);
+BENCHMARK(BM_MeterTick)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {
