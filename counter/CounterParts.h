@@ -37,6 +37,9 @@ public:
     virtual void showDialerWarning(const QString& number, const QString& text) {}
     virtual void refreshSummaryCategories() {}
     virtual void isdnStatusText(const QString& text) {}
+    // The start window unloads: the end of the counter, or the first half of a log-off
+    // (log-off time, daily backup, budget sums, ISDN monitor, autostart question).
+    virtual void unloadStartWindow(bool logOff) {}
     // The version check's Euro conversion (modal); without it a database that needs
     // one stays unconverted and the counter ends, as after a cancel.
     virtual conndb::EuroConversionOutcome euroConversion() { return conndb::EuroConversionOutcome::Cancelled; }

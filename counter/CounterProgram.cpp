@@ -14,6 +14,7 @@
 #include "sys/ProcessLauncher.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace vantrel::counter {
@@ -50,12 +51,18 @@ int runCounter(int argc, char** argv)
 
     bool quitAsked = false;   // BEENDEN may arrive while the start still runs
     QObject::connect(&form, &frmStart::quitRequested, &app, [&] {
+        parts.unloadStartWindow(false);
+        if (form.trayIcon())
+            form.trayIcon()->hide();
         settings.sync();
         quitAsked = true;
         QApplication::exit(0);
     });
     QObject::connect(&form, &frmStart::logOffRequested, &app, [&] {
         // The user's turn ends; the start runs again with a new log-on, without the automatic one.
+        parts.unloadStartWindow(true);
+        if (form.trayIcon())
+            form.trayIcon()->hide();
         settings.sync();
         state = CounterState();
         services.setDontAutolog(true);
