@@ -669,6 +669,12 @@ struct Translator {
         } else if (f->type == FieldType::Currency && (t[j].k == K::Num || t[j].k == K::Str)) {
             if (auto c = Currency::parse(t[j].k == K::Str ? t[j].value : t[j].text))
                 t[j].text = QString::number(c->raw());
+        } else if (f->type == FieldType::Date && t[j].k == K::Str) {
+            // Jet reads a date text compared with a Date field as a date.
+            const OleDate bad(-1e300);
+            const OleDate d = Value(t[j].value).toDate(bad);
+            if (d != bad)
+                t[j].text = QString::number(d.serial(), 'g', 17);
         }
     }
 

@@ -120,6 +120,7 @@ TEST(JetSql, ConstructsGiveJetResults)
         {"SELECT Count(*) FROM Verbindungen WHERE Verbindungen.Beginn Like Date() & \"*\"", 2},
         {"SELECT Count(*) FROM Verbindungen WHERE Verbindungen.Beginn Like Date()-1 & \"*\"", 0},
         {"SELECT Count(*) FROM Verbindungen WHERE Beginn Like \"20.01.2024*\"", 1},
+        {"SELECT Dauer FROM Verbindungen WHERE Beginn = \"20.01.2024 22:00:00\"", 90},
         {"SELECT Null & \"x\" & Ende FROM Verbindungen WHERE Dauer = 3600", "x01.02.2024 09:00:00"},
         {"SELECT Format(Beginn, \"Short Date\") FROM Verbindungen WHERE Dauer = 90", "20.01.2024"},
         {"SELECT Format(Beginn, \"dd.mm.yyyy hh:nn\") FROM Verbindungen WHERE Dauer = 90", "20.01.2024 22:00"},
