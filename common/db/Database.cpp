@@ -1003,8 +1003,30 @@ bool Database::inTransaction() const { return m_c && m_c->transDepth > 0; }
 
 namespace {
 
-// Opens the copy with its key and checks it: integrity, and the same tables as the source.
-void verifyCopy(const QString& target, const QByteArray& key, int expectedTables)
+// Rows of every table (the layer's hidden ones included), to compare a copy with its source.
+std::map<QString, qint64> tableRows(sqlite3* db)
+{
+    std::map<QString, qint64> rows;
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString& n : names) {
+        st = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + quoteIdent(n)).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            rows[n] = sqlite3_column_int64(st, 0);
+        else
+            rows[n] = -1;
+        sqlite3_finalize(st);
+    }
+    return rows;
+}
+
+// Opens the copy with its key and checks it: integrity, and the same tables and row counts as the source.
+void verifyCopy(const QString& target, const QByteArray& key, const std::map<QString, qint64>& expected)
 {
     int rc = 0;
     sqlite3* db = openHandle(target, SQLITE_OPEN_READONLY, key, &rc);
@@ -1015,14 +1037,10 @@ void verifyCopy(const QString& target, const QByteArray& key, int expectedTables
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         ok = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);
-    st = nullptr;
-    int tables = -1;
-    if (ok && sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
-        tables = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+    if (ok)
+        ok = tableRows(db) == expected;
     sqlite3_close_v2(db);
-    if (!ok || tables != expectedTables)
+    if (!ok)
         throwJet(JetError::UnrecognisedFormat, target);
 }
 
@@ -1030,14 +1048,7 @@ void exportTo(const QString& source, const QByteArray& sourceKey, const QString&
 {
     Database src = Database::open(source, OpenOptions{true, false}, sourceKey);
     auto* db = static_cast<sqlite3*>(src.nativeHandle());
-    int tables = 0;
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
-        if (st && sqlite3_step(st) == SQLITE_ROW)
-            tables = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
+    const std::map<QString, qint64> rows = tableRows(db);
     auto run = [&](const char* sql, const QByteArray& a = {}, const QByteArray& b = {}, bool bindTwo = false) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -1075,7 +1086,9 @@ void exportTo(const QString& source, const QByteArray& sourceKey, const QString&
     }
     run("DETACH DATABASE jet_copy");
     src.close();
-    verifyCopy(target, targetKey, tables);
+    if (g_compactHook)
+        g_compactHook(QStringLiteral("copied"));
+    verifyCopy(target, targetKey, rows);
     if (g_compactHook)
         g_compactHook(QStringLiteral("verified"));
 }

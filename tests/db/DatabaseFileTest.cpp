@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QCoreApplication>
 
+#include "db/Internal.h"
 #include "db/TestHooks.h"
 
 using namespace vantrel;
@@ -197,12 +198,34 @@ TEST(DatabaseFile, CompactionKeepsKeyAndData)
     EXPECT_EQ(jetErrorOf([&] { db.execute("INSERT INTO Verbindungen (Beginn) VALUES (#01/05/2024 10:00:00#)"); }), JetError::DuplicateKey);
 }
 
+TEST(DatabaseFile, CompactionRejectsACopyThatLostRows)
+{
+    const QString src = dbPath("src.dat");
+    const QString dst = dbPath("dst.dat");
+    makeSmallDb(src, "geheim");
+    setCompactionHookForTest([&](const QString& stage) {
+        if (stage != QLatin1String("copied"))
+            return;
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(dst).constData(), &db);
+        sqlite3_key(db, "geheim", 6);
+        registerJetFunctions(db);   // the indexes use the JET collation
+        ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Verbindungen WHERE rowid = 1", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    });
+    EXPECT_EQ(jetErrorOf([&] { Database::compact(src, dst, "geheim"); }), JetError::UnrecognisedFormat);
+    setCompactionHookForTest({});
+    EXPECT_FALSE(QFileInfo::exists(dst));
+    EXPECT_EQ(Database::open(src, {}, "geheim").scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+}
+
 TEST(DatabaseFile, CompactInPlaceLeavesOriginalOnFailure)
 {
     const QString path = dbPath("inplace.dat");
     makeSmallDb(path, "k1");
     const QByteArray before = readBytes(path);
-    for (const char* stage : {"attached", "exported", "verified", "rename"}) {
+    for (const char* stage : {"attached", "exported", "copied", "verified", "rename"}) {
         setCompactionHookForTest([&](const QString& s) {
             if (s == QLatin1String(stage))
                 throw DbError(JetError::UnrecognisedFormat, "injected");
