@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace vantrel::legacy {
+
+// The boxes and the folder picker the takeover shows.
+class TakeoverUi {
+public:
+    virtual ~TakeoverUi() = default;
+    // Information icon, OK and Cancel; true = OK.
+    virtual bool welcome(const QString& text) = 0;
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    virtual void error(const QString& text) = 0;
+    // Warning icon, Yes and No with No preselected; true = Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // The folder picker (folders only); empty when cancelled.
+    virtual QString pickFolder(const QString& title) = 0;
+    // The please-wait window with its progress bar (0..maximum).
+    virtual void pleaseWait(bool shown) {}
+    virtual void progress(int value, int maximum) {}
+};
+
+// Message boxes and QFileDialog, owned by `parent` (the start window).
+class QtTakeoverUi : public TakeoverUi {
+public:
+    explicit QtTakeoverUi(QWidget* parent = nullptr) : m_parent(parent) {}
+    bool welcome(const QString& text) override;
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString pickFolder(const QString& title) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace vantrel::legacy
