@@ -27,6 +27,15 @@ QString shown(const QString& text)
     return s;
 }
 
+int backupCaptionWidth(QCheckBox* box, const QString& caption)
+{
+    const QString old = box->text();
+    box->setText(caption);
+    const int w = box->sizeHint().width();
+    box->setText(old);
+    return w;
+}
+
 } // namespace
 
 frmEuroKonvertierung::frmEuroKonvertierung(EuroConverter& converter, sys::MessageBoxService& boxes, int country,
@@ -136,7 +145,10 @@ frmEuroKonvertierung::frmEuroKonvertierung(EuroConverter& converter, sys::Messag
     connect(cmbKonverter, &QComboBox::currentIndexChanged, this, [this] { cmbKonverter_Click(); });
 
     showIntroduction(false);
-    setFixedSize(520, 400);
+    // Wide enough for the backup caption on one line (check boxes do not wrap).
+    const int width = std::max(520, std::max(backupCaptionWidth(chkBackup, eurotexts::backupConnections()),
+                                             backupCaptionWidth(chkBackup, eurotexts::backupTariffs())) + 40);
+    setFixedSize(width, 400);
 }
 
 bool frmEuroKonvertierung::tariffMode() const
