@@ -25,8 +25,8 @@ bool ProviderUsage::IsProviderUsed(const QString& tariffName) const
             continue;
         if (startsWith(key, "RASProvider")) {
             const QString entry = key.mid(12);
-            if (entry == QLatin1String("T-Online über die T-Online-Software")
-                || entry == QLatin1String("AOL über die AOL-Software"))
+            if (entry == QStringLiteral("T-Online über die T-Online-Software")
+                || entry == QStringLiteral("AOL über die AOL-Software"))
                 return true;
             if (!phonebookRead) {
                 phonebookRead = true;
