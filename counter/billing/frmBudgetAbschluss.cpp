@@ -43,7 +43,11 @@ QPixmap budgetPicture()
     p.setBrush(QColor(0xf2, 0xc0, 0x3a));
     p.drawEllipse(QPoint(26, 18), 10, 10);
     p.drawEllipse(QPoint(44, 14), 10, 10);
-    p.setPen(QPen(Qt::white, 3));
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(24);
+    f.setBold(true);
+    p.setFont(f);
     p.drawText(QRect(8, 22, 56, 40), Qt::AlignCenter, QStringLiteral("€"));
     return pm;
 }

@@ -2,6 +2,7 @@
 
 #include "BillingRig.h"
 #include "billing/BillingCalendar.h"
+#include "billing/MeterStartServices.h"
 #include "billing/ProviderListUpdate.h"
 #include "db/Recordset.h"
 
@@ -199,7 +200,11 @@ TEST(BillingDates, RecordingOfTheTariffGetsTheNewDateAndTheDeduction)
     m.provName = QStringLiteral("Flat");
     m.dVerbindungsbeginn = QDateTime(QDate(2026, 3, 14), QTime(23, 50));
     m.gesamtunterbrochen = 60;
-    ProviderListUpdate(w.rig.ctx, w.hooks).ProviderlisteAktualisieren(true, &m);
+    // Through the meter's interface, as the set-up calls it.
+    ProviderListUpdate update(w.rig.ctx, w.hooks);
+    MeterStartServices services(update);
+    services.setRecording(&m);
+    services.providerlisteAktualisieren(true);
     EXPECT_EQ(m.provNaechsterAbrechnungstermin, QDate(2026, 4, 15));
     EXPECT_EQ(m.provFreiminutenAbzugWegenAbrechnungszeitraumwechsel, 20 * 60 - 60);
     EXPECT_EQ(w.notices, QStringList{QStringLiteral("Flat|0|0")});   // without waiting during a recording
