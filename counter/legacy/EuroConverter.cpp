@@ -21,6 +21,8 @@ namespace {
 
 const QString kVNVersion = QStringLiteral("VNVersion");
 const QString kConverted = QStringLiteral("6.00.02");
+// Property of the connection database: the divisor its amounts were converted with.
+const QString kConvertedMark = QStringLiteral("EuroUmrechnung");
 
 db::Database openExclusive(const QString& path, const QByteArray& key)
 {
@@ -135,9 +137,11 @@ EuroConversionResult EuroConverter::convert(int rateIndex, bool backup)
 bool EuroConverter::convertConnections(double divisor, const QString& f)
 {
     db::Database database = openExclusive(m_target.connectionDatabase, m_target.key);
-    // Mended: a database that was converted before keeps its amounts (a second run, or a
-    // database that has climbed further meanwhile); the budget settings went with it.
-    if (!due(database)) {
+    // The ladder shows the wizard after its "6.00" steps have raised VNVersion to "6.00.04",
+    // so the version cannot tell whether the amounts were divided. The conversion leaves its
+    // own mark, and a second run (the wizard once more, a database converted before) keeps
+    // the amounts and the budget settings as they are.
+    if (database.hasProperty(kConvertedMark)) {
         database.close();
         return false;
     }
@@ -153,6 +157,7 @@ bool EuroConverter::convertConnections(double divisor, const QString& f)
             database.execute(QStringLiteral("UPDATE [Tarifzeiten Wochenenden] SET Gebühren = [Gebühren]/%1;").arg(f));
         }
         stamp(database);
+        database.createProperty(kConvertedMark, db::PropertyType::Text, f);
     });
     database.close();
 

@@ -35,9 +35,10 @@ struct EuroConversionResult {
 
 // Divides every stored amount by the chosen old currency's conversion rate.
 // Each database is converted in one transaction with its version stamp inside, so a
-// failure leaves its amounts as they were, and a database already at "6.00.02" or later
-// is never divided a second time. Errors (db::DbError, std::runtime_error for a failed
-// backup copy) reach the caller.
+// failure leaves its amounts as they were. Nothing is divided twice: the provider database
+// converts only while its VNVersion is missing or below "6.00.02"; the connection database
+// keeps a mark of its conversion (property EuroUmrechnung, the divisor's text). Errors
+// (db::DbError, std::runtime_error for a failed backup copy) reach the caller.
 class EuroConverter {
 public:
     EuroConverter(settings::SettingsStore& settings, EuroTarget target, std::function<void()> recomputeBudgets = {});

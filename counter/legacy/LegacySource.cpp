@@ -43,7 +43,8 @@ std::vector<std::vector<db::Value>> LayerLegacySource::rows(const QString& table
 {
     const db::TableDef def = d->database.tableDef(table);
     std::vector<std::vector<db::Value>> out;
-    db::Recordset rs = d->database.openTable(table);
+    // Stored order, as the Jet reader gives it.
+    db::Recordset rs = d->database.openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table));
     while (!rs.eof()) {
         std::vector<db::Value> row;
         row.reserve(def.fields.size());

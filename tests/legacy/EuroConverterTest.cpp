@@ -10,6 +10,7 @@
 #include "LegacyFixtures.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "conndb/VersionLadder.h"
 #include "settings/SettingsStore.h"
 
 using namespace vantrel;
@@ -129,31 +130,51 @@ TEST(LegacyEuro, SecondRunChangesNothing)
     EXPECT_EQ(providerAmounts(s.provider), prov);
 }
 
-// A version at or past "6.00.02" has been converted; a missing one has not.
-TEST(LegacyEuro, ConvertsOnlyWhenTheVersionIsMissingOrBelowTheConvertedOne)
+// The provider database: a version at or past "6.00.02" has been converted (the data-volume
+// step stamps "6.00.03"); a missing one has not.
+TEST(LegacyEuro, ProviderConvertsOnlyWhenItsVersionIsMissingOrBelowTheConvertedOne)
 {
-    const struct { const char* conn; const char* prov; bool convertsConn; bool convertsProv; } cases[] = {
-        { "6.00.01", "", true, true },
-        { "6.00.03", "6.00.03", false, false },
-        { "6.00.05", "6.00.10", false, false },
-        { "6.00", "6.00.02", true, false },
+    const struct { const char* version; bool converts; } cases[] = {
+        { "", true }, { "6.00", true }, { "6.00.01", true },
+        { "6.00.02", false }, { "6.00.03", false }, { "6.00.10", false },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.conn, c.prov).toStdString());
-        EuroSetup s(c.conn, c.prov);
-        const Amounts conn = connectionAmounts(s.connection);
+        SCOPED_TRACE(c.version);
+        EuroSetup s("6.00", c.version);
         const Amounts prov = providerAmounts(s.provider);
 
-        const EuroConversionResult r = s.converter().convert(0, false);
+        const EuroConversionResult r = s.converter(EuroMode::Tariffs).convert(0, false);
 
-        EXPECT_EQ(r.connectionsConverted, c.convertsConn);
-        EXPECT_EQ(r.providerConverted, c.convertsProv);
-        EXPECT_EQ(connectionAmounts(s.connection) == conn, !c.convertsConn);
-        EXPECT_EQ(providerAmounts(s.provider) == prov, !c.convertsProv);
-        EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), c.convertsConn ? " 51.1" : " 100");
-        if (!c.convertsConn)
-            EXPECT_EQ(versionOf(s.connection, kKey), c.conn);
-        EXPECT_EQ(versionOf(s.provider, {}), c.convertsProv ? QString("6.00.02") : QString(c.prov));
+        EXPECT_EQ(r.providerConverted, c.converts);
+        EXPECT_EQ(providerAmounts(s.provider) == prov, !c.converts);
+        EXPECT_EQ(versionOf(s.provider, {}), c.converts ? QString("6.00.02") : QString(c.version));
+    }
+}
+
+// The ladder shows the wizard only for "6.00" and "6.00.01": a connection database past them
+// keeps its amounts and is not asked.
+TEST(LegacyEuro, LadderLeavesConvertedConnectionDatabasesAlone)
+{
+    for (const char* version : { "6.00.02", "6.00.03", "6.00.05" }) {
+        SCOPED_TRACE(version);
+        EuroSetup s(version, "6.00");
+        const Amounts conn = connectionAmounts(s.connection);
+        EuroConverter converter = s.converter();
+        int asked = 0;
+        conndb::UpgradeEnvironment env;
+        env.country = 0;
+        env.today = QDate(2008, 3, 1);
+        env.euroConversion = [&] {
+            ++asked;
+            converter.convert(0, false);
+            return conndb::EuroConversionOutcome::Completed;
+        };
+
+        conndb::VersionLadder::UpgradeConnectionDatabase(s.connection, kKey, env);
+
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(connectionAmounts(s.connection), conn);
+        EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), " 100");
     }
 }
 

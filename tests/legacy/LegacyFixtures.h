@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ostream>
+
 #include "db/Database.h"
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace vantrel::legacytest {
 
