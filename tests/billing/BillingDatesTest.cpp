@@ -5,6 +5,9 @@
 #include "billing/MeterStartServices.h"
 #include "billing/ProviderListUpdate.h"
 #include "db/Recordset.h"
+#include "userdb/ProviderDatabase.h"
+
+#include <QFile>
 
 namespace vantrel::billing::test {
 namespace {
@@ -240,6 +243,54 @@ TEST(BillingDates, ErrorsBeforeTheFirstRowReachTheCallerAndMissingFilesFollowThe
     ASSERT_EQ(w.rig.messages.shown.size(), 1);
     EXPECT_EQ(w.rig.messages.shown[0].text,
               QStringLiteral("Ohne Verbindungsdatenbank können Internet-Tarife\rin Vantrel nicht verwaltet werden!"));
+}
+
+} // namespace
+} // namespace vantrel::billing::test
+
+namespace vantrel::billing::test {
+namespace {
+
+TEST(BillingDates, ProviderDatabaseVersionDecidesConversionAndUpgrade)
+{
+    struct Case {
+        const char* version;   // nullptr: property missing
+        int bLand;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"6.00.03", 0, false}, {"6.00.02", 0, false}, {"6.00.01", 0, true},
+        {nullptr, 1, true},    {"6.00.01", 2, false},
+    };
+    for (const Case& c : cases) {
+        BillingRig rig(QDate(2026, 3, 15), c.bLand);
+        {
+            db::Database p = rig.provider();
+            if (c.version)
+                p.setProperty(QStringLiteral("VNVersion"), db::Value(QString::fromLatin1(c.version)));
+        }
+        if (!c.version) {
+            // A file without the property: made anew without it.
+            QFile::remove(rig.ctx.providerDatabase);
+            db::Database p = db::Database::create(rig.ctx.providerDatabase);
+            p.createTable(userdb::ProviderDatabase::providerTable());
+            p.createProperty(QStringLiteral("Gesamtdatenstand"), db::PropertyType::Date,
+                             db::Value(OleDate::fromDate(QDate(2003, 1, 1))));
+        }
+        int conversions = 0;
+        ProviderListHooks hooks;
+        hooks.euroConversionOfTariffs = [&] { ++conversions; };
+        ProviderListUpdate(rig.ctx, hooks).ProviderlisteAktualisieren(false);
+        const std::string label = c.version ? c.version : "missing";
+        EXPECT_EQ(conversions, c.converted ? 1 : 0) << label;
+        if (!c.version) {
+            // The upgrade cannot stamp a file without the property: it says so and the walk goes on.
+            EXPECT_EQ(rig.messages.shown.size(), 1);
+            continue;
+        }
+        EXPECT_EQ(rig.provider().property(QStringLiteral("VNVersion")).toString(), QStringLiteral("6.00.03")) << label;
+        EXPECT_TRUE(rig.messages.shown.isEmpty()) << label;
+    }
 }
 
 } // namespace

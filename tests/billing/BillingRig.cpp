@@ -42,6 +42,8 @@ BillingRig::BillingRig(const QDate& today, int bLand, const QByteArray& key) : c
     for (const db::FieldDef& f : userdb::ProviderDatabase::dataVolumeFields())
         p.appendField(QStringLiteral("Provider"), f);
     p.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text, db::Value(QStringLiteral("6.00.03")));
+    p.createProperty(QStringLiteral("Gesamtdatenstand"), db::PropertyType::Date,
+                     db::Value(OleDate::fromDate(QDate(2003, 1, 1))));
 }
 
 db::Database BillingRig::provider() { return db::Database::open(ctx.providerDatabase); }

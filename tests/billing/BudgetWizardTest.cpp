@@ -398,3 +398,40 @@ TEST(BillingBudgetWizard, DeclinedBudgetAndSwissButton)
 
 } // namespace
 } // namespace vantrel::billing::test
+
+namespace vantrel::billing::test {
+namespace {
+
+TEST(BillingBudgetWizard, ResultTexts)
+{
+    struct Case {
+        BudgetKind kind;
+        const char* used;
+        const char* saldo;
+        const char* verdict;
+        bool red;
+    };
+    const Case cases[] = {
+        {BudgetKind::Month, "40", "+ 0,00 €", "Sie haben Ihr Budget erfolgreich eingehalten!", false},
+        {BudgetKind::Month, "40.01", "-0,01 €", "Sie haben Ihr geplantes Budget überschritten!", true},
+        {BudgetKind::Week, "19.5", "+0,50 €", "Sie haben Ihr Budget erfolgreich eingehalten!", false},
+        {BudgetKind::Week, "21", "-1,00 €", "Sie haben Ihr Budget überschritten!", true},
+    };
+    for (const Case& c : cases) {
+        BillingRig rig(QDate(2026, 3, 20));
+        meter::BudgetValues b;
+        endedMonth(rig, b);
+        endedWeek(rig, b);
+        b.sngMBudgetCurrent = cur(c.used);
+        b.sngWBudgetDM = cur("20");
+        b.sngWBudgetCurrent = cur(c.used);
+        BudgetClosing logic(rig.ctx, b, c.kind);
+        ASSERT_TRUE(logic.load());
+        EXPECT_EQ(logic.view().lblSaldo, QString::fromUtf8(c.saldo)) << c.used;
+        EXPECT_EQ(logic.view().Label6, QString::fromUtf8(c.verdict)) << c.used;
+        EXPECT_EQ(logic.view().exceeded, c.red) << c.used;
+    }
+}
+
+} // namespace
+} // namespace vantrel::billing::test
