@@ -1,7 +1,9 @@
 #include "TakeoverUi.h"
 
 #include <QFileDialog>
+#include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace vantrel::legacy {
@@ -58,6 +60,38 @@ bool QtTakeoverUi::askYesNo(const QString& text)
 QString QtTakeoverUi::pickFolder(const QString& title)
 {
     return QFileDialog::getExistingDirectory(m_parent, title, QString(), QFileDialog::ShowDirsOnly);
+}
+
+QtTakeoverUi::~QtTakeoverUi()
+{
+    delete m_wait;
+}
+
+void QtTakeoverUi::pleaseWait(bool shown)
+{
+    if (!shown) {
+        delete m_wait;
+        m_wait = nullptr;
+        return;
+    }
+    if (!m_wait) {
+        m_wait = new QProgressDialog(QStringLiteral("Verbindungsdatenbank umwandeln..."), QString(), 0, 100, m_parent);
+        m_wait->setWindowTitle(QStringLiteral("Vantrel"));
+        m_wait->setCancelButton(nullptr);
+        m_wait->setMinimumDuration(0);
+        m_wait->setWindowModality(Qt::ApplicationModal);
+    }
+    m_wait->show();
+    QApplication::processEvents();   // let it paint before the work blocks
+}
+
+void QtTakeoverUi::progress(int value, int maximum)
+{
+    if (!m_wait)
+        return;
+    m_wait->setMaximum(std::max(maximum, 1));
+    m_wait->setValue(std::min(value, std::max(maximum, 1)));
+    QApplication::processEvents();
 }
 
 } // namespace vantrel::legacy

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QProgressDialog;
 class QWidget;
 
 namespace vantrel::legacy {
@@ -27,15 +28,19 @@ public:
 class QtTakeoverUi : public TakeoverUi {
 public:
     explicit QtTakeoverUi(QWidget* parent = nullptr) : m_parent(parent) {}
+    ~QtTakeoverUi() override;
     bool welcome(const QString& text) override;
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool askYesNo(const QString& text) override;
     QString pickFolder(const QString& title) override;
+    void pleaseWait(bool shown) override;
+    void progress(int value, int maximum) override;
 
 private:
     QWidget* m_parent;
+    QProgressDialog* m_wait = nullptr;
 };
 
 } // namespace vantrel::legacy

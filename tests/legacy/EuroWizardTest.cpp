@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "LegacyFixtures.h"
 #include "TestEnv.h"
 #include "conndb/VersionLadder.h"
+#include "LegacyStart.h"
 #include "frmEuroKonvertierung.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
@@ -287,4 +289,38 @@ TEST(LegacyEuroWizard, CancelFromTheLadderEndsTheCounter)
     EXPECT_EQ(r.endMessage, "Vantrel wurde beendet, da die Euro-Umstellung nicht abgeschlossen wurde.");
     EXPECT_EQ(r.versionAfter, "6.00.01");
     EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), " 100");
+}
+
+// The counter's entry point: the wizard in connection mode on the user's files, driven
+// through its pages while it runs modally.
+TEST(LegacyEuroWizard, CounterEntryPointConvertsTheUsersFiles)
+{
+    WizardSetup s;   // builds the files; its own converter stays unused
+    sys::ScriptedMessageBoxService boxes;
+    LegacyStartContext c;
+    c.settings = &s.settings;
+    c.messageBoxes = &boxes;
+    c.dataFolder = s.data;
+    c.key = kKey;
+    c.userKey = "Anna_";
+    c.providerDatabase = s.provider;
+    c.country = 0;
+    int recomputed = 0;
+    c.recomputeBudgets = [&] { ++recomputed; };
+    LegacyStart start(c);
+
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<frmEuroKonvertierung*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < 4; ++i)   // Weiter, Weiter, Umrechnen, Schließen
+            QTest::mouseClick(form->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(start.euroConversion(), conndb::EuroConversionOutcome::Completed);
+
+    EXPECT_EQ(versionOf(s.connection, kKey), "6.00.02");
+    EXPECT_EQ(versionOf(s.provider, {}), "6.00.02");
+    EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), " 51.1");
+    EXPECT_EQ(recomputed, 1);
+    EXPECT_TRUE(QFile::exists(s.data + "Sicherung von Vantrel530.mdb vor Euro-Umrechnung.mdb"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
