@@ -7,6 +7,8 @@
 
 #include "EuroConverter.h"
 #include "LegacyFixtures.h"
+#include "LegacySource.h"
+#include "TestEnv.h"
 #include "OldDataTakeover.h"
 #include "TakeoverTexts.h"
 #include "TakeoverUi.h"
@@ -405,4 +407,44 @@ TEST(LegacyTakeover, Version3UnderTheCurrentName)
     EXPECT_TRUE(database.tableExists("Provider"));
     EXPECT_EQ(database.scalar("SELECT Sum(Telefongebühren) FROM Verbindungen").toCurrency(),
               Currency::parse("8.7").value());
+}
+
+// Version 3.00 gets the unit-warning settings; the month-budget notice belongs to 3.01 to 3.20 only.
+TEST(LegacyTakeover, Version300SettingsAndNoBudgetNotice)
+{
+    TakeoverSetup s;
+    buildVersion3(s.file("Vantrel300.mdb"));
+    s.settings.save("Anna_Budget", "MBudgetDM", " 100");
+    s.ui.answers = { true };
+
+    ASSERT_FALSE(s.run("3.00").endProgram);
+
+    EXPECT_EQ(s.ui.kinds(), QStringList({"welcome"}));
+    EXPECT_EQ(s.settings.get("Anna_Options", "UnitWarnSymbol"), "1");
+    EXPECT_EQ(s.settings.get("Anna_Options", "UnitWarnSound"), "0");
+    EXPECT_EQ(s.settings.get("Anna_Options", "UnitWarnAudio"), "/opt/vantrel/Einheitenwarnton.wav");
+    EXPECT_EQ(s.settings.get("Anna_Options", "ConnTimeShow"), "1");
+    EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), " 100");
+    EXPECT_EQ(versionOf(s.file("Vantrel530.mdb"), kKey), "6.00");
+}
+
+// A stage file that is a real Jet file is read into our own format before its step runs.
+// nwind.mdb has no connection tables, so the step then fails and the user gives up.
+TEST(LegacyTakeover, JetStageFileIsReadIntoOurFormatFirst)
+{
+    TakeoverSetup s;
+    const QString stage = s.file("Vantrel510.mdb");
+    ASSERT_TRUE(QFile::copy(test::jetFixture("nwind.mdb"), stage));
+    QFile::setPermissions(stage, QFile::ReadOwner | QFile::WriteOwner);
+    s.ui.answers = { true, false };
+
+    const TakeoverResult r = s.run("5.20");
+
+    EXPECT_TRUE(r.endProgram);
+    ASSERT_EQ(s.ui.kinds(), QStringList({"welcome", "error", "question", "error"}));
+    EXPECT_TRUE(s.ui.shown[1].text.endsWith("Ihre Verbindungsdatenbank ist vermutlich ungültig."));
+    EXPECT_EQ(s.ui.shown[3].text, "Das Update konnte nicht korrekt abgeschlossen werden!");
+    EXPECT_FALSE(isJetFile(stage));
+    Database database = Database::open(stage, {}, kKey);
+    EXPECT_EQ(database.scalar("SELECT Count(*) FROM Orders").toLong(), 830);
 }
