@@ -184,6 +184,10 @@ void EuroConverter::convertBudgetSetting(const QString& key, double divisor)
 
 bool EuroConverter::convertProvider(const QString& f)
 {
+    // A missing provider database holds no old amounts; the start-up creates it afterwards
+    // (in Euro). Opening it would only turn a finished connection part into an error.
+    if (!QFileInfo::exists(m_target.providerDatabase))
+        return false;
     db::Database database = openExclusive(m_target.providerDatabase, {});
     // Mended: only a missing version or one below "6.00.02" converts; a database that
     // already has the data-volume fields ("6.00.03") was divided before.

@@ -246,6 +246,18 @@ TEST(LegacyEuro, NoConversionKeepsAmountsAndStampsBothDatabases)
     EXPECT_FALSE(s.settings.contains("Anna_CurrentSettings", "MoneyBreakDM"));
 }
 
+TEST(LegacyEuro, MissingProviderDatabaseIsNoError)
+{
+    EuroSetup s("6.00", "6.00");
+    ASSERT_TRUE(QFile::remove(s.provider));
+    const EuroConversionResult r = s.converter().convert(0, true);
+    EXPECT_TRUE(r.connectionsConverted);
+    EXPECT_FALSE(r.providerConverted);
+    EXPECT_FALSE(r.providerBackup);
+    EXPECT_FALSE(QFile::exists(s.provider));
+    EXPECT_EQ(versionOf(s.connection, kKey), "6.00.02");
+}
+
 TEST(LegacyEuro, BackupsHoldTheAmountsBeforeTheConversion)
 {
     {

@@ -231,8 +231,9 @@ TEST(LegacyEuroWizard, NoConversionWarnsInGermanyOnly)
         child<QComboBox>(form, "cmbKonverter")->setCurrentIndex(12);
         click(form, "cmdOK");
         EXPECT_EQ(s.okCancelAsked.size(), c.warned ? 1 : 0);
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(s.okCancelAsked.value(0), eurotexts::noConversionWarning());
+        }
         EXPECT_EQ(form.isVisible(), !c.closes);
         EXPECT_EQ(versionOf(s.connection, kKey), c.closes ? "6.00.02" : "6.00");
         EXPECT_EQ(connectionAmounts(s.connection), before);
