@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "EuroConverter.h"
 #include "LegacySource.h"
 #include "TakeoverTexts.h"
 #include "TakeoverUi.h"
@@ -284,7 +285,7 @@ void OldDataTakeover::convertOldSettings(const QString& version)
     }
     if (version == QStringLiteral("3.01") || version == QStringLiteral("3.10") || version == QStringLiteral("3.20")) {
         const QString budget = section(QStringLiteral("Budget"));
-        if (m_settings.get(budget, QStringLiteral("MBudgetDM"), QStringLiteral("0")).trimmed().toDouble() > 0) {
+        if (EuroConverter::amountValue(m_settings.get(budget, QStringLiteral("MBudgetDM"), QStringLiteral("0"))) > Currency()) {
             m_ui.information(texts::monthBudgetCleared());
             for (const char* key : { "MBudgetTyp", "MBudgetStart", "MBudgetEnd", "MBudgetDM" })
                 m_settings.save(budget, QString::fromLatin1(key), QStringLiteral("0"));

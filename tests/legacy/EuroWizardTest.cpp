@@ -15,6 +15,7 @@
 #include "LegacyFixtures.h"
 #include "TestEnv.h"
 #include "conndb/VersionLadder.h"
+#include "db/DbError.h"
 #include "LegacyStart.h"
 #include "frmEuroKonvertierung.h"
 #include "settings/SettingsStore.h"
@@ -290,6 +291,27 @@ TEST(LegacyEuroWizard, CancelFromTheLadderEndsTheCounter)
     EXPECT_EQ(r.endMessage, "Vantrel wurde beendet, da die Euro-Umstellung nicht abgeschlossen wurde.");
     EXPECT_EQ(r.versionAfter, "6.00.01");
     EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), " 100");
+}
+
+// A failing conversion closes the wizard and reaches the caller's handler; nothing is divided.
+TEST(LegacyEuroWizard, ConversionErrorReachesTheCaller)
+{
+    WizardSetup s;
+    {
+        db::Database database = db::Database::open(s.connection, {}, kKey);
+        database.deleteTable("Tarifzeiten Wochenenden");
+    }
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<frmEuroKonvertierung*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < 3; ++i)   // Weiter, Weiter, Umrechnen
+            QTest::mouseClick(form->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    EXPECT_THROW(frmEuroKonvertierung::run(s.converter, s.boxes, 0, s.confirm()), db::DbError);
+    EXPECT_EQ(versionOf(s.connection, kKey), "6.00");
+    EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), " 100");
+    EXPECT_TRUE(s.boxes.shown.isEmpty());   // closing after the error asks nothing
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The counter's entry point: the wizard in connection mode on the user's files, driven
