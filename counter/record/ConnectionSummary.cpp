@@ -1,0 +1,337 @@
+#include "record/ConnectionSummary.h"
+
+#include "billing/BudgetText.h"
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "ipc/MessageLinker.h"
+#include "record/RecordTexts.h"
+#include "record/RestoreRecord.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+
+namespace vantrel::record {
+
+namespace {
+bool on(const QString& v) { return v.trimmed().toLongLong() != 0; }
+} // namespace
+
+ConnectionSummary::ConnectionSummary(RecordContext& ctx, FinishedConnection figures)
+    : m_ctx(ctx), m_f(std::move(figures))
+{
+}
+
+QString ConnectionSummary::option(const QString& key, const QString& def) const
+{
+    return m_ctx.settings->get(m_ctx.sectionOptions(), key, def);
+}
+
+void ConnectionSummary::load()
+{
+    // 4. "Beenden" ends the counter after the confirmation.
+    if ((on(option(QStringLiteral("EndOnConnBreak"))) || m_ctx.autoBeenden)
+        && (m_ctx.isAdministrator || m_ctx.fRechtBeenden))
+        m_view.Command1 = QStringLiteral("Beenden");
+    // 5. Without the right, the connection is always stored.
+    if (!m_ctx.isAdministrator && !m_ctx.fRechtNichtSpeichern)
+        m_view.HinzufuegenVisible = false;
+    // 6 to 9.
+    readCategories({});
+    // 10.
+    if (on(m_ctx.settings->get(m_ctx.sectionCurrentSettings(), QStringLiteral("ZusammenfassungCategoriesTabActive"),
+                               QStringLiteral("0"))))
+        m_view.tab = 1;
+}
+
+void ConnectionSummary::readCategories(const QStringList& keepMarked)
+{
+    const bool refresh = !keepMarked.isEmpty() || !m_categories.empty();
+    m_categories.clear();
+    try {
+        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, true}, m_ctx.databaseKey);
+        QStringList names;
+        db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT Kategorie FROM Kategorien ORDER BY Kategorie"));
+        for (; !rs.eof(); rs.moveNext())
+            names << rs.field(0).toString();
+        rs.close();
+        // The target's recent rows: bound as a parameter, so any name is safe.
+        QStringList recent;
+        const QString target = m_f.sVerbindungsziel;
+        if (!target.isEmpty()) {
+            const OleDate since = OleDate::fromDate(m_ctx.clock->now().date()).addDays(-14);
+            db::Recordset r = conn.openRecordset(
+                QStringLiteral("SELECT Kategorien FROM Verbindungen WHERE Verbindung = ? AND Ende > ?"),
+                {db::Value(target), db::Value(since)});
+            for (; !r.eof(); r.moveNext())
+                recent << r.field(0).toString();
+        }
+        conn.close();
+        if (names.isEmpty()) {
+            m_view.listeVisible = false;
+            m_view.Label5 = QStringLiteral(
+                "Mit Hilfe von Kategorien können Sie Verbindungen nach relevanten Gesichtspunkten aufschlüsseln. Bisher "
+                "sind jedoch noch keine Kategorien definiert. Klicken Sie auf \"Jetzt definieren\", um eine neue Kategorie "
+                "festzulegen, die Sie dann der Verbindung zuordnen können.");
+            m_view.cmdKategorien = QStringLiteral("Jetzt definieren...");
+            return;
+        }
+        m_view.listeVisible = true;
+        const qsizetype n = recent.size();
+        const bool preselect = !refresh && n > 1
+            && !on(m_ctx.settings->get(m_ctx.sectionOptions(), QStringLiteral("DontAutoSelectCategories"),
+                                       QStringLiteral("0")));
+        for (const QString& name : names) {
+            CategoryEntry e{name, false};
+            if (refresh) {
+                e.marked = keepMarked.contains(name, Qt::CaseInsensitive);
+            } else if (preselect) {
+                // "contains the name anywhere", compared as Like did: without regard to case.
+                qsizetype m = 0;
+                for (const QString& k : recent)
+                    m += k.contains(name, Qt::CaseInsensitive) ? 1 : 0;
+                e.marked = double(m) > double(n) / 2.0;
+            }
+            m_categories.push_back(e);
+        }
+    } catch (const std::exception&) {
+        // The list stays empty; only the tab is restored.
+    }
+}
+
+void ConnectionSummary::KategorienlisteAktualisieren()
+{
+    QStringList marked;
+    for (const CategoryEntry& e : m_categories)
+        if (e.marked)
+            marked << e.name;
+    readCategories(marked.isEmpty() ? QStringList{QString()} : marked);
+}
+
+void ConnectionSummary::toggleCategory(int index)
+{
+    if (index >= 0 && index < int(m_categories.size()))
+        m_categories[size_t(index)].marked = !m_categories[size_t(index)].marked;
+}
+
+void ConnectionSummary::selectTab(int tab) { m_view.tab = tab; }
+
+void ConnectionSummary::cmdKategorienClicked()
+{
+    if (orNone(m_ctx.host).raiseOrStartManagement())
+        sendToManagement(QStringLiteral("WECHSELN_ZU_KATEGORIEN"));
+}
+
+void ConnectionSummary::startTimer(std::function<void()> onAutoConfirm)
+{
+    stopTimer();
+    m_ticks = 0;
+    m_timer = m_ctx.clock->startTimer(60000, [this, onAutoConfirm] {
+        if (++m_ticks < 4)
+            return;
+        stopTimer();
+        if (onAutoConfirm)
+            onAutoConfirm();
+        else
+            confirm();
+    });
+}
+
+void ConnectionSummary::stopTimer()
+{
+    if (m_timer)
+        m_ctx.clock->stopTimer(m_timer);
+    m_timer = 0;
+}
+
+QString ConnectionSummary::joinedCategories() const
+{
+    QString joined;
+    for (const CategoryEntry& e : m_categories) {
+        if (!e.marked)
+            continue;
+        const QString next = joined.isEmpty() ? e.name : joined + QStringLiteral(", ") + e.name;
+        if (next.size() > 255)
+            break;
+        joined = next;
+    }
+    return joined;
+}
+
+void ConnectionSummary::sendToManagement(const QString& command, const QString& parameter)
+{
+    const QString box = orNone(m_ctx.host).managementBox();
+    if (!box.isEmpty() && ipc::MessageLinker::exists(box))
+        ipc::MessageLinker::send(box, command, parameter);
+}
+
+StoreResult ConnectionSummary::storeRow(int& errorNumber)
+{
+    const FinishedConnection& f = m_f;
+    if (m_view.Dauer.isEmpty())
+        m_view.Dauer = QStringLiteral("1 Sekunde");
+    QString target = f.sVerbindungsziel.isEmpty() ? txtVerbindung.left(100) : f.sVerbindungsziel;
+    const QString categories = f.DontSaveCategories ? QString() : joinedCategories();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, false}, m_ctx.databaseKey);
+            db::Recordset rs = conn.openTable(QStringLiteral("Verbindungen"));
+            rs.addNew();
+            if (!f.provName.isEmpty()) {
+                rs.setField(QStringLiteral("Providergebühren"), f.ProvGebuehren);
+                rs.setField(QStringLiteral("Provider"), f.provName.left(50));
+            }
+            rs.setField(QStringLiteral("Beginn"), OleDate::fromDateTime(f.dVerbindungsbeginn));
+            rs.setField(QStringLiteral("Ende"), OleDate::fromDateTime(f.dVerbindungsende));
+            rs.setField(QStringLiteral("Gebühren"), f.varVerbGebuehren);
+            const Currency tel = f.varVerbGebuehren - f.ProvGebuehren;
+            rs.setField(QStringLiteral("Telefongebühren"), tel < Currency() ? Currency() : tel);
+            rs.setField(QStringLiteral("DauerStr"), m_view.Dauer.left(50));
+            rs.setField(QStringLiteral("Dauer"), std::int64_t(f.lVerbindungsdauer));
+            if (f.cDatenEmpfangen > Currency())
+                rs.setField(QStringLiteral("DatenEmpfangen"), f.cDatenEmpfangen);
+            if (f.cDatenGesendet > Currency())
+                rs.setField(QStringLiteral("DatenGesendet"), f.cDatenGesendet);
+            if (f.cGesamtTrafficVerbindungAufgerundet > Currency())
+                rs.setField(QStringLiteral("DatenGesamt"), f.cGesamtTrafficVerbindungAufgerundet);
+            if (!categories.isEmpty())
+                rs.setField(QStringLiteral("Kategorien"), categories);
+            rs.setField(QStringLiteral("Einheiten"), std::int64_t(f.IsSekundengenau ? 0 : f.Verbindungseinheiten));
+            if (!f.sTarifzoneAktuell.isEmpty())
+                rs.setField(QStringLiteral("Tarifzone"), f.sTarifzoneAktuell.left(50));
+            if (!m_ctx.Carrier.isEmpty())
+                rs.setField(QStringLiteral("Carriername"), m_ctx.Carrier.left(50));
+            if (!f.sVerbindungsziel.isEmpty() && !f.sIPAdresse.isEmpty())
+                rs.setField(QStringLiteral("IP-Adresse"), f.sIPAdresse.left(20));
+            if (!target.isEmpty())
+                rs.setField(QStringLiteral("Verbindung"), target.left(255));
+            if (!f.sProviderAktuell.isEmpty())
+                rs.setField(QStringLiteral("Tarif"), f.sProviderAktuell.left(50));
+            rs.setField(QStringLiteral("Kommentar"), txtKommentar.trimmed());
+            rs.update();
+            rs.close();
+            conn.close();
+            return StoreResult::Stored;
+        } catch (const db::DbError& e) {
+            errorNumber = e.number();
+            if (e.number() == db::JetError::FileNotFound && attempt == 0) {
+                if (orNone(m_ctx.host).dbNeuAngelegt())
+                    continue;
+                m_ctx.showWarning(texts::kNoDatabase);
+                return StoreResult::NoDatabase;
+            }
+            if (e.number() == db::JetError::DuplicateKey)
+                return StoreResult::Duplicate;
+            m_ctx.showCritical(texts::storeError(e.description(), e.number()));
+            return StoreResult::Failed;
+        }
+    }
+}
+
+bool ConnectionSummary::updateProvider(int& errorNumber, QString& description)
+{
+    const FinishedConnection& f = m_f;
+    const bool freeTime = f.provFreiminutenRestBeginn >= 1;
+    const bool volume = f.cGesamtTrafficAbrechnungszeitraumBytes > Currency();
+    if (!freeTime && !(!f.provName.isEmpty() && volume))
+        return true;
+    try {
+        db::Database p = db::Database::open(m_ctx.providerDatabase, {true, false});
+        db::Recordset rs = p.openTable(QStringLiteral("Provider"));
+        rs.setIndex(QStringLiteral("Providername"));
+        if (rs.seek(db::Value(f.provName))) {
+            rs.edit();
+            if (freeTime)
+                // Mended: every negative rest (free time that ran out) is stored as 0.
+                rs.setField(QStringLiteral("Übrig"), std::int64_t(std::max<qint32>(0, f.ProvFreiminutenRest)));
+            if (volume)
+                rs.setField(QStringLiteral("DatenvolumenZeitraumAngefallenBytes"),
+                            f.cGesamtTrafficAbrechnungszeitraumBytes);
+            rs.update();
+        }
+        rs.close();
+        return true;
+    } catch (const db::DbError& e) {
+        errorNumber = e.number();
+        description = e.description();
+        return false;
+    }
+}
+
+SummaryOutcome ConnectionSummary::confirm()
+{
+    SummaryOutcome out;
+    if (m_confirmed)
+        return out;
+    m_confirmed = true;
+    stopTimer();
+    FinishedConnection& f = m_f;
+    meter::BudgetValues& b = f.budgets;
+    RecordHost& host = orNone(m_ctx.host);
+    RestoreRecordFile record(m_ctx.stateFolder);
+    bool stepsSixSeven = true;
+
+    if (!Hinzufuegen) {
+        // 2. Not kept: the charge comes off the running sums, in memory only.
+        if (b.fMBudget)
+            b.sngMBudgetCurrent -= f.cVerbindungsgebuehr;
+        if (b.fWBudget)
+            b.sngWBudgetCurrent -= f.cVerbindungsgebuehr;
+        out.result = StoreResult::NotKept;
+        out.recordDeleted = record.remove();
+        host.budgetSumsChanged(b);
+    } else {
+        // 4. Mended: the recovery record goes only once the row is in place (or already
+        // was); a row that could not be stored keeps it for the restore at the next start.
+        out.result = storeRow(out.errorNumber);
+        if (out.result == StoreResult::Stored || out.result == StoreResult::Duplicate)
+            out.recordDeleted = record.remove();
+        if (out.result == StoreResult::Stored) {
+            // 5.
+            QString description;
+            int number = 0;
+            out.providerUpdated = updateProvider(number, description);
+            if (!out.providerUpdated) {
+                m_ctx.showCritical(texts::providerError(description, number));
+                stepsSixSeven = false;
+            }
+        } else {
+            stepsSixSeven = false;
+        }
+        if (stepsSixSeven) {
+            // 6.
+            if (b.fMBudget)
+                m_ctx.settings->save(m_ctx.sectionBudget(), QStringLiteral("MBudgetCurrent"),
+                                     billing::amountText(b.sngMBudgetCurrent));
+            if (b.fWBudget)
+                m_ctx.settings->save(m_ctx.sectionBudget(), QStringLiteral("WBudgetCurrent"),
+                                     billing::amountText(b.sngWBudgetCurrent));
+            m_ctx.settings->save(m_ctx.sectionCurrentSettings(), QStringLiteral("ZusammenfassungCategoriesTabActive"),
+                                 m_view.tab == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+            m_ctx.settings->sync();
+        }
+        host.budgetSumsChanged(b);
+    }
+    // 7. Expired budget periods.
+    if (stepsSixSeven) {
+        const QDate today = m_ctx.clock->now().date();
+        if (b.sngMBudgetDM > Currency() && b.fMBudget && b.dMBudgetEnd.isValid() && today > b.dMBudgetEnd)
+            host.closeExpiredBudgetPeriod(BudgetKind::Month);
+        if (b.sngWBudgetDM > Currency() && b.fWBudget && b.dWBudgetEnd.isValid() && today > b.dWBudgetEnd)
+            host.closeExpiredBudgetPeriod(BudgetKind::Week);
+    }
+    // 8.
+    sendToManagement(QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"));
+    // 9.
+    if (on(option(QStringLiteral("ShowConnections"))) && host.raiseOrStartManagement())
+        sendToManagement(QStringLiteral("WECHSELN_ZU_VERBINDUNGEN_HEUTIGE"));
+    // 10.
+    if (m_view.Command1 == QLatin1String("Beenden")) {
+        out.endedCounter = true;
+        host.endCounter();
+    } else {
+        host.returnToIdle();
+    }
+    return out;
+}
+
+} // namespace vantrel::record

@@ -1,0 +1,74 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+#include "meter/MeterServices.h"
+#include "meter/MeterState.h"
+#include "record/ConnectionSummary.h"
+#include "record/RecordContext.h"
+
+namespace vantrel::record {
+
+// What the meter window and its companions do at the end of a recording; the meter
+// window (frmCounter) implements it. Every default does nothing.
+class RecordingWindow {
+public:
+    virtual ~RecordingWindow() = default;
+    virtual void showHangUpWindow() {}                  // frmAuflegen, hourglass
+    virtual void startTick() {}                         // Timer1 on: the next tick sees the line gone
+    virtual void unloadWindow() {}                      // ends the recording (calls RecordingEnd::unload)
+    virtual void minimiseWindow() {}
+    virtual void showHint(const QString& tag, const QString& text, bool checkBoxVisible) {}
+    virtual bool askYesNo(const QString& text) { return true; }
+    virtual void removeTrayIcon() {}                    // and the IP address balloon
+    virtual void unloadConnectionWindows() {}           // drop shadows and the connection's pop-ups
+    virtual void stopWatchedWindowFlash() {}
+    virtual void endKeepAlive() {}                      // WinsockCleanup
+    virtual void endStartedPrograms() {}                // programs with the end-with-the-connection flag
+    virtual void restoreReadoutTitle() {}
+    // Shows the summary (not modal), refreshed and in front. The window owns it until it is confirmed.
+    virtual void showSummary(std::unique_ptr<ConnectionSummary> summary) {}
+    // PowerOffComputer: shut the system down, powered off when asked.
+    virtual void powerOffComputer(bool powerOff) {}
+};
+
+// Flags of the recording that the end reads.
+struct EndFlags {
+    bool userHungUp = false;               // HangUpConnection or the window's close box
+    bool fShutDownIsHappening = false;     // the system shuts down
+    bool fDontDisconnectNow = false;       // the user stays online through the shutdown
+    QString comment;                       // the meter window's txtKommentar
+    bool freeTimeUsedUpShown = false;      // the window showed lblFreistundenVoll
+};
+
+// The end of a recording: HangUpConnection, ISDNDisconnected, the window's close
+// question and its unload, which fills the summary and shows or confirms it.
+class RecordingEnd {
+public:
+    RecordingEnd(RecordContext& ctx, meter::MeterState& state, RecordingWindow& window);
+
+    EndFlags& flags() { return m_flags; }
+
+    void hangUpConnection();
+    void isdnDisconnected();
+    enum class UnloadMode { CloseBox, Code, Shutdown };
+    // QueryUnload: true when the unload is cancelled.
+    bool queryUnload(UnloadMode mode);
+    // The Unload event. Returns the summary's outcome when it was confirmed at once.
+    std::optional<SummaryOutcome> unload();
+
+    // Steps 7 to 11: the summary's figures and view for this connection.
+    std::unique_ptr<ConnectionSummary> buildSummary();
+
+private:
+    QString option(const QString& key, const QString& def = {}) const;
+
+    RecordContext& m_ctx;
+    meter::MeterState& m_s;
+    RecordingWindow& m_window;
+    EndFlags m_flags;
+    QDateTime m_end;
+};
+
+} // namespace vantrel::record
