@@ -32,6 +32,7 @@ public:
     virtual void tariffListRefresh() {}
     virtual void showAutoVerbinden() {}
     virtual void setKommentarSuchenAktiv() {}
+    virtual void showAbout() {}   // tlInfo
 };
 
 } // namespace vantrel::app

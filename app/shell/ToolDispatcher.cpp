@@ -152,6 +152,8 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.showAutoVerbinden();
     } else if (tool == QLatin1String("tlNeuInternettarif")) {
         openProcessVN(ProgramStarts::ratesmithNew(m_values.sUrsprungsbenutzername, m_ownBox));
+    } else if (tool == QLatin1String("tlInfo")) {
+        m_port.showAbout();
     } else if (tool == QLatin1String("tlRekovo")) {
         openProcessVN(ProgramStarts::rekovo());
     }

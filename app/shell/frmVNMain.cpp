@@ -1,6 +1,9 @@
 #include "frmVNMain.h"
 
 #include "../areas/AreaPlaceholder.h"
+#include "../startpage/StartPageBuilder.h"
+#include "../startpage/frmBrowser.h"
+#include "../startpage/frmInfo.h"
 #include "BarSwitches.h"
 #include "BarWidgets.h"
 #include "CloseFlow.h"
@@ -12,11 +15,15 @@
 #include "ui/BalloonToolTip.h"
 
 #include "ipc/MessageLinker.h"
+#include "ras/RasBackend.h"
+#include "userdb/ProviderDatabase.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,12 +45,7 @@ constexpr int kStatusBarTwips = 300;
 constexpr int kMinimumWidth = 620;    // pixels
 constexpr int kMinimumHeight = 480;
 
-QString startPageHtml(const LogOnValues& v)
-{
-    // Placeholder until the start page generator exists.
-    return QStringLiteral("<h2>Vantrel-Startseite</h2><p>Angemeldet: %1</p>")
-        .arg((v.isAdministrator() ? QStringLiteral("Administrator") : v.sBenutzername).toHtmlEscaped());
-}
+const QString kStartPage = QStringLiteral("Vantrel-Startseite");
 
 } // namespace
 
@@ -63,6 +65,20 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
         *this, m_tools, m_services.settings, m_values, m_services.launcher,
         [this](const QString& c, const QString& p) { return SendVNMessage(c, p); },
         m_appBox ? m_appBox->handle() : QString());
+    {
+        StartPageEnvironment env;
+        env.settings = &m_services.settings;
+        env.values = &m_values;
+        env.today = [this] { return m_services.clock.now().date(); };
+        env.phonebook = [this] { return phonebookEntries(); };
+        env.connectionPanel = [this] { return connectionPanelText(); };
+        env.providerDbPath = userdb::ProviderDatabase::defaultPath();
+        env.fragmentFolder = defaultFragmentFolder();
+        env.pagePath = defaultStartPagePath(m_values);
+        env.programVersion = programVersionNumber(6, 0);
+        env.downloadServer = defaultDownloadServer();
+        m_startPage = std::make_unique<StartPageBuilder>(std::move(env));
+    }
     m_receiver = std::make_unique<CommandReceiver>(*this, m_tools, m_services.settings, m_values);
     m_clock = std::make_unique<StatusClock>(m_services.clock, [this](const QString& t) { m_panels[1]->setText(t); });
     // cTT: balloon tips with an information title icon, one tool for the status bar.
@@ -236,16 +252,18 @@ QWidget* frmVNMain::containerFor(const QString& area)
         return w;
     const QString name = app::areaContainer(area);
     QWidget* container = nullptr;
-    if (isBrowserArea(area)) {
+    if (area == kStartPage) {
+        m_browser = new frmBrowser(*this, m_services.settings, m_values, m_services.urls ? *m_services.urls : m_desktopUrls,
+                                   m_services.boxes, m_appBox ? m_appBox->handle() : QString(), name, this);
+        connect(m_browser, &frmBrowser::addressChanged, this, [this](const QString& a) { m_address->setText(a); });
+        container = m_browser;
+    } else if (isBrowserArea(area)) {
         auto* frame = new QFrame(this);
         frame->setObjectName(name);
         auto* browser = new QTextBrowser(frame);
         browser->setObjectName(QStringLiteral("wbrIE"));
         browser->setOpenLinks(false);
-        if (area == QLatin1String("Hilfe"))
-            browser->setHtml(QStringLiteral("<h2>Vantrel-Hilfe</h2><p>Die Hilfe ist nicht installiert.</p>"));
-        else
-            browser->setHtml(startPageHtml(m_values));
+        browser->setHtml(QStringLiteral("<h2>Vantrel-Hilfe</h2><p>Die Hilfe ist nicht installiert.</p>"));
         container = frame;
     } else {
         container = new AreaPlaceholder(area, name.isEmpty() ? QStringLiteral("picBereich") : name, this);
@@ -267,6 +285,99 @@ void frmVNMain::showArea(const QString& area)
     m_areaWidget->show();
     placeBands();
     recalcClientLayout();
+    if (area == kStartPage)
+        BuildVantrelHeuteFile();
+}
+
+void frmVNMain::startPageRefresh()
+{
+    if (m_sActiveArea == kStartPage)
+        BuildVantrelHeuteFile();
+}
+
+void frmVNMain::BuildVantrelHeuteFile()
+{
+    const std::optional<StartPageFigures> figures = m_startPage->BuildVantrelHeuteFile();
+    if (m_browser && figures) {
+        StartPageLinks& links = m_browser->links();
+        if (figures->targetCount > 0)
+            links.EventParameter = figures->target;
+        if (figures->state == TargetState::TariffData || figures->state == TargetState::TariffGone)
+            links.EventTarif = figures->tariff;
+    }
+    if (m_browser && QFileInfo::exists(m_startPage->environment().pagePath))
+        m_browser->showPage(m_startPage->environment().pagePath);
+}
+
+StartPageEnvironment& frmVNMain::startPageEnvironment()
+{
+    return m_startPage->environment();
+}
+
+QString frmVNMain::statusText() const
+{
+    return m_panels[0]->text();
+}
+
+void frmVNMain::showAbout()
+{
+    frmInfo* box = frmInfo::instance(m_values.iOSKind, this);
+    box->exec();
+}
+
+void frmVNMain::showDialerWarningOptions()
+{
+    // The dialer-warning options belong to the options dialogs, which are not part of
+    // this window yet; the page stays as it is.
+}
+
+void frmVNMain::pressBudgetButton(const QString& button)
+{
+    if (auto* b = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(button) : nullptr)
+        b->click();
+}
+
+void frmVNMain::showTariffDialog(const QString&, const QString&, const QString&)
+{
+    // frmVerbindungszielRAS comes with the connection targets area.
+}
+
+bool frmVNMain::raiseTariffEditor(const QString&)
+{
+    // Foreign windows cannot be found by their caption here; the tariff editor
+    // itself keeps to one window per tariff.
+    return false;
+}
+
+void frmVNMain::startProgram(const ProgramStarts::Start& start)
+{
+    m_dispatcher->openProcessVN(start);
+}
+
+std::optional<QStringList> frmVNMain::phonebookEntries()
+{
+    if (m_services.phonebook)
+        return m_services.phonebook();
+    const auto backend = ras::createRasBackend();
+    QStringList names;
+    if (backend->phonebookEntries(names) != 0)
+        return std::nullopt;
+    return names;
+}
+
+void frmVNMain::setToolEnabled(const QString& tool, bool enabled)
+{
+    m_tools.setEnabled(tool, enabled);
+}
+
+bool frmVNMain::toolEnabled(const QString& tool) const
+{
+    return m_tools.isEnabled(tool);
+}
+
+void frmVNMain::setStatusText(const QString& text)
+{
+    m_panels[0]->setText(text);
 }
 
 void frmVNMain::setConnectionPanel(const QString& text)

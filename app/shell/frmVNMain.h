@@ -1,5 +1,7 @@
 #pragma once
 #include "../areas/ConnectionListFlags.h"
+#include "../startpage/StartPageLinks.h"
+#include "../startpage/UrlOpener.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -10,7 +12,9 @@
 #include <QFrame>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -38,12 +42,19 @@ struct MainWindowServices {
     sys::Clock& clock;
     sys::MessageBoxService& boxes;
     sys::ProcessLauncher& launcher;
+    UrlOpener* urls = nullptr;   // web and mail links; the desktop's opener when null
+    // Dial-up entries for the start page; the Remote Access backend when empty.
+    std::function<std::optional<QStringList>()> phonebook = {};
 };
 
 // The management program's main window: menu bar, tool bar, address bar,
 // data bar, area header, the current area and the status bar, placed by
 // computeClientLayout. Logic lives in the dispatcher, the receiver and the layout.
-class frmVNMain : public QWidget, public ShellPort {
+class frmBrowser;
+class StartPageBuilder;
+struct StartPageEnvironment;
+
+class frmVNMain : public QWidget, public ShellPort, public StartPageHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -83,6 +94,28 @@ public:
     DataBar* dataBar() const { return m_dataBar; }
     LayoutInput layoutInput() const;
 
+    // Start page: BuildVantrelHeuteFile writes the page; the browser form shows it.
+    void BuildVantrelHeuteFile();
+    StartPageEnvironment& startPageEnvironment();
+    frmBrowser* browser() const { return m_browser; }
+    QString statusText() const;
+    // The about box (tlInfo), modal over the main window.
+    void showAbout() override;
+
+    // StartPageHost
+    void activateArea(const QString& area) override { ActivateAreaPublic(area); }
+    void simulateToolClick(const QString& band, const QString& tool) override { ActiveBarToolClickPublic(band, tool); }
+    void rebuildStartPage() override { BuildVantrelHeuteFile(); }
+    void showDialerWarningOptions() override;
+    void pressBudgetButton(const QString& button) override;
+    void showTariffDialog(const QString& target, const QString& label, const QString& caption) override;
+    bool raiseTariffEditor(const QString& caption) override;
+    void startProgram(const ProgramStarts::Start& start) override;
+    std::optional<QStringList> phonebookEntries() override;
+    void setToolEnabled(const QString& tool, bool enabled) override;
+    bool toolEnabled(const QString& tool) const override;
+    void setStatusText(const QString& text) override;
+
     // ShellPort
     QString activeArea() const override { return m_sActiveArea; }
     void showArea(const QString& area) override;
@@ -93,6 +126,7 @@ public:
     void recalcClientLayout() override;
     void unloadMainWindow() override;
     void requestUserClose() override;
+    void startPageRefresh() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -140,6 +174,10 @@ private:
     bool m_programClose = false;
     bool m_unloaded = false;
     bool m_iconsVerfuegbar = false;
+
+    std::unique_ptr<StartPageBuilder> m_startPage;
+    DesktopUrlOpener m_desktopUrls;
+    frmBrowser* m_browser = nullptr;
 };
 
 } // namespace vantrel::app
