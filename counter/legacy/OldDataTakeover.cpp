@@ -170,11 +170,7 @@ TakeoverResult OldDataTakeover::UpgradeFromOldVersion(const QString& version)
             stageRetype(stagePath(2));
         if (from3x) {
             renameReplacing(stagePath(1), stagePath(kCurrent));
-            // Mended: the file gets the version the ladder starts from, or every start fails on it.
-            db::Database database = openExclusive(stagePath(kCurrent), m_env.key);
-            if (!database.hasProperty(QStringLiteral("VNVersion")))
-                database.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text, QStringLiteral("6.00"));
-            database.close();
+            bringToVersion600(stagePath(kCurrent));
             return m_result;
         }
     }
@@ -381,6 +377,33 @@ void OldDataTakeover::stageRetype(const QString& path)
     m_ui.pleaseWait(false);
 }
 
+void OldDataTakeover::bringToVersion600(const QString& path)
+{
+    // Mended: the chain ends at the 5.30 schema, whose file carries no VNVersion, while the
+    // start-up's version check reads it at every start. The creation step that follows 5.30
+    // (the reminders table) is the one that stamps "6.00", where the ladder begins. A newer
+    // file (a fresh one made during this run) keeps its own version.
+    bool hasVersion = false;
+    bool hasReminders = false;
+    {
+        db::Database database = openExclusive(path, m_env.key);
+        hasVersion = database.hasProperty(QStringLiteral("VNVersion"));
+        hasReminders = database.tableExists(QStringLiteral("Erinnerungen"));
+        database.close();
+    }
+    if (hasVersion)
+        return;
+    if (!hasReminders) {
+        const StepResult r = ConnectionDatabase::BuildErinnerungenDB(path, m_env.key);
+        if (!r.ok && !r.message.isEmpty())
+            m_ui.error(r.message);
+    }
+    db::Database database = openExclusive(path, m_env.key);
+    if (!database.hasProperty(QStringLiteral("VNVersion")))
+        database.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text, QStringLiteral("6.00"));
+    database.close();
+}
+
 void OldDataTakeover::closingStage()
 {
     const QString path = stagePath(kCurrent);
@@ -388,12 +411,9 @@ void OldDataTakeover::closingStage()
     if (m_env.recomputeBudgets)
         m_env.recomputeBudgets();
 
+    bringToVersion600(path);
+
     db::Database database = openExclusive(path, m_env.key);
-    // Mended: the chain's file carries no VNVersion, and the start-up's version check reads
-    // it at every start. "6.00" is where the ladder begins; a newer file (a fresh one made
-    // during this run) keeps its own.
-    if (!database.hasProperty(QStringLiteral("VNVersion")))
-        database.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text, QStringLiteral("6.00"));
     const bool renamed = !database.scalar(QStringLiteral("SELECT [Providername] FROM Provider WHERE Providername='T-Online';")).isNull();
     if (renamed) {
         inTransaction(database, [&] {

@@ -55,6 +55,7 @@ private:
     void stageRows(const QString& path);
     void stageRetype(const QString& path);
     void closingStage();
+    void bringToVersion600(const QString& path);
     QString stagePath(int stage) const;
     QString section(const QString& name) const;
 

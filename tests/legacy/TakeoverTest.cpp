@@ -193,7 +193,7 @@ TEST(LegacyTakeover, FromVersion310ThroughEveryStageAndUpTheLadder)
         Database database = Database::open(current, {}, kKey);
         EXPECT_EQ(database.property("VNVersion").toString(), "6.00");
         for (const char* t : { "Provider", "Providertarife Werktage", "Carrier", "Tarifzonen", "Tarifzeiten Werktage",
-                               "Kategorien", "Ausführen" })
+                               "Kategorien", "Ausführen", "Erinnerungen" })
             EXPECT_TRUE(database.tableExists(t)) << t;
         const db::TableDef def = database.tableDef("Verbindungen");
         ASSERT_NE(field(def, "Dauer"), nullptr);
@@ -405,6 +405,7 @@ TEST(LegacyTakeover, Version3UnderTheCurrentName)
     Database database = Database::open(s.file("Vantrel530.mdb"), {}, kKey);
     EXPECT_EQ(database.property("VNVersion").toString(), "6.00");
     EXPECT_TRUE(database.tableExists("Provider"));
+    EXPECT_TRUE(database.tableExists("Erinnerungen"));
     EXPECT_EQ(database.scalar("SELECT Sum(Telefongebühren) FROM Verbindungen").toCurrency(),
               Currency::parse("8.7").value());
 }
