@@ -21,6 +21,8 @@ ConnectionSummary::ConnectionSummary(RecordContext& ctx, FinishedConnection figu
 {
 }
 
+ConnectionSummary::~ConnectionSummary() { stopTimer(); }
+
 QString ConnectionSummary::option(const QString& key, const QString& def) const
 {
     return m_ctx.settings->get(m_ctx.sectionOptions(), key, def);
@@ -36,16 +38,15 @@ void ConnectionSummary::load()
     if (!m_ctx.isAdministrator && !m_ctx.fRechtNichtSpeichern)
         m_view.HinzufuegenVisible = false;
     // 6 to 9.
-    readCategories({});
+    readCategories(false, {});
     // 10.
     if (on(m_ctx.settings->get(m_ctx.sectionCurrentSettings(), QStringLiteral("ZusammenfassungCategoriesTabActive"),
                                QStringLiteral("0"))))
         m_view.tab = 1;
 }
 
-void ConnectionSummary::readCategories(const QStringList& keepMarked)
+void ConnectionSummary::readCategories(bool refresh, const QStringList& keepMarked)
 {
-    const bool refresh = !keepMarked.isEmpty() || !m_categories.empty();
     m_categories.clear();
     try {
         db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, true}, m_ctx.databaseKey);
@@ -104,7 +105,7 @@ void ConnectionSummary::KategorienlisteAktualisieren()
     for (const CategoryEntry& e : m_categories)
         if (e.marked)
             marked << e.name;
-    readCategories(marked.isEmpty() ? QStringList{QString()} : marked);
+    readCategories(true, marked);
 }
 
 void ConnectionSummary::toggleCategory(int index)

@@ -111,6 +111,9 @@ struct SummaryOutcome {
 class ConnectionSummary {
 public:
     ConnectionSummary(RecordContext& ctx, FinishedConnection figures);
+    ~ConnectionSummary();
+    ConnectionSummary(const ConnectionSummary&) = delete;
+    ConnectionSummary& operator=(const ConnectionSummary&) = delete;
 
     FinishedConnection& figures() { return m_f; }
     SummaryView& view() { return m_view; }
@@ -145,7 +148,8 @@ public:
     QString joinedCategories() const;
 
 private:
-    void readCategories(const QStringList& keepMarked);
+    // refresh: keep the marks of `keepMarked` instead of pre-selecting.
+    void readCategories(bool refresh, const QStringList& keepMarked);
     StoreResult storeRow(int& errorNumber);
     bool updateProvider(int& errorNumber, QString& description);
     void sendToManagement(const QString& command, const QString& parameter = {});

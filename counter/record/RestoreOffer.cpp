@@ -14,6 +14,8 @@ namespace vantrel::record {
 
 RestoreOffer::RestoreOffer(RecordContext& ctx) : m_ctx(ctx) {}
 
+RestoreOffer::~RestoreOffer() { stopTimer(); }
+
 void RestoreOffer::toggleCategory(int index)
 {
     if (index >= 0 && index < int(m_categories.size()))

@@ -41,6 +41,9 @@ enum class RestoreResult { None, Stored, TooExpensive, Duplicate, Failed };
 class RestoreOffer {
 public:
     explicit RestoreOffer(RecordContext& ctx);
+    ~RestoreOffer();
+    RestoreOffer(const RestoreOffer&) = delete;
+    RestoreOffer& operator=(const RestoreOffer&) = delete;
 
     RestoreView& view() { return m_view; }
     const std::vector<CategoryEntry>& categories() const { return m_categories; }

@@ -9,7 +9,11 @@
 #include "RecordRig.h"
 #include "TestEnv.h"
 #include "record/RecordingEnd.h"
+#include "record/frmRestore.h"
 #include "record/frmZusammenfassung.h"
+#include "record/RestoreRecord.h"
+#include "db/Recordset.h"
+#include <QListWidget>
 
 using namespace vantrel;
 using namespace vantrel::record;
@@ -69,4 +73,35 @@ TEST(RecordSummaryForm, ShowsTheFiguresAndOkStoresTheRow)
     EXPECT_EQ(rig.received.last(), QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"));
     EXPECT_EQ(rig.settings->get(QStringLiteral("CurrentSettings"), QStringLiteral("ZusammenfassungCategoriesTabActive")),
               QStringLiteral("1"));
+}
+
+TEST(RecordRestoreForm, OfferCategoriesAndRestoreByClicks)
+{
+    RecordRig rig;
+    rig.addCategory(QStringLiteral("Arbeit"));
+    rig.addCategory(QStringLiteral("Privat"));
+    RestoreRecord r;
+    r.Beginn = OleDate::fromDateTime(QDateTime(QDate(2004, 2, 5), QTime(21, 0)));
+    r.Ende = OleDate::fromDateTime(QDateTime(QDate(2004, 2, 5), QTime(21, 42, 7)));
+    r.Verbindung = QStringLiteral("Büro DSL");
+    r.Gebuehren = *Currency::parse(QStringLiteral("1.68"));
+    ASSERT_TRUE(RestoreRecordFile(rig.stateFolder).write(r));
+
+    frmRestore form(rig.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("record-restore-offer.png"))));
+    QTest::mouseClick(form.cmdSichern, Qt::LeftButton);
+    EXPECT_EQ(form.cmdSichern->text(), QStringLiteral("Speichern"));
+    ASSERT_EQ(form.Liste->count(), 2);
+    form.Liste->itemClicked(form.Liste->item(1));
+    EXPECT_TRUE(form.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("record-restore-categories.png"))));
+    QTest::mouseClick(form.cmdSichern, Qt::LeftButton);
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("AutoSicherung wiederhergestellt!"));
+    EXPECT_TRUE(form.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("record-restore-done.png"))));
+    QTest::mouseClick(form.cmdSichern, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(RestoreRecordFile(rig.stateFolder).exists());
+    db::Database c = rig.openConnections();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Kategorien FROM Verbindungen")).toString(), QStringLiteral("Privat"));
 }
