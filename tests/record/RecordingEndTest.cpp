@@ -95,3 +95,45 @@ TEST(RecordRecordingEnd, ConfirmsAtOnceWhenTheSummaryIsOffOrTheSystemShutsDown)
         EXPECT_EQ(rig.ras.callsOf(ras::FakeRasBackend::Op::HangUp).size(), shutdown ? 0 : 1);
     }
 }
+
+TEST(RecordRecordingEnd, AnUnnamedTargetShowsTheSummaryEvenWhenItIsSwitchedOff)
+{
+    RecordRig rig;
+    meter::MeterState s = dialUp(rig);
+    s.sVerbindungsziel.clear();
+    Window window;
+    RecordingEnd end(rig.ctx, s, window);
+    EXPECT_FALSE(end.unload());
+    ASSERT_TRUE(window.shown);
+    EXPECT_TRUE(window.shown->view().txtVerbindungVisible);
+    EXPECT_EQ(window.shown->view().DauerTop, 864);
+    EXPECT_EQ(rig.connectionCount(), 0);
+}
+
+TEST(RecordRecordingEnd, HangUpByKindOfConnection)
+{
+    RecordRig rig;
+    struct W : Window {
+        void showHangUpWindow() override { log << QStringLiteral("frmAuflegen"); }
+        void showHint(const QString& tag, const QString&, bool) override { log << tag; }
+        void unloadWindow() override { log << QStringLiteral("Unload"); }
+        QStringList log;
+    };
+    for (meter::ConnectionKind kind :
+         {meter::ConnectionKind::DialUp, meter::ConnectionKind::Isdn, meter::ConnectionKind::Manual}) {
+        meter::MeterState s = dialUp(rig);
+        s.kind = kind;
+        W window;
+        RecordingEnd end(rig.ctx, s, window);
+        rig.ras.clearCalls();
+        end.hangUpConnection();
+        const QString expected = kind == meter::ConnectionKind::DialUp ? QStringLiteral("frmAuflegen")
+            : kind == meter::ConnectionKind::Isdn                    ? QStringLiteral("Trennen")
+                                                                     : QStringLiteral("Unload");
+        EXPECT_EQ(window.log, QStringList{expected});
+        EXPECT_EQ(rig.ras.callsOf(ras::FakeRasBackend::Op::HangUp).size(), kind == meter::ConnectionKind::DialUp ? 1 : 0);
+        EXPECT_EQ(end.flags().userHungUp, kind == meter::ConnectionKind::DialUp);
+        // The close box: an ISDN call minimises instead.
+        EXPECT_EQ(end.queryUnload(RecordingEnd::UnloadMode::CloseBox), kind == meter::ConnectionKind::Isdn);
+    }
+}

@@ -265,3 +265,23 @@ TEST(RecordSummaryConfirm, TheFourthTickOfTheCloseTimerConfirms)
     EXPECT_EQ(rig.connectionCount(), 1);
     EXPECT_TRUE(rig.host.log.contains(QStringLiteral("Monatsbudget-Abschluss")));
 }
+
+TEST(RecordSummaryConfirm, AnUnnamedTargetTakesTheTypedNameOrNone)
+{
+    for (const QString& typed : {QStringLiteral("Hotel-WLAN"), QString()}) {
+        RecordRig rig;
+        FinishedConnection f = finished();
+        f.sVerbindungsziel.clear();
+        ConnectionSummary summary(rig.ctx, f);
+        summary.load();
+        summary.txtVerbindung = typed;
+        ASSERT_EQ(summary.confirm().result, StoreResult::Stored);
+        db::Database c = rig.openConnections();
+        db::Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM Verbindungen"));
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.field(QStringLiteral("Verbindung")).toString(), typed);
+        EXPECT_EQ(rs.field(QStringLiteral("Verbindung")).isNull(), typed.isEmpty());
+        EXPECT_TRUE(rs.field(QStringLiteral("IP-Adresse")).isNull());
+        EXPECT_EQ(rs.field(QStringLiteral("DauerStr")).toString(), QStringLiteral("1 Sekunde"));   // no label text
+    }
+}
