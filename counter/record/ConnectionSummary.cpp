@@ -41,8 +41,10 @@ void ConnectionSummary::load()
     readCategories(false, {});
     // 10.
     if (on(m_ctx.settings->get(m_ctx.sectionCurrentSettings(), QStringLiteral("ZusammenfassungCategoriesTabActive"),
-                               QStringLiteral("0"))))
+                               QStringLiteral("0")))) {
         m_view.tab = 1;
+        m_autoTab = true;
+    }
 }
 
 void ConnectionSummary::readCategories(bool refresh, const QStringList& keepMarked)
@@ -114,7 +116,20 @@ void ConnectionSummary::toggleCategory(int index)
         m_categories[size_t(index)].marked = !m_categories[size_t(index)].marked;
 }
 
-void ConnectionSummary::selectTab(int tab) { m_view.tab = tab; }
+void ConnectionSummary::selectTab(int tab)
+{
+    if (tab == m_view.tab)
+        return;
+    m_view.tab = tab;
+    if (tab == 1)
+        m_autoTab = false;
+}
+
+void ConnectionSummary::mouseOverCommand1()
+{
+    if (m_autoTab && m_view.tab == 1)
+        m_view.tab = 0;
+}
 
 void ConnectionSummary::cmdKategorienClicked()
 {

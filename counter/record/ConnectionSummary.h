@@ -126,6 +126,9 @@ public:
     void KategorienlisteAktualisieren();
     void toggleCategory(int index);
     void selectTab(int tab);
+    // The categories tab was opened by the load step: moving the mouse over OK goes back.
+    bool autoTab() const { return m_autoTab; }
+    void mouseOverCommand1();
     // cmdKategorien: the management program to the front (or started), then WECHSELN_ZU_KATEGORIEN.
     void cmdKategorienClicked();
 
@@ -160,6 +163,7 @@ private:
     SummaryView m_view;
     std::vector<CategoryEntry> m_categories;
     bool m_confirmed = false;
+    bool m_autoTab = false;
     int m_timer = 0;
     int m_ticks = 0;
 };

@@ -1,6 +1,7 @@
 #include "record/frmZusammenfassung.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -185,6 +186,7 @@ frmZusammenfassung::frmZusammenfassung(std::unique_ptr<ConnectionSummary> summar
     connect(cmdKategorien, &QPushButton::clicked, this, [this] { m_summary->cmdKategorienClicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { accept(); });
 
+    Command1->installEventFilter(this);
     showView();
     m_summary->startTimer([this] { accept(); });
 }
@@ -256,6 +258,15 @@ void frmZusammenfassung::showView()
     fillList();
     tabRegister->setCurrentIndex(v.tab);
     pages->setCurrentIndex(v.tab);
+}
+
+bool frmZusammenfassung::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Command1 && event->type() == QEvent::Enter && m_summary->autoTab()) {
+        m_summary->mouseOverCommand1();
+        tabRegister->setCurrentIndex(m_summary->view().tab);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmZusammenfassung::done(int result)

@@ -285,3 +285,18 @@ TEST(RecordSummaryConfirm, AnUnnamedTargetTakesTheTypedNameOrNone)
         EXPECT_EQ(rs.field(QStringLiteral("DauerStr")).toString(), QStringLiteral("1 Sekunde"));   // no label text
     }
 }
+
+TEST(RecordSummaryLoad, AnAutomaticallyOpenedCategoriesTabGoesBackOnTheWayToOk)
+{
+    RecordRig rig;
+    rig.settings->save(QStringLiteral("CurrentSettings"), QStringLiteral("ZusammenfassungCategoriesTabActive"),
+                       QStringLiteral("1"));
+    ConnectionSummary summary(rig.ctx, finished());
+    summary.load();
+    EXPECT_EQ(summary.view().tab, 1);
+    summary.mouseOverCommand1();
+    EXPECT_EQ(summary.view().tab, 0);
+    summary.selectTab(1);   // chosen by the user: stays
+    summary.mouseOverCommand1();
+    EXPECT_EQ(summary.view().tab, 1);
+}
