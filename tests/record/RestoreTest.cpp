@@ -166,3 +166,36 @@ TEST(RecordRestoreOffer, EqualBeginAndEndGiveOneSecond)
     EXPECT_TRUE(rs.field(QStringLiteral("Provider")).isNull());
     EXPECT_EQ(offer.view().Label3, QString());
 }
+
+// The period volume is taken from the record only while no live connection has moved
+// more bytes than the record knows (the tariff row may already be newer).
+TEST(RecordRestoreOffer, PeriodVolumeFollowsTheLiveConnectionTest)
+{
+    struct Case {
+        std::optional<qint64> tariffVolume;
+        std::optional<quint64> liveBytes;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, 700000},   // Null and no connection: taken
+        {500000, std::nullopt, 700000},         // below the record: taken
+        {800000, std::nullopt, 800000},         // above the record: kept
+        {500000, 5000, 700000},                 // live connection within the record's bytes
+        {500000, 20000, 500000},                // live connection beyond them: kept
+    };
+    for (const Case& c : cases) {
+        RecordRig rig;
+        rig.addTariff(QStringLiteral("Testnet"), 1200, c.tariffVolume);
+        leftBehind(rig);
+        if (c.liveBytes) {
+            const ras::RasHandle h = rig.ras.addConnection(QStringLiteral("Büro"));
+            rig.ras.connection(h)->bytes.received = *c.liveBytes;
+        }
+        RestoreOffer offer(rig.ctx);
+        offer.cmdSichernClicked();
+        ASSERT_EQ(offer.result(), RestoreResult::Stored);
+        EXPECT_EQ(rig.providerField(QStringLiteral("Testnet"), QStringLiteral("DatenvolumenZeitraumAngefallenBytes"))
+                      .toCurrency(),
+                  Currency::fromUnits(c.expected));
+    }
+}
