@@ -33,6 +33,11 @@ public:
     virtual void showAutoVerbinden() {}
     virtual void setKommentarSuchenAktiv() {}
     virtual void showAbout() {}   // tlInfo
+    virtual void showAnpassen() {}   // tlAnpassen
+    // Back and forward inside the browser's own pages (start page, help); false when
+    // there was no page in that direction.
+    virtual bool browserGoBack() { return false; }
+    virtual bool browserGoForward() { return false; }
 };
 
 } // namespace vantrel::app

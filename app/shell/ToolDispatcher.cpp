@@ -67,29 +67,50 @@ ToolDispatcher::ToolDispatcher(ShellPort& port, ToolRegistry& tools, settings::S
 
 void ToolDispatcher::activateArea(const QString& area)
 {
-    m_history.add(area);
     m_port.showArea(area);
-    updateHistoryTools();
+    applyToolChange(m_history.add(area));
+}
+
+bool ToolDispatcher::inBrowserArea() const
+{
+    const QString area = m_port.activeArea();
+    return area == QLatin1String("Hilfe") || area == QLatin1String("Vantrel-Startseite");
 }
 
 void ToolDispatcher::goBack()
 {
-    if (auto area = m_history.back())
+    // In the browser areas the browser's own pages are the history.
+    if (inBrowserArea()) {
+        m_port.browserGoBack();
+        return;
+    }
+    AreaHistory::ToolChange change;
+    if (auto area = m_history.back(&change)) {
+        applyToolChange(change);
         m_port.showArea(*area);
-    updateHistoryTools();
+    }
 }
 
 void ToolDispatcher::goForward()
 {
-    if (auto area = m_history.forward())
+    if (inBrowserArea()) {
+        if (m_port.browserGoForward())
+            m_tools.setEnabled(QStringLiteral("tlZurueck"), true);
+        return;
+    }
+    AreaHistory::ToolChange change;
+    if (auto area = m_history.forward(&change)) {
+        applyToolChange(change);
         m_port.showArea(*area);
-    updateHistoryTools();
+    }
 }
 
-void ToolDispatcher::updateHistoryTools()
+void ToolDispatcher::applyToolChange(const AreaHistory::ToolChange& change)
 {
-    m_tools.setEnabled(QStringLiteral("tlZurueck"), m_history.canGoBack());
-    m_tools.setEnabled(QStringLiteral("tlVorwaerts"), m_history.canGoForward());
+    if (change.zurueck)
+        m_tools.setEnabled(QStringLiteral("tlZurueck"), *change.zurueck);
+    if (change.vorwaerts)
+        m_tools.setEnabled(QStringLiteral("tlVorwaerts"), *change.vorwaerts);
 }
 
 bool ToolDispatcher::openProcessVN(const ProgramStarts::Start& start)
@@ -152,6 +173,8 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.showAutoVerbinden();
     } else if (tool == QLatin1String("tlNeuInternettarif")) {
         openProcessVN(ProgramStarts::ratesmithNew(m_values.sUrsprungsbenutzername, m_ownBox));
+    } else if (tool == QLatin1String("tlAnpassen")) {
+        m_port.showAnpassen();
     } else if (tool == QLatin1String("tlInfo")) {
         m_port.showAbout();
     } else if (tool == QLatin1String("tlRekovo")) {

@@ -58,7 +58,8 @@ public:
     void setOwnBoxHandle(const QString& handle) { m_ownBox = handle; }
 
 private:
-    void updateHistoryTools();
+    void applyToolChange(const AreaHistory::ToolChange& change);
+    bool inBrowserArea() const;
     void switchDataBar();
 
     ShellPort& m_port;

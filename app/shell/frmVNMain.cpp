@@ -4,7 +4,9 @@
 #include "../startpage/StartPageBuilder.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
+#include "AreaHeader.h"
 #include "BarSwitches.h"
+#include "frmAnpassen.h"
 #include "BarWidgets.h"
 #include "CloseFlow.h"
 #include "CommandReceiver.h"
@@ -23,6 +25,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
 #include <QFileInfo>
 #include <QCloseEvent>
 #include <QFrame>
@@ -127,18 +132,33 @@ void frmVNMain::buildBars()
 
     m_dataBar = new DataBar(m_tools, this);
 
-    m_header = new QFrame(this);
-    m_header->setObjectName(QStringLiteral("picOrdnerHeader"));
-    m_header->setAutoFillBackground(true);
-    m_headerLabel = new QLabel(m_header);
-    m_headerLabel->setObjectName(QStringLiteral("lblOrdnerHeader"));
+    m_header = new AreaHeader(this);
+    m_header->activeArea = [this] { return m_sActiveArea; };
+    m_header->popupBand = [this](const QString& band, const QPoint& at) {
+        if (QMenu* menu = m_menus->menu(band))
+            menu->exec(at);
+    };
+    m_headerLabel = m_header->lblOrdnerHeader();
     QFont hf(QStringLiteral("Trebuchet MS"));
     hf.setPointSize(10);
     hf.setBold(true);
     m_headerLabel->setFont(hf);
-    auto* headerLayout = new QHBoxLayout(m_header);
-    headerLayout->setContentsMargins(6, 0, 6, 0);
-    headerLayout->addWidget(m_headerLabel);
+    m_headerLabel->setGeometry(6, 1, 533, 18);
+
+    // Bar events: the address box selects its whole text on focus and opens the
+    // typed address on Enter; "Extras" hides the user administration on profile 6;
+    // the bars' own customise menu is bdPopupAnpassen.
+    m_address->installEventFilter(this);
+    connect(m_address, &QLineEdit::returnPressed, this, [this] {
+        containerFor(kStartPage);
+        m_browser->navigate(QUrl::fromUserInput(m_address->text()));
+    });
+    if (QMenu* extras = m_menus->menu(QStringLiteral("bdMenuExtras")))
+        connect(extras, &QMenu::aboutToShow, this, [this] { bandOpen(QStringLiteral("bdMenuExtras")); });
+    for (QWidget* bar : {static_cast<QWidget*>(m_menuBar), static_cast<QWidget*>(m_toolBar)}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this, [this] { bandOpen(QStringLiteral("SysCustomize")); });
+    }
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -241,6 +261,11 @@ QString frmVNMain::clockPanelText() const
 {
     return m_panels[1]->text();
 }
+QWidget* frmVNMain::headerStrip() const
+{
+    return m_header;
+}
+
 QString frmVNMain::headerCaption() const
 {
     return m_headerLabel->text();
@@ -256,6 +281,15 @@ QWidget* frmVNMain::containerFor(const QString& area)
         m_browser = new frmBrowser(*this, m_services.settings, m_values, m_services.urls ? *m_services.urls : m_desktopUrls,
                                    m_services.boxes, m_appBox ? m_appBox->handle() : QString(), name, this);
         connect(m_browser, &frmBrowser::addressChanged, this, [this](const QString& a) { m_address->setText(a); });
+        // CommandStateChange: 1 forward, 2 back.
+        connect(m_browser->wbrIE(), &QTextBrowser::forwardAvailable, this, [this](bool on) {
+            const AreaHistory& h = m_dispatcher->history();
+            m_browser->links().commandStateChange(1, on, h.iFavoritenPosition(), h.iFavoritenAnzahl());
+        });
+        connect(m_browser->wbrIE(), &QTextBrowser::backwardAvailable, this, [this](bool on) {
+            const AreaHistory& h = m_dispatcher->history();
+            m_browser->links().commandStateChange(2, on, h.iFavoritenPosition(), h.iFavoritenAnzahl());
+        });
         container = m_browser;
     } else if (isBrowserArea(area)) {
         auto* frame = new QFrame(this);
@@ -278,8 +312,8 @@ void frmVNMain::showArea(const QString& area)
     if (m_areaWidget)
         m_areaWidget->hide();
     m_sActiveArea = area;
-    m_headerLabel->setText(area);
-    m_headerLabel->setToolTip(area);
+    m_header->setCaption(area);
+    m_header->setDropDownVisible(area == QLatin1String("Verbindungsprotokoll") || area == QLatin1String("Budgets"));
     m_areaWidget = containerFor(area);
     m_addressBar->setVisible(isBrowserArea(area) && m_values.fAdressleisteAnzeigen);
     m_areaWidget->show();
@@ -323,6 +357,58 @@ void frmVNMain::showAbout()
 {
     frmInfo* box = frmInfo::instance(m_values.iOSKind, this);
     box->exec();
+}
+
+bool frmVNMain::bandOpen(const QString& band)
+{
+    if (band == QLatin1String("SysCustomize")) {
+        if (QMenu* menu = m_menus->menu(QStringLiteral("bdPopupAnpassen")))
+            menu->popup(QCursor::pos());
+        return false;   // the bar's own menu does not open
+    }
+    if (band == QLatin1String("bdMenuExtras") && m_values.iOSKind == 6)
+        m_tools.setVisible(QStringLiteral("tlBenutzer"), false);
+    return true;
+}
+
+void frmVNMain::showAnpassen()
+{
+    AnpassenHost host;
+    host.AnpassenSymbolleiste = [this](bool on) { AnpassenSymbolleiste(m_tools, on); };
+    host.AnpassenOutlookBar = [this](bool on) { AnpassenOutlookBar(m_tools, on); };
+    host.AddHideDataBarToolTips = [this](bool hide) { AddHideDataBarToolTips(m_tools, hide); };
+    host.setAdressleisteAnzeigen = [this](bool on) {
+        m_values.fAdressleisteAnzeigen = on;
+        if (isBrowserArea(m_sActiveArea)) {
+            m_addressBar->setVisible(on);
+            placeBands();
+            recalcClientLayout();
+        }
+    };
+    // Qt's menus animate as the desktop says; the code is only stored.
+    host.setMenuAnimation = [](int) {};
+    frmAnpassen dialog(m_services.settings, m_values.sSectionCurrentSettings, std::move(host), m_values.fTahoma, this);
+    dialog.exec();
+}
+
+bool frmVNMain::browserGoBack()
+{
+    auto* browser = m_areaWidget ? m_areaWidget->findChild<QTextBrowser*>(QStringLiteral("wbrIE")) : nullptr;
+    if (m_browser && browser == m_browser->wbrIE())
+        m_browser->links().ZurueckImBrowser = true;
+    if (!browser || !browser->isBackwardAvailable())
+        return false;
+    browser->backward();
+    return true;
+}
+
+bool frmVNMain::browserGoForward()
+{
+    auto* browser = m_areaWidget ? m_areaWidget->findChild<QTextBrowser*>(QStringLiteral("wbrIE")) : nullptr;
+    if (!browser || !browser->isForwardAvailable())
+        return false;
+    browser->forward();
+    return true;
 }
 
 void frmVNMain::showDialerWarningOptions()
@@ -387,7 +473,7 @@ void frmVNMain::setConnectionPanel(const QString& text)
 
 void frmVNMain::setHeaderCaption(const QString& text)
 {
-    m_headerLabel->setText(text);
+    m_header->setCaption(text);
 }
 
 void frmVNMain::setDatenleisteAusgeblendet(bool hidden)
@@ -552,6 +638,8 @@ bool frmVNMain::tooltipWatchRunning() const
 
 bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_address && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_address, [this] { m_address->selectAll(); });
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())

@@ -29,6 +29,7 @@ namespace vantrel::ui { class BalloonToolTipWindow; }
 
 namespace vantrel::app {
 
+class AreaHeader;
 class BandMenus;
 class BandToolBar;
 class CommandReceiver;
@@ -90,7 +91,16 @@ public:
     QString headerCaption() const;
     bool datenleisteAusgeblendet() const { return m_datenleisteAusgeblendet; }
     QWidget* areaContainer() const { return m_areaWidget; }
-    QWidget* headerStrip() const { return m_header; }
+    QWidget* headerStrip() const;
+    AreaHeader* areaHeader() const { return m_header; }
+    BandMenus& menus() const { return *m_menus; }
+    QLineEdit* addressBox() const { return m_address; }
+    // BandOpen of the bars: false when the band's opening is cancelled.
+    bool bandOpen(const QString& band);
+    // tlAnpassen and the bars' customise request: frmAnpassen, modal.
+    void showAnpassen() override;
+    bool browserGoBack() override;
+    bool browserGoForward() override;
     DataBar* dataBar() const { return m_dataBar; }
     LayoutInput layoutInput() const;
 
@@ -152,7 +162,7 @@ private:
     QWidget* m_addressBar = nullptr;
     QLineEdit* m_address = nullptr;
     DataBar* m_dataBar = nullptr;
-    QFrame* m_header = nullptr;
+    AreaHeader* m_header = nullptr;
     QLabel* m_headerLabel = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};

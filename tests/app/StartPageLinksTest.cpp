@@ -188,8 +188,8 @@ TEST(AppStartPageLinks, BackAndForwardStates)
 TEST(AppStartPageWindow, StartPageAfterRecordedConnections)
 {
     StartPageFixture fx(QStringLiteral("window"));
-    fx.today = QDate::currentDate();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now(QDate(2026, 12, 17), QTime(10, 30));   // the window's clock
+    fx.today = now.date();
     fx.entries = QStringList{QStringLiteral("Arcor DSL"), QStringLiteral("Büro")};
     fx.set(QStringLiteral("Phonebook"), QStringLiteral("RASProvider_Arcor DSL"), QStringLiteral("Arcor Flat"));
     fx.tariff(QStringLiteral("Arcor Flat"), 36000, 20000, 10LL * 1073741824, 2684354560LL, 1024, 1, fx.today.addDays(9));
