@@ -49,6 +49,10 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
+        // A second start raises the management program; the one started for this
+        // test's counter would outlive it (and hold ctest's output pipe open).
+        QProcess::execute(QStringLiteral("pkill"),
+                          {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterBoxHandle});
     }
 
     void start(QProcess& p, const QStringList& arguments = {})
@@ -57,6 +61,8 @@ protected:
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), arguments);
         ASSERT_TRUE(p.waitForStarted(5000));
+        if (&p == &first)
+            counterBoxHandle = counterBox();
     }
 
     // Serves events until `done` holds, looking again every 20 ms (QTRY style,
@@ -92,6 +98,7 @@ protected:
     }
 
     QString messageLog;
+    QString counterBoxHandle;
     QProcessEnvironment env;
     QProcess first;
     QProcess second;
@@ -99,7 +106,7 @@ protected:
 
 TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeendenEnds)
 {
-    start(first);
+    start(first, {"/UEW"});   // this test plays the management program itself
     const QString startWindow = MessageLinker::wellKnownHandle("xxxx2");
     ASSERT_TRUE(serveUntil([&] { return boxListens(startWindow) && boxListens(counterBox()); }))
         << "state " << first.state() << " exit " << first.exitCode();
