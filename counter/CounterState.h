@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace vantrel::counter {
@@ -81,7 +82,14 @@ struct CounterState {
     QString hWndMessageLinkerApp;   // the management program's box; empty = 0
     QString hWndVNApp;              // its main window's handle
     QString sVerbindungsziel;       // target of the running recording; empty while idle
-    bool recording = false;
+    bool recording = false;         // fAufzeichnung
+
+    // Dial-up monitoring
+    QString hRasConn;               // the watched connection; empty = none (the old 0)
+    QDateTime dVerbindungsbeginn;
+    bool fISDNVerbindung = false;
+    bool fManuelleVerbindung = false;
+    bool RASZonenAngabeNow = false; // the target question is open
 };
 
 } // namespace vantrel::counter

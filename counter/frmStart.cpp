@@ -4,11 +4,13 @@
 #include "CounterState.h"
 
 #include "conndb/ConnectionDatabase.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "userdb/UserDatabase.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -43,13 +45,19 @@ frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::
       m_ras(ras),
       m_parts(parts),
       m_commands(state, *this),
-      m_access(state, settings)
+      m_access(state, settings),
+      m_sessionAnswerer([this] { return currentSession(); })
 {
     setObjectName(QStringLiteral("frmStart"));
     m_txtMessageLinker.setObjectName(QStringLiteral("txtMessageLinker"));
     m_txtCAPIMessageLinker.setObjectName(QStringLiteral("txtCAPIMessageLinker"));
     connect(&m_txtMessageLinker, &ipc::MessageLinker::textReceived, this,
-            [this](const QString& text) { m_commands.textReceived(text); }, Qt::DirectConnection);
+            [this](const QString& text) {
+                const auto [command, parameter] = ipc::MessageLinker::splitText(text);
+                if (!m_sessionAnswerer.handle(command, parameter))
+                    m_commands.textReceived(text);
+            },
+            Qt::DirectConnection);
     connect(&m_txtCAPIMessageLinker, &ipc::MessageLinker::textReceived, this,
             [this](const QString& text) {
                 m_lastCapiText = text;
@@ -164,6 +172,36 @@ void frmStart::showIdleTrayIcon()
     }
     m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
     m_trayIcon->show();
+}
+
+std::optional<session::SessionInfo> frmStart::currentSession() const
+{
+    const CounterSession& s = m_state.session;
+    if (s.databaseKey.isEmpty() || s.sDatenordner.isEmpty())
+        return std::nullopt;   // nobody logged on (before the log-on, during a log-off)
+    session::SessionInfo info;
+    info.benutzername = s.sBenutzername.isEmpty() ? QStringLiteral("Administrator") : s.sBenutzername;
+    info.ursprungsbenutzername = s.sUrsprungsbenutzername;
+    info.datenordner = s.sDatenordner;
+    info.verbindungsDb = m_state.sVerbindungsDB.isEmpty() ? s.sDatenordner + QStringLiteral("Vantrel530.mdb")
+                                                         : m_state.sVerbindungsDB;
+    info.benutzerDb = m_state.sBenutzerDB;
+    info.databaseKey = s.databaseKey;
+    info.bLand = m_state.bLand;
+    info.waehrung = m_state.sWaehrung;
+    info.currencyDecimals = m_state.iCurrencyDecimals;
+    try {
+        // Rights and the number of users as they are now, not as at the log-on.
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+        info.userCount = userdb::UserDatabase::countUsers(db);
+        if (!s.isAdministrator())
+            info.rights = session::SessionRights::fromUserDatabase(db, info.benutzername);
+    } catch (const db::DbError& e) {
+        // Without the user's rights no session goes out: the program refuses to run.
+        std::fprintf(stderr, "Vantrel: SITZUNG_ANFORDERN refused: %s\n", qUtf8Printable(e.description()));
+        return std::nullopt;
+    }
+    return info;
 }
 
 void frmStart::TelefonbuchAuslesen()

@@ -3,6 +3,7 @@
 #include "SessionAccess.h"
 
 #include "ipc/MessageLinker.h"
+#include "session/SessionChannel.h"
 
 #include <QWidget>
 
@@ -49,6 +50,11 @@ public:
     bool startIsdnMonitor();
     // Waits (serving events, no polling) for the first text of the ISDN monitor.
     QString waitForCapiText(int timeoutMs);
+    // The logged-on user's session as the programs the counter starts ask for it
+    // (SITZUNG_ANFORDERN); nullopt while nobody is logged on or the user database
+    // cannot be read.
+    std::optional<session::SessionInfo> currentSession() const;
+
     // Fills the tray lists (manual targets from the settings, phonebook entries).
     void TelefonbuchAuslesen();
 
@@ -104,6 +110,7 @@ private:
     ipc::MessageLinker m_startWindowBox;
     ipc::MessageLinker m_txtMessageLinker;
     ipc::MessageLinker m_txtCAPIMessageLinker;
+    session::SessionAnswerer m_sessionAnswerer;
     QString m_lastCapiText;
     QMenu* m_mnuTray = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
