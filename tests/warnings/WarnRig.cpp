@@ -28,7 +28,9 @@ void RecordingWindows::budgetWarning(const meter::MeterState& s, const WarningSt
 
 WarnRig::WarnRig()
 {
-    settings = std::make_unique<settings::SettingsStore>(vantrel::test::homeDir() + QStringLiteral("/Vantrel.ini"));
+    static int rigs = 0;   // a settings file of its own: cases run in one process share HOME
+    settings = std::make_unique<settings::SettingsStore>(vantrel::test::homeDir()
+                                                         + QStringLiteral("/Vantrel-%1.ini").arg(++rigs));
     s.kind = meter::ConnectionKind::DialUp;
     s.dVerbindungsbeginn = clock.now();
     s.tariff.tariffPrice = 0.02f;
