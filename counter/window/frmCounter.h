@@ -1,0 +1,199 @@
+#pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "meter/MeterServices.h"
+#include "meter/MeterState.h"
+#include "record/RecordingEnd.h"
+#include "window/ForeignWindows.h"
+#include "window/InfoBarLayout.h"
+#include "window/KeepAlivePing.h"
+#include "window/TitleReadout.h"
+
+namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
+
+namespace vantrel::window {
+
+class frmInfoBar;
+
+// What the meter window takes from outside.
+struct MeterWindowContext {
+    sys::Clock* clock = nullptr;                     // tmrAutoAusfuehren, tmrSummenzeitraum
+    settings::SettingsStore* settings = nullptr;
+    sys::MessageBoxService* messages = nullptr;
+    sys::ProcessLauncher* launcher = nullptr;
+    ForeignWindows* windows = nullptr;               // title read-out; null = not available
+    IcmpEcho* echo = nullptr;                        // keep-alive; null = SocketIcmpEcho of the window
+    QString keepAliveAddress = defaultKeepAliveAddress();
+    meter::CounterValues counter;
+    QString sUrsprungsbenutzername;                  // VNApp /Usr and Ratescope /Benutzer
+    QString managementBox;                           // handle of the start window's txtMessageLinker
+    QString startWindowDummyBox;                     // handle of the start window's DummyText (tariff editor)
+    QString Tarifzone;
+    bool smallFonts = false;
+    int screenWidth = 0, screenHeight = 0;           // twips; 0 = primary screen
+    int unitWarningSek = 10;                         // UnitWarningSek
+    // Services of the counter.
+    std::function<void()> runTick;                   // one meter tick (UpdateTimerNow)
+    std::function<void()> startTick;                 // Timer1 on
+    std::function<void()> stopTick;                  // Timer1 off
+    std::function<void()> hangUp;                    // RecordingEnd::hangUpConnection
+    std::function<void()> unload;                    // RecordingEnd::unload and the window's end
+    std::function<bool()> raiseManagement;           // hWndVNApp is a window: brought to the front
+    std::function<void()> checkForUpdates;           // frmTarifupdate, manual check
+    std::function<void()> synchroniseClock;          // fManualTimeSynchronization, RunStartupChecks
+    std::function<void()> askProviderRating;         // AskProviderRating(manual)
+    std::function<void()> showAutoTrennen;           // frmAutoTrennen
+    std::function<void()> showDownloadCalculator;    // frmDownloadCalculator
+    std::function<void()> showInfoBarOptions;        // options dialog, info bar page
+    std::function<void()> unloadBudgetWarning;       // frmBudgetWarnung
+    std::function<void(std::unique_ptr<record::ConnectionSummary>)> showSummary;
+    std::function<void(bool powerOff)> powerOff;
+};
+
+// The meter window frmCounter ("Vantrel - [Verbunden]"): tabs, tray icon and menu,
+// action tool bar, the switches of a running connection, the programs started with
+// the connection, the info bar and the read-out. It is the meter's ReadoutSink and
+// ConnectionControl and the recording end's RecordingWindow.
+class frmCounter : public QWidget,
+                   public meter::ReadoutSink,
+                   public meter::ConnectionControl,
+                   public record::RecordingWindow {
+    Q_OBJECT
+public:
+    frmCounter(MeterWindowContext ctx, meter::MeterState& state, QWidget* parent = nullptr);
+    ~frmCounter() override;
+
+    // After the set-up: tabs of the connection, labels, auto-run, keep-alive, info bar.
+    void afterSetUp();
+    // Shows the tick's labels (also called by afterTick).
+    void showLabels();
+
+    // meter::ReadoutSink
+    void afterTick(const meter::MeterState& s) override;
+    // meter::ConnectionControl
+    void hangUpConnection(meter::MeterState& s) override;
+    void endRecording(meter::MeterState& s) override;
+    void sendPing() override;
+    // record::RecordingWindow
+    void showHangUpWindow() override;
+    void startTick() override;
+    void unloadWindow() override;
+    void minimiseWindow() override;
+    void showHint(const QString& tag, const QString& text, bool checkBoxVisible) override;
+    bool askYesNo(const QString& text) override;
+    void removeTrayIcon() override;
+    void unloadConnectionWindows() override;
+    void stopWatchedWindowFlash() override {}
+    void endKeepAlive() override;
+    void endStartedPrograms() override;
+    void restoreReadoutTitle() override;
+    void showSummary(std::unique_ptr<record::ConnectionSummary> summary) override;
+    void powerOffComputer(bool powerOff) override;
+
+    // Tray icon mouse codes: 513 left down, 517 right up, 520 middle up.
+    void trayMouse(int code);
+    // The public Click events.
+    void mnuTrayRechtzeitigTrennen_Click();
+    void mnuTrayAutoTrennen_Click();
+    void mnuTrayRatescope_Click();
+    void mnuTrayVerbindungsordner_Click();
+    void mnuTrayStummschalten_Click();
+    void mnuTrayVerbindungAufrechtErhalten_Click();
+    void mnuTrayWiederherstellen_Click();
+    void mnuTrayKommentar_Click();
+    void Command3_Click();                 // info bar switch
+    void cmdProvEigenschaften_Click();
+    void RestoreTrayIconAfterExplorerCrash();
+    void selectTab(const QString& key);
+    // Action help for the tool bar's hot button (0-based; -1 none).
+    void showActionHelp(int hotButton);
+    void sumPeriodTick();                  // tmrSummenzeitraum
+
+    int iconKind() const { return m_iconKind; }
+    QString trayTip() const { return m_trayTip; }
+    frmInfoBar* infoBar() const;
+    TitleReadout* readout() { return m_readout.get(); }
+    KeepAlive& keepAlive() { return *m_keepAlive; }
+    int sumPeriod() const { return m_sumPeriod; }
+    QString currentTabKey() const;
+    QStringList tabKeys() const;
+    QAction* action(const QString& name) const;
+    QAction* toolButton(int index) const;   // 1-based
+
+    // Controls, named as the form names them.
+    QTabWidget* TabStrip1 = nullptr;
+    QWidget *picVerbindung = nullptr, *picProvider = nullptr, *picDatenaufkommen = nullptr, *picBudgets = nullptr,
+            *picAktionen = nullptr, *picKommentar = nullptr;
+    QCheckBox* chkMinimize = nullptr;
+    QPushButton *cmdBewerten = nullptr, *Command1 = nullptr, *Schliessen = nullptr, *cmdProvEigenschaften = nullptr;
+    QPlainTextEdit* txtKommentar = nullptr;
+    QToolBar* tlbAktionen = nullptr;
+    QLabel *lblActionHeader = nullptr, *lblActionDescription = nullptr, *lblAktionenDesc = nullptr;
+    QMenu* mnuTray = nullptr;
+    QMenu* mnuAktionen = nullptr;
+    QSystemTrayIcon* tray = nullptr;
+    QProgressBar *Fortschritt = nullptr, *prgFreistunden = nullptr, *prgDatenvolumen = nullptr;
+    QProgressBar *prgMBudget = nullptr, *prgWBudget = nullptr;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildPages();
+    void buildMenu();
+    void buildToolBar();
+    QLabel* value(const char* name);
+    void setTrayTip(const QString& tip);
+    void updateTrayIcon(int kind);
+    void tip(const QString& tag, const QString& key, const QString& text);
+    void showNormalFromTray();
+    void autoRunTick();
+    void setRechtzeitig(bool on);
+    void setMute(bool on);
+    void resetActionHelp();
+
+    MeterWindowContext m_ctx;
+    meter::MeterState& m_s;
+    std::unique_ptr<SocketIcmpEcho> m_ownEcho;
+    std::unique_ptr<KeepAlive> m_keepAlive;
+    std::unique_ptr<NoForeignWindows> m_noWindows;
+    std::unique_ptr<TitleReadout> m_readout;
+    QPointer<frmInfoBar> m_infoBar;
+    std::map<QString, QAction*> m_actions;
+    QList<QAction*> m_tools;
+    std::map<QString, QLabel*> m_labels;
+    std::map<QString, QWidget*> m_pages;
+    int m_iconKind = 0;
+    QString m_trayTip;
+    QString m_lastTab;
+    bool m_actionsVisited = false;
+    bool m_trayMenuOpen = false;
+    bool m_inTrayCallback = false;
+    int m_sumPeriod = 1;
+    int m_autoRunCount = 0;
+    int m_autoRunStarted = 0;
+    std::vector<bool> m_autoRunDone;
+    std::vector<qint64> m_endWithConnection;
+    int m_autoRunTimer = 0;
+    int m_sumTimer = 0;
+    bool m_unloading = false;
+};
+
+} // namespace vantrel::window
