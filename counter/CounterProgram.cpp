@@ -1,6 +1,7 @@
 #include "CounterProgram.h"
 
 #include "CounterParts.h"
+#include "CounterRuntime.h"
 #include "CounterServices.h"
 #include "CounterState.h"
 #include "MessageBoxLog.h"
@@ -31,9 +32,10 @@ int runCounter(int argc, char** argv)
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
     settings::SettingsStore& settings = settings::SettingsStore::instance();
     const auto rasBackend = ras::createRasBackend();
-    CounterParts parts;
     CounterState state;
+    CounterRuntime parts(state, settings, messageBox, *rasBackend, sys::SystemClock::instance());
     frmStart form(state, settings, messageBox, sys::QtProcessLauncher::instance(), *rasBackend, parts);
+    parts.setForm(&form);
     CounterServices services(form, settings, sys::SystemClock::instance(), messageBox, messageBoxLog.get(),
                              *rasBackend, parts);
 

@@ -1,0 +1,258 @@
+#include "CounterRuntime.h"
+
+#include "CounterState.h"
+#include "frmStart.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/XdgFolders.h"
+#include "userdb/ProviderDatabase.h"
+
+#include <QSystemTrayIcon>
+
+namespace vantrel::counter {
+
+namespace {
+
+QDateTime wholeSeconds(const QDateTime& t)
+{
+    return QDateTime::fromSecsSinceEpoch(t.toSecsSinceEpoch());
+}
+
+QDate dateOf(const OleDate& d) { return d.toDateTime().date(); }
+
+} // namespace
+
+CounterRuntime::CounterRuntime(CounterState& state, settings::SettingsStore& settings,
+                               sys::MessageBoxService& messages, ras::RasBackend& ras, sys::Clock& clock)
+    : m_state(state),
+      m_settings(settings),
+      m_messages(messages),
+      m_ras(ras),
+      m_clock(clock),
+      m_monitor(state, settings, ras, *this)
+{
+    m_pollTimer.setObjectName(QStringLiteral("CheckRNA_Timer"));
+    m_pollTimer.setInterval(RasMonitor::kIdleMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { poll(); });
+}
+
+CounterRuntime::~CounterRuntime() = default;
+
+void CounterRuntime::poll()
+{
+    const int next = m_monitor.poll();
+    if (m_session || next == 0) {
+        m_pollTimer.stop();
+        return;
+    }
+    if (m_pollTimer.interval() != next)
+        m_pollTimer.setInterval(next);
+}
+
+void CounterRuntime::startMonitoring()
+{
+    // Command7 ("Überwachen"): on, and one poll at once.
+    if (m_session)
+        return;
+    m_monitor.reset(RasMonitor::kIdleMs);
+    m_pollTimer.start(RasMonitor::kIdleMs);
+    poll();
+}
+
+void CounterRuntime::startManualRecording(const QString& target)
+{
+    if (m_session)
+        return;
+    m_state.sVerbindungsziel = target;
+    m_state.hRasConn.clear();
+    m_state.fManuelleVerbindung = true;
+    startRecording(meter::ConnectionKind::Manual);
+}
+
+meter::CounterValues CounterRuntime::counterValues() const
+{
+    meter::CounterValues v;
+    v.bLand = m_state.bLand;
+    v.iCurrencyDecimals = m_state.iCurrencyDecimals;
+    v.iWinVersion = m_state.iWinVersion;
+    v.fWinNT = m_state.fWinNT;
+    v.fShowTips = m_state.ShowTips != 0;
+    if (!m_state.sWaehrung.isEmpty())
+        v.sWaehrung = m_state.sWaehrung;
+    v.VNUserKey = m_state.session.VNUserKey;
+    return v;
+}
+
+void CounterRuntime::startRecording(meter::ConnectionKind kind)
+{
+    if (m_session)
+        return;
+    // 1.
+    QDateTime begin = wholeSeconds(m_clock.now());
+    if (m_state.fISDNVerbindung && m_state.fCheckRAS)
+        begin = begin.addSecs(-2);   // the Remote Access wait of an ISDN call
+    m_state.dVerbindungsbeginn = begin;
+    // 2, 3.
+    m_pollTimer.stop();
+    if (m_form) {
+        if (m_form->trayIcon())
+            m_form->trayIcon()->hide();
+        m_form->hide();
+    }
+
+    // 5. The meter, with the recovery record and the end of the recording.
+    const QString providerPath = userdb::ProviderDatabase::defaultPath();
+    const QString connectionPath = m_state.sVerbindungsDB;
+    const QByteArray key = m_state.session.databaseKey;
+    meter::MeterContext mc;
+    mc.clock = &m_clock;
+    mc.settings = &m_settings;
+    mc.ras = &m_ras;
+    mc.counter = counterValues();
+    mc.databases.openProvider = [providerPath] { return db::Database::open(providerPath, {false, true}); };
+    mc.databases.openProviderWritable = [providerPath] { return db::Database::open(providerPath); };
+    mc.databases.openConnections = [connectionPath, key] {
+        return db::Database::open(connectionPath, {false, true}, key);
+    };
+    m_startWindowValues.tagtarif = m_state.tagtarif;
+    m_startWindowValues.IsFeiertag = m_state.IsFeiertag;
+    mc.startWindow = &m_startWindowValues;
+    mc.startServices = this;
+
+    record::RecordContext rc;
+    rc.clock = &m_clock;
+    rc.settings = &m_settings;
+    rc.messages = &m_messages;
+    rc.ras = &m_ras;
+    rc.host = this;
+    rc.counter = mc.counter;
+    rc.sAppPath = m_state.sAppPath;
+    rc.stateFolder = m_state.sTempPath.isEmpty() ? sys::XdgFolders::stateDir() : m_state.sTempPath;
+    rc.connectionDatabase = connectionPath;
+    rc.databaseKey = key;
+    rc.providerDatabase = providerPath;
+    rc.isAdministrator = m_state.session.isAdministrator();
+    rc.fRechtBeenden = m_state.session.fRechtBeenden;
+    rc.fRechtNichtSpeichern = m_state.session.fRechtNichtSpeichern;
+    rc.Tarifzone = m_startWindowValues.Tarifzone;
+    rc.Carrier = m_startWindowValues.Carrier;
+
+    meter::MeterState ms;
+    ms.kind = kind;
+    ms.hRasConn = kind == meter::ConnectionKind::DialUp ? m_state.hRasConn : QString();
+    ms.sVerbindungsziel = m_state.sVerbindungsziel;
+    ms.dVerbindungsbeginn = begin;
+    ms.budgets.fMBudget = m_state.fMBudget;
+    ms.budgets.sngMBudgetDM = m_state.MBudgetDM;
+    ms.budgets.sngMBudgetCurrent = m_state.sngMBudgetCurrent;
+    ms.budgets.dMBudgetEnd = dateOf(m_state.dMBudgetEnd);
+    ms.budgets.fWBudget = m_state.fWBudget;
+    ms.budgets.sngWBudgetDM = m_state.WBudgetDM;
+    ms.budgets.sngWBudgetCurrent = m_state.sngWBudgetCurrent;
+    ms.budgets.dWBudgetEnd = dateOf(m_state.dWBudgetEnd);
+
+    m_state.recording = true;
+    m_session = std::make_unique<RecordingSession>(std::move(mc), std::move(rc), std::move(ms));
+    m_session->onEnded = [this] {
+        // A summary shown in its window confirms later; the counter is idle meanwhile.
+        if (m_session && m_state.recording)
+            returnToIdle();
+    };
+    m_session->start();
+}
+
+void CounterRuntime::returnToIdle()
+{
+    // Called from inside the session's end: it is released once that has returned.
+    m_state.recording = false;
+    m_state.fManuelleVerbindung = false;
+    m_state.fISDNVerbindung = false;
+    m_state.hRasConn.clear();
+    m_state.sVerbindungsziel.clear();
+    QTimer::singleShot(0, this, [this] {
+        m_session.reset();
+        if (m_form)
+            m_form->showIdleTrayIcon();
+        m_monitor.reset(RasMonitor::kAfterMs);
+        if (m_state.fCheckRAS)
+            m_pollTimer.start(RasMonitor::kAfterMs);
+        emit recordingEnded();
+    });
+}
+
+void CounterRuntime::endCounter()
+{
+    if (m_form)
+        m_form->quit();
+}
+
+void CounterRuntime::unloadStartWindow(bool)
+{
+    m_pollTimer.stop();
+}
+
+void CounterRuntime::setTrayToolTip(const QString& text)
+{
+    if (m_form && m_form->trayIcon())
+        m_form->trayIcon()->setToolTip(text);
+}
+
+QString CounterRuntime::idleToolTip() { return m_form ? m_form->ÜberwachungsartenTrayToolTipCaption() : QString(); }
+
+std::optional<QVariantList> CounterRuntime::providerAllowance(const QString& tariff)
+{
+    try {
+        db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath(), {false, true});
+        db::Recordset rs = p.openRecordset(
+            QStringLiteral("SELECT [Freisekunden], [Übrig], [DatenvolumenZeitraumKontingentBytes], "
+                           "[DatenvolumenZeitraumAngefallenBytes], [DatenvolumenBasis] FROM [Provider] "
+                           "WHERE [Providername]=?"),
+            {db::Value(tariff)});
+        if (rs.eof())
+            return std::nullopt;
+        QVariantList row;
+        for (int i = 0; i < 5; ++i) {
+            const db::Value v = rs.field(i);
+            row << (v.isNull() ? QVariant() : QVariant(v.toDouble()));
+        }
+        return row;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> CounterRuntime::lastConnectionEnd(const QString& target)
+{
+    try {
+        db::Database c = db::Database::open(m_state.sVerbindungsDB, {false, true}, m_state.session.databaseKey);
+        db::Recordset rs = c.openRecordset(
+            QStringLiteral("SELECT Max(Verbindungen.Ende) AS [V] FROM Verbindungen WHERE Verbindungen.Verbindung=?"),
+            {db::Value(target)});
+        if (rs.eof() || rs.field(0).isNull())
+            return std::nullopt;
+        return rs.field(0).toDate().toDateTime();
+    } catch (const db::DbError&) {
+        return std::nullopt;   // errors leave the line empty
+    }
+}
+
+QDateTime CounterRuntime::now() { return m_clock.now(); }
+
+QString CounterRuntime::managementBox() { return m_state.hWndMessageLinkerApp; }
+
+void CounterRuntime::budgetSumsChanged(const meter::BudgetValues& b)
+{
+    m_state.sngMBudgetCurrent = b.sngMBudgetCurrent;
+    m_state.sngWBudgetCurrent = b.sngWBudgetCurrent;
+}
+
+void CounterRuntime::sendVNMessageApp(const QString& command, const QString& parameter)
+{
+    if (m_form)
+        m_form->SendVNMessageApp(command, parameter);
+}
+
+} // namespace vantrel::counter

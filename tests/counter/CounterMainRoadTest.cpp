@@ -1,0 +1,201 @@
+// The counter's main road with real processes: a counter in an empty home with
+// the scripted Remote Access backend watches a configured target, records a
+// connection of a few seconds and stores its row; a management box of this test
+// hears the connection's commands.
+#include "QtPrinters.h"
+
+#include "TestEnv.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "types/Currency.h"
+#include "types/OleDate.h"
+#include "userdb/ProviderDatabase.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vantrel;
+using vantrel::ipc::MessageLinker;
+
+namespace {
+
+class CounterMainRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = test::homeDir();
+        script = home + "/ras-mainroad.txt";
+        writeScript(QString());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTREL_MESSAGEBOX_LOG", home + "/mainroad-boxes.log");
+        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
+        env.insert("VANTREL_RAS_SCRIPT", script);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    void TearDown() override
+    {
+        if (counter.state() != QProcess::NotRunning) {
+            counter.kill();
+            counter.waitForFinished(5000);
+        }
+    }
+
+    // Saved by rename, as an editor does: the backend always sees the change.
+    void writeScript(const QString& active)
+    {
+        QSaveFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("[entry]\nname = Büro\nip = 10.1.2.3\n" + active).toUtf8());
+        ASSERT_TRUE(f.commit());
+    }
+
+    static bool serveUntil(const std::function<bool()>& done, int ms = 20000)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            if (done())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+
+    void startCounter()
+    {
+        counter.setProcessEnvironment(env);
+        counter.setProcessChannelMode(QProcess::ForwardedChannels);
+        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {"/UEW"});
+        ASSERT_TRUE(counter.waitForStarted(5000));
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
+        ASSERT_TRUE(serveUntil([&] {
+            return QFile::exists(data + "Vantrel530.mdb")
+                && QFileInfo::exists(MessageLinker::runtimeDir() + "/" + counterBox())
+                && MessageLinker::send(counterBox(), "CAPICHECKSTATUS_MELDEN", QString(), 5000) == 1;
+        }));
+    }
+
+    QString counterBox() const { return QString::number(counter.processId() * 100 + 1); }
+
+    QString home, script;
+    QProcessEnvironment env;
+    QProcess counter;
+};
+
+TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
+{
+    // The tariff: 1.5 cents a minute, billed by the minute, all day, every day.
+    const QString providerPath = userdb::ProviderDatabase::defaultPath();
+    QDir().mkpath(QFileInfo(providerPath).absolutePath());
+    ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
+    {
+        db::Database p = db::Database::open(providerPath);
+        db::Recordset rs = p.openTable("Provider");
+        rs.addNew();
+        rs.setField("Providername", QString("Testtarif"));
+        rs.setField("Flatrate", db::Value(false));
+        rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
+        rs.update();
+        rs.close();
+        for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
+            p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
+                              "VALUES (?, ?, ?, ?, ?, ?)")
+                          .arg(table),
+                      {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
+                       db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
+    }
+
+    // A first start writes the default settings; ours go in after it.
+    startCounter();
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+    // The target with its tariff, the summary off (confirms at once), no notice window.
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Phonebook", "RASConnection_Büro", "");
+        settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
+        settings.save("Options", "ShowZusammenfassung", "0");
+        settings.save("Options", "RASConfirmConn", "0");
+        settings.sync();
+    }
+    startCounter();
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
+
+    MessageLinker appBox;
+    ASSERT_TRUE(appBox.listen());
+    QStringList received;
+    QObject::connect(&appBox, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
+    ASSERT_TRUE(serveUntil([&] {
+        return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1;
+    }));
+
+    // The line comes up; the counter finds it within a poll and starts recording.
+    const QDateTime up = QDateTime::currentDateTime();
+    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+    ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_HERGESTELLT|+|Büro"); }, 10000))
+        << received.join(',').toStdString();
+    received.clear();
+    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
+    EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|Büro")) << received.join(',').toStdString();
+
+    // A few seconds online (a real second process ticks on real time), then the line goes down.
+    serveUntil([] { return false; }, 3000);
+    writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n");
+    ASSERT_TRUE(serveUntil([&] { return received.contains("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"); }, 10000))
+        << received.join(',').toStdString();
+    ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_GETRENNT"); }, 5000))
+        << received.join(',').toStdString();
+    received.clear();
+    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
+    EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG")) << received.join(',').toStdString();
+
+    // The row, read with the Administrator's key.
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
+    auto users = userdb::UserDatabase::open(data + "VNBenutzer.dat", installationKey);
+    userdb::UserKeys keys(users, installationKey, 1000);
+    const auto admin = keys.verify(QString(), QString());
+    ASSERT_TRUE(admin.user);
+    db::Database c = db::Database::open(data + "Vantrel530.mdb", {false, true}, admin.user->databaseKey);
+    db::Recordset rs = c.openRecordset("SELECT Beginn, Ende, Dauer, DauerStr, Gebühren, Einheiten, Verbindung, Tarif, "
+                                       "Provider, DatenGesendet, DatenEmpfangen FROM Verbindungen");
+    ASSERT_FALSE(rs.eof());
+    const QDateTime beginn = rs.field("Beginn").toDate().toDateTime();
+    const QDateTime ende = rs.field("Ende").toDate().toDateTime();
+    const qint64 dauer = rs.field("Dauer").toLong();
+    EXPECT_LE(std::abs(up.secsTo(beginn)), 3) << beginn.toString().toStdString();
+    EXPECT_EQ(beginn.secsTo(ende), dauer);
+    EXPECT_GE(dauer, 2);
+    EXPECT_LE(dauer, 10);
+    EXPECT_EQ(rs.field("DauerStr").toString(), QString("%1 Sekunden").arg(dauer));
+    EXPECT_EQ(rs.field("Gebühren").toCurrency(), *Currency::parse("0.0150"));   // the first minute
+    EXPECT_EQ(rs.field("Einheiten").toLong(), 1);
+    EXPECT_EQ(rs.field("Verbindung").toString(), "Büro");
+    EXPECT_EQ(rs.field("Tarif").toString(), "Testtarif");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp"));
+
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(counter.exitCode(), 0);
+}
+
+} // namespace
