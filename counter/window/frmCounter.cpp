@@ -244,6 +244,9 @@ void frmCounter::buildPages()
     outer->setContentsMargins(9, 9, 9, 9);
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    // Six tabs fit the fixed window side by side, as the old tab strip showed them.
+    TabStrip1->setUsesScrollButtons(false);
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
     outer->addWidget(TabStrip1, 1);
 
     auto page = [&](const char* name) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ frmInfoBar::frmInfoBar(const InfoBarLoad& load, const meter::MeterState& s, Info
     if (m_o.alwaysOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(10);
     setFont(small);
 
     Frame1 = new QFrame(this);
@@ -92,14 +93,19 @@ frmInfoBar::frmInfoBar(const InfoBarLoad& load, const meter::MeterState& s, Info
 
     tlbInfoBar = new QToolBar(this);
     tlbInfoBar->setObjectName(QStringLiteral("tlbInfoBar"));
-    tlbInfoBar->setIconSize(QSize(16, 16));
-    tlbInfoBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    static const char* const captions[] = {"Fest", "Anpassen", nullptr, "Mein", nullptr, "Auto", "Einheit",
-                                           "Trennen", nullptr, "X"};
+    tlbInfoBar->setIconSize(QSize(14, 14));
+    tlbInfoBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tlbInfoBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px; }"));
+    // imlInfoBar is not delivered: the style's standard pictures stand in.
+    const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
+                                               QStyle::SP_CustomBase, QStyle::SP_DirHomeIcon, QStyle::SP_CustomBase,
+                                               QStyle::SP_BrowserStop, QStyle::SP_MediaSkipForward,
+                                               QStyle::SP_DialogCancelButton, QStyle::SP_CustomBase,
+                                               QStyle::SP_TitleBarCloseButton};
     for (int i = 0; i < 10; ++i) {
         QAction* a = nullptr;
         if (kTips[i]) {
-            a = tlbInfoBar->addAction(QString::fromUtf8(captions[i]));
+            a = tlbInfoBar->addAction(style()->standardIcon(pictures[i]), QString::fromUtf8(kTips[i]));
             a->setToolTip(QString::fromUtf8(kTips[i]));
         } else {
             a = tlbInfoBar->addSeparator();
@@ -207,8 +213,8 @@ void frmInfoBar::layoutControls()
     const bool small = m_load.smallFonts;
     const int h = small ? kDesignHeightSmall : kDesignHeight;
     Frame1->setGeometry(pxRect(20, 0, m_g.frameWidth, h - 20));
-    lblZeit->setGeometry(pxRect(75, 40, 700, 240));
-    lblGeld->setGeometry(pxRect(75, 290, 700, 240));
+    lblZeit->setGeometry(pxRect(45, 40, 745, 240));
+    lblGeld->setGeometry(pxRect(45, 290, 745, 240));
     Line1->setGeometry(pxRect(790, 40, 30, h - 100));
     lblGeldSumme->setGeometry(pxRect(820, 40, 620, 240));
     lblSummenzeitraum->setGeometry(pxRect(820, m_g.summenzeitraumTop396 ? 396 : 290, 620, 200));

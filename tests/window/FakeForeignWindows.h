@@ -1,0 +1,42 @@
+#pragma once
+#include <map>
+#include <ostream>
+
+#include <QString>
+
+// Readable texts in failure messages.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+#include "window/ForeignWindows.h"
+
+namespace vantrel::window::fake {
+
+// Windows of other programs as a table: titles, dialogs, full-screen windows.
+class FakeForeignWindows : public ForeignWindows {
+public:
+    struct Win {
+        QString title;
+        bool popup = false;
+        bool fullScreen = false;
+    };
+    bool available() const override { return true; }
+    Handle foreground() override { return active; }
+    bool exists(Handle w) override { return windows.count(w) > 0; }
+    QString title(Handle w) override { return exists(w) ? windows[w].title.left(255) : QString(); }
+    bool setTitle(Handle w, const QString& t) override
+    {
+        if (!exists(w))
+            return false;
+        windows[w].title = t;
+        ++writes;
+        return true;
+    }
+    bool isPopup(Handle w) override { return exists(w) && windows[w].popup; }
+    bool isFullScreen(Handle w) override { return exists(w) && windows[w].fullScreen; }
+
+    std::map<Handle, Win> windows;
+    Handle active = 0;
+    int writes = 0;
+};
+
+} // namespace vantrel::window::fake

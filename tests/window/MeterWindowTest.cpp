@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include "FakeForeignWindows.h"
+#include "settings/SettingsStore.h"
+#include "support/TestEnv.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "sys/ProcessLauncher.h"
+#include "window/frmCounter.h"
+#include "window/frmInfoBar.h"
+
+using namespace vantrel;
+using namespace vantrel::window;
+
+namespace {
+
+class FailingEcho : public IcmpEcho {
+public:
+    bool open() override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    int sendPing(const QString&) override { return -2; }
+};
+
+// A dial-up connection with a tariff, 23 minutes in, as the set-up and the tick leave it.
+void fillRunning(meter::MeterState& s)
+{
+    s.kind = meter::ConnectionKind::DialUp;
+    s.sVerbindungsziel = QStringLiteral("T-Online DSL");
+    s.provName = QStringLiteral("Surf-Tarif Spar");
+    s.elapsed = 23 * 60 + 17;
+    s.total = Currency::fromDouble(0.3495);
+    s.leftInStep = 43;
+    s.tariff.billingStep = 60;
+    s.tariff.tariffStep = 60;
+    s.tariff.tariffPrice = 0.0152f;
+    s.daySum = Currency::fromDouble(0.82);
+    s.weekSum = Currency::fromDouble(3.10);
+    s.monthSum = Currency::fromDouble(12.45);
+    s.traffic.sent = 3 * 1048576 + 400000;
+    s.traffic.received = 41 * 1048576;
+    meter::MeterLabels& l = s.labels;
+    l.lblVerbindungsziel = s.sVerbindungsziel;
+    l.Start = QStringLiteral("14:02");
+    l.Aktuell = QStringLiteral("14:25");
+    l.Dauer = QStringLiteral("00:23:17");
+    l.Einheitsanz = QStringLiteral("Einheiten à 60 Sek.:");
+    l.Einheiten = QStringLiteral("24  ·  Restzeit: 43 Sek.");
+    l.Kosten = QStringLiteral("0,35 €");
+    l.lblGesamtgebuehren = QStringLiteral("0,35 €");
+    l.Fortschritt = 17;
+    l.FortschrittMax = 60;
+    l.lblProvName = s.provName;
+    l.lblProvTarif = QStringLiteral("1,52 Cent pro Minute");
+    l.txtTarif = QStringLiteral("Mo-Fr 9-18 Uhr");
+    l.lblProvGebuehren = QStringLiteral("0,35 €");
+    l.lblGesendetMB = QStringLiteral("3,38 MB");
+    l.lblEmpfangenMB = QStringLiteral("41,00 MB");
+    l.lblDatenMB = QStringLiteral("44,38 MB");
+    l.lblVolumenVerbrauchtMB = QStringLiteral("44,38 MB");
+    l.txtIPAdresse = QStringLiteral("217.80.14.2");
+    l.tabDatenvolumen = true;
+    l.tabTarif = true;
+    l.lblMonatsbudgetDesc = QStringLiteral("Monatsbudget (bis 31. März)");
+    l.lblMBudgetDM = QStringLiteral("20,00 €");
+    l.lblMBudgetCurrent = QStringLiteral("12,80 €");
+    l.lblMBudgetRest = QStringLiteral("7,20 €");
+    l.MBudgetProzent = QStringLiteral("64 %");
+    l.MBudgetProgress = Currency::fromDouble(64);
+    l.lblWochenbudgetDesc = QStringLiteral("Wochenbudget");
+    l.Label12 = QStringLiteral("Für diese Woche wurde kein Budget festgelegt.");
+    l.mnuTrayRatescope = QStringLiteral("Tarifgrafik");
+}
+
+struct Rig {
+    Rig()
+        : settings(vantrel::test::homeDir() + QStringLiteral("/Vantrel.ini"))
+    {
+        fillRunning(state);
+        ctx.clock = &clock;
+        ctx.settings = &settings;
+        ctx.messages = &messages;
+        ctx.launcher = &launcher;
+        ctx.windows = &windows;
+        ctx.echo = &echo;
+        ctx.counter.VNUserKey = QStringLiteral("Anna_");
+        ctx.sUrsprungsbenutzername = QStringLiteral("Anna Beispiel");
+        ctx.managementBox = QStringLiteral("4711");
+        ctx.startWindowDummyBox = QStringLiteral("4712");
+        ctx.screenWidth = 1024 * kTwipsPerPixel;
+        ctx.screenHeight = 768 * kTwipsPerPixel;
+        ctx.hangUp = [this] { ++hangUps; };
+        ctx.runTick = [this] { ++ticks; };
+        // tips off unless a test wants them
+        ctx.counter.fShowTips = false;
+    }
+    std::unique_ptr<frmCounter> make()
+    {
+        auto w = std::make_unique<frmCounter>(ctx, state);
+        w->afterSetUp();
+        return w;
+    }
+    sys::ManualClock clock;
+    settings::SettingsStore settings;
+    sys::ScriptedMessageBoxService messages;
+    sys::RecordingProcessLauncher launcher;
+    fake::FakeForeignWindows windows;
+    FailingEcho echo;
+    MeterWindowContext ctx;
+    meter::MeterState state;
+    int hangUps = 0, ticks = 0;
+};
+
+} // namespace
+
+TEST(WindowMeterWindow, TabsAndScreenshots)
+{
+    Rig rig;
+    auto w = rig.make();
+    EXPECT_EQ(w->tabKeys(), (QStringList{"V", "PR", "D", "B", "A", "K"}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vantrel - [Verbunden]"));
+    w->show();
+    QApplication::processEvents();
+    for (const QString& key : w->tabKeys()) {
+        w->selectTab(key);
+        QApplication::processEvents();
+        EXPECT_EQ(w->currentTabKey(), key);
+        // no label of the page is cut
+        for (QLabel* l : w->TabStrip1->currentWidget()->findChildren<QLabel*>()) {
+            if (l->isVisible() && !l->wordWrap())
+                EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+                    << key.toStdString() << " " << l->objectName().toStdString() << " " << l->text().toStdString();
+        }
+        w->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-meter-tab-%1.png").arg(key)));
+    }
+    // first visit of the actions tab adds the question, once
+    w->selectTab(QStringLiteral("A"));
+    EXPECT_TRUE(w->lblAktionenDesc->text().endsWith(QStringLiteral("Welche Aktion möchten Sie jetzt ausführen?")));
+    EXPECT_EQ(w->lblAktionenDesc->text().count(QStringLiteral("Welche Aktion")), 1);
+    w->showActionHelp(9);
+    EXPECT_EQ(w->lblActionHeader->text(), QStringLiteral("Verbindung aufrechterhalten"));
+    w->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-meter-tab-A-help.png")));
+    w->showActionHelp(11);
+    EXPECT_EQ(w->lblActionHeader->text(), QStringLiteral("Tarifgrafik"));
+    w->showActionHelp(1);   // a separator changes nothing
+    EXPECT_EQ(w->lblActionHeader->text(), QStringLiteral("Tarifgrafik"));
+    w->showActionHelp(-1);
+    EXPECT_TRUE(w->lblActionHeader->text().isEmpty());
+    EXPECT_TRUE(w->lblActionDescription->text().startsWith(QStringLiteral("(Zeigen Sie")));
+}
+
+TEST(WindowMeterWindow, IsdnCallWithoutTariffHasFourTabsAndNoAutoTrennen)
+{
+    Rig rig;
+    rig.state.kind = meter::ConnectionKind::Isdn;
+    rig.state.labels.tabDatenvolumen = false;
+    rig.state.labels.tabTarif = false;
+    auto w = rig.make();
+    EXPECT_EQ(w->tabKeys(), (QStringList{"V", "B", "A", "K"}));
+    EXPECT_FALSE(w->toolButton(5)->isVisible());
+    EXPECT_FALSE(w->action(QStringLiteral("mnuTrayRechtzeitigTrennen"))->isVisible());
+}
+
+TEST(WindowMeterWindow, TrayMouseCodes)
+{
+    Rig rig;
+    auto w = rig.make();
+    w->show();
+    w->trayMouse(513);   // visible: minimised into the tray
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(rig.state.windowHidden);
+    EXPECT_EQ(w->trayTip(), QStringLiteral("Vantrel - Gebühren: 0,35 €"));
+    w->trayMouse(513);   // hidden: back, one tick
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(rig.state.windowHidden);
+    EXPECT_EQ(rig.ticks, 1);
+    w->trayMouse(517);
+    EXPECT_EQ(w->action(QStringLiteral("mnuTrayWiederherstellen"))->text(), QStringLiteral("Minimieren"));
+    w->trayMouse(520);   // middle button hangs up
+    EXPECT_EQ(rig.hangUps, 1);
+    rig.settings.save(QStringLiteral("Anna_Options"), QStringLiteral("NoMiddleMouseButtonFunctions"), QStringLiteral("0"));
+    w->trayMouse(520);   // any stored value switches it off
+    EXPECT_EQ(rig.hangUps, 1);
+}
+
+TEST(WindowMeterWindow, MuteAndHangUpBeforeStepEndIcons)
+{
+    Rig rig;
+    auto w = rig.make();
+    EXPECT_EQ(w->iconKind(), 0);
+    w->mnuTrayRechtzeitigTrennen_Click();
+    EXPECT_TRUE(rig.state.hangUpBeforeStepEnd);
+    EXPECT_EQ(w->iconKind(), 2);
+    EXPECT_TRUE(w->toolButton(6)->isChecked());
+    w->mnuTrayStummschalten_Click();
+    EXPECT_TRUE(rig.state.Stummschaltung);
+    EXPECT_EQ(w->iconKind(), 3);
+    w->mnuTrayRechtzeitigTrennen_Click();   // disarmed while muted: the muted icon stays
+    EXPECT_FALSE(rig.state.hangUpBeforeStepEnd);
+    EXPECT_EQ(w->iconKind(), 3);
+    EXPECT_FALSE(w->toolButton(6)->isChecked());
+    w->mnuTrayStummschalten_Click();
+    EXPECT_EQ(w->iconKind(), 0);
+    EXPECT_FALSE(w->action(QStringLiteral("mnuTrayStummschalten"))->isChecked());
+}
+
+TEST(WindowMeterWindow, ProgramsAreStartedWithArgumentLists)
+{
+    Rig rig;
+    auto w = rig.make();
+    w->mnuTrayRatescope_Click();
+    ASSERT_EQ(rig.launcher.starts.size(), 1);
+    EXPECT_EQ(rig.launcher.starts[0].program, QStringLiteral("Ratescope"));
+    EXPECT_EQ(rig.launcher.starts[0].arguments,
+              (QStringList{"Surf-Tarif Spar", "/Benutzer", "Anna Beispiel"}));
+    w->mnuTrayVerbindungsordner_Click();
+    EXPECT_EQ(rig.launcher.starts[1].program, QStringLiteral("VNApp"));
+    EXPECT_EQ(rig.launcher.starts[1].arguments, (QStringList{"/Usr", "Anna Beispiel", "/hWnd", "4711"}));
+    w->cmdProvEigenschaften_Click();
+    EXPECT_EQ(rig.launcher.starts[2].program, QStringLiteral("Ratesmith"));
+    EXPECT_EQ(rig.launcher.starts[2].arguments,
+              (QStringList{"/Prop", "Surf-Tarif Spar", "/Usr", "Anna Beispiel", "/hWnd", "4712"}));
+    // a running management program is only raised
+    rig.ctx.raiseManagement = [] { return true; };
+    auto w2 = rig.make();
+    w2->mnuTrayVerbindungsordner_Click();
+    EXPECT_EQ(rig.launcher.starts.size(), 3);
+
+    rig.launcher.result = false;
+    w->mnuTrayRatescope_Click();
+    ASSERT_EQ(rig.messages.shown.size(), 1);
+    EXPECT_EQ(rig.messages.shown[0].text,
+              QStringLiteral("Die Datei Ratescope.exe konnte nicht gefunden werden!\nBitte installieren Sie Vantrel neu."));
+}
+
+TEST(WindowMeterWindow, AutoRunProgramsByDelay)
+{
+    Rig rig;
+    rig.state.autoRun.push_back({QStringLiteral("/usr/bin/mailer"), QStringLiteral("-check \"Posteingang 1\""), 1, 0, false});
+    rig.state.autoRun.push_back({QStringLiteral("/usr/bin/news"), QString(), 1, 5, true});
+    auto w = rig.make();
+    EXPECT_TRUE(rig.launcher.starts.isEmpty());
+    rig.clock.advance(10);
+    ASSERT_EQ(rig.launcher.starts.size(), 1);
+    EXPECT_EQ(rig.launcher.starts[0].program, QStringLiteral("/usr/bin/mailer"));
+    EXPECT_EQ(rig.launcher.starts[0].arguments, (QStringList{"-check", "Posteingang 1"}));
+    rig.clock.advance(990 * 3);
+    EXPECT_EQ(rig.launcher.starts.size(), 1);   // count 4
+    rig.clock.advance(990);                      // count 5
+    ASSERT_EQ(rig.launcher.starts.size(), 2);
+    EXPECT_EQ(rig.launcher.starts[1].program, QStringLiteral("/usr/bin/news"));
+    rig.clock.advance(990 * 10);
+    EXPECT_EQ(rig.launcher.starts.size(), 2);
+}
+
+TEST(WindowMeterWindow, KeepAliveThatCannotStartStaysOff)
+{
+    Rig rig;
+    auto w = rig.make();
+    w->mnuTrayVerbindungAufrechtErhalten_Click();
+    EXPECT_FALSE(rig.state.keepAlive);
+    EXPECT_FALSE(w->toolButton(10)->isChecked());
+    ASSERT_EQ(rig.messages.shown.size(), 1);
+    EXPECT_TRUE(rig.messages.shown[0].text.startsWith(QStringLiteral("Es ist ein Problem beim Initialisieren")));
+}
+
+TEST(WindowMeterWindow, InfoBarSwitchAndReadout)
+{
+    Rig rig;
+    rig.windows.windows[7] = {QStringLiteral("Startseite - Mozilla Firefox")};
+    rig.windows.active = 7;
+    auto w = rig.make();
+    w->Command3_Click();
+    ASSERT_NE(w->infoBar(), nullptr);
+    EXPECT_TRUE(rig.state.fInfoBarShown);
+    EXPECT_TRUE(w->toolButton(1)->isChecked());
+    EXPECT_EQ(w->action(QStringLiteral("mnuTrayInfoBar"))->text(), QStringLiteral("InfoBar ausblenden"));
+    w->afterTick(rig.state);
+    EXPECT_EQ(w->infoBar()->lblZeit->text(), QStringLiteral("00:23:17"));
+    EXPECT_EQ(w->infoBar()->lblRestzeit->text(), QStringLiteral("Rest: 43 sek"));
+    // automatic read-out: charge and time; the rest of step only below 16 s
+    EXPECT_EQ(rig.windows.windows[7].title,
+              QStringLiteral("Startseite - Mozilla Firefox - Gebühren: 0,35 \u00B7 23 min"));
+    EXPECT_EQ(w->trayTip(), QStringLiteral("Vantrel - Gebühren: 0,35 \u00B7 23 min"));
+    w->Command3_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->infoBar(), nullptr);
+    EXPECT_FALSE(rig.state.fInfoBarShown);
+    EXPECT_FALSE(w->toolButton(1)->isChecked());
+    EXPECT_EQ(w->action(QStringLiteral("mnuTrayInfoBar"))->text(), QStringLiteral("InfoBar einblenden"));
+    w->restoreReadoutTitle();
+    EXPECT_EQ(rig.windows.windows[7].title, QStringLiteral("Startseite - Mozilla Firefox"));
+}
+
+TEST(WindowMeterWindow, SumPeriodCyclesEveryTenSeconds)
+{
+    Rig rig;
+    rig.settings.save(QStringLiteral("Anna_InfoBar"), QStringLiteral("SumFieldPeriod"), QStringLiteral("4"));
+    auto w = rig.make();
+    w->Command3_Click();
+    ASSERT_NE(w->infoBar(), nullptr);
+    w->afterTick(rig.state);
+    EXPECT_EQ(w->infoBar()->lblSummenzeitraum->text(), QStringLiteral("Heute"));
+    rig.clock.advance(10000);
+    w->afterTick(rig.state);
+    EXPECT_EQ(w->infoBar()->lblSummenzeitraum->text(), QStringLiteral("Woche"));
+    rig.clock.advance(20000);
+    w->afterTick(rig.state);
+    EXPECT_EQ(w->infoBar()->lblSummenzeitraum->text(), QStringLiteral("Heute"));
+}
+
+TEST(WindowMeterWindow, TipsHonourTheirDontShowKeys)
+{
+    Rig rig;
+    rig.ctx.counter.fShowTips = true;
+    rig.settings.save(QStringLiteral("Anna_DontShow"), QStringLiteral("NoSilentModeTip"), QStringLiteral("1"));
+    auto w = rig.make();
+    auto tipCount = [] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String("frmTipp") && t->isVisible())
+                ++n;
+        return n;
+    };
+    w->mnuTrayStummschalten_Click();
+    EXPECT_EQ(tipCount(), 0);
+    w->mnuTrayRechtzeitigTrennen_Click();
+    EXPECT_EQ(tipCount(), 1);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("frmTipp") && t->isVisible())
+            t->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-tip-rechtzeitig.png")));
+}
