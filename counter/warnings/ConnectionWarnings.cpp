@@ -79,6 +79,20 @@ void ConnectionWarnings::resetAllowanceSteps(meter::MeterState& s)
     m_w.lastVolumePercent = -1;
 }
 
+void ConnectionWarnings::newBillingPeriod(meter::MeterState& s)
+{
+    const int parts = m_o.quarters ? 4 : 10;
+    if (m_o.freeTimeAlarm && s.ProvFreiminutenGesamt > 0) {
+        s.FreiminutenQuarter = s.ProvFreiminutenGesamt / parts;
+        s.FreiminutenWarnNext = s.FreiminutenQuarter;
+    }
+    if (m_o.freeVolumeAlarm && s.cProvTrafficKontingent > 0) {
+        s.cFreivolumenQuarter = s.cProvTrafficKontingent / parts;
+        s.cFreivolumenWarnNext = s.cFreivolumenQuarter;
+        m_w.lastVolumePercent = -1;
+    }
+}
+
 void ConnectionWarnings::play(const QString& file, bool muted)
 {
     if (m_sound && !muted && !file.isEmpty())

@@ -59,8 +59,10 @@ public:
     void unitEndWarning(meter::MeterState& s) override;
     void checkWarnings(meter::MeterState& s) override;
 
-    // A new billing period: the free-time and free-volume steps start again.
+    // The first free-time and free-volume steps of the set-up.
     void resetAllowanceSteps(meter::MeterState& s);
+    // A new billing period during the connection: both steps start again from 0.
+    void newBillingPeriod(meter::MeterState& s);
 
     WarningState& state() { return m_w; }
     const WarningOptions& options() const { return m_o; }
