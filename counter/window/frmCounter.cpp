@@ -291,6 +291,7 @@ void frmCounter::buildPages()
     picProvider = page("picProvider");
     {
         auto* f = form(picProvider);
+        f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         f->addRow(QStringLiteral("Tarif:"), value("lblProvName"));
         f->addRow(QStringLiteral("Preis:"), value("lblProvTarif"));
         f->addRow(QStringLiteral("Tarifzeit:"), value("txtTarif"));
@@ -354,6 +355,8 @@ void frmCounter::buildPages()
         v->addWidget(lblActionHeader);
         lblActionDescription = new QLabel(kDefaultActionDescription, picAktionen);
         lblActionDescription->setWordWrap(true);
+        lblActionDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        lblActionDescription->setMinimumHeight(lblActionDescription->fontMetrics().lineSpacing() * 4);
         v->addWidget(lblActionDescription);
         v->addStretch(1);
     }
@@ -540,7 +543,6 @@ void frmCounter::showLabels()
     set("lblProvGebuehren", l.lblProvGebuehren);
     set("Label5", l.Label5);
     set("Label6_2", l.Label6_2);
-    m_labels[QStringLiteral("Label6_2")]->setVisible(l.Label6_2Visible);
     set("lblGesendetMB", l.lblGesendetMB);
     set("lblEmpfangenMB", l.lblEmpfangenMB);
     set("lblDatenMB", l.lblDatenMB);
@@ -564,12 +566,30 @@ void frmCounter::showLabels()
     Fortschritt->setValue(std::clamp(l.Fortschritt, 0, std::max(1, l.FortschrittMax)));
     Fortschritt->setVisible(l.FortschrittVisible);
     const bool freeTime = m_s.ProvFreiminutenGesamt > 0;
-    prgFreistunden->setVisible(freeTime);
     prgFreistunden->setRange(0, std::max(1, l.prgFreistundenMax));
     prgFreistunden->setValue(std::clamp(l.prgFreistunden, 0, std::max(1, l.prgFreistundenMax)));
-    prgDatenvolumen->setVisible(m_s.cProvTrafficKontingent > 0);
     prgDatenvolumen->setRange(0, 100);
     prgDatenvolumen->setValue(std::clamp(l.prgDatenvolumen, 0, 100));
+    // Rows without a value for this connection are hidden (no budget, no free volume).
+    auto rows = [](QWidget* page, std::initializer_list<QWidget*> fields, bool visible) {
+        auto* f = qobject_cast<QFormLayout*>(page->layout());
+        for (QWidget* w : fields)
+            if (f && f->indexOf(w) >= 0)
+                f->setRowVisible(w, visible);
+    };
+    rows(picBudgets, {m_labels[QStringLiteral("lblMBudgetDM")], m_labels[QStringLiteral("lblMBudgetCurrent")],
+                      m_labels[QStringLiteral("lblMBudgetRest")], prgMBudget}, m_s.budgets.fMBudget || l.Label10.isEmpty());
+    rows(picBudgets, {m_labels[QStringLiteral("lblWBudgetDM")], m_labels[QStringLiteral("lblWBudgetCurrent")],
+                      m_labels[QStringLiteral("lblWBudgetRest")], prgWBudget}, m_s.budgets.fWBudget || l.Label12.isEmpty());
+    rows(picBudgets, {m_labels[QStringLiteral("Label10")]}, !l.Label10.isEmpty());
+    rows(picProvider, {m_labels[QStringLiteral("Label5")]}, !l.Label5.isEmpty());
+    rows(picProvider, {m_labels[QStringLiteral("Label6_2")]}, l.Label6_2Visible && !l.Label6_2.isEmpty());
+    rows(picBudgets, {m_labels[QStringLiteral("Label12")]}, !l.Label12.isEmpty());
+    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMB")], m_labels[QStringLiteral("lblVolumenUebrigMB")],
+                             prgDatenvolumen}, m_s.cProvTrafficKontingent > 0);
+    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMsg")]}, !l.lblVolumenVerbrauchtMsg.isEmpty());
+    rows(picVerbindung, {m_labels[QStringLiteral("lblFreistundenRest")], prgFreistunden}, freeTime);
+    rows(picVerbindung, {m_labels[QStringLiteral("lblFreistundenVoll")]}, !l.lblFreistundenVoll.isEmpty());
     prgMBudget->setRange(0, 100);
     prgMBudget->setValue(std::clamp(int(l.MBudgetProgress.toDouble()), 0, 100));
     prgWBudget->setRange(0, 100);

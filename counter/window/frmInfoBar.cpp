@@ -93,9 +93,9 @@ frmInfoBar::frmInfoBar(const InfoBarLoad& load, const meter::MeterState& s, Info
 
     tlbInfoBar = new QToolBar(this);
     tlbInfoBar->setObjectName(QStringLiteral("tlbInfoBar"));
-    tlbInfoBar->setIconSize(QSize(14, 14));
+    tlbInfoBar->setIconSize(QSize(13, 13));
     tlbInfoBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tlbInfoBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px; }"));
+    tlbInfoBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolBar::separator { width: 3px; } QToolButton { padding: 0px; }"));
     // imlInfoBar is not delivered: the style's standard pictures stand in.
     const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
                                                QStyle::SP_CustomBase, QStyle::SP_DirHomeIcon, QStyle::SP_CustomBase,
