@@ -1,0 +1,65 @@
+#pragma once
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "meter/MeterServices.h"
+#include "warnings/ConnectionWarnings.h"
+#include "warnings/HourNotices.h"
+#include "window/ForeignWindows.h"
+
+namespace vantrel::sys { class Clock; class SoundPlayer; }
+namespace vantrel::settings { class SettingsStore; }
+
+namespace vantrel::warnings {
+
+class frmGeldPopUp;
+class frmZeitwechsel;
+class frmSuggestBreak;
+class frmBudgetWarnung;
+
+// The windows of the warnings for the meter window: makes the pop-ups from the
+// checker's state, notes the foreground window in their Tag and gives it back.
+class WarningPopupHost : public WarningWindows, public HourNoticeWindows {
+public:
+    WarningPopupHost(sys::Clock& clock, settings::SettingsStore& settings, const meter::CounterValues& counter,
+                     sys::SoundPlayer* sound, window::ForeignWindows* foreign, const QString& appPath);
+    ~WarningPopupHost() override;
+
+    // The checker whose flags "Warner abschalten" clears.
+    void setChecker(ConnectionWarnings* checker) { m_checker = checker; }
+    std::function<void()> hangUp;                                   // "Verbindung trennen"
+    std::function<void(window::ForeignWindows::Handle)> activate;   // gives a window the foreground
+    std::function<void(bool red, bool muted)> setPhoneIcon;
+
+    void warningPopup(const meter::MeterState&, const WarningState&) override;
+    void closeNoticePopups() override;
+    void suggestBreak(const meter::MeterState&, const WarningState&) override;
+    void budgetWarning(const meter::MeterState&, const WarningState&) override;
+    void unitWarningIcon(bool red, bool muted) override;
+    // frmZeitwechsel for the hour notices.
+    void timeChangeNotice(const QString& hinweis, bool newDay) override;
+    // The end of the recording closes the open warnings.
+    void closeAll();
+
+    QList<QPointer<frmGeldPopUp>> warningPopups;
+    QPointer<frmZeitwechsel> hourNotice;
+    QPointer<frmSuggestBreak> suggestion;
+    QList<QPointer<frmBudgetWarnung>> budgetWarnings;
+
+private:
+    QString option(const char* key, const char* def) const;
+    std::function<void()> restorer();
+
+    sys::Clock& m_clock;
+    settings::SettingsStore& m_settings;
+    meter::CounterValues m_counter;
+    sys::SoundPlayer* m_sound;
+    window::ForeignWindows* m_foreign;
+    QString m_appPath;
+    ConnectionWarnings* m_checker = nullptr;
+};
+
+} // namespace vantrel::warnings
