@@ -217,7 +217,7 @@ void frmInfoBar::layoutControls()
     lblGeld->setGeometry(pxRect(45, 290, 745, 240));
     Line1->setGeometry(pxRect(790, 40, 30, h - 100));
     lblGeldSumme->setGeometry(pxRect(820, 40, 620, 240));
-    lblSummenzeitraum->setGeometry(pxRect(820, m_g.summenzeitraumTop396 ? 396 : 290, 620, 200));
+    lblSummenzeitraum->setGeometry(pxRect(820, m_g.summenzeitraumTop396 ? 396 : 290, 620, m_g.summenzeitraumTop396 ? 165 : 200));
     if (m_g.summenzeitraumFontSize) {
         QFont f = lblSummenzeitraum->font();
         f.setPixelSize(9);

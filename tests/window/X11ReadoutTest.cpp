@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "window/ForeignWindows.h"
+#include "window/TitleReadout.h"
+
+using namespace vantrel;
+using namespace vantrel::window;
+
+namespace {
+
+// A private X server for the test; skipped where Xvfb is missing.
+class XServer {
+public:
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        for (int n = 90 + int(QCoreApplication::applicationPid() % 400); n < 1000; n += 7) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            display = QStringLiteral(":%1").arg(n);
+            proc.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!proc.waitForStarted(5000))
+                return false;
+            // bounded wait for the server's socket
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired()) {
+                xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+                const bool ok = c && !xcb_connection_has_error(c);
+                if (c)
+                    xcb_disconnect(c);
+                if (ok)
+                    return true;
+                if (proc.state() != QProcess::Running)
+                    break;
+                proc.waitForFinished(50);
+            }
+            proc.kill();
+            proc.waitForFinished(2000);
+        }
+        return false;
+    }
+    ~XServer()
+    {
+        if (proc.state() == QProcess::Running) {
+            proc.terminate();
+            if (!proc.waitForFinished(5000))
+                proc.kill();
+            proc.waitForFinished(2000);
+        }
+    }
+    QString display;
+    QProcess proc;
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    free(r);
+    return a;
+}
+
+} // namespace
+
+// The read-out on a real X server: another client's window, made active the way a
+// window manager does (_NET_ACTIVE_WINDOW on the root), gets the read-out and gets
+// its title back.
+TEST(WindowX11Readout, TitleOfTheActiveWindow)
+{
+    XServer x;
+    if (!x.start())
+        GTEST_SKIP() << "no Xvfb";
+    xcb_connection_t* c = xcb_connect(x.display.toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t win = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const QByteArray title = QStringLiteral("Startseite - Mozilla Firefox").toUtf8();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
+                        uint32_t(title.size()), title.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &win);
+    xcb_map_window(c, win);
+    xcb_flush(c);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));   // round trip: all above is done
+
+    X11ForeignWindows windows(x.display);
+    ASSERT_TRUE(windows.available());
+    EXPECT_EQ(windows.foreground(), ForeignWindows::Handle(win));
+    EXPECT_EQ(windows.title(win), QStringLiteral("Startseite - Mozilla Firefox"));
+    EXPECT_FALSE(windows.isPopup(win));
+    EXPECT_FALSE(windows.isFullScreen(win));
+
+    ReadoutOptions o;
+    o.automatic = false;
+    o.sum = false;
+    TitleReadout r(windows, o, 2, 0);
+    meter::MeterState s;
+    s.total = Currency::fromDouble(0.12);
+    s.elapsed = 7 * 60;
+    s.leftInStep = 40;
+    r.afterTick(s, 1);
+    EXPECT_EQ(windows.title(win), QStringLiteral("Startseite - Mozilla Firefox - Gebühren: 0,12 \u00B7 7 min"));
+    EXPECT_EQ(r.lastTrayTip(), QStringLiteral("Vantrel - Gebühren: 0,12 \u00B7 7 min"));
+
+    // full screen as the window manager marks it
+    const xcb_atom_t fs = atom(c, "_NET_WM_STATE_FULLSCREEN");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &fs);
+    xcb_flush(c);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_TRUE(windows.isFullScreen(win));
+    EXPECT_EQ(r.fullScreenCheck(true, false, 0), TitleReadout::InfoBarAction::Show);
+
+    r.restoreTitle();
+    EXPECT_EQ(windows.title(win), QStringLiteral("Startseite - Mozilla Firefox"));
+    xcb_destroy_window(c, win);
+    xcb_flush(c);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_FALSE(windows.exists(win));
+    EXPECT_FALSE(windows.setTitle(win, QStringLiteral("x")));
+    xcb_disconnect(c);
+}
+
+TEST(WindowX11Readout, NoDisplayIsNotAvailable)
+{
+    X11ForeignWindows windows(QStringLiteral(":9999"));
+    EXPECT_FALSE(windows.available());
+    EXPECT_EQ(windows.foreground(), 0u);
+    // the offscreen test platform offers no foreign windows
+    EXPECT_FALSE(createForeignWindows()->available());
+}
