@@ -6,7 +6,9 @@
 #include "TestEnv.h"
 #include "WarnRig.h"
 #include "warnings/PopupTexts.h"
+#include "warnings/frmBudgetUeber.h"
 #include "warnings/frmBudgetWarnung.h"
+#include "warnings/frmTarifWechsel.h"
 #include "warnings/frmGeldPopUp.h"
 #include "warnings/frmKontingentWarnung.h"
 #include "warnings/frmSuggestBreak.h"
@@ -167,4 +169,35 @@ TEST(WarnAllowanceForm, FilledOnceAndClosedAfter65Seconds)
     in.rateText = QStringLiteral("1,59 Cent/min");
     used.fill(AllowanceNoticeText::make(in, format::ProgramValues{}));
     shoot(used, "warn-allowance-minutes-used-up.png");
+}
+
+TEST(WarnPopupForm, BudgetNoticeAtStartAndTariffChange)
+{
+    sys::ManualClock clock;
+    frmBudgetUeber over(clock, text::budgetOver(false, Currency::fromUnits(20), Currency::fromRaw(235000),
+                                                format::ProgramValues{}));
+    EXPECT_EQ(over.Label7->text(), QStringLiteral("Monatsbudget überschritten!"));
+    EXPECT_EQ(over.lblSaldo->text(), QStringLiteral("3,50 €"));
+    shoot(over, "warn-budget-over-at-start.png");
+    clock.advance(45000);
+    EXPECT_TRUE(over.isVisible());
+    clock.advance(45000);
+    EXPECT_FALSE(over.isVisible());
+
+    meter::TariffChangeNotice n;
+    n.pricier = true;
+    n.headline = QStringLiteral("Tarifzeiten-Wechsel");
+    n.hourLine = QStringLiteral("Es wurde inzwischen 14 Uhr.");
+    n.oldRate = QStringLiteral("Freizeit, 60 Sekunden, 1,59 Cent/min");
+    n.newRate = QStringLiteral("Hauptzeit, 60 Sekunden, 2,49 Cent/min");
+    n.difference = QStringLiteral("0,90 Cent/min teurer");
+    frmTarifWechsel change(clock, n);
+    bool chart = false;
+    change.showTariffChart = [&] { chart = true; };
+    shoot(change, "warn-tariff-change.png");
+    clock.advance(2 * 60000);
+    EXPECT_TRUE(change.isVisible());
+    change.Command2->click();
+    EXPECT_TRUE(chart);
+    EXPECT_FALSE(change.isVisible());
 }
