@@ -34,6 +34,8 @@ public:
     virtual void startManualRecording(const QString& target) {}
     virtual void startAutoConnect(int fiveSecondIntervals) {}
     virtual void autoConnectConfigured() {}
+    // The tray entry mnuTrayAutoVerbinden was clicked.
+    virtual void toggleAutoConnect() {}
     virtual void showDialerWarning(const QString& number, const QString& text) {}
     virtual void refreshSummaryCategories() {}
     virtual void isdnStatusText(const QString& text) {}

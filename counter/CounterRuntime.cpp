@@ -3,13 +3,19 @@
 #include "CounterState.h"
 #include "frmStart.h"
 
+#include "billing/BudgetClosing.h"
+#include "billing/BudgetSums.h"
+#include "billing/DateRoutine.h"
+#include "billing/frmBudgetAbschluss.h"
 #include "db/Database.h"
+#include "legacy/LegacyStart.h"
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/XdgFolders.h"
 #include "userdb/ProviderDatabase.h"
 
+#include <QAction>
 #include <QSystemTrayIcon>
 
 namespace vantrel::counter {
@@ -32,8 +38,12 @@ CounterRuntime::CounterRuntime(CounterState& state, settings::SettingsStore& set
       m_messages(messages),
       m_ras(ras),
       m_clock(clock),
-      m_monitor(state, settings, ras, *this)
+      m_monitor(state, settings, ras, *this),
+      m_autoConnect(state, settings, ras, *this)
 {
+    m_autoDialTimer.setObjectName(QStringLiteral("tmrAutoDial"));
+    m_autoDialTimer.setInterval(AutoConnect::kTickMs);
+    connect(&m_autoDialTimer, &QTimer::timeout, this, [this] { m_autoConnect.tick(); });
     m_pollTimer.setObjectName(QStringLiteral("CheckRNA_Timer"));
     m_pollTimer.setInterval(RasMonitor::kIdleMs);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] { poll(); });
@@ -97,6 +107,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     m_state.dVerbindungsbeginn = begin;
     // 2, 3.
     m_pollTimer.stop();
+    m_autoConnect.recordingStarted();
     if (m_form) {
         if (m_form->trayIcon())
             m_form->trayIcon()->hide();
@@ -120,7 +131,11 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     m_startWindowValues.tagtarif = m_state.tagtarif;
     m_startWindowValues.IsFeiertag = m_state.IsFeiertag;
     mc.startWindow = &m_startWindowValues;
-    mc.startServices = this;
+    // The billing-date routine runs with the recording's state.
+    m_recordingProviderList = std::make_unique<billing::ProviderListUpdate>(billingContext(), providerListHooks());
+    m_recordingProviderList->setStartupFinished(true);
+    m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, this);
+    mc.startServices = m_recordingStartServices.get();
 
     record::RecordContext rc;
     rc.clock = &m_clock;
@@ -145,17 +160,11 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     ms.hRasConn = kind == meter::ConnectionKind::DialUp ? m_state.hRasConn : QString();
     ms.sVerbindungsziel = m_state.sVerbindungsziel;
     ms.dVerbindungsbeginn = begin;
-    ms.budgets.fMBudget = m_state.fMBudget;
-    ms.budgets.sngMBudgetDM = m_state.MBudgetDM;
-    ms.budgets.sngMBudgetCurrent = m_state.sngMBudgetCurrent;
-    ms.budgets.dMBudgetEnd = dateOf(m_state.dMBudgetEnd);
-    ms.budgets.fWBudget = m_state.fWBudget;
-    ms.budgets.sngWBudgetDM = m_state.WBudgetDM;
-    ms.budgets.sngWBudgetCurrent = m_state.sngWBudgetCurrent;
-    ms.budgets.dWBudgetEnd = dateOf(m_state.dWBudgetEnd);
+    ms.budgets = budgetValues();
 
     m_state.recording = true;
     m_session = std::make_unique<RecordingSession>(std::move(mc), std::move(rc), std::move(ms));
+    m_recordingStartServices->setRecording(&m_session->state());
     m_session->onEnded = [this] {
         // A summary shown in its window confirms later; the counter is idle meanwhile.
         if (m_session && m_state.recording)
@@ -174,11 +183,14 @@ void CounterRuntime::returnToIdle()
     m_state.sVerbindungsziel.clear();
     QTimer::singleShot(0, this, [this] {
         m_session.reset();
+        m_recordingStartServices.reset();
+        m_recordingProviderList.reset();
         if (m_form)
             m_form->showIdleTrayIcon();
         m_monitor.reset(RasMonitor::kAfterMs);
         if (m_state.fCheckRAS)
             m_pollTimer.start(RasMonitor::kAfterMs);
+        m_autoConnect.recordingEnded();
         emit recordingEnded();
     });
 }
@@ -192,6 +204,35 @@ void CounterRuntime::endCounter()
 void CounterRuntime::unloadStartWindow(bool)
 {
     m_pollTimer.stop();
+    m_autoDialTimer.stop();
+}
+
+void CounterRuntime::startAutoConnect(int fiveSecondIntervals) { m_autoConnect.start(fiveSecondIntervals); }
+void CounterRuntime::autoConnectConfigured() { m_autoConnect.configured(); }
+void CounterRuntime::toggleAutoConnect() { m_autoConnect.toggle(); }
+
+void CounterRuntime::setChecked(bool on)
+{
+    if (m_form)
+        if (QAction* a = m_form->trayAction(QStringLiteral("mnuTrayAutoVerbinden")))
+            a->setChecked(on);
+}
+
+void CounterRuntime::setTimerRunning(bool on)
+{
+    if (on && !m_autoDialTimer.isActive())
+        m_autoDialTimer.start();
+    else if (!on)
+        m_autoDialTimer.stop();
+}
+
+void CounterRuntime::configureInManagement()
+{
+    if (!m_form)
+        return;
+    // A running management program opens its auto-connect settings; otherwise it is started.
+    if (m_form->SendVNMessageApp(QStringLiteral("AUTOVERBINDEN_KONFIGURIEREN")) == 0)
+        m_form->startManagementProgram();
 }
 
 void CounterRuntime::setTrayToolTip(const QString& text)
@@ -247,6 +288,146 @@ void CounterRuntime::budgetSumsChanged(const meter::BudgetValues& b)
 {
     m_state.sngMBudgetCurrent = b.sngMBudgetCurrent;
     m_state.sngWBudgetCurrent = b.sngWBudgetCurrent;
+}
+
+meter::BudgetValues CounterRuntime::budgetValues() const
+{
+    meter::BudgetValues b;
+    b.fMBudget = m_state.fMBudget;
+    b.sngMBudgetDM = m_state.MBudgetDM;
+    b.sngMBudgetCurrent = m_state.sngMBudgetCurrent;
+    b.dMBudgetEnd = dateOf(m_state.dMBudgetEnd);
+    b.fWBudget = m_state.fWBudget;
+    b.sngWBudgetDM = m_state.WBudgetDM;
+    b.sngWBudgetCurrent = m_state.sngWBudgetCurrent;
+    b.dWBudgetEnd = dateOf(m_state.dWBudgetEnd);
+    return b;
+}
+
+void CounterRuntime::takeBudgetValues(const meter::BudgetValues& b)
+{
+    m_state.fMBudget = b.fMBudget;
+    m_state.MBudgetDM = b.sngMBudgetDM;
+    m_state.sngMBudgetCurrent = b.sngMBudgetCurrent;
+    m_state.dMBudgetEnd = b.dMBudgetEnd.isValid() ? OleDate::fromDateTime(b.dMBudgetEnd.startOfDay()) : OleDate();
+    m_state.fWBudget = b.fWBudget;
+    m_state.WBudgetDM = b.sngWBudgetDM;
+    m_state.sngWBudgetCurrent = b.sngWBudgetCurrent;
+    m_state.dWBudgetEnd = b.dWBudgetEnd.isValid() ? OleDate::fromDateTime(b.dWBudgetEnd.startOfDay()) : OleDate();
+}
+
+const billing::BillingContext& CounterRuntime::billingContext()
+{
+    billing::BillingContext& c = m_billing;
+    c.clock = &m_clock;
+    c.settings = &m_settings;
+    c.messages = &m_messages;
+    c.ras = &m_ras;
+    c.bLand = m_state.bLand;
+    if (!m_state.sWaehrung.isEmpty())
+        c.sWaehrung = m_state.sWaehrung;
+    c.iCurrencyDecimals = m_state.iCurrencyDecimals;
+    c.VNUserKey = m_state.session.VNUserKey;
+    c.isAdministrator = m_state.session.isAdministrator();
+    c.fRechtBudgetAendern = m_state.session.fRechtBudgetAendern;
+    c.connectionDatabase = m_state.sVerbindungsDB;
+    c.databaseKey = m_state.session.databaseKey;
+    c.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    return c;
+}
+
+billing::ProviderListHooks CounterRuntime::providerListHooks()
+{
+    billing::ProviderListHooks hooks;
+    hooks.budgetsAktualisieren = [this] { recomputeBudgets(); };
+    hooks.euroConversionOfTariffs = [this] { legacy::LegacyStart(legacyContext()).tariffEuroConversion(); };
+    return hooks;
+}
+
+legacy::LegacyStartContext CounterRuntime::legacyContext()
+{
+    legacy::LegacyStartContext lc;
+    lc.settings = &m_settings;
+    lc.messageBoxes = &m_messages;
+    lc.startWindow = m_form;
+    lc.dataFolder = m_state.session.sDatenordner;
+    lc.key = m_state.session.databaseKey;
+    lc.userKey = m_state.session.VNUserKey;
+    lc.programFolder = m_state.sAppPath;
+    lc.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    lc.country = m_state.bLand;
+    lc.today = m_clock.now().date();
+    lc.recomputeBudgets = [this] { recomputeBudgets(); };
+    return lc;
+}
+
+void CounterRuntime::recomputeBudgets()
+{
+    meter::BudgetValues b = budgetValues();
+    billing::BudgetSums(billingContext()).BudgetsAktualisieren(b);
+    takeBudgetValues(b);
+}
+
+void CounterRuntime::refreshTariffList()
+{
+    billing::ProviderListUpdate update(billingContext(), providerListHooks());
+    update.setStartupFinished(!m_state.OnRun);
+    update.ProviderlisteAktualisieren(false);
+}
+
+void CounterRuntime::runDateRoutine()
+{
+    billing::DateRoutine::Hooks hooks;
+    hooks.startWindowVisible = [this] { return m_form && m_form->isVisible(); };
+    hooks.closeExpiredBudgets = [this] {
+        if (m_state.MBudgetOut)
+            closeBudgetPeriod(BudgetKind::Month);
+        if (m_state.WBudgetOut)
+            closeBudgetPeriod(BudgetKind::Week);
+    };
+    hooks.refreshTariffList = [this] { refreshTariffList(); };
+    billing::DayState day;
+    day.tagtarif = m_state.tagtarif;
+    day.IsFeiertag = m_state.IsFeiertag;
+    day.lastDateText = m_state.lastDateText;
+    day.OnRun = m_state.OnRun;
+    billing::DateRoutine(billingContext(), hooks).run(day);
+    m_state.tagtarif = day.tagtarif;
+    m_state.IsFeiertag = day.IsFeiertag;
+    m_state.lastDateText = day.lastDateText;
+    m_startWindowValues.tagtarif = day.tagtarif;
+    m_startWindowValues.IsFeiertag = day.IsFeiertag;
+}
+
+void CounterRuntime::closeBudgetPeriod(BudgetKind kind)
+{
+    if (kind == BudgetKind::Month)
+        m_state.MBudgetOut = false;
+    else
+        m_state.WBudgetOut = false;
+    meter::BudgetValues b = budgetValues();
+    billing::BudgetClosing logic(billingContext(), b,
+                                 kind == BudgetKind::Month ? billing::BudgetKind::Month : billing::BudgetKind::Week);
+    billing::frmBudgetAbschluss form(logic, m_form);
+    if (form.start())
+        form.exec();
+    takeBudgetValues(b);
+}
+
+void CounterRuntime::takeOverOldData(const QString& versionText)
+{
+    legacy::LegacyStart start(legacyContext());
+    const legacy::TakeoverResult result = start.takeOverOldData(versionText);
+    if (result.userHasIsdnRead)
+        m_state.UserHasISDN = result.userHasIsdn ? 1 : 0;
+    if (result.endProgram && m_form)
+        m_form->quit();   // the user declined to go on; his message was shown
+}
+
+conndb::EuroConversionOutcome CounterRuntime::euroConversion()
+{
+    legacy::LegacyStart start(legacyContext());
+    return start.euroConversion();
 }
 
 void CounterRuntime::sendVNMessageApp(const QString& command, const QString& parameter)

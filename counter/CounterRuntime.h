@@ -1,8 +1,13 @@
 #pragma once
+#include "AutoConnect.h"
 #include "CounterParts.h"
 #include "RasMonitor.h"
 #include "RecordingSession.h"
 
+#include "billing/BillingContext.h"
+#include "billing/MeterStartServices.h"
+#include "billing/ProviderListUpdate.h"
+#include "legacy/LegacyStart.h"
 #include "meter/MeterServices.h"
 #include "record/RecordContext.h"
 
@@ -24,7 +29,8 @@ class CounterRuntime : public QObject,
                        public CounterParts,
                        public RasMonitorHost,
                        public record::RecordHost,
-                       public meter::StartWindowServices {
+                       public meter::StartWindowServices,
+                       public AutoConnectHost {
     Q_OBJECT
 public:
     CounterRuntime(CounterState& state, settings::SettingsStore& settings, sys::MessageBoxService& messages,
@@ -44,6 +50,15 @@ public:
     void startMonitoring() override;
     void startManualRecording(const QString& target) override;
     void unloadStartWindow(bool logOff) override;
+    void startAutoConnect(int fiveSecondIntervals) override;
+    void autoConnectConfigured() override;
+    void toggleAutoConnect() override;
+    void takeOverOldData(const QString& versionText) override;
+    conndb::EuroConversionOutcome euroConversion() override;
+    void closeBudgetPeriod(BudgetKind kind) override;
+    void recomputeBudgets() override;
+    void refreshTariffList() override;
+    void runDateRoutine() override;
 
     // RasMonitorHost
     void setTrayToolTip(const QString& text) override;
@@ -52,13 +67,17 @@ public:
     std::optional<QDateTime> lastConnectionEnd(const QString& target) override;
     QDateTime now() override;
     void startRecording() override { startRecording(meter::ConnectionKind::DialUp); }
-    void runDateRoutine() override { CounterParts::runDateRoutine(); }
 
     // record::RecordHost
     QString managementBox() override;
     void budgetSumsChanged(const meter::BudgetValues& budgets) override;
     void returnToIdle() override;
     void endCounter() override;
+
+    // AutoConnectHost
+    void setChecked(bool on) override;
+    void setTimerRunning(bool on) override;
+    void configureInManagement() override;
 
     // meter::StartWindowServices
     void sendVNMessageApp(const QString& command, const QString& parameter) override;
@@ -70,6 +89,12 @@ signals:
 private:
     void poll();
     meter::CounterValues counterValues() const;
+    // Rebuilt from the state at each use: the log-on may have changed the user.
+    const billing::BillingContext& billingContext();
+    billing::ProviderListHooks providerListHooks();
+    legacy::LegacyStartContext legacyContext();
+    meter::BudgetValues budgetValues() const;
+    void takeBudgetValues(const meter::BudgetValues& b);
 
     CounterState& m_state;
     settings::SettingsStore& m_settings;
@@ -79,7 +104,12 @@ private:
     frmStart* m_form = nullptr;
     RasMonitor m_monitor;
     QTimer m_pollTimer;   // CheckRNA_Timer
+    QTimer m_autoDialTimer;   // tmrAutoDial
+    AutoConnect m_autoConnect;
     meter::StartWindowValues m_startWindowValues;
+    billing::BillingContext m_billing;
+    std::unique_ptr<billing::ProviderListUpdate> m_recordingProviderList;
+    std::unique_ptr<billing::MeterStartServices> m_recordingStartServices;
     std::unique_ptr<RecordingSession> m_session;
 };
 

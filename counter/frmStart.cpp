@@ -123,6 +123,7 @@ void frmStart::buildTrayMenu()
 
     QAction* autoConnect = addAction(m_mnuTray, QStringLiteral("mnuTrayAutoVerbinden"), QStringLiteral("AutoVerbinden"));
     autoConnect->setCheckable(true);
+    connect(autoConnect, &QAction::triggered, this, [this] { m_parts.toggleAutoConnect(); });
     m_mnuTray->addSeparator()->setObjectName(QStringLiteral("mnuTray6"));
     QAction* logOffEntry = addAction(m_mnuTray, QStringLiteral("mnuTrayAnmelden"), QStringLiteral("Abmelden..."));
     logOffEntry->setVisible(false);

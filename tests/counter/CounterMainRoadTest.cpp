@@ -53,6 +53,11 @@ protected:
             counter.kill();
             counter.waitForFinished(5000);
         }
+        // A management program started by this test's counter must not outlive the
+        // test (it would hold ctest's output pipe open).
+        if (!counterHandle.isEmpty())
+            QProcess::execute(QStringLiteral("pkill"),
+                              {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
     }
 
     // Saved by rename, as an editor does: the backend always sees the change.
@@ -78,12 +83,13 @@ protected:
         }
     }
 
-    void startCounter()
+    void startCounter(const QStringList& arguments = {"/UEW"})
     {
         counter.setProcessEnvironment(env);
         counter.setProcessChannelMode(QProcess::ForwardedChannels);
-        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {"/UEW"});
+        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), arguments);
         ASSERT_TRUE(counter.waitForStarted(5000));
+        counterHandle = counterBox();
         const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
         ASSERT_TRUE(serveUntil([&] {
             return QFile::exists(data + "Vantrel530.mdb")
@@ -94,7 +100,7 @@ protected:
 
     QString counterBox() const { return QString::number(counter.processId() * 100 + 1); }
 
-    QString home, script;
+    QString home, script, counterHandle;
     QProcessEnvironment env;
     QProcess counter;
 };
@@ -196,6 +202,31 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
     EXPECT_EQ(counter.exitCode(), 0);
+}
+
+// The counter starts the management program as "VNApp /Usr <name> /hWnd <box>";
+// the program takes the session from the counter and stays up.
+TEST_F(CounterMainRoadTest, StartedManagementProgramTakesTheSessionAndStaysUp)
+{
+    startCounter({});
+    // The management window's well-known box: VNApp got its session (else it ends with 1).
+    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
+    // Its process, a few seconds later still up: no refusal.
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+    ASSERT_TRUE(pgrep.waitForFinished(5000));
+    const QStringList pids = QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pids.size(), 1);
+    const qint64 pid = pids.first().toLongLong();
+    serveUntil([] { return false; }, 2000);
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stat.readAll().contains(") Z "));
+    // The counter still answers with the program beside it. (Ending the program is
+    // shown against a start window of this process: CounterSessionHandOverTest.)
+    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
+    EXPECT_EQ(counter.state(), QProcess::Running);
 }
 
 } // namespace
