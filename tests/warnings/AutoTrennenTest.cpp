@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+
 #include <map>
+
+#include "TestEnv.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "warnings/frmAutoTrennen.h"
 
 #include "warnings/AutoTrennenWizard.h"
 #include "warnings/SystemShutdown.h"
@@ -48,4 +56,50 @@ TEST(WarnAutoTrennen, WaitsForARealWindowAndCutsTheReadout)
     intro.next();
     EXPECT_TRUE(intro.tick());
     EXPECT_EQ(intro.activate(false), 1);
+}
+
+TEST(WarnAutoTrennen, WizardWindowFromIntroToActivation)
+{
+    Desktop d;
+    d.titles = {{2, QStringLiteral("Vantrel")}, {3, QStringLiteral("Program Manager")},
+                {6, QStringLiteral("Download läuft - Browser - Gebühren: 0,12 €")}};
+    d.fg = 2;
+    sys::ManualClock clock;
+    settings::SettingsStore store(vantrel::test::homeDir() + QStringLiteral("/autotrennen.ini"));
+    int mode = 0;
+    window::ForeignWindows::Handle watched = 0;
+    {
+        frmAutoTrennen w(clock, store, QStringLiteral("Options"), QStringLiteral("DontShow"), d, 2);
+        w.activated = [&](int m, window::ForeignWindows::Handle h) { mode = m; watched = h; };
+        w.show();
+        w.chkDontShow->setChecked(true);
+        w.weiter();
+        EXPECT_EQ(store.get(QStringLiteral("DontShow"), QStringLiteral("NoAutoTrennenTip")), QStringLiteral("1"));
+        d.fg = 3;
+        clock.advance(900);
+        EXPECT_TRUE(w.Label3->isHidden());
+        d.fg = 6;
+        clock.advance(300);
+        EXPECT_EQ(w.Label3->text(), QStringLiteral("Download läuft - Browser"));
+        EXPECT_EQ(w.chkDontShow->text(), QStringLiteral("Windows nach dem AutoTrennen herunterfahren"));
+        w.chkDontShow->setChecked(true);
+        EXPECT_FALSE(w.chkPowerOff->isHidden());
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("warn-autotrennen-chosen.png"))));
+        w.weiter();
+    }
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(watched, 6u);
+
+    bool cancelled = false;
+    {
+        frmAutoTrennen again(clock, store, QStringLiteral("Options"), QStringLiteral("DontShow"), d, 2);
+        EXPECT_EQ(again.wizard().page(), AutoTrennenWizard::Page::Waiting);   // the tip was switched off
+        again.cancelled = [&] { cancelled = true; };
+        again.chkPowerOff->setChecked(true);
+        again.show();
+        again.close();
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(store.get(QStringLiteral("Options"), QStringLiteral("PowerOffOnShutdown")), QStringLiteral("1"));
 }
