@@ -1,6 +1,7 @@
 #include "window/frmCounter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include "sys/ProcessLauncher.h"
 #include "window/DontShowTags.h"
 #include "window/frmHinweis.h"
+#include "window/frmAuflegen.h"
 #include "window/frmInfoBar.h"
 
 namespace vantrel::window {
@@ -103,6 +105,10 @@ frmCounter::~frmCounter()
     }
     if (m_infoBar)
         delete m_infoBar.data();
+    if (m_hangUpWindow) {
+        delete m_hangUpWindow.data();
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 QLabel* frmCounter::value(const char* name)
@@ -756,6 +762,11 @@ void frmCounter::mnuTrayVerbindungsordner_Click()
                                                                QStringLiteral("/hWnd"), m_ctx.managementBox});
 }
 
+QWidget* frmCounter::hangUpWindow() const
+{
+    return m_hangUpWindow.data();
+}
+
 frmInfoBar* frmCounter::infoBar() const
 {
     return m_infoBar.data();
@@ -1069,7 +1080,12 @@ void frmCounter::sendPing()
 }
 
 // record::RecordingWindow
-void frmCounter::showHangUpWindow() {}
+void frmCounter::showHangUpWindow()
+{
+    if (!m_hangUpWindow)
+        m_hangUpWindow = new frmAuflegen(m_ctx.screenWidth, m_ctx.screenHeight);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
 void frmCounter::startTick()
 {
@@ -1101,6 +1117,10 @@ void frmCounter::removeTrayIcon()
 
 void frmCounter::unloadConnectionWindows()
 {
+    if (m_hangUpWindow) {
+        m_hangUpWindow->close();
+        QApplication::restoreOverrideCursor();
+    }
     if (m_infoBar)
         delete m_infoBar.data();
 }

@@ -29,6 +29,7 @@ namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLaun
 namespace vantrel::window {
 
 class frmInfoBar;
+class frmAuflegen;
 
 // What the meter window takes from outside.
 struct MeterWindowContext {
@@ -127,6 +128,7 @@ public:
     int iconKind() const { return m_iconKind; }
     QString trayTip() const { return m_trayTip; }
     frmInfoBar* infoBar() const;
+    QWidget* hangUpWindow() const;
     TitleReadout* readout() { return m_readout.get(); }
     KeepAlive& keepAlive() { return *m_keepAlive; }
     int sumPeriod() const { return m_sumPeriod; }
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<NoForeignWindows> m_noWindows;
     std::unique_ptr<TitleReadout> m_readout;
     QPointer<frmInfoBar> m_infoBar;
+    QPointer<frmAuflegen> m_hangUpWindow;
     std::map<QString, QAction*> m_actions;
     QList<QAction*> m_tools;
     std::map<QString, QLabel*> m_labels;

@@ -334,3 +334,20 @@ TEST(WindowMeterWindow, TipsHonourTheirDontShowKeys)
         if (t->objectName() == QLatin1String("frmTipp") && t->isVisible())
             t->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-tip-rechtzeitig.png")));
 }
+
+TEST(WindowMeterWindow, HangUpWindowShowsUntilTheConnectionWindowsGo)
+{
+    Rig rig;
+    auto w = rig.make();
+    w->showHangUpWindow();
+    QWidget* h = w->hangUpWindow();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->pos(), QPoint((15360 - 3516) / 2 / 15, ((11520 - 1776) / 2 - 200) / 15));
+    h->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-hangup.png")));
+    w->unloadConnectionWindows();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->hangUpWindow(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 #include "window/ForeignWindows.h"
 #include "window/TitleReadout.h"
@@ -28,32 +29,22 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return false;
-        for (int n = 90 + int(QCoreApplication::applicationPid() % 400); n < 1000; n += 7) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            display = QStringLiteral(":%1").arg(n);
-            proc.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!proc.waitForStarted(5000))
-                return false;
-            // bounded wait for the server's socket
-            QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired()) {
-                xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-                const bool ok = c && !xcb_connection_has_error(c);
-                if (c)
-                    xcb_disconnect(c);
-                if (ok)
-                    return true;
-                if (proc.state() != QProcess::Running)
-                    break;
-                proc.waitForFinished(50);
-            }
-            proc.kill();
-            proc.waitForFinished(2000);
+        // The server picks a free display itself and writes its number to stdout.
+        proc.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
+        if (!proc.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        QDeadlineTimer deadline(15000);
+        while (!out.contains('\n') && !deadline.hasExpired() && proc.state() == QProcess::Running) {
+            proc.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+            out += proc.readAllStandardOutput();
         }
-        return false;
+        if (!out.contains('\n'))
+            return false;
+        display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+        return true;
     }
     ~XServer()
     {
