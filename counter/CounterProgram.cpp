@@ -36,6 +36,7 @@ int runCounter(int argc, char** argv)
     CounterRuntime parts(state, settings, messageBox, *rasBackend, sys::SystemClock::instance());
     frmStart form(state, settings, messageBox, sys::QtProcessLauncher::instance(), *rasBackend, parts);
     parts.setForm(&form);
+    parts.setUnattended(messageBoxLog != nullptr);
     CounterServices services(form, settings, sys::SystemClock::instance(), messageBox, messageBoxLog.get(),
                              *rasBackend, parts);
 

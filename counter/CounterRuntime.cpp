@@ -9,6 +9,9 @@
 #include "billing/frmBudgetAbschluss.h"
 #include "db/Database.h"
 #include "legacy/LegacyStart.h"
+#include "record/RestoreOffer.h"
+#include "record/frmRestore.h"
+#include "sys/MessageBoxService.h"
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -137,23 +140,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, this);
     mc.startServices = m_recordingStartServices.get();
 
-    record::RecordContext rc;
-    rc.clock = &m_clock;
-    rc.settings = &m_settings;
-    rc.messages = &m_messages;
-    rc.ras = &m_ras;
-    rc.host = this;
-    rc.counter = mc.counter;
-    rc.sAppPath = m_state.sAppPath;
-    rc.stateFolder = m_state.sTempPath.isEmpty() ? sys::XdgFolders::stateDir() : m_state.sTempPath;
-    rc.connectionDatabase = connectionPath;
-    rc.databaseKey = key;
-    rc.providerDatabase = providerPath;
-    rc.isAdministrator = m_state.session.isAdministrator();
-    rc.fRechtBeenden = m_state.session.fRechtBeenden;
-    rc.fRechtNichtSpeichern = m_state.session.fRechtNichtSpeichern;
-    rc.Tarifzone = m_startWindowValues.Tarifzone;
-    rc.Carrier = m_startWindowValues.Carrier;
+    record::RecordContext rc = recordContext();
 
     meter::MeterState ms;
     ms.kind = kind;
@@ -171,6 +158,51 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
             returnToIdle();
     };
     m_session->start();
+}
+
+record::RecordContext CounterRuntime::recordContext()
+{
+    record::RecordContext rc;
+    rc.clock = &m_clock;
+    rc.settings = &m_settings;
+    rc.messages = &m_messages;
+    rc.ras = &m_ras;
+    rc.host = this;
+    rc.counter = counterValues();
+    rc.sAppPath = m_state.sAppPath;
+    rc.stateFolder = m_state.sTempPath.isEmpty() ? sys::XdgFolders::stateDir() : m_state.sTempPath;
+    rc.connectionDatabase = m_state.sVerbindungsDB;
+    rc.databaseKey = m_state.session.databaseKey;
+    rc.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    rc.isAdministrator = m_state.session.isAdministrator();
+    rc.fRechtBeenden = m_state.session.fRechtBeenden;
+    rc.fRechtNichtSpeichern = m_state.session.fRechtNichtSpeichern;
+    rc.Tarifzone = m_startWindowValues.Tarifzone;
+    rc.Carrier = m_startWindowValues.Carrier;
+    return rc;
+}
+
+void CounterRuntime::showRestoreDialog()
+{
+    record::RecordContext rc = recordContext();
+    if (!m_unattended) {
+        record::frmRestore form(rc, m_form);
+        form.exec();
+        return;
+    }
+    record::RestoreOffer offer(rc);
+    const QString question = offer.view().Label1 + QLatin1Char('\r') + offer.view().Label2;
+    if (m_messages.questionYesNo(question) == sys::MessageBoxService::Answer::Yes) {
+        // The button leads through the category page (when there are categories) to the end.
+        for (int click = 0; click < 3 && !offer.closed(); ++click)
+            if (offer.cmdSichernClicked())
+                break;
+        if (offer.result() != record::RestoreResult::None)
+            m_messages.information(offer.view().Label1 + QLatin1Char('\r') + offer.view().Label2);
+    } else {
+        offer.cmdAbbrechenClicked();
+    }
+    offer.unload();
 }
 
 void CounterRuntime::returnToIdle()

@@ -37,6 +37,9 @@ public:
                    ras::RasBackend& ras, sys::Clock& clock);
     ~CounterRuntime() override;
     void setForm(frmStart* form) { m_form = form; }
+    // Nobody sits at the counter (message boxes go to a log): the restore offer is a
+    // question of the message service instead of its window.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
 
     RasMonitor& monitor() { return m_monitor; }
     bool polling() const { return m_pollTimer.isActive(); }
@@ -54,6 +57,7 @@ public:
     void autoConnectConfigured() override;
     void toggleAutoConnect() override;
     void takeOverOldData(const QString& versionText) override;
+    void showRestoreDialog() override;
     conndb::EuroConversionOutcome euroConversion() override;
     void closeBudgetPeriod(BudgetKind kind) override;
     void recomputeBudgets() override;
@@ -89,6 +93,7 @@ signals:
 private:
     void poll();
     meter::CounterValues counterValues() const;
+    record::RecordContext recordContext();
     // Rebuilt from the state at each use: the log-on may have changed the user.
     const billing::BillingContext& billingContext();
     billing::ProviderListHooks providerListHooks();
@@ -102,6 +107,7 @@ private:
     ras::RasBackend& m_ras;
     sys::Clock& m_clock;
     frmStart* m_form = nullptr;
+    bool m_unattended = false;
     RasMonitor m_monitor;
     QTimer m_pollTimer;   // CheckRNA_Timer
     QTimer m_autoDialTimer;   // tmrAutoDial

@@ -83,6 +83,59 @@ protected:
         }
     }
 
+    // VNProvider.dat with the tariff, a first start (it writes the default settings),
+    // then the target's settings, the summary off and no notice window.
+    void prepareTargetAndTariff()
+    {
+        // The tariff: 1.5 cents a minute, billed by the minute, all day, every day.
+        const QString providerPath = userdb::ProviderDatabase::defaultPath();
+        QDir().mkpath(QFileInfo(providerPath).absolutePath());
+        QFile::remove(providerPath);   // one HOME for the whole test program
+        ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
+        {
+            db::Database p = db::Database::open(providerPath);
+            db::Recordset rs = p.openTable("Provider");
+            rs.addNew();
+            rs.setField("Providername", QString("Testtarif"));
+            rs.setField("Flatrate", db::Value(false));
+            rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
+            rs.update();
+            rs.close();
+            for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
+                p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)")
+                              .arg(table),
+                          {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
+                           db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
+        }
+
+        // A first start writes the default settings; ours go in after it.
+        startCounter();
+        ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+        ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+        // The target with its tariff, the summary off (confirms at once), no notice window.
+        {
+            settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+            settings.save("Phonebook", "RASConnection_Büro", "");
+            settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
+            settings.save("Options", "ShowZusammenfassung", "0");
+            settings.save("Options", "RASConfirmConn", "0");
+            settings.sync();
+        }
+    }
+
+    // The Administrator's key, from the user database.
+    QByteArray administratorKey()
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
+        auto users = userdb::UserDatabase::open(dataFolder() + "VNBenutzer.dat", installationKey);
+        userdb::UserKeys keys(users, installationKey, 1000);
+        const auto admin = keys.verify(QString(), QString());
+        return admin.user ? admin.user->databaseKey : QByteArray();
+    }
+    static QString dataFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/"; }
+
     void startCounter(const QStringList& arguments = {"/UEW"})
     {
         counter.setProcessEnvironment(env);
@@ -107,41 +160,8 @@ protected:
 
 TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
 {
-    // The tariff: 1.5 cents a minute, billed by the minute, all day, every day.
-    const QString providerPath = userdb::ProviderDatabase::defaultPath();
-    QDir().mkpath(QFileInfo(providerPath).absolutePath());
-    ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
-    {
-        db::Database p = db::Database::open(providerPath);
-        db::Recordset rs = p.openTable("Provider");
-        rs.addNew();
-        rs.setField("Providername", QString("Testtarif"));
-        rs.setField("Flatrate", db::Value(false));
-        rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
-        rs.update();
-        rs.close();
-        for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
-            p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
-                              "VALUES (?, ?, ?, ?, ?, ?)")
-                          .arg(table),
-                      {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
-                       db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
-    }
-
-    // A first start writes the default settings; ours go in after it.
-    startCounter();
-    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
-    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
-    // The target with its tariff, the summary off (confirms at once), no notice window.
-    {
-        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-        settings.save("Phonebook", "RASConnection_Büro", "");
-        settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
-        settings.save("Options", "ShowZusammenfassung", "0");
-        settings.save("Options", "RASConfirmConn", "0");
-        settings.sync();
-    }
-    startCounter();
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(startCounter());
     const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
 
     MessageLinker appBox;
@@ -173,13 +193,7 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
     EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG")) << received.join(',').toStdString();
 
     // The row, read with the Administrator's key.
-    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-    const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
-    auto users = userdb::UserDatabase::open(data + "VNBenutzer.dat", installationKey);
-    userdb::UserKeys keys(users, installationKey, 1000);
-    const auto admin = keys.verify(QString(), QString());
-    ASSERT_TRUE(admin.user);
-    db::Database c = db::Database::open(data + "Vantrel530.mdb", {false, true}, admin.user->databaseKey);
+    db::Database c = db::Database::open(data + "Vantrel530.mdb", {false, true}, administratorKey());
     db::Recordset rs = c.openRecordset("SELECT Beginn, Ende, Dauer, DauerStr, Gebühren, Einheiten, Verbindung, Tarif, "
                                        "Provider, DatenGesendet, DatenEmpfangen FROM Verbindungen");
     ASSERT_FALSE(rs.eof());
@@ -227,6 +241,45 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramTakesTheSessionAndStaysUp)
     // shown against a start window of this process: CounterSessionHandOverTest.)
     EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
     EXPECT_EQ(counter.state(), QProcess::Running);
+}
+
+// A counter killed in the middle of a connection: the next start offers the
+// restore (answered yes) and the row comes from the recovery record.
+TEST_F(CounterMainRoadTest, KilledMidConnectionTheNextStartRestoresTheRow)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // the restore question
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    const QString restoreFile = qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp";
+
+    const QDateTime up = QDateTime::currentDateTime();
+    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile); }, 10000));
+    serveUntil([] { return false; }, 2500);
+    counter.kill();   // SIGKILL: nothing is tidied up
+    ASSERT_TRUE(counter.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(restoreFile));
+    writeScript("[active]\nentry = Büro\nstate = 8193\n");   // the line went down with it
+
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    EXPECT_FALSE(QFile::exists(restoreFile));
+    QFile log(home + "/mainroad-boxes.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString boxes = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(boxes.contains("question|AutoSicherung wiederherstellen?")) << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains("AutoSicherung wiederhergestellt!")) << boxes.toStdString();
+
+    db::Database c = db::Database::open(dataFolder() + "Vantrel530.mdb", {false, true}, administratorKey());
+    db::Recordset rs = c.openRecordset("SELECT Beginn, Ende, Dauer, Gebühren, Verbindung, Tarif FROM Verbindungen "
+                                       "ORDER BY Beginn DESC");
+    ASSERT_FALSE(rs.eof());
+    const QDateTime beginn = rs.field("Beginn").toDate().toDateTime();
+    EXPECT_LE(std::abs(up.secsTo(beginn)), 3);
+    EXPECT_GE(rs.field("Dauer").toLong(), 1);
+    EXPECT_EQ(rs.field("Gebühren").toCurrency(), *Currency::parse("0.0150"));
+    EXPECT_EQ(rs.field("Verbindung").toString(), "Büro");
+    EXPECT_EQ(rs.field("Tarif").toString(), "Testtarif");
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
 }
 
 } // namespace
