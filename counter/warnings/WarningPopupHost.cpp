@@ -7,6 +7,9 @@
 #include "warnings/WarningOptions.h"
 #include "warnings/frmBudgetWarnung.h"
 #include "warnings/frmGeldPopUp.h"
+#include "warnings/frmKontingentWarnung.h"
+#include "meter/MeterText.h"
+#include "warnings/AllowanceNoticeText.h"
 #include "warnings/frmSuggestBreak.h"
 #include "warnings/frmZeitwechsel.h"
 
@@ -145,6 +148,49 @@ void WarningPopupHost::timeChangeNotice(const QString& hinweis, bool newDay)
     win->Tag = QString::number(m_foreign ? m_foreign->foreground() : 0);
     hourNotice = win;
     win->show();
+}
+
+void WarningPopupHost::allowanceNotice(const QString& refillProvider, bool isTraffic, meter::MeterState& s,
+                                       const RefilledAllowance& refill)
+{
+    AllowanceNoticeInput in;
+    in.RefillProvider = refillProvider;
+    in.bIsTraffic = isTraffic;
+    in.refill = refill;
+    in.provName = s.provName;
+    in.ProvFreiminutenGesamt = s.ProvFreiminutenGesamt;
+    in.nextBillingDate = s.provNaechsterAbrechnungstermin;
+    in.provEnthaeltTelgebuehren = s.provEnthaeltTelgebuehren;
+    in.cProvTrafficKontingent = s.cProvTrafficKontingent;
+    in.lProvDatenvolumenBasis = s.lProvDatenvolumenBasis;
+    in.cTrafficEinheitBytes = s.cTrafficEinheitBytes;
+    in.slTrafficEinheitPreis = s.slTrafficEinheitPreis;
+    in.rateText = s.labels.lblProvTarif;
+    const WarningOptions& o = m_checker ? m_checker->options() : WarningOptions{};
+    in.soundFlags = o.Zeitwarnton || o.Gebuehrenwarnton;
+    const AllowanceNoticeText t = AllowanceNoticeText::make(in, m_counter.programValues());
+    switch (t.meterChange) {
+    case AllowanceNoticeText::MeterChange::VolumeUsedUp:
+        s.labels.lblFreivolumenVoll = t.lblFreivolumenVoll;
+        if (!t.priceText.isEmpty())
+            s.labels.lblProvTarif = t.priceText;
+        break;
+    case AllowanceNoticeText::MeterChange::FreeTimeUsedUp:
+        s.labels.lblFreistundenVerbraucht = meter::text::freeTime(s.ProvFreiminutenGesamt, s.freeTimeBySecond);
+        s.labels.lblFreistundenRest = QStringLiteral("0 min");
+        s.labels.lblFreistundenVoll = t.lblFreistundenVoll;
+        break;
+    default:
+        break;
+    }
+    if (t.playSound && m_sound)
+        m_sound->play(m_appPath + QStringLiteral("Budgetwarnung.wav"));
+    if (!allowanceWindow) {   // one window; a second notice while it is open keeps its first text
+        allowanceWindow = new frmKontingentWarnung(m_clock);
+        allowanceWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    allowanceWindow->fill(t);
+    allowanceWindow->show();
 }
 
 void WarningPopupHost::closeAll()

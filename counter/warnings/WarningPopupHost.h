@@ -19,6 +19,8 @@ class frmGeldPopUp;
 class frmZeitwechsel;
 class frmSuggestBreak;
 class frmBudgetWarnung;
+class frmKontingentWarnung;
+struct RefilledAllowance;
 
 // The windows of the warnings for the meter window: makes the pop-ups from the
 // checker's state, notes the foreground window in their Tag and gives it back.
@@ -41,6 +43,12 @@ public:
     void unitWarningIcon(bool red, bool muted) override;
     // frmZeitwechsel for the hour notices.
     void timeChangeNotice(const QString& hinweis, bool newDay) override;
+    // frmKontingentWarnung (MeterNotices::allowanceWarning): fills the notice from the
+    // meter state, writes the meter-window labels it changes and plays its sound.
+    // `refill` is the tariff row for a refill (readRefilledAllowance).
+    void allowanceNotice(const QString& refillProvider, bool isTraffic, meter::MeterState& s,
+                         const RefilledAllowance& refill);
+    QPointer<frmKontingentWarnung> allowanceWindow;
     // The end of the recording closes the open warnings.
     void closeAll();
 

@@ -4,6 +4,12 @@
 #include "db/Database.h"
 #include "warnings/DatabaseRatingData.h"
 #include "warnings/HourNotices.h"
+#include "warnings/RefilledAllowanceReader.h"
+#include "warnings/WarningPopupHost.h"
+#include "warnings/frmKontingentWarnung.h"
+#include "sys/SoundPlayer.h"
+
+#include <QApplication>
 
 using namespace vantrel;
 using namespace vantrel::warnings;
@@ -48,4 +54,44 @@ TEST(WarnRatingData, CountsRecentConnectionsAndSkipsUserMadeTariffs)
     HourNotices notices(rig.clock, *rig.settings, meter::CounterValues{}, &win, nullptr, nullptr, &rig.start, &data);
     notices.askProviderRating(rig.state, false);
     EXPECT_EQ(win.offered, QStringList{QStringLiteral("B|")});
+}
+
+TEST(WarnAllowanceHost, RefillFromTheProviderRowAndMinutesUsedUp)
+{
+    MeterRig rig(QDateTime(QDate(2004, 2, 10), QTime(12, 0)));
+    meter::test::TariffDef t;
+    t.name = QStringLiteral("Surf60");
+    t.kontingentBytes = 1500000000;
+    t.freisekunden = 18000;
+    rig.addTariff(t);
+    {
+        db::Database p = db::Database::open(rig.providerPath);
+        p.execute(QStringLiteral("UPDATE Provider SET DatenvolumenBasis = 1000 WHERE Providername = ?"),
+                  {db::Value(QStringLiteral("Surf60"))});
+    }
+    const RefilledAllowance refill = readRefilledAllowance(rig.ctx.databases, QStringLiteral("Surf60"));
+    EXPECT_EQ(refill.Freisekunden, 18000);
+    EXPECT_EQ(refill.DatenvolumenZeitraumKontingentBytes, 1500000000);
+    EXPECT_EQ(refill.DatenvolumenBasis, 1000);
+
+    sys::RecordingSoundPlayer sound;
+    WarningPopupHost host(rig.clock, *rig.settings, meter::CounterValues{}, &sound, nullptr, QStringLiteral("/opt/vantrel/"));
+    meter::MeterState s;
+    s.provName = QStringLiteral("Surf60");
+    host.allowanceNotice(QStringLiteral("Surf60"), true, s, refill);
+    ASSERT_TRUE(host.allowanceWindow);
+    EXPECT_TRUE(host.allowanceWindow->lblHinweis->text().contains(QStringLiteral(" 1500 MB an freiem Datenvolumen")));
+    host.allowanceWindow->close();
+    QApplication::processEvents();
+
+    s.ProvFreiminutenGesamt = 3600;
+    s.provNaechsterAbrechnungstermin = QDate(2004, 3, 1);
+    host.allowanceNotice(QString(), false, s, RefilledAllowance{});
+    EXPECT_EQ(s.labels.lblFreistundenRest, QStringLiteral("0 min"));
+    EXPECT_EQ(s.labels.lblFreistundenVoll,
+              QStringLiteral("Ihre Surf60-Freiminuten sind für diesen Abrechnungsmonat aufgebraucht. Sie erhalten am 1. März erneut 60 Freiminuten."));
+    EXPECT_EQ(host.allowanceWindow->Ueberschrift->text(), QStringLiteral("Freiminuten aufgebraucht!"));
+    EXPECT_TRUE(sound.played.isEmpty());   // neither warning sound is on
+    host.closeAll();
+    host.allowanceWindow->close();
 }
