@@ -273,6 +273,14 @@ void CounterRuntime::setTrayToolTip(const QString& text)
         m_form->trayIcon()->setToolTip(text);
 }
 
+// Until the notice window exists: a message box with the same lines (CR as the
+// counter's other boxes).
+void CounterRuntime::showBudgetLockNotice(const QString& text)
+{
+    QString lines = text;
+    m_messages.warning(lines.replace(QLatin1Char('\n'), QLatin1Char('\r')));
+}
+
 QString CounterRuntime::idleToolTip() { return m_form ? m_form->ÜberwachungsartenTrayToolTipCaption() : QString(); }
 
 std::optional<QVariantList> CounterRuntime::providerAllowance(const QString& tariff)

@@ -66,6 +66,7 @@ public:
 
     // RasMonitorHost
     void setTrayToolTip(const QString& text) override;
+    void showBudgetLockNotice(const QString& text) override;
     QString idleToolTip() override;
     std::optional<QVariantList> providerAllowance(const QString& tariff) override;
     std::optional<QDateTime> lastConnectionEnd(const QString& target) override;
