@@ -12,6 +12,12 @@ namespace {
 
 int intSetting(const settings::SettingsStore& st, const QString& sec, const char* key, int def)
 {
+    // BoolText values ("True", "False") count as 1 and 0.
+    const QString text = st.get(sec, QLatin1String(key), QString::number(def)).trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return 0;
     bool ok = false;
     const int v = st.get(sec, QLatin1String(key), QString::number(def)).trimmed().toInt(&ok);
     return ok ? v : def;

@@ -24,6 +24,7 @@
 #include "window/frmHinweis.h"
 #include "window/frmAuflegen.h"
 #include "window/frmInfoBar.h"
+#include "window/frmOptionen.h"
 
 namespace vantrel::window {
 
@@ -793,7 +794,7 @@ void frmCounter::Command3_Click()
     load.screenHeight = m_ctx.screenHeight;
     InfoBarHost host;
     host.flightChanged = [](bool) {};
-    host.openOptions = [this] { if (m_ctx.showInfoBarOptions) m_ctx.showInfoBarOptions(); };
+    host.openOptions = [this] { showInfoBarOptions(); };
     host.showManagement = [this] { mnuTrayVerbindungsordner_Click(); };
     host.toggleAutoTrennen = [this] { mnuTrayAutoTrennen_Click(); };
     host.toggleRechtzeitigTrennen = [this] { mnuTrayRechtzeitigTrennen_Click(); };
@@ -834,6 +835,45 @@ void frmCounter::Command3_Click()
         m_ctx.runTick();
     else
         bar->showFields(m_s, m_ctx.unitWarningSek, m_ctx.counter.iCurrencyDecimals, m_ctx.counter.bLand);
+}
+
+QWidget* frmCounter::optionsWindow() const
+{
+    return m_options.data();
+}
+
+void frmCounter::showInfoBarOptions()
+{
+    if (m_ctx.showInfoBarOptions) {
+        m_ctx.showInfoBarOptions();
+        return;
+    }
+    if (m_options && m_options->isVisible())
+        return;
+    OptionenContext oc;
+    oc.settings = m_ctx.settings;
+    oc.messages = m_ctx.messages;
+    oc.sectionInfoBar = m_ctx.counter.sectionInfoBar();
+    oc.sectionOptions = m_ctx.counter.sectionOptions();
+    oc.bLand = m_ctx.counter.bLand;
+    oc.mayChangeOptions = m_ctx.mayChangeOptions;
+    oc.infoBarPositionTwips = [this] {
+        return m_infoBar ? m_infoBar->pos() * kTwipsPerPixel : QPoint();
+    };
+    // The info bar is built anew at its current place.
+    oc.rebuildInfoBar = [this] {
+        const QPoint at = m_infoBar ? m_infoBar->pos() : QPoint(-1, -1);
+        if (m_infoBar)
+            delete m_infoBar.data();
+        m_s.fInfoBarShown = false;
+        Command3_Click();
+        if (m_infoBar && at.x() >= 0)
+            m_infoBar->move(at);
+    };
+    auto* f = new frmOptionen(oc);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    m_options = f;
+    f->show();
 }
 
 void frmCounter::sumPeriodTick()

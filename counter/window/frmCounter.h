@@ -48,6 +48,7 @@ struct MeterWindowContext {
     bool smallFonts = false;
     int screenWidth = 0, screenHeight = 0;           // twips; 0 = primary screen
     int unitWarningSek = 10;                         // UnitWarningSek
+    bool mayChangeOptions = true;                    // Administrator or fRechtOptionenAnpassen
     // Services of the counter.
     std::function<void()> runTick;                   // one meter tick (UpdateTimerNow)
     std::function<void()> startTick;                 // Timer1 on
@@ -60,7 +61,7 @@ struct MeterWindowContext {
     std::function<void()> askProviderRating;         // AskProviderRating(manual)
     std::function<void()> showAutoTrennen;           // frmAutoTrennen
     std::function<void()> showDownloadCalculator;    // frmDownloadCalculator
-    std::function<void()> showInfoBarOptions;        // options dialog, info bar page
+    std::function<void()> showInfoBarOptions;        // options dialog, info bar page (default: frmOptionen)
     std::function<void()> unloadBudgetWarning;       // frmBudgetWarnung
     std::function<void(std::unique_ptr<record::ConnectionSummary>)> showSummary;
     std::function<void(bool powerOff)> powerOff;
@@ -124,6 +125,8 @@ public:
     // Action help for the tool bar's hot button (0-based; -1 none).
     void showActionHelp(int hotButton);
     void sumPeriodTick();                  // tmrSummenzeitraum
+    void showInfoBarOptions();             // info bar button 2: frmOptionen unless it is open
+    QWidget* optionsWindow() const;
 
     int iconKind() const { return m_iconKind; }
     QString trayTip() const { return m_trayTip; }
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<TitleReadout> m_readout;
     QPointer<frmInfoBar> m_infoBar;
     QPointer<frmAuflegen> m_hangUpWindow;
+    QPointer<QWidget> m_options;
     std::map<QString, QAction*> m_actions;
     QList<QAction*> m_tools;
     std::map<QString, QLabel*> m_labels;

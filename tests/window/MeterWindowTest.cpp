@@ -12,6 +12,7 @@
 #include "sys/ProcessLauncher.h"
 #include "window/frmCounter.h"
 #include "window/frmInfoBar.h"
+#include "window/frmOptionen.h"
 
 using namespace vantrel;
 using namespace vantrel::window;
@@ -350,4 +351,64 @@ TEST(WindowMeterWindow, HangUpWindowShowsUntilTheConnectionWindowsGo)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w->hangUpWindow(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WindowInfoBarOptions, RightsCycleAndRebuild)
+{
+    // a user without the right: the sample changes, nothing is stored, the bar stays
+    Rig rig;
+    rig.ctx.mayChangeOptions = false;
+    auto w = rig.make();
+    w->Command3_Click();
+    QPointer<frmInfoBar> before = w->infoBar();
+    w->showInfoBarOptions();
+    auto* opt = qobject_cast<frmOptionen*>(w->optionsWindow());
+    ASSERT_NE(opt, nullptr);
+    w->showInfoBarOptions();   // open already: nothing new
+    EXPECT_EQ(w->optionsWindow(), opt);
+    opt->setPeriod(4);
+    opt->mnuSummeAusblenden_Click();
+    EXPECT_FALSE(opt->lblGeldSumme->isVisibleTo(opt));
+    EXPECT_TRUE(opt->chkInfoBarSummenfeld->isVisibleTo(opt));
+    EXPECT_EQ(opt->Frame1->width(), 1960 / kTwipsPerPixel);
+    opt->Command2_Click();
+    EXPECT_TRUE(rig.settings.keys(QStringLiteral("Anna_InfoBar")).isEmpty());
+    EXPECT_EQ(w->infoBar(), before.data());
+
+    // with the right: period 4 with the sum field off is stored, the bar is rebuilt without it
+    rig.ctx.mayChangeOptions = true;
+    auto w2 = rig.make();
+    w2->Command3_Click();
+    w2->infoBar()->move(100, 50);
+    w2->showInfoBarOptions();
+    auto* opt2 = qobject_cast<frmOptionen*>(w2->optionsWindow());
+    ASSERT_NE(opt2, nullptr);
+    opt2->setPeriod(4);
+    opt2->mnuSummeAusblenden_Click();
+    opt2->mnuZeitInMinuten_Click();
+    EXPECT_EQ(opt2->lblZeit->text(), QStringLiteral("58 min"));
+    opt2->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-infobar-options.png")));
+    opt2->Command2_Click();
+    EXPECT_EQ(rig.settings.get(QStringLiteral("Anna_InfoBar"), QStringLiteral("SumFieldPeriod")), QStringLiteral("4"));
+    EXPECT_EQ(rig.settings.get(QStringLiteral("Anna_InfoBar"), QStringLiteral("ShowSumField")), QStringLiteral("0"));
+    EXPECT_EQ(rig.settings.get(QStringLiteral("Anna_InfoBar"), QStringLiteral("ShowTimeInMinutes")), QStringLiteral("True"));
+    ASSERT_NE(w2->infoBar(), nullptr);
+    EXPECT_TRUE(rig.state.fInfoBarShown);
+    EXPECT_FALSE(w2->infoBar()->lblGeldSumme->isVisibleTo(w2->infoBar()));
+    EXPECT_TRUE(w2->infoBar()->options().fInfoBarShowTimeInMinutes);
+    EXPECT_EQ(w2->infoBar()->pos(), QPoint(100, 50));
+}
+
+TEST(WindowInfoBarOptions, SampleWidths)
+{
+    struct Case { int sum, rest, always, frame, backdrop; };
+    for (Case c : {Case{1, 1, 0, 2712, 2820}, Case{0, 1, 0, 1960, 2062}, Case{1, 0, 0, 1536, 1646},
+                   Case{1, 0, 1, 1960, 2062}, Case{0, 0, 0, 768, 880}, Case{0, 0, 1, 2836, 2936}}) {
+        InfoBarOptionsEdit e;
+        e.iInfoBarSummeAnzeigen = c.sum;
+        e.iInfoBarRestAnzeigen = c.rest;
+        e.iInfoBarSymbolleisteImmer = c.always;
+        EXPECT_EQ(e.sampleFrameWidth(), c.frame);
+        EXPECT_EQ(e.sampleBackdropWidth(), c.backdrop);
+    }
 }
