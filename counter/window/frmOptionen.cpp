@@ -1,6 +1,8 @@
 #include "window/frmOptionen.h"
 
 #include <QGridLayout>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -31,8 +33,12 @@ frmOptionen::frmOptionen(OptionenContext ctx, QWidget* parent) : QDialog(parent)
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setFixedHeight(kDesignHeight / kTwipsPerPixel + 6);
+    QFont sampleFont = Frame1->font();   // the info bar's own size
+    sampleFont.setPixelSize(10);
+    Frame1->setFont(sampleFont);
     auto* g = new QHBoxLayout(Frame1);
-    g->setContentsMargins(4, 2, 4, 2);
+    g->setContentsMargins(3, 2, 3, 2);
+    g->setSpacing(6);
     auto label = [&](const char* name) {
         auto* l = new QLabel(Frame1);
         l->setObjectName(QLatin1String(name));
@@ -164,7 +170,10 @@ void frmOptionen::refreshSample()
     chkInfoBarSummenfeld->setChecked(false);
     chkInfoBarRest->setVisible(!rest);
     chkInfoBarRest->setChecked(false);
-    Frame1->setFixedWidth(m_e.sampleFrameWidth() / kTwipsPerPixel);
+    // The sample keeps the bar's widths unless this system's fonts need a little more.
+    Frame1->setMinimumWidth(0);
+    Frame1->setMaximumWidth(QWIDGETSIZE_MAX);
+    Frame1->setFixedWidth(std::max(m_e.sampleFrameWidth() / kTwipsPerPixel, Frame1->sizeHint().width()));
     mnuZeit->actions()[0]->setChecked(m_e.fInfoBarZeitInMinuten);
     for (int p = 0; p < 4; ++p)
         mnuSumme->actions()[p]->setChecked(m_e.iInfoBarSummeZeitraum == p + 1);

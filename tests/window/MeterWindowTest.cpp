@@ -370,7 +370,8 @@ TEST(WindowInfoBarOptions, RightsCycleAndRebuild)
     opt->mnuSummeAusblenden_Click();
     EXPECT_FALSE(opt->lblGeldSumme->isVisibleTo(opt));
     EXPECT_TRUE(opt->chkInfoBarSummenfeld->isVisibleTo(opt));
-    EXPECT_EQ(opt->Frame1->width(), 1960 / kTwipsPerPixel);
+    EXPECT_GE(opt->Frame1->width(), 1960 / kTwipsPerPixel);
+    EXPECT_LT(opt->Frame1->width(), 2712 / kTwipsPerPixel);
     opt->Command2_Click();
     EXPECT_TRUE(rig.settings.keys(QStringLiteral("Anna_InfoBar")).isEmpty());
     EXPECT_EQ(w->infoBar(), before.data());
