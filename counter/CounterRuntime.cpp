@@ -140,7 +140,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, this);
     mc.startServices = m_recordingStartServices.get();
 
-    record::RecordContext rc = recordContext();
+    m_recordContext = recordContext();
 
     meter::MeterState ms;
     ms.kind = kind;
@@ -150,13 +150,10 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     ms.budgets = budgetValues();
 
     m_state.recording = true;
-    m_session = std::make_unique<RecordingSession>(std::move(mc), std::move(rc), std::move(ms));
+    m_session = std::make_unique<RecordingSession>(std::move(mc), m_recordContext, std::move(ms));
     m_recordingStartServices->setRecording(&m_session->state());
-    m_session->onEnded = [this] {
-        // A summary shown in its window confirms later; the counter is idle meanwhile.
-        if (m_session && m_state.recording)
-            returnToIdle();
-    };
+    // The summary's confirmation returns the counter to idle (RecordHost::returnToIdle),
+    // at once when the summary is off, else when its window closes.
     m_session->start();
 }
 

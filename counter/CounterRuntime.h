@@ -117,6 +117,7 @@ private:
     billing::BillingContext m_billing;
     std::unique_ptr<billing::ProviderListUpdate> m_recordingProviderList;
     std::unique_ptr<billing::MeterStartServices> m_recordingStartServices;
+    record::RecordContext m_recordContext;   // of the recording and its summary
     std::unique_ptr<RecordingSession> m_session;
 };
 

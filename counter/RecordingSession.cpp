@@ -6,9 +6,9 @@
 
 namespace vantrel::counter {
 
-RecordingSession::RecordingSession(meter::MeterContext meterContext, record::RecordContext recordContext,
+RecordingSession::RecordingSession(meter::MeterContext meterContext, record::RecordContext& recordContext,
                                    meter::MeterState state)
-    : m_meterContext(std::move(meterContext)), m_recordContext(std::move(recordContext)), m_state(std::move(state))
+    : m_meterContext(std::move(meterContext)), m_recordContext(recordContext), m_state(std::move(state))
 {
     m_writer = std::make_unique<record::RestoreRecordWriter>(m_recordContext.stateFolder, m_meterContext.startWindow);
     m_meterContext.recovery = m_writer.get();

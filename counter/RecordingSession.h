@@ -23,15 +23,17 @@ namespace vantrel::counter {
 class RecordingSession : public record::RecordingWindow, public meter::ConnectionControl {
 public:
     // `meterContext` and `recordContext` are filled by the caller; the session puts
-    // itself in as control, window and recovery writer.
-    RecordingSession(meter::MeterContext meterContext, record::RecordContext recordContext, meter::MeterState state);
+    // itself in as control, window and recovery writer. The record context must
+    // outlive a summary window the session shows (the summary keeps a reference).
+    RecordingSession(meter::MeterContext meterContext, record::RecordContext& recordContext, meter::MeterState state);
     ~RecordingSession() override;
 
     // EinstellungenTreffen and the first tick; then the timers run. False when the
     // recording ended at once.
     bool start();
 
-    // Called (queued) once the recording has ended and the summary is confirmed or shown.
+    // Called (queued) once the window's unload ran: the summary is confirmed (its
+    // confirmation returned the counter to idle) or shown (it will when confirmed).
     std::function<void()> onEnded;
 
     meter::MeterState& state() { return m_state; }
@@ -51,7 +53,7 @@ private:
     void finish();
 
     meter::MeterContext m_meterContext;
-    record::RecordContext m_recordContext;
+    record::RecordContext& m_recordContext;
     meter::MeterState m_state;
     std::unique_ptr<record::RestoreRecordWriter> m_writer;
     std::unique_ptr<meter::MeterEngine> m_engine;
