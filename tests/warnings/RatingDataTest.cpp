@@ -26,8 +26,11 @@ struct RatingWindows : HourNoticeWindows {
 TEST(WarnRatingData, CountsRecentConnectionsAndSkipsUserMadeTariffs)
 {
     MeterRig rig(QDateTime(QDate(2004, 2, 10), QTime(12, 0)));
-    rig.addTariff({QStringLiteral("A")});
-    rig.addTariff({QStringLiteral("B")});
+    meter::test::TariffDef a, b;
+    a.name = QStringLiteral("A");
+    b.name = QStringLiteral("B");
+    rig.addTariff(a);
+    rig.addTariff(b);
     {
         db::Database p = db::Database::open(rig.providerPath);
         p.execute(QStringLiteral("UPDATE Provider SET SelbstAngelegtDatum = ? WHERE Providername = ?"),
