@@ -42,6 +42,8 @@ public:
     void setUnattended(bool unattended) { m_unattended = unattended; }
 
     RasMonitor& monitor() { return m_monitor; }
+    // One poll (the timer's slot; tests call it directly).
+    void poll();
     bool polling() const { return m_pollTimer.isActive(); }
     int pollInterval() const { return m_pollTimer.interval(); }
     RecordingSession* recording() { return m_session.get(); }
@@ -92,7 +94,6 @@ signals:
     void recordingEnded();
 
 private:
-    void poll();
     meter::CounterValues counterValues() const;
     record::RecordContext recordContext();
     // Rebuilt from the state at each use: the log-on may have changed the user.

@@ -1,0 +1,107 @@
+// The counter's running parts on the fake Remote Access backend: the poll
+// intervals, no poll while recording, the way back to idle after the summary,
+// and auto-connect paused while recording.
+#include "QtPrinters.h"
+
+#include "CounterRuntime.h"
+#include "CounterState.h"
+
+#include "TestEnv.h"
+
+#include "ras/FakeRasBackend.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::counter;
+
+namespace {
+
+QString freshFile(const QString& path)
+{
+    QFile::remove(path);
+    return path;
+}
+
+class CounterRuntimeTest : public ::testing::Test {
+protected:
+    CounterRuntimeTest()
+        : settings(freshFile(test::homeDir() + "/runtime.ini")),
+          runtime(state, settings, boxes, ras, sys::SystemClock::instance())
+    {
+        state.fCheckRAS = true;
+        state.sSectionOptions = "Options";
+        state.sSectionPhonebook = "Phonebook";
+        state.sTempPath = test::homeDir() + "/runtime-state/";
+        state.sVerbindungsDB = test::homeDir() + "/runtime-missing/Vantrel530.mdb";   // none: the row cannot be stored
+        state.session.sDatenordner = test::homeDir() + "/runtime-missing/";
+        state.session.databaseKey = "key";
+        settings.save("Phonebook", "RASConnection_Büro", "");
+        settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
+        settings.save("Options", "ShowZusammenfassung", "0");
+    }
+
+    settings::SettingsStore settings;
+    sys::ScriptedMessageBoxService boxes;
+    ras::FakeRasBackend ras;
+    CounterState state;
+    CounterRuntime runtime;
+};
+
+TEST_F(CounterRuntimeTest, PollIntervalsNoPollWhileRecordingAndBackToIdle)
+{
+    runtime.startMonitoring();
+    EXPECT_TRUE(runtime.polling());
+    EXPECT_EQ(runtime.pollInterval(), 1000);
+
+    const auto h = ras.addConnection("Büro", ras::ConnState::ConnectDevice);
+    runtime.poll();
+    EXPECT_EQ(runtime.pollInterval(), 500);
+    EXPECT_FALSE(state.recording);
+
+    settings.save("Options", "AutoConnectRAS", "Büro");
+    runtime.startAutoConnect(3);
+    ras.connection(h)->state = ras::ConnState::Connected;
+    runtime.poll();
+    EXPECT_FALSE(runtime.polling());
+    ASSERT_NE(runtime.recording(), nullptr);
+    EXPECT_TRUE(state.recording);
+    EXPECT_EQ(state.sVerbindungsziel, "Büro");
+    EXPECT_EQ(runtime.recording()->state().hRasConn, h);
+    EXPECT_TRUE(state.dVerbindungsbeginn.isValid());
+    EXPECT_EQ(state.dVerbindungsbeginn.time().msec(), 0);
+    runtime.poll();   // a stray timer event starts nothing new
+    EXPECT_FALSE(runtime.polling());
+
+    // The line goes; the summary is off and confirms at once (the row cannot be
+    // stored here: the record stays for the next start).
+    QSignalSpy ended(&runtime, &CounterRuntime::recordingEnded);
+    ras.removeConnection(h);
+    runtime.recording()->endRecording(runtime.recording()->state());
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(runtime.recording(), nullptr);
+    EXPECT_FALSE(state.recording);
+    EXPECT_TRUE(state.hRasConn.isEmpty());
+    EXPECT_TRUE(runtime.polling());
+    EXPECT_EQ(runtime.pollInterval(), 1200);
+    EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::DialUnattended).size(), 0);
+}
+
+TEST_F(CounterRuntimeTest, ManualRecordingHasNoLineToWatch)
+{
+    runtime.startMonitoring();
+    runtime.startManualRecording("Von Hand");
+    ASSERT_NE(runtime.recording(), nullptr);
+    EXPECT_FALSE(runtime.polling());
+    EXPECT_TRUE(state.fManuelleVerbindung);
+    EXPECT_EQ(runtime.recording()->state().kind, meter::ConnectionKind::Manual);
+    EXPECT_TRUE(runtime.recording()->state().hRasConn.isEmpty());
+}
+
+} // namespace
