@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "window/DropShadow.h"
 #include "window/InfoBarLayout.h"
 
 namespace vantrel::window {
@@ -34,6 +35,7 @@ frmAuflegen::frmAuflegen(int sw, int sh, QWidget* parent)
         sh = r.height() * kTwipsPerPixel;
     }
     move((sw - 3516) / 2 / kTwipsPerPixel, ((sh - 1776) / 2 - 200) / kTwipsPerPixel);
+    DropShadow::attachTo(this, 5);
     show();
     repaint();   // visible before the blocking hang-up starts
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/SoundPlayer.h"
 #include "window/DontShowTags.h"
 #include "window/frmHinweis.h"
 #include "window/frmAuflegen.h"
@@ -794,6 +796,10 @@ void frmCounter::Command3_Click()
     load.screenHeight = m_ctx.screenHeight;
     InfoBarHost host;
     host.flightChanged = [](bool) {};
+    host.flightSound = [this] {
+        if (m_ctx.sound)
+            m_ctx.sound->play(QDir(m_ctx.sAppPath).filePath(QStringLiteral("Flucht.wav")));
+    };
     host.openOptions = [this] { showInfoBarOptions(); };
     host.showManagement = [this] { mnuTrayVerbindungsordner_Click(); };
     host.toggleAutoTrennen = [this] { mnuTrayAutoTrennen_Click(); };

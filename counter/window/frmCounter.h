@@ -24,7 +24,7 @@
 #include "window/TitleReadout.h"
 
 namespace vantrel::settings { class SettingsStore; }
-namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; class SoundPlayer; }
 
 namespace vantrel::window {
 
@@ -37,6 +37,8 @@ struct MeterWindowContext {
     settings::SettingsStore* settings = nullptr;
     sys::MessageBoxService* messages = nullptr;
     sys::ProcessLauncher* launcher = nullptr;
+    sys::SoundPlayer* sound = nullptr;               // the info bar's flight sound
+    QString sAppPath;                                // folder of "Flucht.wav"
     ForeignWindows* windows = nullptr;               // title read-out; null = not available
     IcmpEcho* echo = nullptr;                        // keep-alive; null = SocketIcmpEcho of the window
     QString keepAliveAddress = defaultKeepAliveAddress();

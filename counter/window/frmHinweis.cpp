@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "settings/SettingsStore.h"
+#include "window/DropShadow.h"
 #include "window/InfoBarLayout.h"
 
 namespace vantrel::window {
@@ -36,6 +37,8 @@ frmHinweis::frmHinweis(NoticeWindow kind, settings::SettingsStore& settings, con
     cmdOK_XP->setDefault(true);
     lay->addWidget(cmdOK_XP, 0, Qt::AlignHCenter);
     connect(cmdOK_XP, &QPushButton::clicked, this, &QDialog::accept);
+    if (kind == NoticeWindow::Tip)
+        DropShadow::attachTo(this, 16);
     if (kind == NoticeWindow::Hint) {
         setAutoFillBackground(true);
         QPalette p = palette();

@@ -312,6 +312,8 @@ void frmInfoBar::flee(bool ctrlDown)
     if (!m_o.escapeFromMouse || ctrlDown || m_fleeing)
         return;
     m_fleeing = true;
+    if (m_o.animateEscape && m_host.flightSound)
+        m_host.flightSound();
     const Flight f = infoBarFlight(x() * kTwipsPerPixel, width() * kTwipsPerPixel, m_sw, m_o.animateEscape);
     for (int left : f.steps)
         move(px(left), y());

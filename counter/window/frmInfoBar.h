@@ -44,7 +44,7 @@ struct InfoBarHost {
     std::function<void()> toggleRechtzeitigTrennen;       // button 7
     std::function<void()> hangUp;                         // button 8
     std::function<void()> unloaded;                       // fInfoBarShown := False, menu text, button 1 up
-    std::function<void(const QString& tag, const QString& text)> tip;
+    std::function<void()> flightSound;                    // "Flucht.wav", not waited for
 };
 
 // Load settings of the info bar that come from the connection and the counter.

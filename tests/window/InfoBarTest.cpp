@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPointer>
 
 #include "settings/SettingsStore.h"
 #include "support/TestEnv.h"
 #include "window/DontShowTags.h"
+#include "window/DropShadow.h"
 #include "window/InfoBarLayout.h"
 #include "window/frmHinweis.h"
 #include "window/frmInfoBar.h"
@@ -345,4 +347,46 @@ TEST(WindowInfoBarForm, FlightMovesTheBarUnlessCtrlIsHeld)
     EXPECT_EQ(bar.x(), 200 / kTwipsPerPixel);
     bar.flee(false);
     EXPECT_EQ(bar.x(), home);
+}
+
+TEST(WindowDropShadow, PlaceRampsAndLifetime)
+{
+    // owner 10,10 to 310,110, thickness 5
+    const QRect owner(10, 10, 300, 100);
+    EXPECT_EQ(DropShadow::placeFor(owner, DropShadow::Right, 5), QRect(310, 15, 5, 100));
+    EXPECT_EQ(DropShadow::placeFor(owner, DropShadow::Bottom, 5), QRect(15, 110, 300, 5));
+
+    // bottom: darkest along the owner's edge (top row), fading down and to both ends
+    const QImage b = DropShadow::bitmap(DropShadow::Bottom, 300, 5);
+    EXPECT_EQ(b.pixelColor(150, 0).alpha(), 255 * 4 / 5);
+    EXPECT_EQ(b.pixelColor(150, 4).alpha(), 0);
+    EXPECT_LT(b.pixelColor(1, 0).alpha(), b.pixelColor(150, 0).alpha());
+    EXPECT_LT(b.pixelColor(298, 0).alpha(), b.pixelColor(150, 0).alpha());
+    // right: darkest next to the owner (left column), fading right and to the top
+    const QImage r = DropShadow::bitmap(DropShadow::Right, 5, 95);
+    EXPECT_EQ(r.pixelColor(0, 94).alpha(), 255);
+    EXPECT_LT(r.pixelColor(4, 94).alpha(), r.pixelColor(0, 94).alpha());
+    EXPECT_LT(r.pixelColor(0, 0).alpha(), r.pixelColor(0, 94).alpha());
+
+    settings::SettingsStore st(vantrel::test::homeDir() + QStringLiteral("/s.ini"));
+    QPointer<frmHinweis> tip = new frmHinweis(NoticeWindow::Tip, st, QStringLiteral("DontShow"));
+    tip->show();
+    QList<DropShadow*> shadows = tip->findChildren<DropShadow*>();
+    ASSERT_EQ(shadows.size(), 2);
+    for (DropShadow* s : shadows) {
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_TRUE(s->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+    tip->move(tip->pos() + QPoint(40, 30));   // the shadows follow
+    const QRect frame = tip->frameGeometry();
+    QList<QRect> places;
+    for (DropShadow* s : shadows)
+        places << s->geometry();
+    EXPECT_TRUE(places.contains(DropShadow::placeFor(frame, DropShadow::Right, 16)));
+    EXPECT_TRUE(places.contains(DropShadow::placeFor(frame, DropShadow::Bottom, 16)));
+    QPointer<DropShadow> one = shadows[0];
+    tip->close();   // deletes itself and its shadows
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tip.isNull());
+    EXPECT_TRUE(one.isNull());
 }
