@@ -31,6 +31,8 @@ public:
     virtual void refreshTariffList() {}
     virtual void runDateRoutine() {}
     virtual void startMonitoring() {}
+    // The monitoring kinds were read again (ÜBERWACHUNGSARTEN_AKTUALISIEREN).
+    virtual void monitoringKindsChanged() {}
     virtual void startManualRecording(const QString& target) {}
     virtual void startAutoConnect(int fiveSecondIntervals) {}
     virtual void autoConnectConfigured() {}

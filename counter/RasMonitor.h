@@ -66,6 +66,8 @@ public:
     // (a recording started).
     int poll();
     int interval() const { return m_interval; }
+    // ShowRASConn is read again at the next poll.
+    void rereadOptions() { m_initialised = false; }
     // Start of monitoring and after a recording.
     void reset(int interval = kIdleMs);
 

@@ -366,7 +366,24 @@ void frmStart::passwordChanged() {}
 void frmStart::recomputeBudgets() { m_parts.recomputeBudgets(); }
 void frmStart::refreshSummaryCategories() { m_parts.refreshSummaryCategories(); }
 void frmStart::startManualRecording(const QString& target) { m_parts.startManualRecording(target); }
-void frmStart::startMonitoring() { m_parts.startMonitoring(); }
+// ÜBERWACHUNGSARTEN_AKTUALISIEREN: the monitoring kinds again (read without default),
+// the ISDN monitor started or closed to match, the dialer warning and the tooltip.
+void frmStart::startMonitoring()
+{
+    const QString opt = m_state.sSectionOptions;
+    m_state.fCheckRAS = m_settings.get(opt, QStringLiteral("CheckRAS")).trimmed().toInt() != 0;
+    m_state.iCheckISDNCAPI = m_settings.get(opt, QStringLiteral("CheckISDNCAPI")).trimmed().toInt();
+    const QString isdnMonitor = ipc::MessageLinker::wellKnownHandle(QLatin1String(ipc::kIsdnMonitorWindow));
+    const bool isdnRuns = ipc::MessageLinker::exists(isdnMonitor);
+    if (m_state.iCheckISDNCAPI != 0 && !isdnRuns)
+        startIsdnMonitor();
+    else if (m_state.iCheckISDNCAPI == 0 && isdnRuns)
+        ipc::MessageLinker::send(isdnMonitor, QStringLiteral("WM_CLOSE"), QString(), 500);
+    m_state.DialerWarning = m_settings.get(opt, QStringLiteral("DialerWarning"), QStringLiteral("1")).trimmed().toInt();
+    m_parts.monitoringKindsChanged();
+    if (m_trayIcon && !m_state.recording)
+        m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
+}
 
 bool frmStart::mayEndCounter()
 {

@@ -198,3 +198,26 @@ TEST_F(CounterFrmStartTest, SecondStartOnlyRaisesARunningManagementWindow)
 }
 
 } // namespace
+
+namespace {
+
+// ÜBERWACHUNGSARTEN_AKTUALISIEREN: the kinds read again, the ISDN monitor started
+// to match (closing it is the monitor's "WM_CLOSE" box text).
+TEST_F(CounterFrmStartTest, MonitoringKindsAreReadAgain)
+{
+    state.sSectionOptions = "Options";
+    state.fCheckRAS = true;
+    settings.save("Options", "CheckRAS", "0");
+    settings.save("Options", "CheckISDNCAPI", "1");
+    settings.save("Options", "DialerWarning", "0");
+    ASSERT_TRUE(form.openChannel());
+    form.startMonitoring();
+    EXPECT_FALSE(state.fCheckRAS);
+    EXPECT_EQ(state.iCheckISDNCAPI, 1);
+    EXPECT_EQ(state.DialerWarning, 0);
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, "VNCAPI");
+    EXPECT_EQ(form.ÜberwachungsartenTrayToolTipCaption(), "Vantrel - Überwacht das ISDN-CAPI");
+}
+
+} // namespace
