@@ -351,6 +351,8 @@ void frmCounter::buildPages()
     picAktionen = page("picAktionen");
     {
         auto* v = new QVBoxLayout(picAktionen);
+        picAktionen->setMouseTracking(true);
+        picAktionen->installEventFilter(this);
         lblAktionenDesc = new QLabel(QStringLiteral("Vantrel bietet Ihnen während der Verbindung folgende Aktionen an."),
                                      picAktionen);
         lblAktionenDesc->setWordWrap(true);
@@ -1227,9 +1229,22 @@ void frmCounter::keyPressEvent(QKeyEvent* e)
 
 void frmCounter::closeEvent(QCloseEvent* e)
 {
-    // The close box hangs up, as the old window's QueryUnload did through the recording end.
+    // The close box asks the recording end; closing the window ends the recording.
     e->ignore();
+    if (m_ctx.queryUnloadCloseBox) {
+        if (!m_ctx.queryUnloadCloseBox())
+            unloadWindow();
+        return;
+    }
     hangUpConnection(m_s);
+}
+
+bool frmCounter::eventFilter(QObject* o, QEvent* e)
+{
+    // Moving over the actions page outside the tool bar ends the action help.
+    if (o == picAktionen && e->type() == QEvent::MouseMove && !lblActionHeader->text().isEmpty())
+        resetActionHelp();
+    return QWidget::eventFilter(o, e);
 }
 
 } // namespace vantrel::window

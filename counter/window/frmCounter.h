@@ -57,6 +57,9 @@ struct MeterWindowContext {
     std::function<void()> stopTick;                  // Timer1 off
     std::function<void()> hangUp;                    // RecordingEnd::hangUpConnection
     std::function<void()> unload;                    // RecordingEnd::unload and the window's end
+    // The close box: RecordingEnd::queryUnload(CloseBox); true = cancelled. When it is not
+    // cancelled, `unload` runs.
+    std::function<bool()> queryUnloadCloseBox;
     std::function<bool()> raiseManagement;           // hWndVNApp is a window: brought to the front
     std::function<void()> checkForUpdates;           // frmTarifupdate, manual check
     std::function<void()> synchroniseClock;          // fManualTimeSynchronization, RunStartupChecks
@@ -161,6 +164,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildPages();

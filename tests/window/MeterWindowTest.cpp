@@ -413,3 +413,21 @@ TEST(WindowInfoBarOptions, SampleWidths)
         EXPECT_EQ(e.sampleBackdropWidth(), c.backdrop);
     }
 }
+
+TEST(WindowMeterWindow, CloseBoxAsksTheRecordingEnd)
+{
+    Rig rig;
+    int unloads = 0;
+    bool cancel = true;
+    rig.ctx.queryUnloadCloseBox = [&] { return cancel; };
+    rig.ctx.unload = [&] { ++unloads; };
+    auto w = rig.make();
+    w->show();
+    w->close();
+    EXPECT_EQ(unloads, 0);
+    EXPECT_TRUE(w->isVisible());
+    cancel = false;
+    w->close();
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(rig.hangUps, 0);
+}
