@@ -11,6 +11,7 @@
 #include "window/DropShadow.h"
 #include "window/InfoBarLayout.h"
 #include "window/frmHinweis.h"
+#include "window/frmMeldung.h"
 #include "window/frmInfoBar.h"
 
 using namespace vantrel;
@@ -389,4 +390,16 @@ TEST(WindowDropShadow, PlaceRampsAndLifetime)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tip.isNull());
     EXPECT_TRUE(one.isNull());
+}
+
+TEST(WindowMessageWindow, TextIconAndPlace)
+{
+    frmMeldung m(1024 * kTwipsPerPixel, 768 * kTwipsPerPixel);
+    m.lblText->setText(QStringLiteral("Die Tarife konnten nicht aktualisiert werden."));
+    m.PaintWarningIcon();
+    m.show();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Vantrel"));
+    EXPECT_FALSE(m.picWarningSymbolHost->pixmap().isNull());
+    EXPECT_EQ(m.pos(), QPoint((15360 - 7044) / 2 / 15, ((11520 - 4644) / 2 - 50) / 15));
+    m.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-message.png")));
 }
