@@ -352,7 +352,14 @@ void frmInfoBar::revealTick()
 bool frmInfoBar::eventFilter(QObject* o, QEvent* e)
 {
     const bool bar = o == RestPr || o == Image1;
-    if (e->type() == QEvent::MouseButtonPress) {
+    if (e->type() == QEvent::MouseButtonRelease && bar
+        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        // the right button on the bar opens the options, as the info bar tip says
+        m_buttonOpenedWindow = true;
+        if (m_host.openOptions)
+            m_host.openOptions();
+        return true;   // not again for Image1 below
+    } else if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::LeftButton) {
             if (bar && !m_unfolded)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
+#include <QTest>
 
 #include "settings/SettingsStore.h"
 #include "support/TestEnv.h"
@@ -402,4 +403,18 @@ TEST(WindowMessageWindow, TextIconAndPlace)
     EXPECT_FALSE(m.picWarningSymbolHost->pixmap().isNull());
     EXPECT_EQ(m.pos(), QPoint((15360 - 7044) / 2 / 15, ((11520 - 4644) / 2 - 50) / 15));
     m.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-message.png")));
+}
+
+TEST(WindowInfoBarForm, RightClickOnTheBarOpensTheOptions)
+{
+    const meter::MeterState s = runningConnection();
+    int opened = 0;
+    InfoBarHost host;
+    host.openOptions = [&] { ++opened; };
+    frmInfoBar bar(InfoBarLoad{}, s, host);
+    bar.show();
+    QTest::mouseClick(bar.RestPr, Qt::RightButton);
+    EXPECT_EQ(opened, 1);
+    QTest::mouseClick(bar.lblZeit, Qt::RightButton);
+    EXPECT_EQ(opened, 1);
 }
