@@ -1,0 +1,175 @@
+#include "CounterStop.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "shell/ShellLink.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "sys/XdgFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vantrel::logon {
+
+void CounterStopHost::closeIsdnMonitor()
+{
+    const QString box = ipc::MessageLinker::wellKnownHandle(QStringLiteral("VNCAPI"));
+    if (ipc::MessageLinker::exists(box))
+        ipc::MessageLinker::sendText(box, QStringLiteral("WM_CLOSE"), 5000);
+}
+
+CounterStop::CounterStop(settings::SettingsStore& settings, const sys::Clock& clock,
+                         sys::MessageBoxService& messages, CounterStopHost& host)
+    : m_settings(settings), m_clock(clock), m_messages(messages), m_host(host)
+{
+}
+
+QString CounterStop::backupFileName(const QString& keyName)
+{
+    const QString prefix = QStringLiteral("Automatische Sicherung von ");
+    if (keyName.isEmpty())
+        return prefix + QStringLiteral("Vantrel530.mdb");
+    return prefix + keyName + QStringLiteral("s ") + QStringLiteral("Vantrel530.mdb");
+}
+
+QString CounterStop::dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+QString CounterStop::amountText(double value)
+{
+    const QString text = QString::number(value, 'g', 7);
+    return value >= 0 ? QLatin1Char(' ') + text : text;
+}
+
+void CounterStop::markLoggedOff(db::Database& userDb, const QString& benutzername)
+{
+    userDb.execute(QStringLiteral("UPDATE Benutzer SET Benutzer.Abgemeldet = Now() WHERE Benutzer.Benutzername = ?"),
+                   {db::Value(benutzername)});
+}
+
+namespace {
+
+// Copies through a temporary file that replaces the target only when complete, so
+// a failed copy never destroys the last good backup.
+bool copyAtomically(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = source.read(buffer, sizeof buffer);
+        if (n < 0) {
+            target.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (target.write(buffer, n) != n) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return target.commit();
+}
+
+} // namespace
+
+bool CounterStop::dailyBackup(const StopContext& c)
+{
+    const QString current = c.VNUserKey + QStringLiteral("CurrentSettings");
+    const QString global = c.VNUserKey + QStringLiteral("Global");
+    if (m_settings.get(current, QStringLiteral("MakeDailyBackup"), QStringLiteral("1")).trimmed().toInt() == 0)
+        return false;
+    const QString today = dateText(m_clock.now().date());
+    if (m_settings.get(global, QStringLiteral("LastBackup"), QStringLiteral("01-01-1998")) == today)
+        return false;
+    QString folder = m_settings.get(current, QStringLiteral("BackupPath"));
+    if (folder.isEmpty())
+        return false;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (!copyAtomically(c.sVerbindungsDB, folder + backupFileName(c.sUrsprungsbenutzername)))
+        return false;   // LastBackup stays, so the next stop tries again
+    m_settings.save(global, QStringLiteral("LastBackup"), today);
+    return true;
+}
+
+bool CounterStop::autostartQuestion(const StopContext& c)
+{
+    const QString dontShow = c.VNUserKey + QStringLiteral("DontShow");
+    if (m_settings.get(dontShow, QStringLiteral("AutoRunQuestion"), QStringLiteral("0")).trimmed() != QLatin1String("0"))
+        return false;
+    m_settings.save(dontShow, QStringLiteral("AutoRunQuestion"), QStringLiteral("1"));
+    const QString folder = sys::XdgFolders::autostartDir();
+    for (const char* name : {"PQT7 Vantrel-Autostart.lnk", "Vantrel 2004-Autostart.lnk", "Vantrel 2002-Autostart.lnk",
+                             "Vantrel 2000-Autostart.lnk", "Vantrel-Autostart.lnk"}) {
+        if (QFileInfo::exists(shell::desktopFilePathFor(QDir(folder).filePath(QString::fromLatin1(name)))))
+            return false;
+    }
+    const auto answer = m_messages.questionYesNo(
+        QStringLiteral("Möchten Sie, dass Vantrel in Zukunft beim Start von Windows\nautomatisch gestartet wird, um "
+                       "Ihre Verbindungen aufzuzeichnen?"),
+        QStringLiteral("Vantrel"));
+    if (answer != sys::MessageBoxService::Answer::Yes)
+        return false;
+    QDir().mkpath(folder);
+    shell::ShellLinkSpec link;
+    link.linkFile = QDir(folder).filePath(QStringLiteral("Vantrel-Autostart.lnk"));
+    // The counter itself starts with the session; there is no separate autostart program.
+    link.target = c.sAppPath + QStringLiteral("Vantrel");
+    link.workingFolder = c.sAppPath;
+    link.description = QStringLiteral("Startet Vantrel beim Start von Windows und überwacht im Hintergrund auf "
+                                      "Verbindungen, um sie aufzuzeichnen.");
+    link.iconFile = link.target;
+    link.showCommand = shell::SW_SHOWNORMAL;
+    return shell::CreateShellLink(link);
+}
+
+void CounterStop::run(const StopContext& c)
+{
+    if (!c.sUrsprungsbenutzername.isEmpty()) {
+        try {
+            m_host.markLoggedOff(c.sBenutzername);
+        } catch (...) {
+        }
+    }
+    try {
+        dailyBackup(c);
+    } catch (...) {
+    }
+    // From here errors are skipped step by step.
+    try {
+        const QString budget = c.VNUserKey + QStringLiteral("Budget");
+        if (c.weekBudgetCurrent)
+            m_settings.save(budget, QStringLiteral("WBudgetCurrent"), amountText(*c.weekBudgetCurrent));
+        if (c.monthBudgetCurrent)
+            m_settings.save(budget, QStringLiteral("MBudgetCurrent"), amountText(*c.monthBudgetCurrent));
+    } catch (...) {
+    }
+    try {
+        m_host.removeTrayIcon();
+    } catch (...) {
+    }
+    if (c.isdnMonitoring) {
+        try {
+            m_host.closeIsdnMonitor();
+        } catch (...) {
+        }
+    }
+    try {
+        autostartQuestion(c);
+    } catch (...) {
+    }
+}
+
+} // namespace vantrel::logon
