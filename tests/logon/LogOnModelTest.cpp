@@ -170,6 +170,15 @@ TEST_F(LogonModelTest, EndingRefusedWhileSomeUserMayNotEndUntilTheAdministratorL
     model.load();
     EXPECT_TRUE(model.quitRefusal(false).endsWith("beispielsweise der Administrator."));
     EXPECT_TRUE(model.quitRefusal(true).endsWith("z. B. der Administrator."));
+    {
+        sys::ScriptedMessageBoxService boxes;
+        frmAnmelden dialog(model, boxes);
+        dialog.Command3_Click();
+        EXPECT_FALSE(dialog.quitRequested());
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].icon, sys::MessageBoxService::Icon::Critical);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith("Vantrel kann nicht beendet werden, weil mindestens ein Benutzer"));
+    }
     ASSERT_TRUE(model.logOn(indexOf(model, "Administrator"), "").user);
     EXPECT_TRUE(model.quitRefusal(false).isEmpty());
 }
