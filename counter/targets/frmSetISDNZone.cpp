@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vantrel::targets {
@@ -43,9 +45,18 @@ frmSetISDNZone::frmSetISDNZone(settings::SettingsStore& store, const QString& se
     grid->addWidget(txtVerbName, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Tarif:"), this), 1, 0);
     grid->addWidget(cmbProvider, 1, 1);
+    // Of the two pictures only the second is shown.
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture2"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
+    auto* head = new QHBoxLayout;
+    head->addWidget(picture, 0, Qt::AlignTop);
+    head->addWidget(txtHelp, 1, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(txtHelp);
+    layout->addLayout(head);
+    layout->addSpacing(12);
     layout->addLayout(grid);
+    layout->addStretch();
     layout->addWidget(Command2);
     layout->addWidget(Command1);
     layout->addWidget(Command3);
