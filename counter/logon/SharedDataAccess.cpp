@@ -41,8 +41,11 @@ bool SharedDataAccess::isShared(const QString& dataFolder)
 
 bool SharedDataAccess::apply(const QString& dataFolder)
 {
-    if (!isShared(dataFolder))
-        return false;
+    return isShared(dataFolder) && applyRights(dataFolder);
+}
+
+bool SharedDataAccess::applyRights(const QString& dataFolder)
+{
     const QDir dir(dataFolder);
     bool changed = addMode(dir.absolutePath(), S_IRGRP | S_IWGRP | S_IXGRP | S_ISGID);
     const QString html = dir.filePath(QStringLiteral("HTML-Content"));

@@ -16,6 +16,8 @@ public:
     // "VNProvider.dat", "Vantrel530.mdb" and the folder "HTML-Content" inside it, when
     // shared. Returns true when anything was changed.
     static bool apply(const QString& dataFolder);
+    // The rights alone, without the shared check.
+    static bool applyRights(const QString& dataFolder);
 };
 
 } // namespace vantrel::logon

@@ -147,7 +147,20 @@ void frmAnmelden::Command3_Click()
         return;
     }
     m_quit = true;
-    reject();
+    QDialog::reject();
+}
+
+void frmAnmelden::reject()
+{
+    if (!m_loggedOn && !m_quit) {
+        const QString refusal = m_model.quitRefusal(true);
+        if (!refusal.isEmpty()) {
+            m_messages.critical(refusal, QStringLiteral("Vantrel"), this);
+            return;
+        }
+        m_quit = true;
+    }
+    QDialog::reject();
 }
 
 void frmAnmelden::closeEvent(QCloseEvent* event)

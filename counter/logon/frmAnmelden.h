@@ -45,6 +45,9 @@ public:
     void Command1_Click();
     void Command3_Click();
 
+    // Escape: the same check as the close box.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

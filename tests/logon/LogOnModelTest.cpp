@@ -178,6 +178,9 @@ TEST_F(LogonModelTest, EndingRefusedWhileSomeUserMayNotEndUntilTheAdministratorL
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown[0].icon, sys::MessageBoxService::Icon::Critical);
         EXPECT_TRUE(boxes.shown[0].text.startsWith("Vantrel kann nicht beendet werden, weil mindestens ein Benutzer"));
+        dialog.reject();   // Escape, like the close box
+        EXPECT_FALSE(dialog.quitRequested());
+        EXPECT_TRUE(boxes.shown[1].text.endsWith("z. B. der Administrator."));
     }
     ASSERT_TRUE(model.logOn(indexOf(model, "Administrator"), "").user);
     EXPECT_TRUE(model.quitRefusal(false).isEmpty());

@@ -68,3 +68,30 @@ TEST(LogonSharedDataAccess, SharedFolderGetsGroupRightsProgramFilesNot)
     EXPECT_EQ(modeOf(program + "/Vantrel"), 0600u);
     EXPECT_FALSE(SharedDataAccess::apply(folder));   // once applied nothing changes
 }
+
+TEST(LogonSharedDataAccess, RightsReachOnlyTheDataFilesNeverThroughLinks)
+{
+    const QString folder = test::homeDir() + "/rechte";
+    const QString program = test::homeDir() + "/programm2";
+    QDir().mkpath(folder + "/HTML-Content");
+    QDir().mkpath(program);
+    for (const QString& path : {folder + "/VNBenutzer.dat", folder + "/Notiz.txt", program + "/Vantrel"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ::chmod(QFile::encodeName(folder + "/HTML-Content").constData(), 0700);
+    // A data file name that is a link to a program file must not open that file.
+    ASSERT_TRUE(QFile::link(program + "/Vantrel", folder + "/VNProvider.dat"));
+
+    EXPECT_TRUE(SharedDataAccess::applyRights(folder));
+    EXPECT_EQ(modeOf(folder), mode_t(02770));
+    EXPECT_EQ(modeOf(folder + "/HTML-Content"), mode_t(02770));
+    EXPECT_EQ(modeOf(folder + "/VNBenutzer.dat"), 0660u);
+    EXPECT_EQ(modeOf(folder + "/Notiz.txt"), 0600u);
+    EXPECT_EQ(modeOf(program + "/Vantrel"), 0600u);
+    EXPECT_FALSE(SharedDataAccess::applyRights(folder));   // nothing left to change
+    EXPECT_FALSE(SharedDataAccess::applyRights(test::homeDir() + "/fehlt"));
+}
