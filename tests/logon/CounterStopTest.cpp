@@ -1,5 +1,7 @@
 #include "logon/CounterStop.h"
 
+#include "ipc/MessageLinker.h"
+
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
@@ -144,4 +146,20 @@ TEST_F(LogonCounterStopTest, ExistingOldAutostartEntryMeansNoQuestion)
     EXPECT_FALSE(stop.autostartQuestion(context));
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(settings.get("Anna_DontShow", "AutoRunQuestion"), "1");
+}
+
+TEST(LogonCounterStopIsdn, ClosingSendsWmCloseToTheMonitorsBox)
+{
+    struct Host : CounterStopHost {
+        void markLoggedOff(const QString&) override {}
+        void removeTrayIcon() override {}
+    } host;
+    host.closeIsdnMonitor();   // no monitor running: nothing happens
+
+    ipc::MessageLinker monitor;
+    ASSERT_TRUE(monitor.listenWellKnown("VNCAPI"));
+    QStringList received;
+    QObject::connect(&monitor, &ipc::MessageLinker::textReceived, [&](const QString& t) { received << t; });
+    host.closeIsdnMonitor();
+    EXPECT_EQ(received, QStringList({"WM_CLOSE"}));
 }
