@@ -145,30 +145,34 @@ void frmDialerWarnfenster::print()
 
 void frmDialerWarnfenster::printTo(QPrinter& printer, const QDate& today)
 {
-    // The window's own picture instead of the screen shot through the clipboard: the
-    // user's clipboard is left alone.
-    const QPixmap picture = grab();
     printer.setFullPage(true);   // coordinates from the paper's physical corner
     QPainter p(&printer);
     if (!p.isActive())
         return;
-    QFont f(QStringLiteral("Arial"), 10);
-    p.setFont(f);
-    const QFontMetrics fm(f, &printer);
-    const int dpiX = printer.logicalDpiX();
-    const int dpiY = printer.logicalDpiY();
-    // Two empty lines below the printable area's top, then the line (as Print did).
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int y = page.top() + 3 * fm.lineSpacing();
-    p.drawText(page.left(), y,
-               DialerWarning::printLine(m_number, today.toString(QStringLiteral("dd.MM.yyyy"))));
-    // The picture 1 inch from the left and the top edge, at its screen size in inches.
-    const double sx = double(dpiX) / picture.logicalDpiX();
-    const double sy = double(dpiY) / picture.logicalDpiY();
-    const QRect target(dpiX, dpiY, int(picture.width() / picture.devicePixelRatio() * sx),
-                       int(picture.height() / picture.devicePixelRatio() * sy));
-    p.drawPixmap(target, picture);
+    paintPage(p, printer.logicalDpiX(), printer.logicalDpiY(),
+              printer.pageLayout().paintRectPixels(printer.resolution()), today);
     p.end();
+}
+
+void frmDialerWarnfenster::paintPage(QPainter& p, int dpiX, int dpiY, const QRect& printable, const QDate& today)
+{
+    // The window's own picture instead of a screen shot through the clipboard: the
+    // user's clipboard is left alone.
+    const QPixmap picture = grab();
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(10.0);
+    p.setFont(f);
+    const QFontMetrics fm(p.font(), p.device());
+    // Two empty lines from the printable area's top, then the line.
+    const int y = printable.top() + 2 * fm.lineSpacing() + fm.ascent();
+    p.drawText(printable.left(), y,
+               DialerWarning::printLine(m_number, today.toString(QStringLiteral("dd.MM.yyyy"))));
+    // The picture 1 inch from the left and the top edge, at its size on the screen.
+    const qreal dpr = picture.devicePixelRatio();
+    const double sx = double(dpiX) / logicalDpiX();
+    const double sy = double(dpiY) / logicalDpiY();
+    const QRect target(dpiX, dpiY, int(picture.width() / dpr * sx), int(picture.height() / dpr * sy));
+    p.drawPixmap(target, picture);
 }
 
 } // namespace vantrel::targets

@@ -5,7 +5,10 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QPainter;
 class QPrinter;
+class QRect;
+class QDate;
 class QPushButton;
 
 namespace vantrel::settings { class SettingsStore; }
@@ -31,6 +34,9 @@ public:
     // "Anleitung drucken" onto a given printer: the line with number and date, then the
     // window's picture 1 inch from the left and the top edge of the paper.
     void printTo(QPrinter& printer, const QDate& today);
+    // The page itself, on any device of the given resolution (printable: the area
+    // the device can print on, in device pixels from the paper's corner).
+    void paintPage(QPainter& p, int dpiX, int dpiY, const QRect& printable, const QDate& today);
 
     QLabel* Label3;
     QLabel* lblVerbindung;

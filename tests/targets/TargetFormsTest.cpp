@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -153,6 +155,19 @@ TEST_F(TargetsForms, DialerWarningWindowAndPrint)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_GT(f.size(), 5000);
+    // The same page at 40 dpi (A4) as a picture to look at.
+    QImage page(331, 468, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(1575);
+    page.setDotsPerMeterY(1575);
+    {
+        QPainter p(&page);
+        w->paintPage(p, 40, 40, QRect(10, 10, 311, 448), QDate(2004, 2, 3));
+    }
+    EXPECT_TRUE(page.save(QDir(test::outputDir()).filePath("targets-frmDialerWarnfenster-page.png")));
+    // The picture starts one inch (40 px) from the corner.
+    EXPECT_NE(page.pixel(41, 41), QColor(Qt::white).rgb());
+    EXPECT_EQ(page.pixel(38, 200), QColor(Qt::white).rgb());
 
     store.save(kOptions, "DialerWarningWhitelist", "0800*x");
     w->chkNichtMehrWarnen->setChecked(true);
