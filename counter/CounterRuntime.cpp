@@ -15,6 +15,7 @@
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/SoundPlayer.h"
 #include "sys/XdgFolders.h"
 #include "userdb/ProviderDatabase.h"
 
@@ -164,6 +165,7 @@ record::RecordContext CounterRuntime::recordContext()
     rc.settings = &m_settings;
     rc.messages = &m_messages;
     rc.ras = &m_ras;
+    rc.sound = &sys::QtSoundPlayer::instance();
     rc.host = this;
     rc.counter = counterValues();
     rc.sAppPath = m_state.sAppPath;

@@ -1,6 +1,8 @@
 #include "RecordingSession.h"
 
 #include "record/frmZusammenfassung.h"
+#include "warnings/RefilledAllowanceReader.h"
+#include "warnings/WarningOptions.h"
 
 #include <QTimer>
 
@@ -13,6 +15,23 @@ RecordingSession::RecordingSession(meter::MeterContext meterContext, record::Rec
     m_writer = std::make_unique<record::RestoreRecordWriter>(m_recordContext.stateFolder, m_meterContext.startWindow);
     m_meterContext.recovery = m_writer.get();
     m_meterContext.control = this;
+    m_meterContext.notices = this;
+
+    // Warnings and hour notices: one pop-up host for the connection. The checker goes
+    // into the meter only after the set-up (its options need the set-up's values).
+    m_foreign = window::createForeignWindows();
+    m_popups = std::make_unique<warnings::WarningPopupHost>(*m_meterContext.clock, *m_meterContext.settings,
+                                                            m_meterContext.counter, m_recordContext.sound,
+                                                            m_foreign.get(), m_recordContext.sAppPath);
+    m_popups->hangUp = [this] { m_end->hangUpConnection(); };
+    // No `activate`: the foreign-window layer cannot give another program the focus.
+    m_warnings = std::make_unique<warnings::ConnectionWarnings>(*m_meterContext.clock, m_recordContext.sound,
+                                                                m_popups.get());
+    m_popups->setChecker(m_warnings.get());
+    m_rating = std::make_unique<warnings::DatabaseRatingData>(m_meterContext.databases);
+    m_hourNotices = std::make_unique<warnings::HourNotices>(
+        *m_meterContext.clock, *m_meterContext.settings, m_meterContext.counter, m_popups.get(), m_warnings.get(),
+        m_meterContext.startServices, m_meterContext.startWindow, m_rating.get());
     m_engine = std::make_unique<meter::MeterEngine>(m_meterContext, m_state);
     m_timers = std::make_unique<meter::MeterTimers>(*m_meterContext.clock, *m_engine);
     m_end = std::make_unique<record::RecordingEnd>(m_recordContext, m_state, *this);
@@ -32,6 +51,17 @@ bool RecordingSession::start()
         endRecording(m_state);
         return false;
     }
+    QString appPath = m_recordContext.sAppPath;
+    if (!appPath.isEmpty() && !appPath.endsWith(QLatin1Char('/')))
+        appPath += QLatin1Char('/');
+    const meter::CounterValues& c = m_meterContext.counter;
+    m_warnings->setUp(m_state,
+                      warnings::WarningOptions::read(*m_meterContext.settings, c.sectionOptions(),
+                                                     c.sectionCurrentSettings(), appPath),
+                      c.sWaehrung);
+    m_hourNotices->setNoticeOptions(m_state.showHourChange, m_state.showDayChange);
+    m_meterContext.warnings = m_warnings.get();
+    m_meterContext.hourNotices = m_hourNotices.get();
     m_timers->start();
     return true;
 }
@@ -62,6 +92,7 @@ void RecordingSession::unloadWindow()
 
 void RecordingSession::finish()
 {
+    m_popups->closeAll();
     m_outcome = m_end->unload();
     if (onEnded)
         onEnded();
@@ -74,6 +105,18 @@ void RecordingSession::showSummary(std::unique_ptr<record::ConnectionSummary> su
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
     form->raise();
+}
+
+} // namespace vantrel::counter
+
+namespace vantrel::counter {
+
+void RecordingSession::unloadConnectionWindows() { m_popups->closeAll(); }
+
+void RecordingSession::allowanceWarning(const QString& refillProvider, bool isTraffic)
+{
+    m_popups->allowanceNotice(refillProvider, isTraffic, m_state,
+                              warnings::readRefilledAllowance(m_meterContext.databases, refillProvider));
 }
 
 } // namespace vantrel::counter

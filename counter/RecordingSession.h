@@ -7,6 +7,11 @@
 #include "record/RecordContext.h"
 #include "record/RecordingEnd.h"
 #include "record/RestoreRecordWriter.h"
+#include "warnings/ConnectionWarnings.h"
+#include "warnings/DatabaseRatingData.h"
+#include "warnings/HourNotices.h"
+#include "warnings/WarningPopupHost.h"
+#include "window/ForeignWindows.h"
 
 #include <QObject>
 
@@ -20,7 +25,9 @@ namespace vantrel::counter {
 // timers, the crash-recovery record and the end of the recording. It stands in for
 // the meter window (RecordingWindow) without showing anything; the summary, when
 // the user wants one, is the real summary window.
-class RecordingSession : public record::RecordingWindow, public meter::ConnectionControl {
+class RecordingSession : public record::RecordingWindow,
+                         public meter::ConnectionControl,
+                         public meter::MeterNotices {
 public:
     // `meterContext` and `recordContext` are filled by the caller; the session puts
     // itself in as control, window and recovery writer. The record context must
@@ -39,6 +46,10 @@ public:
     meter::MeterState& state() { return m_state; }
     record::RecordingEnd& end() { return *m_end; }
     std::optional<record::SummaryOutcome> outcome() const { return m_outcome; }
+    // The connection's warnings, hour notices and their pop-ups.
+    warnings::ConnectionWarnings& warnings() { return *m_warnings; }
+    warnings::HourNotices& hourNotices() { return *m_hourNotices; }
+    warnings::WarningPopupHost& popups() { return *m_popups; }
 
     // meter::ConnectionControl
     void hangUpConnection(meter::MeterState& s) override;
@@ -48,6 +59,10 @@ public:
     void startTick() override;
     void unloadWindow() override;
     void showSummary(std::unique_ptr<record::ConnectionSummary> summary) override;
+    void unloadConnectionWindows() override;
+
+    // meter::MeterNotices
+    void allowanceWarning(const QString& refillProvider, bool isTraffic) override;
 
 private:
     void finish();
@@ -55,6 +70,11 @@ private:
     meter::MeterContext m_meterContext;
     record::RecordContext& m_recordContext;
     meter::MeterState m_state;
+    std::unique_ptr<window::ForeignWindows> m_foreign;
+    std::unique_ptr<warnings::WarningPopupHost> m_popups;
+    std::unique_ptr<warnings::ConnectionWarnings> m_warnings;
+    std::unique_ptr<warnings::DatabaseRatingData> m_rating;
+    std::unique_ptr<warnings::HourNotices> m_hourNotices;
     std::unique_ptr<record::RestoreRecordWriter> m_writer;
     std::unique_ptr<meter::MeterEngine> m_engine;
     std::unique_ptr<meter::MeterTimers> m_timers;
