@@ -109,6 +109,12 @@ frmSetRasZoneNeu::frmSetRasZoneNeu(settings::SettingsStore& store, const QString
     refresh();
 }
 
+void frmSetRasZoneNeu::setInfoText(const QString& text)
+{
+    if (m_choice.page() == RasTargetChoice::Page::Question || m_choice.page() == RasTargetChoice::Page::Warning)
+        lblInfo1->setText(text);
+}
+
 void frmSetRasZoneNeu::refresh()
 {
     using Page = RasTargetChoice::Page;

@@ -24,6 +24,8 @@ public:
                      sys::MessageBoxService& boxes, std::function<void()> hangUp, QWidget* parent = nullptr);
 
     RasTargetChoice& choice() { return m_choice; }
+    // lblInfo1 of the question page, as the dial-up poll prepared it (askForTarget's info).
+    void setInfoText(const QString& text);
 
     QLabel* lblHeader;
     QLabel* lblInfo1;

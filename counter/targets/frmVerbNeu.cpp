@@ -25,7 +25,9 @@ frmVerbNeu::frmVerbNeu(settings::SettingsStore& store, const QString& sectionPho
     cmbProvider = new QComboBox(this);
     cmbProvider->setObjectName(QStringLiteral("cmbProvider"));
     cmbProvider->setMaxVisibleItems(21);
-    cmbProvider->addItem(QString::fromLatin1(ManualTargetChoice::kNoTariff));
+    // "(Keiner)" (no tariff) heads the list unless the tariff file brings it itself.
+    if (!countryTariffs.contains(QString::fromLatin1(ManualTargetChoice::kNoTariff)))
+        cmbProvider->addItem(QString::fromLatin1(ManualTargetChoice::kNoTariff));
     cmbProvider->addItems(countryTariffs);
     cmbProvider->setCurrentIndex(0);
     chkSpeichern = new QCheckBox(QStringLiteral("Verbindungsziel speichern, weil ich es öfters benötigen werde"), this);

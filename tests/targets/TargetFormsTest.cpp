@@ -89,6 +89,7 @@ TEST_F(TargetsForms, DialUpDialogWarningAndCloseBox)
     int hungUp = 0;
     frmSetRasZoneNeu dlg(store, kPhonebook, "Net", "09005566", {}, {"Tarif A", "Tarif B"}, boxes,
                          [&] { ++hungUp; });
+    dlg.setInfoText("Vantrel hat die neue Verbindung Net erkannt.");
     saveShot(dlg, "targets-frmSetRasZoneNeu-warning.png");
     EXPECT_TRUE(dlg.cmdTrennen->isVisible());
     EXPECT_EQ(dlg.lblHeader->text(), "Vorsicht! Teuere Verbindung erkannt!");
@@ -103,6 +104,7 @@ TEST_F(TargetsForms, DialUpDialogWarningAndCloseBox)
     dlg.Command2->click();
     EXPECT_FALSE(dlg.cmdTrennen->isVisible());
     saveShot(dlg, "targets-frmSetRasZoneNeu-question.png");
+    EXPECT_EQ(dlg.lblInfo1->text(), "Vantrel hat die neue Verbindung Net erkannt.");
     dlg.Command2->click();   // "Ja": the tariff page
     EXPECT_TRUE(dlg.cmbProvider->isVisible());
     dlg.cmbProvider->setCurrentText("Tarif B");
