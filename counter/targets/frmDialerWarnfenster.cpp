@@ -2,6 +2,7 @@
 
 #include "targets/DialerWarning.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -123,6 +124,15 @@ void frmDialerWarnfenster::ok()
 {
     DialerWarning::acknowledge(m_store, m_sectionOptions, m_number, chkNichtMehrWarnen->isChecked());
     close();
+}
+
+void frmDialerWarnfenster::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_soundPlayed) {
+        m_soundPlayed = true;
+        QApplication::beep();   // the desktop's information sound
+    }
 }
 
 void frmDialerWarnfenster::closeEvent(QCloseEvent* e)

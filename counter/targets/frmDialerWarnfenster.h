@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void ok();
@@ -62,6 +63,7 @@ private:
     QString m_sectionOptions;
     QString m_number;
     std::function<void()> m_onClosed;
+    bool m_soundPlayed = false;
 };
 
 } // namespace vantrel::targets
