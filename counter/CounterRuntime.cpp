@@ -15,6 +15,7 @@
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/ProcessLauncher.h"
 #include "sys/SoundPlayer.h"
 #include "sys/XdgFolders.h"
 #include "userdb/ProviderDatabase.h"
@@ -153,6 +154,14 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     m_state.recording = true;
     m_session = std::make_unique<RecordingSession>(std::move(mc), m_recordContext, std::move(ms));
     m_recordingStartServices->setRecording(&m_session->state());
+    window::MeterWindowContext& wc = m_session->windowContext();
+    wc.messages = &m_messages;
+    wc.launcher = &sys::QtProcessLauncher::instance();
+    wc.sUrsprungsbenutzername = m_state.session.sUrsprungsbenutzername;
+    if (m_form)
+        wc.managementBox = m_form->txtMessageLinker().handle();
+    wc.Tarifzone = m_startWindowValues.Tarifzone;
+    wc.mayChangeOptions = m_state.session.isAdministrator();
     // The summary's confirmation returns the counter to idle (RecordHost::returnToIdle),
     // at once when the summary is off, else when its window closes.
     m_session->start();

@@ -1,6 +1,7 @@
 #include "RecordingSession.h"
 
 #include "record/frmZusammenfassung.h"
+#include "window/frmInfoBar.h"
 #include "warnings/RefilledAllowanceReader.h"
 #include "warnings/WarningOptions.h"
 
@@ -45,23 +46,53 @@ RecordingSession::~RecordingSession()
 
 bool RecordingSession::start()
 {
+    QString appPath = m_recordContext.sAppPath;
+    if (!appPath.isEmpty() && !appPath.endsWith(QLatin1Char('/')))
+        appPath += QLatin1Char('/');
+    const meter::CounterValues& c = m_meterContext.counter;
+    const warnings::WarningOptions options = warnings::WarningOptions::read(
+        *m_meterContext.settings, c.sectionOptions(), c.sectionCurrentSettings(), appPath);
+
+    // The meter window, before the set-up (docs/window.md).
+    window::MeterWindowContext& wc = m_windowContext;
+    wc.unitWarningSek = options.UnitWarningSek;
+    wc.clock = m_meterContext.clock;
+    wc.settings = m_meterContext.settings;
+    wc.sound = m_recordContext.sound;
+    wc.sAppPath = m_recordContext.sAppPath;
+    wc.windows = m_foreign.get();
+    wc.counter = m_meterContext.counter;
+    wc.runTick = [this] { m_engine->tick(); };
+    wc.startTick = [this] { startTick(); };
+    wc.stopTick = [this] { m_timers->stop(); };
+    wc.hangUp = [this] { m_end->hangUpConnection(); };
+    wc.unload = [this] {
+        if (m_window && m_window->txtKommentar)
+            m_end->flags().comment = m_window->txtKommentar->toPlainText();
+        unloadWindow();
+    };
+    wc.queryUnloadCloseBox = [this] {
+        return m_end->queryUnload(record::RecordingEnd::UnloadMode::CloseBox);
+    };
+    wc.showSummary = [this](std::unique_ptr<record::ConnectionSummary> summary) {
+        RecordingSession::showSummary(std::move(summary));
+    };
+    m_window = std::make_unique<window::frmCounter>(wc, m_state);
+    m_meterContext.readout = m_window.get();
+
     meter::ConnectionSetup setup(m_meterContext, *m_engine);
     const bool running = setup.EinstellungenTreffen(m_state);
     if (!running || m_state.endRequested) {
         endRecording(m_state);
         return false;
     }
-    QString appPath = m_recordContext.sAppPath;
-    if (!appPath.isEmpty() && !appPath.endsWith(QLatin1Char('/')))
-        appPath += QLatin1Char('/');
-    const meter::CounterValues& c = m_meterContext.counter;
-    m_warnings->setUp(m_state,
-                      warnings::WarningOptions::read(*m_meterContext.settings, c.sectionOptions(),
-                                                     c.sectionCurrentSettings(), appPath),
-                      c.sWaehrung);
+    m_warnings->setUp(m_state, options, c.sWaehrung);
     m_hourNotices->setNoticeOptions(m_state.showHourChange, m_state.showDayChange);
     m_meterContext.warnings = m_warnings.get();
     m_meterContext.hourNotices = m_hourNotices.get();
+    m_window->afterSetUp();
+    if (!m_state.windowHidden)
+        m_window->show();
     m_timers->start();
     return true;
 }
@@ -94,6 +125,8 @@ void RecordingSession::finish()
 {
     m_popups->closeAll();
     m_outcome = m_end->unload();
+    if (m_window)
+        m_window->hide();
     if (onEnded)
         onEnded();
 }
@@ -111,7 +144,74 @@ void RecordingSession::showSummary(std::unique_ptr<record::ConnectionSummary> su
 
 namespace vantrel::counter {
 
-void RecordingSession::unloadConnectionWindows() { m_popups->closeAll(); }
+void RecordingSession::unloadConnectionWindows()
+{
+    m_popups->closeAll();
+    if (m_window)
+        m_window->unloadConnectionWindows();
+}
+
+void RecordingSession::showHangUpWindow()
+{
+    if (m_window)
+        m_window->showHangUpWindow();
+}
+
+void RecordingSession::minimiseWindow()
+{
+    if (m_window)
+        m_window->minimiseWindow();
+}
+
+void RecordingSession::showHint(const QString& tag, const QString& text, bool checkBoxVisible)
+{
+    if (m_window)
+        m_window->showHint(tag, text, checkBoxVisible);
+}
+
+bool RecordingSession::askYesNo(const QString& text) { return m_window ? m_window->askYesNo(text) : true; }
+
+void RecordingSession::removeTrayIcon()
+{
+    if (m_window)
+        m_window->removeTrayIcon();
+}
+
+void RecordingSession::endKeepAlive()
+{
+    if (m_window)
+        m_window->endKeepAlive();
+}
+
+void RecordingSession::endStartedPrograms()
+{
+    if (m_window)
+        m_window->endStartedPrograms();
+}
+
+void RecordingSession::restoreReadoutTitle()
+{
+    if (m_window)
+        m_window->restoreReadoutTitle();
+}
+
+void RecordingSession::powerOffComputer(bool powerOff)
+{
+    if (m_window)
+        m_window->powerOffComputer(powerOff);
+}
+
+void RecordingSession::sendPing()
+{
+    if (m_window)
+        m_window->sendPing();
+}
+
+void RecordingSession::infoBarRestReset(int maximum)
+{
+    if (m_window && m_window->infoBar())
+        m_window->infoBar()->restReset(maximum);
+}
 
 void RecordingSession::allowanceWarning(const QString& refillProvider, bool isTraffic)
 {

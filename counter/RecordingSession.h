@@ -12,6 +12,7 @@
 #include "warnings/HourNotices.h"
 #include "warnings/WarningPopupHost.h"
 #include "window/ForeignWindows.h"
+#include "window/frmCounter.h"
 
 #include <QObject>
 
@@ -21,10 +22,10 @@
 
 namespace vantrel::counter {
 
-// One recorded connection while the meter window is not there: the meter with its
-// timers, the crash-recovery record and the end of the recording. It stands in for
-// the meter window (RecordingWindow) without showing anything; the summary, when
-// the user wants one, is the real summary window.
+// One recorded connection: the meter with its timers, the crash-recovery record, the
+// warnings, the meter window and the end of the recording. The session is the
+// recording end's window and the meter's control; both pass on to the meter window,
+// which also takes the read-outs. The summary, when wanted, is the real summary window.
 class RecordingSession : public record::RecordingWindow,
                          public meter::ConnectionControl,
                          public meter::MeterNotices {
@@ -38,6 +39,11 @@ public:
     // EinstellungenTreffen and the first tick; then the timers run. False when the
     // recording ended at once.
     bool start();
+
+    // The caller's part of the meter window's context (messages, launcher, user, boxes,
+    // rights), filled before start(); the session adds clock, settings, meter and end.
+    window::MeterWindowContext& windowContext() { return m_windowContext; }
+    window::frmCounter* meterWindow() { return m_window.get(); }
 
     // Called (queued) once the window's unload ran: the summary is confirmed (its
     // confirmation returned the counter to idle) or shown (it will when confirmed).
@@ -60,9 +66,22 @@ public:
     void unloadWindow() override;
     void showSummary(std::unique_ptr<record::ConnectionSummary> summary) override;
     void unloadConnectionWindows() override;
+    void showHangUpWindow() override;
+    void minimiseWindow() override;
+    void showHint(const QString& tag, const QString& text, bool checkBoxVisible) override;
+    bool askYesNo(const QString& text) override;
+    void removeTrayIcon() override;
+    void endKeepAlive() override;
+    void endStartedPrograms() override;
+    void restoreReadoutTitle() override;
+    void powerOffComputer(bool powerOff) override;
+
+    // meter::ConnectionControl
+    void sendPing() override;
 
     // meter::MeterNotices
     void allowanceWarning(const QString& refillProvider, bool isTraffic) override;
+    void infoBarRestReset(int maximum) override;
 
 private:
     void finish();
@@ -80,6 +99,8 @@ private:
     std::unique_ptr<meter::MeterTimers> m_timers;
     std::unique_ptr<record::RecordingEnd> m_end;
     std::optional<record::SummaryOutcome> m_outcome;
+    window::MeterWindowContext m_windowContext;
+    std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
     bool m_finishing = false;
     QObject m_guard;   // context of the queued end: nothing runs after the session is gone
 };

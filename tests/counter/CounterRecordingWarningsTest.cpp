@@ -9,6 +9,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/SoundPlayer.h"
 #include "warnings/frmGeldPopUp.h"
+#include "window/frmInfoBar.h"
 
 #include <QTest>
 
@@ -94,6 +95,36 @@ TEST_F(CounterRecordingWarningsTest, ChargeWarningOpensDuringTheRecordingAndTheE
     rig.clock.advance(1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
     EXPECT_TRUE(!popup || !popup->isVisible());
+}
+
+// The meter window is the session's read-out: shown with the info bar the options
+// ask for, its tray tooltip following the charge, hidden at the end.
+TEST_F(CounterRecordingWarningsTest, MeterWindowTakesTheReadOutsAndGoesAtTheEnd)
+{
+    set("Options", "ShowInfoBarOnStart", "1");
+    counter::RecordingSession session(rig.ctx, rc, manualState());
+    session.windowContext().messages = &boxes;
+    ASSERT_TRUE(session.start());
+    window::frmCounter* w = session.meterWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(w->infoBar(), nullptr);
+    EXPECT_TRUE(w->infoBar()->isVisible());
+
+    for (int i = 0; i < 125; ++i)
+        rig.clock.advance(1000);
+    const QString third = w->trayTip();
+    EXPECT_TRUE(third.contains("0,30")) << third.toStdString();
+    rig.clock.advance(60000);
+    EXPECT_TRUE(w->trayTip().contains("0,40")) << w->trayTip().toStdString();
+
+    bool ended = false;
+    session.onEnded = [&] { ended = true; };
+    session.end().hangUpConnection();
+    rig.clock.advance(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->infoBar(), nullptr);
 }
 
 } // namespace
