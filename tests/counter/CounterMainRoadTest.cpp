@@ -243,6 +243,31 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramTakesTheSessionAndStaysUp)
     EXPECT_EQ(counter.state(), QProcess::Running);
 }
 
+// Open fault, kept as a reproduction: the management program started by the real
+// counter acknowledges BEENDEN in its command box (the program's first box, process
+// id x 100 + 1) but its handler never sees the text and the process stays in its
+// event loop. Against a start window of the test process it ends
+// (CounterSessionHandOverTest).
+TEST_F(CounterMainRoadTest, DISABLED_StartedManagementProgramEndsOnBEENDEN)
+{
+    startCounter({});
+    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+    ASSERT_TRUE(pgrep.waitForFinished(5000));
+    const QStringList pids = QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pids.size(), 1);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000) == 1; }));
+    const QString appBox = QString::number(pids.first().toLongLong() * 100 + 1);
+    EXPECT_EQ(MessageLinker::send(appBox, "BEENDEN", QString(), 10000), 1);
+    const QString stat = QString("/proc/%1/stat").arg(pids.first());
+    EXPECT_TRUE(serveUntil([&] {
+        QFile f(stat);
+        return !f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z ");
+    }, 15000));
+}
+
 // A counter killed in the middle of a connection: the next start offers the
 // restore (answered yes) and the row comes from the recovery record.
 TEST_F(CounterMainRoadTest, KilledMidConnectionTheNextStartRestoresTheRow)
