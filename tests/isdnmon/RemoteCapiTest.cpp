@@ -165,15 +165,19 @@ TEST_F(IsdnRemoteCapiTest, TraceOnFramesDecodedAndIndicationsAnswered)
 {
     start();
     ASSERT_TRUE(serveUntil([&] { return !fake.puts.empty(); }));
-    EXPECT_EQ(fake.puts[0], traceRequest(1, 1, false, true));
+    // The remote module numbers applications itself (a retried registration under
+    // load takes the next number): use the one the monitor put.
+    ASSERT_GE(fake.puts[0].size(), 4u);
+    const unsigned applId = fake.puts[0][2] | (fake.puts[0][3] << 8);
+    EXPECT_EQ(fake.puts[0], traceRequest(applId, 1, false, true));
 
     fake.sendToApplication(
-        traceIndication(1, 1, 7, false, iFrame(kTei64, q931(5, true, CONNECT, {channel(1)}), true)));
+        traceIndication(applId, 1, 7, false, iFrame(kTei64, q931(5, true, CONNECT, {channel(1)}), true)));
     const QString connected = QStringLiteral("1:> besetzt,,,0\r\n2:,,,0\r\n");
     ASSERT_TRUE(serveUntil([&] { return texts.contains(connected); }));
 
     _cmsg ind;
-    capi_cmsg_header(&ind, 1, CAPI_CONNECT, CAPI_IND, 8, 0x101);
+    capi_cmsg_header(&ind, applId, CAPI_CONNECT, CAPI_IND, 8, 0x101);
     Bytes message(kSendBufferSize);
     message.resize(composeCapiMessage(ind, PutLayout::Standard, message.data()));
     fake.sendToApplication(message);
