@@ -17,7 +17,7 @@ QString desktopFilePathFor(const QString& linkFile)
     return linkFile + QStringLiteral(".desktop");
 }
 
-bool CreateShellLink(const ShellLinkSpec& link, QString* error)
+bool CreateShellLink(const ShellLinkData& link, QString* error)
 {
     if (link.linkFile.trimmed().isEmpty() || link.target.trimmed().isEmpty()) {
         if (error)
@@ -61,16 +61,16 @@ bool CreateShellLink(const QString& linkFile, const QString& target, const QStri
                      const QString& arguments, const QString& description, const QString& iconFile, int iconIndex,
                      int showCommand, QString* error)
 {
-    ShellLinkSpec spec;
-    spec.linkFile = linkFile;
-    spec.target = target;
-    spec.workingFolder = workingFolder;
-    spec.arguments = splitWindowsCommandLine(arguments);
-    spec.description = description;
-    spec.iconFile = iconFile;
-    spec.iconIndex = iconIndex;
-    spec.showCommand = showCommand;
-    return CreateShellLink(spec, error);
+    ShellLinkData linkData;
+    linkData.linkFile = linkFile;
+    linkData.target = target;
+    linkData.workingFolder = workingFolder;
+    linkData.arguments = splitWindowsCommandLine(arguments);
+    linkData.description = description;
+    linkData.iconFile = iconFile;
+    linkData.iconIndex = iconIndex;
+    linkData.showCommand = showCommand;
+    return CreateShellLink(linkData, error);
 }
 
 } // namespace vantrel::shell

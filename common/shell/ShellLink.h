@@ -9,7 +9,7 @@ enum ShowCommand : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, S
                          SW_SHOWMINNOACTIVE = 7 };
 
 // What a shortcut holds. Empty fields are left out of the file.
-struct ShellLinkSpec {
+struct ShellLinkData {
     QString linkFile;          // "…/Vantrel.lnk" or "…/Vantrel.desktop"
     QString target;            // program or file to start
     QString workingFolder;
@@ -30,7 +30,7 @@ QString desktopFilePathFor(const QString& linkFile);
 // Application entry, an existing document or folder a Link entry.
 // Unlike the old shortcut routine, a link that cannot be written is reported:
 // false, with the reason in `error`.
-[[nodiscard]] bool CreateShellLink(const ShellLinkSpec& link, QString* error = nullptr);
+[[nodiscard]] bool CreateShellLink(const ShellLinkData& link, QString* error = nullptr);
 
 // The classic argument order; `arguments` is a command-line text that is split
 // into its arguments ("/StartRas \"T-Online\"" -> /StartRas, T-Online).

@@ -123,7 +123,7 @@ bool CounterStop::autostartQuestion(const StopContext& c)
     if (answer != sys::MessageBoxService::Answer::Yes)
         return false;
     QDir().mkpath(folder);
-    shell::ShellLinkSpec link;
+    shell::ShellLinkData link;
     link.linkFile = QDir(folder).filePath(QStringLiteral("Vantrel-Autostart.lnk"));
     // The counter itself starts with the session; there is no separate autostart program.
     link.target = c.sAppPath + QStringLiteral("Vantrel");
