@@ -1,5 +1,6 @@
 #include "StartupSequence.h"
 
+#include "billing/BudgetText.h"
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
@@ -86,14 +87,7 @@ int StartupSequence::toInteger(const QString& text, const QString& key)
 
 Currency StartupSequence::amountValue(const QString& text)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d*(?:\\.\\d*)?)"));
-    const auto m = leading.match(text);
-    QString number = m.hasMatch() ? m.captured(1) : QString();
-    if (number.endsWith(QLatin1Char('.')))
-        number.chop(1);
-    if (number.isEmpty() || number == QLatin1String("-") || number == QLatin1String("+"))
-        return {};
-    return Currency::parse(number).value_or(Currency());
+    return billing::amountValue(text);
 }
 
 OleDate StartupSequence::toDate(const QString& text, const QString& key)
