@@ -328,7 +328,8 @@ void ConnectionSetup::labels(MeterState& s)
 
 void ConnectionSetup::thresholds(MeterState& s)
 {
-    const QString cs = m_ctx.counter.sectionCurrentSettings();
+    // The alarm options live in the Options section; the alarms are on unless switched off.
+    const QString cs = m_ctx.counter.sectionOptions();
     const bool quarter = on(m_ctx.settings->get(cs, QStringLiteral("ShowBudgetSuccessRange"), QStringLiteral("0")));
     const int parts = quarter ? 4 : 10;
     BudgetValues& b = s.budgets;
@@ -340,15 +341,15 @@ void ConnectionSetup::thresholds(MeterState& s)
         s.MBudgetQuarter = b.sngMBudgetDM.mulDiv(1, parts);
         s.MBudgetWarnNext = Currency::fromRaw(nextMultipleAbove(b.sngMBudgetCurrent.raw(), s.MBudgetQuarter.raw()));
     }
-    const bool alarm = on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarm"), QStringLiteral("0")));
-    if (alarm && on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTime"), QStringLiteral("0")))
+    const bool alarm = on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarm"), QStringLiteral("1")));
+    if (alarm && on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTime"), QStringLiteral("1")))
         && s.ProvFreiminutenRest > 0) {
         s.FreiminutenQuarter = s.ProvFreiminutenGesamt / parts;
         s.FreiminutenWarnNext =
             qint32(nextMultipleAbove(s.ProvFreiminutenGesamt - s.ProvFreiminutenRest, s.FreiminutenQuarter));
     }
     const qint64 period = s.traffic.periodVolumeBefore;
-    if (alarm && on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTraffic"), QStringLiteral("0")))
+    if (alarm && on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTraffic"), QStringLiteral("1")))
         && period < s.cProvTrafficKontingent) {
         s.cFreivolumenQuarter = s.cProvTrafficKontingent / parts;
         s.cFreivolumenWarnNext = nextMultipleAbove(period, s.cFreivolumenQuarter);
