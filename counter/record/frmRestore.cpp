@@ -1,5 +1,7 @@
 #include "record/frmRestore.h"
 
+#include "record/CategoryMark.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,22 +20,6 @@ QLabel* label(const QString& name)
     l->setObjectName(name);
     l->setWordWrap(true);
     return l;
-}
-QIcon markIcon(bool marked)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(2, 2, 11, 11);
-    if (marked) {
-        p.setPen(QPen(QColor(0x10, 0x70, 0x20), 2));
-        p.drawLine(4, 8, 7, 11);
-        p.drawLine(7, 11, 12, 4);
-    }
-    return QIcon(pm);
 }
 } // namespace
 
@@ -130,7 +116,7 @@ void frmRestore::fillList()
 {
     Liste->clear();
     for (const CategoryEntry& e : m_offer.categories())
-        Liste->addItem(new QListWidgetItem(markIcon(e.marked), e.name));
+        Liste->addItem(new QListWidgetItem(categoryMarkIcon(e.marked), e.name));
 }
 
 void frmRestore::showView()

@@ -1,5 +1,7 @@
 #include "record/frmZusammenfassung.h"
 
+#include "record/CategoryMark.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -30,23 +32,6 @@ void emphasise(QLabel* l, bool bold, const QColor& colour = {})
     f.setBold(bold);
     l->setFont(f);
     l->setStyleSheet(colour.isValid() ? QStringLiteral("color: %1").arg(colour.name()) : QString());
-}
-// Our own small marks for the category list (not marked, marked).
-QIcon markIcon(bool marked)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(2, 2, 11, 11);
-    if (marked) {
-        p.setPen(QPen(QColor(0x10, 0x70, 0x20), 2));
-        p.drawLine(4, 8, 7, 11);
-        p.drawLine(7, 11, 12, 4);
-    }
-    return QIcon(pm);
 }
 } // namespace
 
@@ -197,7 +182,7 @@ void frmZusammenfassung::fillList()
 {
     Liste->clear();
     for (const CategoryEntry& e : m_summary->categories())
-        Liste->addItem(new QListWidgetItem(markIcon(e.marked), e.name));
+        Liste->addItem(new QListWidgetItem(categoryMarkIcon(e.marked), e.name));
 }
 
 void frmZusammenfassung::KategorienlisteAktualisieren()
