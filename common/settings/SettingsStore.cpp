@@ -253,6 +253,12 @@ void SettingsStore::setAutoSync(bool on)
     d->autoSync = on;
 }
 
+bool switchOn(const QString& value)
+{
+    const QString v = value.trimmed();
+    return v.toLongLong() != 0 || v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
 // ---- list values -------------------------------------------------------------
 
 QStringList splitList(const QString& value)

@@ -71,6 +71,10 @@ private:
 // Settings values that hold several names end every name with "*#+".
 inline constexpr const char* kListTerminator = "*#+";
 
+// A switch value as the programs write it: a non-zero number ("1", "-1") or "True"
+// (the option pages write True/False); anything else, empty included, is off.
+bool switchOn(const QString& value);
+
 // "A*#+B*#+" → {"A", "B"}. A trailing rest without terminator counts as a name;
 // empty names are dropped.
 QStringList splitList(const QString& value);

@@ -9,10 +9,6 @@
 namespace vantrel::meter {
 
 namespace {
-bool on(const QString& v)
-{
-    return v.trimmed().toLongLong() != 0 || v.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
 qint64 wholeBytes(const db::Value& v)
 {
     return v.toCurrency().raw() / 10000;
@@ -35,10 +31,10 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
 {
     const QDateTime now = m_ctx.clock->now();
     readSums(s);
-    if (on(option(QStringLiteral("ShowNotifications"), QStringLiteral("1")))) {
-        s.showTariffChange = on(option(QStringLiteral("Tarifchange"), QStringLiteral("1")));
-        s.showDayChange = on(option(QStringLiteral("Daychange"), QStringLiteral("1")));
-        s.showHourChange = on(option(QStringLiteral("Hourchange"), QStringLiteral("1")));
+    if (settings::switchOn(option(QStringLiteral("ShowNotifications"), QStringLiteral("1")))) {
+        s.showTariffChange = settings::switchOn(option(QStringLiteral("Tarifchange"), QStringLiteral("1")));
+        s.showDayChange = settings::switchOn(option(QStringLiteral("Daychange"), QStringLiteral("1")));
+        s.showHourChange = settings::switchOn(option(QStringLiteral("Hourchange"), QStringLiteral("1")));
     } else {
         s.showTariffChange = s.showDayChange = s.showHourChange = false;
     }
@@ -60,14 +56,14 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
     labels(s);
     s.bTarifStunde = now.time().hour();
     thresholds(s);
-    s.AutoshowIfIEFullscreen = on(m_ctx.settings->get(m_ctx.counter.sectionInfoBar(),
+    s.AutoshowIfIEFullscreen = settings::switchOn(m_ctx.settings->get(m_ctx.counter.sectionInfoBar(),
                                                       QStringLiteral("AutoshowIfIEFullscreen"), QStringLiteral("1")));
-    s.showInfoBarOnStart = on(option(QStringLiteral("ShowInfoBarOnStart"), QStringLiteral("0")));
+    s.showInfoBarOnStart = settings::switchOn(option(QStringLiteral("ShowInfoBarOnStart"), QStringLiteral("0")));
     if (s.lProvDatenvolumenBasis == 0)
         s.lProvDatenvolumenBasis = 1024;
     if (s.kind == ConnectionKind::DialUp)
         readAutoRun(s);
-    s.windowHidden = on(option(QStringLiteral("MinimizeOnStart"), QStringLiteral("0")));
+    s.windowHidden = settings::switchOn(option(QStringLiteral("MinimizeOnStart"), QStringLiteral("0")));
     if (s.windowHidden)
         s.labels.chkMinimizeVisible = false;
     m_engine.tick();
@@ -270,7 +266,7 @@ void ConnectionSetup::leadTime(MeterState& s)
         return;
     }
     if (own != QLatin1String("0") && !s.noDialUpLeadTime
-        && !on(m_ctx.settings->get(m_ctx.counter.sectionDontShow(), QStringLiteral("NoRASTimeWarning"), QStringLiteral("0")))) {
+        && !settings::switchOn(m_ctx.settings->get(m_ctx.counter.sectionDontShow(), QStringLiteral("NoRASTimeWarning"), QStringLiteral("0")))) {
         const QString word = m_ctx.counter.iWinVersion == 6 ? QStringLiteral("Wählverbindungs-Vorlaufzeit")
                                                             : QStringLiteral("DFÜ-Verbindungs-Vorlaufzeit");
         orDefault(m_ctx.notices).hint(QStringLiteral("RASVorlaufzeit"),
@@ -330,7 +326,7 @@ void ConnectionSetup::thresholds(MeterState& s)
 {
     // The alarm options live in the Options section; the alarms are on unless switched off.
     const QString cs = m_ctx.counter.sectionOptions();
-    const bool quarter = on(m_ctx.settings->get(cs, QStringLiteral("ShowBudgetSuccessRange"), QStringLiteral("0")));
+    const bool quarter = settings::switchOn(m_ctx.settings->get(cs, QStringLiteral("ShowBudgetSuccessRange"), QStringLiteral("0")));
     const int parts = quarter ? 4 : 10;
     BudgetValues& b = s.budgets;
     if (b.fWBudget) {
@@ -341,15 +337,15 @@ void ConnectionSetup::thresholds(MeterState& s)
         s.MBudgetQuarter = b.sngMBudgetDM.mulDiv(1, parts);
         s.MBudgetWarnNext = Currency::fromRaw(nextMultipleAbove(b.sngMBudgetCurrent.raw(), s.MBudgetQuarter.raw()));
     }
-    const bool alarm = on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarm"), QStringLiteral("1")));
-    if (alarm && on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTime"), QStringLiteral("1")))
+    const bool alarm = settings::switchOn(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarm"), QStringLiteral("1")));
+    if (alarm && settings::switchOn(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTime"), QStringLiteral("1")))
         && s.ProvFreiminutenRest > 0) {
         s.FreiminutenQuarter = s.ProvFreiminutenGesamt / parts;
         s.FreiminutenWarnNext =
             qint32(nextMultipleAbove(s.ProvFreiminutenGesamt - s.ProvFreiminutenRest, s.FreiminutenQuarter));
     }
     const qint64 period = s.traffic.periodVolumeBefore;
-    if (alarm && on(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTraffic"), QStringLiteral("1")))
+    if (alarm && settings::switchOn(m_ctx.settings->get(cs, QStringLiteral("ShowConsumptionAlarmFreeTraffic"), QStringLiteral("1")))
         && period < s.cProvTrafficKontingent) {
         s.cFreivolumenQuarter = s.cProvTrafficKontingent / parts;
         s.cFreivolumenWarnNext = nextMultipleAbove(period, s.cFreivolumenQuarter);
@@ -394,7 +390,7 @@ void ConnectionSetup::readAutoRun(MeterState& s)
             return;
         }
     }
-    s.keepAlive = on(m_ctx.settings->get(m_ctx.counter.sectionPhonebook(),
+    s.keepAlive = settings::switchOn(m_ctx.settings->get(m_ctx.counter.sectionPhonebook(),
                                          QStringLiteral("RASAlwaysStayOnline_") + s.sVerbindungsziel, QStringLiteral("0")));
 }
 

@@ -70,8 +70,9 @@ void MeterEngine::run(int depth)
     s.leftInStep = leftInStep(s.elapsed, step);
     s.stepCount = s.units + 1.0f;
 
-    // 3. Keep-alive echo every 30 s.
-    if (s.keepAlive && s.elapsed % 30 == 0)
+    // 3. Keep-alive echo every 30 s of connection time; not at second 0, when the
+    // line has just come up and carries traffic anyway.
+    if (s.keepAlive && s.elapsed > 0 && s.elapsed % 30 == 0)
         orDefault(m_ctx.control).sendPing();
 
     // 4. Hang-up before the end of the step: fewer than 8 seconds left.

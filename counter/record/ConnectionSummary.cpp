@@ -12,10 +12,6 @@
 
 namespace vantrel::record {
 
-namespace {
-bool on(const QString& v) { return v.trimmed().toLongLong() != 0; }
-} // namespace
-
 ConnectionSummary::ConnectionSummary(RecordContext& ctx, FinishedConnection figures)
     : m_ctx(ctx), m_f(std::move(figures))
 {
@@ -31,7 +27,7 @@ QString ConnectionSummary::option(const QString& key, const QString& def) const
 void ConnectionSummary::load()
 {
     // 4. "Beenden" ends the counter after the confirmation.
-    if ((on(option(QStringLiteral("EndOnConnBreak"))) || m_ctx.autoBeenden)
+    if ((settings::switchOn(option(QStringLiteral("EndOnConnBreak"))) || m_ctx.autoBeenden)
         && (m_ctx.isAdministrator || m_ctx.fRechtBeenden))
         m_view.Command1 = QStringLiteral("Beenden");
     // 5. Without the right, the connection is always stored.
@@ -40,7 +36,7 @@ void ConnectionSummary::load()
     // 6 to 9.
     readCategories(false, {});
     // 10.
-    if (on(m_ctx.settings->get(m_ctx.sectionCurrentSettings(), QStringLiteral("ZusammenfassungCategoriesTabActive"),
+    if (settings::switchOn(m_ctx.settings->get(m_ctx.sectionCurrentSettings(), QStringLiteral("ZusammenfassungCategoriesTabActive"),
                                QStringLiteral("0")))) {
         m_view.tab = 1;
         m_autoTab = true;
@@ -81,7 +77,7 @@ void ConnectionSummary::readCategories(bool refresh, const QStringList& keepMark
         m_view.listeVisible = true;
         const qsizetype n = recent.size();
         const bool preselect = !refresh && n > 1
-            && !on(m_ctx.settings->get(m_ctx.sectionOptions(), QStringLiteral("DontAutoSelectCategories"),
+            && !settings::switchOn(m_ctx.settings->get(m_ctx.sectionOptions(), QStringLiteral("DontAutoSelectCategories"),
                                        QStringLiteral("0")));
         for (const QString& name : names) {
             CategoryEntry e{name, false};
@@ -338,7 +334,7 @@ SummaryOutcome ConnectionSummary::confirm()
     // 8.
     sendToManagement(QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"));
     // 9.
-    if (on(option(QStringLiteral("ShowConnections"))) && host.raiseOrStartManagement())
+    if (settings::switchOn(option(QStringLiteral("ShowConnections"))) && host.raiseOrStartManagement())
         sendToManagement(QStringLiteral("WECHSELN_ZU_VERBINDUNGEN_HEUTIGE"));
     // 10.
     if (m_view.Command1 == QLatin1String("Beenden")) {

@@ -14,7 +14,6 @@
 namespace vantrel::record {
 
 namespace {
-bool on(const QString& v) { return v.trimmed().toLongLong() != 0; }
 const QColor kRed(192, 0, 0);          // colour 192
 const QColor kDarkBlue(0, 0, 128);     // &H800000
 QDateTime wholeSeconds(QDateTime t)
@@ -283,7 +282,7 @@ std::optional<SummaryOutcome> RecordingEnd::unload()
     m_end = wholeSeconds(m_ctx.clock->now());
     s.hangUpBeforeStepEnd = false;
     // 2.
-    if (on(option(QStringLiteral("EndConnSound"))) && m_ctx.sound)
+    if (settings::switchOn(option(QStringLiteral("EndConnSound"))) && m_ctx.sound)
         m_ctx.sound->play(m_ctx.sAppPath + QStringLiteral("Verbindung trennen.wav"));
     // 3, 5.
     m_window.removeTrayIcon();
@@ -297,12 +296,12 @@ std::optional<SummaryOutcome> RecordingEnd::unload()
     std::optional<SummaryOutcome> outcome;
     const int autoTrennen = s.AutoTrennen;
     const bool named = !s.sVerbindungsziel.isEmpty();
-    const bool summaryOff = !on(option(QStringLiteral("ShowZusammenfassung")));
+    const bool summaryOff = !settings::switchOn(option(QStringLiteral("ShowZusammenfassung")));
     if (m_flags.fShutDownIsHappening || (summaryOff && named) || autoTrennen == 2) {
         summary->figures().DontSaveCategories = true;
         outcome = summary->confirm();
         if (!m_flags.fShutDownIsHappening && autoTrennen == 2)
-            m_window.powerOffComputer(on(option(QStringLiteral("PowerOffOnShutdown"), QStringLiteral("0"))));
+            m_window.powerOffComputer(settings::switchOn(option(QStringLiteral("PowerOffOnShutdown"), QStringLiteral("0"))));
     } else {
         m_window.showSummary(std::move(summary));
     }

@@ -394,6 +394,25 @@ TEST(Steps, HangUpBeforeTheEndOfTheStepAtSevenSecondsLeft)
     EXPECT_EQ(rig.state.elapsed, 53);
 }
 
+TEST(KeepAlive, EchoAtEveryThirtySecondsButNotAtTheStart)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    rig.state.keepAlive = true;
+    struct Mark { qint32 elapsed; int pings; };
+    // 700 ms ticks: seconds 30 and 60 are each seen by two ticks, and both send
+    for (const Mark& m : {Mark{0, 0}, Mark{29, 0}, Mark{30, 1}, Mark{31, 2}, Mark{59, 2}, Mark{61, 4}}) {
+        rig.runUntilElapsed(m.elapsed);
+        EXPECT_EQ(rig.control.pings, m.pings) << "at second " << m.elapsed;
+    }
+    rig.state.keepAlive = false;
+    rig.runUntilElapsed(95);
+    EXPECT_EQ(rig.control.pings, 4);
+}
+
 TEST(DialUp, ConnectionGoneEndsTheRecording)
 {
     MeterRig rig(kTuesdayMorning);

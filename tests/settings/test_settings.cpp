@@ -172,6 +172,15 @@ TEST(SettingsStore, ListValues)
     EXPECT_EQ(splitList(other.get("Anna_Phonebook", "ManualConnections")), (QStringList{"Büro", "A/B\\C", "x=y"}));
 }
 
+TEST(SettingsStore, SwitchValues)
+{
+    struct Case { const char* text; bool on; };
+    for (const Case& c : {Case{"1", true}, Case{"-1", true}, Case{" 2 ", true}, Case{"True", true},
+                          Case{"true", true}, Case{"0", false}, Case{"False", false}, Case{"", false},
+                          Case{"ja", false}})
+        EXPECT_EQ(switchOn(QString::fromLatin1(c.text)), c.on) << c.text;
+}
+
 TEST(SettingsStore, AnotherProgramSeesSyncedChangesAndKeepsItsOwn)
 {
     SettingsStore first(iniPath());

@@ -87,8 +87,6 @@ TEST(WindowKeepAlive, EchoReachesLoopbackEvery30SecondsOfConnectionTime)
         EXPECT_GE(result, 0) << "no reply from 127.0.0.1 at second " << elapsed;
         seconds.insert(elapsed);
     }
-    // the meter's rule (elapsed mod 30 = 0) also sends one at the first tick, second 0
-    seconds.erase(0);
     EXPECT_EQ(seconds, (std::set<qint32>{30, 60, 90}));
     EXPECT_EQ(keepAlive.pingsSent(), int(echo.pings.size()));
 
