@@ -13,6 +13,7 @@
 #include "conndb/Holidays.h"
 #include "conndb/VersionLadder.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "db/DbError.h"
 
 namespace vantrel::conndb {
@@ -220,18 +221,12 @@ StepResult ConnectionDatabase::BuildVerbindungenExtDBVersion25(const QString& pa
     return runStep(texts::retypeFailed(), [&] {
         Database db = openExclusive(path, key);
         // All three re-typings and the new version commit together or not at all.
-        db.beginTrans();
-        try {
-            try { db.deleteIndex(names::Verbindungen, QStringLiteral("DatenGesamt")); } catch (const DbError&) {}
-            for (const QString& field : schema::dataFields())
-                VersionLadder::RetypeColumn(db, names::Verbindungen, field, QStringLiteral("Currency"));
-            setVersion(db, "6.00.04");
-            db.commitTrans();
-        } catch (...) {
-            if (db.inTransaction())
-                db.rollback();
-            throw;
-        }
+        db::Transaction transaction(db);
+        try { db.deleteIndex(names::Verbindungen, QStringLiteral("DatenGesamt")); } catch (const DbError&) {}
+        for (const QString& field : schema::dataFields())
+            VersionLadder::RetypeColumn(db, names::Verbindungen, field, QStringLiteral("Currency"));
+        setVersion(db, "6.00.04");
+        transaction.commit();
         db.close();
     });
 }

@@ -1,6 +1,7 @@
 #include "conndb/Holidays.h"
 
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "db/Recordset.h"
 
 namespace vantrel::conndb {
@@ -147,23 +148,17 @@ std::vector<Holiday> Holidays::builtIn(int country)
 void Holidays::reset(db::Database& db, int country)
 {
     const std::vector<Holiday> list = builtIn(country);
-    db.beginTrans();
-    try {
-        db.execute(QStringLiteral("DELETE * FROM Feiertage;"));
-        db::Recordset rs = db.openTable(QStringLiteral("Feiertage"));
-        for (const Holiday& h : list) {
-            rs.addNew();
-            rs.setField(QStringLiteral("Datum"), OleDate::fromDate(h.date));
-            rs.setField(QStringLiteral("Feiertag"), h.name);
-            rs.update();
-        }
-        rs.close();
-        db.commitTrans();
-    } catch (...) {
-        if (db.inTransaction())
-            db.rollback();
-        throw;
+    db::Transaction transaction(db);
+    db.execute(QStringLiteral("DELETE * FROM Feiertage;"));
+    db::Recordset rs = db.openTable(QStringLiteral("Feiertage"));
+    for (const Holiday& h : list) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Datum"), OleDate::fromDate(h.date));
+        rs.setField(QStringLiteral("Feiertag"), h.name);
+        rs.update();
     }
+    rs.close();
+    transaction.commit();
 }
 
 } // namespace vantrel::conndb

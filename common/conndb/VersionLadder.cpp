@@ -4,6 +4,7 @@
 #include "conndb/ConnectionDatabase.h"
 #include "conndb/ConnectionSchema.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "db/DbError.h"
 
 namespace vantrel::conndb {
@@ -67,35 +68,29 @@ QString readVersion(const QString& path, const QByteArray& key)
 void VersionLadder::RetypeColumn(Database& db, const QString& table, const QString& column, const QString& sqlType)
 {
     const db::FieldDef wanted = fieldForSqlType(column, sqlType);
-    db.beginTrans();
-    try {
-        db::TableDef def = db.tableDef(table);
-        // An interrupted run of the old, non-transactional re-typing may have left its
-        // temporary field. With the column still there the copy never finished: drop it.
-        // Without the column the copy had finished and only the rename was missing.
-        if (findField(def, names::AlterTempField)) {
-            if (findField(def, column))
-                db.deleteField(table, names::AlterTempField);
-            else
-                db.renameField(table, names::AlterTempField, column);
-            def = db.tableDef(table);
-        }
-        if (!findField(def, column))
-            throw DbError(db::JetError::ItemNotFound,
-                          QStringLiteral("Das Feld '%1' ist in der Tabelle '%2' nicht vorhanden.").arg(column, table));
-
-        db::FieldDef temp = wanted;
-        temp.name = names::AlterTempField;
-        db.appendField(table, temp);
-        db.execute(QStringLiteral("UPDATE DISTINCTROW [%1] SET AlterTempField = [%2]").arg(table, column));
-        db.deleteField(table, column);
-        db.renameField(table, names::AlterTempField, column);
-        db.commitTrans();
-    } catch (...) {
-        if (db.inTransaction())
-            db.rollback();
-        throw;
+    db::Transaction transaction(db);
+    db::TableDef def = db.tableDef(table);
+    // An interrupted run of the old, non-transactional re-typing may have left its
+    // temporary field. With the column still there the copy never finished: drop it.
+    // Without the column the copy had finished and only the rename was missing.
+    if (findField(def, names::AlterTempField)) {
+        if (findField(def, column))
+            db.deleteField(table, names::AlterTempField);
+        else
+            db.renameField(table, names::AlterTempField, column);
+        def = db.tableDef(table);
     }
+    if (!findField(def, column))
+        throw DbError(db::JetError::ItemNotFound,
+                      QStringLiteral("Das Feld '%1' ist in der Tabelle '%2' nicht vorhanden.").arg(column, table));
+
+    db::FieldDef temp = wanted;
+    temp.name = names::AlterTempField;
+    db.appendField(table, temp);
+    db.execute(QStringLiteral("UPDATE DISTINCTROW [%1] SET AlterTempField = [%2]").arg(table, column));
+    db.deleteField(table, column);
+    db.renameField(table, names::AlterTempField, column);
+    transaction.commit();
 }
 
 UpgradeResult VersionLadder::UpgradeConnectionDatabase(const QString& path, const QByteArray& key,

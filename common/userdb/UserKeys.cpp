@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "db/Recordset.h"
+#include "db/Transaction.h"
 #include "userdb/UserDatabase.h"
 
 namespace vantrel::userdb {
@@ -38,21 +39,6 @@ QByteArray newDatabaseKey()
     return KeyCrypto::randomBytes(KeyCrypto::kKeyBytes).toHex();
 }
 
-class Transaction {
-public:
-    explicit Transaction(db::Database& d) : m_db(d) { m_db.beginTrans(); }
-    ~Transaction()
-    {
-        if (!m_done) {
-            try { m_db.rollback(); } catch (...) {}
-        }
-    }
-    void commit() { m_db.commitTrans(); m_done = true; }
-
-private:
-    db::Database& m_db;
-    bool m_done = false;
-};
 
 } // namespace
 
@@ -120,7 +106,7 @@ void UserKeys::initialiseAdministrator()
         throw db::DbError(db::JetError::DuplicateKey, QStringLiteral("Die Schlüssel des Administrators bestehen bereits."));
     const KeyCrypto::KeyPair pair = KeyCrypto::generateKeyPair();
     const QByteArray wrapKey = KeyCrypto::installationWrapKey(m_installationKey, QString::fromLatin1(kAdministrator));
-    Transaction t(m_db);
+    db::Transaction t(m_db);
     storeKey(QString(), kAdminPublic, QString::fromLatin1(pair.publicKey.toBase64()));
     storeKey(QString(), kAdminPrivate, KeyCrypto::wrap(wrapKey, pair.privateKey, context("admin-private", QString())));
     storeKey(QString(), kOwnWrap, KeyCrypto::wrap(wrapKey, newDatabaseKey(), context("database-key", QString())));
@@ -192,7 +178,7 @@ QByteArray UserKeys::createUser(const NewUser& user)
     const QByteArray wrapKey = ownWrapKey(user.ursprungsbenutzername, password, &verifier);
     const auto textOrNull = [](const QString& s) { return s.isEmpty() ? db::Value() : db::Value(s); };
 
-    Transaction t(m_db);
+    db::Transaction t(m_db);
     db::Recordset rs = m_db.openTable(QStringLiteral("Benutzer"));
     rs.addNew();
     rs.setField(QStringLiteral("Benutzername"), textOrNull(user.benutzername));
@@ -216,7 +202,7 @@ void UserKeys::rewrapOwn(const QString& keyName, const QByteArray& databaseKey, 
 {
     QString verifier;
     const QByteArray wrapKey = ownWrapKey(keyName, newPassword, &verifier);
-    Transaction t(m_db);
+    db::Transaction t(m_db);
     m_db.execute(QStringLiteral("UPDATE Benutzer SET Kennwort = ? WHERE Ursprungsbenutzername = ?;"),
                  {verifier.isEmpty() ? db::Value() : db::Value(verifier), db::Value(canonical(keyName))});
     storeKey(keyName, kOwnWrap, KeyCrypto::wrap(wrapKey, databaseKey, context("database-key", keyName)));
@@ -276,7 +262,7 @@ void UserKeys::removeUser(const QString& keyName)
 {
     if (isAdministrator(keyName))
         throw std::invalid_argument("the Administrator cannot be removed");
-    Transaction t(m_db);
+    db::Transaction t(m_db);
     m_db.execute(QStringLiteral("DELETE FROM Benutzer WHERE Ursprungsbenutzername = ?;"), {db::Value(canonical(keyName))});
     m_db.execute(QStringLiteral("DELETE FROM [Benutzerschlüssel] WHERE Ursprungsbenutzername = ?;"),
                  {db::Value(canonical(keyName))});

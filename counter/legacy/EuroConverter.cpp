@@ -12,6 +12,7 @@
 #include "EuroRates.h"
 #include "EuroTexts.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 
@@ -57,20 +58,6 @@ void stamp(db::Database& database)
         database.setProperty(kVNVersion, kConverted);
     else
         database.createProperty(kVNVersion, db::PropertyType::Text, kConverted);
-}
-
-template <typename Work>
-void inTransaction(db::Database& database, Work work)
-{
-    database.beginTrans();
-    try {
-        work();
-        database.commitTrans();
-    } catch (...) {
-        if (database.inTransaction())
-            database.rollback();
-        throw;
-    }
 }
 
 } // namespace
@@ -145,7 +132,7 @@ bool EuroConverter::convertConnections(double divisor, const QString& f)
         database.close();
         return false;
     }
-    inTransaction(database, [&] {
+    db::runInTransaction(database, [&] {
         if (divisor != 1.0) {
             database.execute(QStringLiteral("UPDATE Verbindungen SET Verbindungen.Gebühren = [Gebühren]/%1, "
                                             "Verbindungen.Providergebühren = [Providergebühren]/%1, "
@@ -195,7 +182,7 @@ bool EuroConverter::convertProvider(const QString& f)
         database.close();
         return false;
     }
-    inTransaction(database, [&] {
+    db::runInTransaction(database, [&] {
         database.execute(QStringLiteral("UPDATE Provider SET Provider.Grundgebühr = [Grundgebühr]/%1, "
                                         "Provider.Verbindungsentgelt = [Verbindungsentgelt]/%1, "
                                         "Provider.Einrichtungsgebühr = [Einrichtungsgebühr]/%1, "

@@ -11,6 +11,7 @@
 #include "TakeoverUi.h"
 #include "conndb/ConnectionDatabase.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "userdb/FirstRunDefaults.h"
@@ -62,20 +63,6 @@ StepResult runStep(int stage, const QString& path, const QByteArray& key)
     case 1: return ConnectionDatabase::BuildCarrierDB(path, key);
     case 2: return ConnectionDatabase::BuildCategoriesDB(path, key);
     default: return ConnectionDatabase::BuildProviderExtDB(path, key);
-    }
-}
-
-template <typename Work>
-void inTransaction(db::Database& database, Work work)
-{
-    database.beginTrans();
-    try {
-        work();
-        database.commitTrans();
-    } catch (...) {
-        if (database.inTransaction())
-            database.rollback();
-        throw;
     }
 }
 
@@ -334,7 +321,7 @@ void OldDataTakeover::stageRows(const QString& path)
     db::Database database = openExclusive(path, m_env.key);
     const int rows = static_cast<int>(database.scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong());
     m_ui.progress(0, rows);
-    inTransaction(database, [&] {
+    db::runInTransaction(database, [&] {
         database.execute(QStringLiteral("UPDATE Verbindungen SET Verbindungen.Telefongebühren = Verbindungen.Gebühren;"));
     });
     m_ui.progress(rows, rows);
@@ -349,7 +336,7 @@ void OldDataTakeover::stageRetype(const QString& path)
         db::Database database = openExclusive(path, m_env.key);
         const QString table = QStringLiteral("Verbindungen");
         // Both fields in one transaction: an interrupted run leaves the file as it was.
-        inTransaction(database, [&] {
+        db::runInTransaction(database, [&] {
             auto recreate = [&](const QString& field, const db::FieldDef& type) {
                 db::FieldDef temp = type;
                 temp.name = field + QStringLiteral("Neu");
@@ -416,7 +403,7 @@ void OldDataTakeover::closingStage()
     db::Database database = openExclusive(path, m_env.key);
     const bool renamed = !database.scalar(QStringLiteral("SELECT [Providername] FROM Provider WHERE Providername='T-Online';")).isNull();
     if (renamed) {
-        inTransaction(database, [&] {
+        db::runInTransaction(database, [&] {
             database.execute(QStringLiteral("UPDATE Provider SET Provider.Providername = 'T-Online eco' WHERE ((Provider.Providername)='T-Online');"));
             database.execute(QStringLiteral("UPDATE [Providertarife Werktage] SET [Providertarife Werktage].Providername = 'T-Online eco' WHERE (([Providertarife Werktage].Providername)='T-Online');"));
             database.execute(QStringLiteral("UPDATE [Providertarife Wochenenden] SET [Providertarife Wochenenden].Providername = 'T-Online eco' WHERE (([Providertarife Wochenenden].Providername)='T-Online');"));
