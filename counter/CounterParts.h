@@ -34,6 +34,8 @@ public:
     // The monitoring kinds were read again (ÜBERWACHUNGSARTEN_AKTUALISIEREN).
     virtual void monitoringKindsChanged() {}
     virtual void startManualRecording(const QString& target) {}
+    // The tray entry "Mit neuem Verbindungsziel..." was clicked.
+    virtual void newManualTarget() {}
     virtual void startAutoConnect(int fiveSecondIntervals) {}
     virtual void autoConnectConfigured() {}
     // The tray entry mnuTrayAutoVerbinden was clicked.

@@ -1,6 +1,8 @@
 #include "CounterRuntime.h"
 
 #include "CounterState.h"
+#include "IsdnReceiverWiring.h"
+#include "TargetDialogs.h"
 #include "frmStart.h"
 
 #include "billing/BudgetClosing.h"
@@ -13,6 +15,7 @@
 #include "record/frmRestore.h"
 #include "sys/MessageBoxService.h"
 #include "db/DbError.h"
+#include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/ProcessLauncher.h"
@@ -44,7 +47,9 @@ CounterRuntime::CounterRuntime(CounterState& state, settings::SettingsStore& set
       m_ras(ras),
       m_clock(clock),
       m_monitor(state, settings, ras, *this),
-      m_autoConnect(state, settings, ras, *this)
+      m_autoConnect(state, settings, ras, *this),
+      m_dialogs(std::make_unique<TargetDialogs>(state, settings, messages, ras, clock)),
+      m_isdn(std::make_unique<IsdnReceiverWiring>(state, settings, clock, *this, *m_dialogs))
 {
     m_autoDialTimer.setObjectName(QStringLiteral("tmrAutoDial"));
     m_autoDialTimer.setInterval(AutoConnect::kTickMs);
@@ -75,6 +80,88 @@ void CounterRuntime::startMonitoring()
     m_monitor.reset(RasMonitor::kIdleMs);
     m_pollTimer.start(RasMonitor::kIdleMs);
     poll();
+}
+
+void CounterRuntime::setPollTimerRunning(bool on)
+{
+    if (on && m_state.fCheckRAS && !m_session)
+        m_pollTimer.start();
+    else if (!on)
+        m_pollTimer.stop();
+}
+
+void CounterRuntime::rereadMonitoringKinds()
+{
+    if (m_form)
+        m_form->startMonitoring();   // also closes a running ISDN monitor and sets the tooltip
+    else
+        m_monitor.rereadOptions();
+}
+
+void CounterRuntime::startIsdnRecording(const QString& target, const QString& number)
+{
+    if (m_session)
+        return;
+    m_state.fISDNVerbindung = true;
+    m_state.fManuelleVerbindung = false;
+    m_state.sVerbindungsziel = target;
+    m_state.hRasConn.clear();
+    m_startWindowValues.sISDNConnRufNr = number;
+    startRecording(meter::ConnectionKind::Isdn);
+}
+
+void CounterRuntime::isdnDisconnected()
+{
+    if (m_session && m_session->state().kind == meter::ConnectionKind::Isdn)
+        m_session->end().isdnDisconnected();
+}
+
+void CounterRuntime::isdnStatusText(const QString& text) { m_isdn->handleText(text); }
+
+// DIALERWARNUNG_SIMULIEREN: the window writes its simulation line itself.
+void CounterRuntime::showDialerWarning(const QString& number, const QString&) { m_isdn->openDialerWarning(number); }
+
+bool CounterRuntime::askForTarget(const QString& name, const QString& info)
+{
+    m_pollTimer.stop();
+    // "Trennen" ends the watched connection, as the meter window's button would.
+    m_dialogs->askRasTarget(name, info, [this] {
+        if (m_session)
+            m_session->end().hangUpConnection();
+        else if (!m_state.hRasConn.isEmpty())
+            m_ras.hangUp(m_state.hRasConn);
+    });
+    // The dialog's unload: the poll runs on with 500 ms; the tray lists show the entry.
+    if (m_form)
+        m_form->readPhonebookIntoTray();
+    if (m_state.fCheckRAS && !m_session)
+        m_pollTimer.start(RasMonitor::kTargetKnownMs);
+    return true;
+}
+
+void CounterRuntime::showFoundConnection(const FoundConnectionNotice& notice) { m_dialogs->showFoundConnection(notice); }
+void CounterRuntime::closeFoundConnection() { m_dialogs->closeFoundConnection(); }
+
+void CounterRuntime::newManualTarget()
+{
+    if (m_session)
+        return;
+    m_dialogs->askManualTarget([this](const targets::ManualTargetChoice& choice) {
+        m_state.sVerbindungsziel = choice.target();
+        if (!choice.saved())
+            m_startWindowValues.sManuellerProvider = choice.unsavedTariff();
+        // StartNewConn: the tray lists, the date routine, then the recording.
+        if (m_form)
+            m_form->readPhonebookIntoTray();
+        runDateRoutine();
+        m_state.hRasConn.clear();
+        m_state.fManuelleVerbindung = true;
+        startRecording(meter::ConnectionKind::Manual);
+        if (choice.saved()) {
+            m_settings.sync();
+            sendVNMessageApp(QStringLiteral("VERBINDUNGSZIELE_MANUELL_AKTUALISIEREN"), QString());
+        }
+    });
 }
 
 void CounterRuntime::startManualRecording(const QString& target)
@@ -221,6 +308,7 @@ void CounterRuntime::returnToIdle()
     m_state.fISDNVerbindung = false;
     m_state.hRasConn.clear();
     m_state.sVerbindungsziel.clear();
+    m_isdn->recordingEnded();
     QTimer::singleShot(0, this, [this] {
         m_session.reset();
         m_recordingStartServices.reset();
@@ -245,6 +333,7 @@ void CounterRuntime::unloadStartWindow(bool)
 {
     m_pollTimer.stop();
     m_autoDialTimer.stop();
+    m_dialogs->closeAll();
 }
 
 void CounterRuntime::startAutoConnect(int fiveSecondIntervals) { m_autoConnect.start(fiveSecondIntervals); }

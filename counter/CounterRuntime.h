@@ -20,6 +20,8 @@ namespace vantrel::sys { class Clock; class MessageBoxService; }
 
 namespace vantrel::counter {
 
+class IsdnReceiverWiring;
+class TargetDialogs;
 class frmStart;
 
 // The counter's running parts behind the start-up's hooks: dial-up monitoring
@@ -50,6 +52,17 @@ public:
 
     // StartRecording: sVerbindungsziel and hRasConn of the state name the connection.
     void startRecording(meter::ConnectionKind kind);
+    // An outgoing ISDN call to `number` (as the Phonebook keys hold it) is recorded.
+    void startIsdnRecording(const QString& target, const QString& number);
+    // The ISDN line is idle again: the meter window ends the ISDN recording.
+    void isdnDisconnected();
+    // CheckRNA_Timer on (only while dial-up monitoring is on and nothing is recorded) or off.
+    void setPollTimerRunning(bool on);
+    // StartMonitoring of the start window: the monitoring kinds read again.
+    void rereadMonitoringKinds();
+    // The target dialogs and notices, and the ISDN status receiver (tests look at them).
+    TargetDialogs& dialogs() { return *m_dialogs; }
+    IsdnReceiverWiring& isdn() { return *m_isdn; }
 
     // CounterParts
     void startMonitoring() override;
@@ -66,8 +79,14 @@ public:
     void recomputeBudgets() override;
     void refreshTariffList() override;
     void runDateRoutine() override;
+    void showDialerWarning(const QString& number, const QString& text) override;
+    void isdnStatusText(const QString& text) override;
+    void newManualTarget() override;
 
     // RasMonitorHost
+    bool askForTarget(const QString& name, const QString& info) override;
+    void showFoundConnection(const FoundConnectionNotice& notice) override;
+    void closeFoundConnection() override;
     void setTrayToolTip(const QString& text) override;
     void showBudgetLockNotice(const QString& text) override;
     QString idleToolTip() override;
@@ -121,6 +140,8 @@ private:
     std::unique_ptr<billing::MeterStartServices> m_recordingStartServices;
     record::RecordContext m_recordContext;   // of the recording and its summary
     std::unique_ptr<RecordingSession> m_session;
+    std::unique_ptr<TargetDialogs> m_dialogs;
+    std::unique_ptr<IsdnReceiverWiring> m_isdn;
 };
 
 } // namespace vantrel::counter

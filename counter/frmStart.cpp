@@ -111,7 +111,9 @@ void frmStart::buildTrayMenu()
     m_mnuTrayManuellStarten = m_mnuTray->addMenu(QStringLiteral("Verbindung manuell aufzeichnen"));
     m_mnuTrayManuellStarten->setObjectName(QStringLiteral("mnuTrayManuellStarten"));
     m_mnuTrayManuellStarten->menuAction()->setObjectName(QStringLiteral("mnuTrayManuellStarten"));
-    addAction(m_mnuTrayManuellStarten, QStringLiteral("mnuTrayVerbNeu"), QStringLiteral("Mit neuem Verbindungsziel..."));
+    QAction* newTarget =
+        addAction(m_mnuTrayManuellStarten, QStringLiteral("mnuTrayVerbNeu"), QStringLiteral("Mit neuem Verbindungsziel..."));
+    connect(newTarget, &QAction::triggered, this, [this] { m_parts.newManualTarget(); });
     QAction* dash1 = m_mnuTrayManuellStarten->addSeparator();
     dash1->setObjectName(QStringLiteral("mnuTrayDash1"));
     dash1->setVisible(false);

@@ -61,6 +61,15 @@ public:
                        QString sectionOptions, QString sectionPhonebook);
 
     Outcome handleText(const QString& text);
+    // The user's sections (they change with the user at a new log-on).
+    void setSections(QString sectionOptions, QString sectionPhonebook)
+    {
+        m_sectionOptions = std::move(sectionOptions);
+        m_sectionPhonebook = std::move(sectionPhonebook);
+    }
+
+    // The warning was opened from outside (the simulation): no second one meanwhile.
+    void dialerWindowOpened() { m_dialerWindowVisible = true; }
 
     // The dialer warning window closed (it clears fDialerWindowVisible on unload).
     void dialerWindowClosed() { m_dialerWindowVisible = false; }
