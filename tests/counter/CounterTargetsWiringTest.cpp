@@ -305,6 +305,42 @@ TEST_F(CounterTargetsWiringTest, ReplayedIsdnCallIsRecordedWithTheNumbersTargetA
     EXPECT_TRUE(rs.eof());
 }
 
+// A number never seen, with dial-up monitoring on: no dial-up connection turns up in
+// the wait, the test names the target and its tariff, and the call is recorded from
+// two seconds before it was found.
+TEST_F(CounterTargetsWiringTest, NewIsdnNumberIsAskedAboutThenRecorded)
+{
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    runtime->startMonitoring();
+    QDateTime asked;
+    Answerer question("frmSetISDNZone", [&](QWidget* w) {
+        auto* f = static_cast<targets::frmSetISDNZone*>(w);
+        asked = QDateTime::currentDateTime();
+        EXPECT_FALSE(runtime->polling());
+        EXPECT_TRUE(runtime->isdn().receiver().askingTarget());
+        f->txtVerbName->setText("Firmennetz");
+        f->cmbProvider->setCurrentText("Testtarif");
+        f->Command2->click();   // record now
+    });
+    ASSERT_NO_FATAL_FAILURE(startIsdnMonitor(outgoingCall(500, "0891234567"), true));
+    ASSERT_TRUE(state.fCheckRAS);
+
+    ASSERT_TRUE(serveUntil([&] { return runtime->recording() != nullptr; })) << capiTexts.join('|').toStdString();
+    EXPECT_EQ(question.answered, 1);
+    EXPECT_EQ(runtime->recording()->state().kind, meter::ConnectionKind::Isdn);
+    EXPECT_EQ(state.sVerbindungsziel, "Firmennetz");
+    EXPECT_EQ(runtime->recording()->state().provName, "Testtarif");
+    EXPECT_EQ(phonebook("ISDN2Target_0891234567"), "Firmennetz");
+    EXPECT_EQ(phonebook("ISDN2Provider_0891234567"), "Testtarif");
+    EXPECT_EQ(phonebook("ISDN2Connections"), "0891234567*#+");
+    EXPECT_GE(state.dVerbindungsbeginn.secsTo(asked), 1);
+    EXPECT_FALSE(runtime->polling());
+
+    QSignalSpy ended(runtime.get(), &CounterRuntime::recordingEnded);
+    ASSERT_TRUE(serveUntil([&] { return ended.count() > 0; })) << capiTexts.join('|').toStdString();
+    EXPECT_TRUE(runtime->polling());   // dial-up monitoring goes on
+}
+
 // A call to a 0900 number raises the dialer warning; the test puts the number on the
 // whitelist. The connected call is then asked about (never recorded here), and the
 // same number called again raises neither the warning nor the question.
