@@ -239,7 +239,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     ms.budgets = budgetValues();
 
     m_state.recording = true;
-    m_session = std::make_unique<RecordingSession>(std::move(mc), m_recordContext, std::move(ms));
+    m_session = std::make_unique<RecordingSession>(std::move(mc), m_recordContext, std::move(ms), m_platform);
     m_recordingStartServices->setRecording(&m_session->state());
     window::MeterWindowContext& wc = m_session->windowContext();
     wc.messages = &m_messages;

@@ -49,6 +49,8 @@ public:
     bool polling() const { return m_pollTimer.isActive(); }
     int pollInterval() const { return m_pollTimer.interval(); }
     RecordingSession* recording() { return m_session.get(); }
+    // Desktop services of the recordings (tests put fakes in).
+    void setRecordingPlatform(RecordingPlatform platform) { m_platform = platform; }
 
     // StartRecording: sVerbindungsziel and hRasConn of the state name the connection.
     void startRecording(meter::ConnectionKind kind);
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<RecordingSession> m_session;
     std::unique_ptr<TargetDialogs> m_dialogs;
     std::unique_ptr<IsdnReceiverWiring> m_isdn;
+    RecordingPlatform m_platform;
 };
 
 } // namespace vantrel::counter

@@ -1,8 +1,12 @@
 #include "RecordingSession.h"
 
 #include "record/frmZusammenfassung.h"
+#include "sys/MessageBoxService.h"
 #include "window/frmInfoBar.h"
+#include "warnings/DownloadCost.h"
 #include "warnings/RefilledAllowanceReader.h"
+#include "warnings/frmAutoTrennen.h"
+#include "warnings/frmDownloadCalculator.h"
 #include "warnings/WarningOptions.h"
 
 #include <QTimer>
@@ -10,9 +14,19 @@
 namespace vantrel::counter {
 
 RecordingSession::RecordingSession(meter::MeterContext meterContext, record::RecordContext& recordContext,
-                                   meter::MeterState state)
+                                   meter::MeterState state, RecordingPlatform platform)
     : m_meterContext(std::move(meterContext)), m_recordContext(recordContext), m_state(std::move(state))
 {
+    m_foreign = platform.foreign;
+    if (!m_foreign) {
+        m_ownForeign = window::createForeignWindows();
+        m_foreign = m_ownForeign.get();
+    }
+    m_shutdown = platform.shutdown;
+    if (!m_shutdown) {
+        m_ownShutdown = std::make_unique<warnings::LogindShutdown>();
+        m_shutdown = m_ownShutdown.get();
+    }
     m_writer = std::make_unique<record::RestoreRecordWriter>(m_recordContext.stateFolder, m_meterContext.startWindow);
     m_meterContext.recovery = m_writer.get();
     m_meterContext.control = this;
@@ -20,12 +34,16 @@ RecordingSession::RecordingSession(meter::MeterContext meterContext, record::Rec
 
     // Warnings and hour notices: one pop-up host for the connection. The checker goes
     // into the meter only after the set-up (its options need the set-up's values).
-    m_foreign = window::createForeignWindows();
     m_popups = std::make_unique<warnings::WarningPopupHost>(*m_meterContext.clock, *m_meterContext.settings,
                                                             m_meterContext.counter, m_recordContext.sound,
-                                                            m_foreign.get(), m_recordContext.sAppPath);
+                                                            m_foreign, m_recordContext.sAppPath);
     m_popups->hangUp = [this] { m_end->hangUpConnection(); };
-    // No `activate`: the foreign-window layer cannot give another program the focus.
+    m_popups->setMessages(m_recordContext.messages);
+    // The foreground goes back through the foreign-window layer (the host's default).
+    m_popups->setPhoneIcon = [this](bool red, bool muted) {
+        if (m_window)
+            m_window->showUnitWarningIcon(red, muted);
+    };
     m_warnings = std::make_unique<warnings::ConnectionWarnings>(*m_meterContext.clock, m_recordContext.sound,
                                                                 m_popups.get());
     m_popups->setChecker(m_warnings.get());
@@ -60,7 +78,7 @@ bool RecordingSession::start()
     wc.settings = m_meterContext.settings;
     wc.sound = m_recordContext.sound;
     wc.sAppPath = m_recordContext.sAppPath;
-    wc.windows = m_foreign.get();
+    wc.windows = m_foreign;
     wc.counter = m_meterContext.counter;
     wc.runTick = [this] { m_engine->tick(); };
     wc.startTick = [this] { startTick(); };
@@ -77,6 +95,16 @@ bool RecordingSession::start()
     wc.showSummary = [this](std::unique_ptr<record::ConnectionSummary> summary) {
         RecordingSession::showSummary(std::move(summary));
     };
+    wc.showAutoTrennen = [this] { showAutoTrennen(); };
+    wc.showDownloadCalculator = [this] { showDownloadCalculator(); };
+    wc.unloadBudgetWarning = [this] { m_popups->closeBudgetWarnings(); };
+    wc.powerOff = [this](bool powerOff) { m_shutdown->shutDown(powerOff); };
+    wc.synchroniseClock = [this] {
+        m_hourNotices->fManualTimeSynchronization = true;
+        m_hourNotices->runStartupChecks(m_state);
+        m_hourNotices->fManualTimeSynchronization = false;   // the first-minute checks stay automatic
+    };
+    wc.askProviderRating = [this] { m_hourNotices->askProviderRating(m_state, true); };
     m_window = std::make_unique<window::frmCounter>(wc, m_state);
     m_meterContext.readout = m_window.get();
 
@@ -98,6 +126,76 @@ bool RecordingSession::start()
 }
 
 void RecordingSession::hangUpConnection(meter::MeterState&) { m_end->hangUpConnection(); }
+
+bool RecordingSession::watchedWindowVisible()
+{
+    return m_foreign->exists(window::ForeignWindows::Handle(m_state.AutoTrennenHwnd));
+}
+
+void RecordingSession::showAutoTrennen()
+{
+    const meter::CounterValues& c = m_meterContext.counter;
+    if (!m_foreign->available()) {
+        // Wayland or no display: other programs' windows cannot be watched.
+        if (m_recordContext.messages)
+            m_recordContext.messages->information(
+                QString::fromUtf8("AutoTrennen steht in dieser Sitzung nicht zur Verfügung, da die Fenster anderer "
+                                  "Programme nicht beobachtet werden können."),
+                QStringLiteral("Vantrel"), m_window.get());
+        if (m_window)
+            m_window->autoTrennenWizardClosed();
+        return;
+    }
+    if (m_autoTrennen) {
+        m_autoTrennen->raise();
+        return;
+    }
+    const auto meterHandle = m_window ? window::ForeignWindows::Handle(m_window->winId()) : 0;
+    auto* w = new warnings::frmAutoTrennen(*m_meterContext.clock, *m_meterContext.settings, c.sectionOptions(),
+                                           c.sectionDontShow(), *m_foreign, meterHandle);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->activated = [this](int mode, window::ForeignWindows::Handle watched) {
+        m_state.AutoTrennen = mode;
+        m_state.AutoTrennenHwnd = qint64(watched);
+        if (m_window && !m_finishing)
+            m_window->autoTrennenWizardClosed();
+    };
+    w->cancelled = [this] {
+        if (m_window && !m_finishing)
+            m_window->autoTrennenWizardClosed();
+    };
+    w->showPowerOffHint = [this](const QString& text) {
+        if (m_window)
+            m_window->showHint(QStringLiteral("ComputerAbschalten"), text, true);
+    };
+    m_autoTrennen = w;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void RecordingSession::showDownloadCalculator()
+{
+    if (!m_calculator) {
+        const meter::CounterValues& c = m_meterContext.counter;
+        const meter::MeterLabels& l = m_state.labels;
+        m_calculator = new warnings::frmDownloadCalculator(
+            *m_meterContext.settings, c.sectionCurrentSettings(), c.programValues(), m_state.slTrafficEinheitPreis,
+            warnings::downloadTariffText(l.lblProvider, l.lblProvTarif, l.lblProvTarifCaptionVisible));
+        m_calculator->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_calculator->showNormal();
+    m_calculator->raise();
+    m_calculator->activateWindow();
+}
+
+void RecordingSession::closeConnectionTools()
+{
+    if (m_autoTrennen)
+        m_autoTrennen->close();
+    if (m_calculator)
+        m_calculator->close();
+}
 
 void RecordingSession::endRecording(meter::MeterState& s)
 {
@@ -124,6 +222,7 @@ void RecordingSession::unloadWindow()
 void RecordingSession::finish()
 {
     m_popups->closeAll();
+    closeConnectionTools();
     m_outcome = m_end->unload();
     if (m_window)
         m_window->hide();
@@ -147,6 +246,7 @@ namespace vantrel::counter {
 void RecordingSession::unloadConnectionWindows()
 {
     m_popups->closeAll();
+    closeConnectionTools();
     if (m_window)
         m_window->unloadConnectionWindows();
 }

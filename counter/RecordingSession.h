@@ -10,17 +10,28 @@
 #include "warnings/ConnectionWarnings.h"
 #include "warnings/DatabaseRatingData.h"
 #include "warnings/HourNotices.h"
+#include "warnings/SystemShutdown.h"
 #include "warnings/WarningPopupHost.h"
+#include "warnings/frmAutoTrennen.h"
+#include "warnings/frmDownloadCalculator.h"
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace vantrel::counter {
+
+// What a recording takes from the desktop; tests put fakes in. Null: the real ones
+// (X11 windows where the session runs on X, systemd-logind for the shutdown).
+struct RecordingPlatform {
+    window::ForeignWindows* foreign = nullptr;
+    warnings::SystemShutdown* shutdown = nullptr;
+};
 
 // One recorded connection: the meter with its timers, the crash-recovery record, the
 // warnings, the meter window and the end of the recording. The session is the
@@ -33,7 +44,8 @@ public:
     // `meterContext` and `recordContext` are filled by the caller; the session puts
     // itself in as control, window and recovery writer. The record context must
     // outlive a summary window the session shows (the summary keeps a reference).
-    RecordingSession(meter::MeterContext meterContext, record::RecordContext& recordContext, meter::MeterState state);
+    RecordingSession(meter::MeterContext meterContext, record::RecordContext& recordContext, meter::MeterState state,
+                     RecordingPlatform platform = {});
     ~RecordingSession() override;
 
     // EinstellungenTreffen and the first tick; then the timers run. False when the
@@ -56,10 +68,15 @@ public:
     warnings::ConnectionWarnings& warnings() { return *m_warnings; }
     warnings::HourNotices& hourNotices() { return *m_hourNotices; }
     warnings::WarningPopupHost& popups() { return *m_popups; }
+    // The AutoTrennen wizard and the download calculator while they are open.
+    warnings::frmAutoTrennen* autoTrennenWizard() const { return m_autoTrennen; }
+    warnings::frmDownloadCalculator* downloadCalculator() const { return m_calculator; }
 
     // meter::ConnectionControl
     void hangUpConnection(meter::MeterState& s) override;
     void endRecording(meter::MeterState& s) override;
+    // AutoTrennen: the watched window still exists.
+    bool watchedWindowVisible() override;
 
     // record::RecordingWindow
     void startTick() override;
@@ -85,11 +102,19 @@ public:
 
 private:
     void finish();
+    void showAutoTrennen();
+    void showDownloadCalculator();
+    void closeConnectionTools();
 
     meter::MeterContext m_meterContext;
     record::RecordContext& m_recordContext;
     meter::MeterState m_state;
-    std::unique_ptr<window::ForeignWindows> m_foreign;
+    std::unique_ptr<window::ForeignWindows> m_ownForeign;
+    window::ForeignWindows* m_foreign = nullptr;
+    std::unique_ptr<warnings::SystemShutdown> m_ownShutdown;
+    warnings::SystemShutdown* m_shutdown = nullptr;
+    QPointer<warnings::frmAutoTrennen> m_autoTrennen;
+    QPointer<warnings::frmDownloadCalculator> m_calculator;
     std::unique_ptr<warnings::WarningPopupHost> m_popups;
     std::unique_ptr<warnings::ConnectionWarnings> m_warnings;
     std::unique_ptr<warnings::DatabaseRatingData> m_rating;

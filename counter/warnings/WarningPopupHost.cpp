@@ -1,6 +1,7 @@
 #include "WarningPopupHost.h"
 
 #include "settings/SettingsStore.h"
+#include "sys/MessageBoxService.h"
 #include "sys/SoundPlayer.h"
 #include "warnings/BudgetWarningText.h"
 #include "warnings/PopupTexts.h"
@@ -36,8 +37,12 @@ std::function<void()> WarningPopupHost::restorer()
 {
     const window::ForeignWindows::Handle fg = m_foreign ? m_foreign->foreground() : 0;
     return [this, fg] {
-        if (fg && activate)
+        if (!fg)
+            return;
+        if (activate)
             activate(fg);
+        else if (m_foreign)
+            m_foreign->activate(fg);
     };
 }
 
@@ -193,15 +198,32 @@ void WarningPopupHost::allowanceNotice(const QString& refillProvider, bool isTra
     allowanceWindow->show();
 }
 
+void WarningPopupHost::information(const QString& text)
+{
+    if (m_messages)
+        m_messages->information(text, QStringLiteral("Vantrel"));
+}
+
+void WarningPopupHost::warning(const QString& text)
+{
+    if (m_messages)
+        m_messages->warning(text, QStringLiteral("Vantrel"));
+}
+
+void WarningPopupHost::closeBudgetWarnings()
+{
+    for (const QPointer<frmBudgetWarnung>& b : std::as_const(budgetWarnings))
+        if (b)
+            b->close();
+    budgetWarnings.clear();
+}
+
 void WarningPopupHost::closeAll()
 {
     closeNoticePopups();
     if (suggestion)
         suggestion->close();
-    for (const QPointer<frmBudgetWarnung>& b : std::as_const(budgetWarnings))
-        if (b)
-            b->close();
-    budgetWarnings.clear();
+    closeBudgetWarnings();
 }
 
 } // namespace vantrel::warnings

@@ -10,7 +10,7 @@
 #include "warnings/HourNotices.h"
 #include "window/ForeignWindows.h"
 
-namespace vantrel::sys { class Clock; class SoundPlayer; }
+namespace vantrel::sys { class Clock; class MessageBoxService; class SoundPlayer; }
 namespace vantrel::settings { class SettingsStore; }
 
 namespace vantrel::warnings {
@@ -33,8 +33,11 @@ public:
     // The checker whose flags "Warner abschalten" clears.
     void setChecker(ConnectionWarnings* checker) { m_checker = checker; }
     std::function<void()> hangUp;                                   // "Verbindung trennen"
-    std::function<void(window::ForeignWindows::Handle)> activate;   // gives a window the foreground
+    // Gives a window the foreground; unset: the foreign-window layer asks for it.
+    std::function<void(window::ForeignWindows::Handle)> activate;
     std::function<void(bool red, bool muted)> setPhoneIcon;
+    // Messages of the rating prompt and the clock synchronisation ("Vantrel").
+    void setMessages(sys::MessageBoxService* messages) { m_messages = messages; }
 
     void warningPopup(const meter::MeterState&, const WarningState&) override;
     void closeNoticePopups() override;
@@ -43,6 +46,8 @@ public:
     void unitWarningIcon(bool red, bool muted) override;
     // frmZeitwechsel for the hour notices.
     void timeChangeNotice(const QString& hinweis, bool newDay) override;
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
     // frmKontingentWarnung (MeterNotices::allowanceWarning): fills the notice from the
     // meter state, writes the meter-window labels it changes and plays its sound.
     // `refill` is the tariff row for a refill (readRefilledAllowance).
@@ -51,6 +56,8 @@ public:
     QPointer<frmKontingentWarnung> allowanceWindow;
     // The end of the recording closes the open warnings.
     void closeAll();
+    // The meter window comes back from the tray: the consumption alarms go.
+    void closeBudgetWarnings();
 
     QList<QPointer<frmGeldPopUp>> warningPopups;
     QPointer<frmZeitwechsel> hourNotice;
@@ -68,6 +75,7 @@ private:
     window::ForeignWindows* m_foreign;
     QString m_appPath;
     ConnectionWarnings* m_checker = nullptr;
+    sys::MessageBoxService* m_messages = nullptr;
 };
 
 } // namespace vantrel::warnings

@@ -16,7 +16,8 @@ frmAutoTrennen::frmAutoTrennen(sys::Clock& clock, settings::SettingsStore& setti
                                window::ForeignWindows::Handle meterWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_clock(clock), m_settings(settings),
       m_sectionOptions(sectionOptions), m_sectionDontShow(sectionDontShow),
-      m_wizard(windows, 0, meterWindow, false)
+      // The wizard's own window is the first "chosen" one: it waits while it keeps the foreground.
+      m_wizard(windows, window::ForeignWindows::Handle(winId()), meterWindow, false)
 {
     setWindowTitle(QStringLiteral("AutoTrennen"));
     Label1 = new QLabel(AutoTrennenWizard::introText(), this);

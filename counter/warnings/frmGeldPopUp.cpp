@@ -7,6 +7,7 @@
 
 #include "warnings/PopupPlacement.h"
 #include "warnings/PopupTexts.h"
+#include "window/DropShadow.h"
 
 namespace vantrel::warnings {
 
@@ -42,6 +43,7 @@ frmGeldPopUp::frmGeldPopUp(sys::Clock& clock, int callType, const QString& messa
     col->addWidget(Ausschalten);
 
     placePopup(this, 3888, 2352, 200);
+    window::DropShadow::attachTo(this, 5);
     if (autoClose > 0) {
         m_interval = autoClose * 500;
         m_timer = m_clock.startTimer(m_interval, [this] { tryClose(); });
@@ -62,6 +64,7 @@ void frmGeldPopUp::tryClose()
         if (switchOff)
             switchOff(m_callType);
         Meldung->setText(text::warningSwitchedOff(m_callType));
+        window::DropShadow::detachFrom(this);   // the shadows go at this first attempt already
         Ausschalten->setChecked(false);
         Ausschalten->hide();
         if (m_timer) {

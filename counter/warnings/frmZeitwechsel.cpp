@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "warnings/PopupPlacement.h"
+#include "window/DropShadow.h"
 
 namespace vantrel::warnings {
 
@@ -37,6 +38,7 @@ frmZeitwechsel::frmZeitwechsel(sys::Clock& clock, const QString& hinweis, bool n
     col->addWidget(Label1);
     col->addLayout(row, 1);
     placePopup(this, 4392, 2376, 200);
+    window::DropShadow::attachTo(this, 5);
     if (autoClose > 0)
         m_timer = m_clock.startTimer(autoClose * 500, [this] { closeNotice(); });
 }

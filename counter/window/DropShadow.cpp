@@ -27,6 +27,15 @@ void DropShadow::attachTo(QWidget* owner, int size)
     }
 }
 
+void DropShadow::detachFrom(QWidget* owner)
+{
+    for (DropShadow* s : owner->findChildren<DropShadow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        owner->removeEventFilter(s);
+        s->hide();
+        s->deleteLater();
+    }
+}
+
 QRect DropShadow::placeFor(const QRect& o, Type type, int s)
 {
     const int L = o.left(), T = o.top(), R = o.left() + o.width(), B = o.top() + o.height();

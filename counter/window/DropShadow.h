@@ -19,6 +19,8 @@ public:
     static QImage bitmap(Type type, int width, int height);
     // Shows both shadows for a pop-up.
     static void attachTo(QWidget* owner, int size);
+    // Unloads the pop-up's shadows while the pop-up stays.
+    static void detachFrom(QWidget* owner);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

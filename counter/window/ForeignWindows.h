@@ -24,6 +24,9 @@ public:
     virtual bool isPopup(Handle w) = 0;
     // A window shown full-screen (the old full-screen browser's window style).
     virtual bool isFullScreen(Handle w) = 0;
+    // Asks for `w` to become the foreground window (a pop-up giving the foreground
+    // back). False when that cannot be asked for here.
+    virtual bool activate(Handle) { return false; }
 };
 
 // Reports "not available" for everything.
@@ -52,6 +55,9 @@ public:
     bool setTitle(Handle w, const QString& title) override;
     bool isPopup(Handle w) override;
     bool isFullScreen(Handle w) override;
+    // _NET_ACTIVE_WINDOW to the root window, as a pager sends it: the window manager
+    // raises and focuses the window.
+    bool activate(Handle w) override;
 
 private:
     struct Impl;

@@ -153,6 +153,26 @@ bool X11ForeignWindows::isFullScreen(Handle w)
     return false;
 }
 
+bool X11ForeignWindows::activate(Handle w)
+{
+    if (!exists(w))
+        return false;
+    xcb_client_message_event_t ev;
+    memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(w);
+    ev.type = d->activeWindow;
+    // Source 2 (pager): the user had this window before the pop-up took the foreground,
+    // so focus-stealing prevention should not hold it back.
+    ev.data.data32[0] = 2;
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(d->c, 0, d->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(d->c);
+    return true;
+}
+
 std::unique_ptr<ForeignWindows> createForeignWindows()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {

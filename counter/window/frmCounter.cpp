@@ -944,15 +944,31 @@ void frmCounter::mnuTrayRechtzeitigTrennen_Click()
     setRechtzeitig(!m_s.hangUpBeforeStepEnd);
 }
 
+void frmCounter::releaseAutoTrennen()
+{
+    action(QStringLiteral("mnuTrayAutoTrennen"))->setCheckable(true);
+    action(QStringLiteral("mnuTrayAutoTrennen"))->setChecked(false);
+    m_tools[4]->setChecked(false);
+    if (m_infoBar)
+        m_infoBar->setButtonChecked(6, false);
+}
+
+void frmCounter::autoTrennenWizardClosed()
+{
+    if (m_s.AutoTrennen == 0)
+        releaseAutoTrennen();
+    m_s.windowHidden = false;
+    show();
+}
+
+void frmCounter::showUnitWarningIcon(bool red, bool muted)
+{
+    updateTrayIcon(red ? 1 : muted ? 3 : 0);
+}
+
 void frmCounter::mnuTrayAutoTrennen_Click()
 {
-    auto release = [this] {
-        action(QStringLiteral("mnuTrayAutoTrennen"))->setCheckable(true);
-        action(QStringLiteral("mnuTrayAutoTrennen"))->setChecked(false);
-        m_tools[4]->setChecked(false);
-        if (m_infoBar)
-            m_infoBar->setButtonChecked(6, false);
-    };
+    auto release = [this] { releaseAutoTrennen(); };
     if (m_s.kind == meter::ConnectionKind::Isdn) {
         if (m_ctx.messages)
             m_ctx.messages->information(

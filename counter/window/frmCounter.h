@@ -117,6 +117,10 @@ public:
     // The public Click events.
     void mnuTrayRechtzeitigTrennen_Click();
     void mnuTrayAutoTrennen_Click();
+    // frmAutoTrennen closed in any way: buttons released when AutoTrennen stayed off; the window shows again.
+    void autoTrennenWizardClosed();
+    // The unit-end warning's red telephone, or back to the normal (muted) icon.
+    void showUnitWarningIcon(bool red, bool muted);
     void mnuTrayRatescope_Click();
     void mnuTrayVerbindungsordner_Click();
     void mnuTrayStummschalten_Click();
@@ -178,6 +182,7 @@ private:
     void autoRunTick();
     void setRechtzeitig(bool on);
     void setMute(bool on);
+    void releaseAutoTrennen();
     void resetActionHelp();
 
     MeterWindowContext m_ctx;

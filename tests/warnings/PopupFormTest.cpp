@@ -13,6 +13,7 @@
 #include "warnings/frmKontingentWarnung.h"
 #include "warnings/frmSuggestBreak.h"
 #include "warnings/frmZeitwechsel.h"
+#include "window/DropShadow.h"
 
 using namespace vantrel;
 using namespace vantrel::warnings;
@@ -99,10 +100,18 @@ TEST(WarnPopupForm, HourNoticeClosesByTimerOrClick)
     sys::ManualClock clock;
     frmZeitwechsel day(clock, text::newDay(QDate(2004, 2, 4), 0), true, 16);
     shoot(day, "warn-new-day.png");
+    const auto shadows = day.findChildren<window::DropShadow*>();   // right and bottom, size 5
+    ASSERT_EQ(shadows.size(), 2);
+    for (const window::DropShadow* s : shadows) {
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(std::min(s->width(), s->height()), 5);
+    }
     clock.advance(7999);
     EXPECT_FALSE(day.closed());
     clock.advance(1);
     EXPECT_TRUE(day.closed());
+    for (const window::DropShadow* s : shadows)
+        EXPECT_FALSE(s->isVisible());   // they go with the notice
     frmZeitwechsel hour(clock, text::newHour(14), false, 0);
     shoot(hour, "warn-new-hour.png");
     EXPECT_TRUE(hour.Tageswechsel->isHidden());

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <vector>
 #include <ostream>
 
 #include <QString>
@@ -33,10 +34,19 @@ public:
     }
     bool isPopup(Handle w) override { return exists(w) && windows[w].popup; }
     bool isFullScreen(Handle w) override { return exists(w) && windows[w].fullScreen; }
+    bool activate(Handle w) override
+    {
+        if (!exists(w))
+            return false;
+        active = w;
+        activations.push_back(w);
+        return true;
+    }
 
     std::map<Handle, Win> windows;
     Handle active = 0;
     int writes = 0;
+    std::vector<Handle> activations;
 };
 
 } // namespace vantrel::window::fake

@@ -137,3 +137,48 @@ TEST(WindowX11Readout, NoDisplayIsNotAvailable)
     // the offscreen test platform offers no foreign windows
     EXPECT_FALSE(createForeignWindows()->available());
 }
+
+// Giving the foreground back: the window manager (here the test, holding the root's
+// redirect) receives _NET_ACTIVE_WINDOW for that window; a window that is gone is not asked for.
+TEST(WindowX11Readout, ActivateAsksTheWindowManager)
+{
+    XServer x;
+    if (!x.start())
+        GTEST_SKIP() << "no Xvfb";
+    xcb_connection_t* wm = xcb_connect(x.display.toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(wm));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(wm)).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_generic_error_t* err =
+        xcb_request_check(wm, xcb_change_window_attributes_checked(wm, screen->root, XCB_CW_EVENT_MASK, &mask));
+    ASSERT_EQ(err, nullptr);
+    const xcb_window_t win = xcb_generate_id(wm);
+    xcb_create_window(wm, XCB_COPY_FROM_PARENT, win, screen->root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t active = atom(wm, "_NET_ACTIVE_WINDOW");
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, screen->root, active, XCB_ATOM_WINDOW, 32, 1, &win);
+    xcb_flush(wm);
+    free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+
+    X11ForeignWindows windows(x.display);
+    ASSERT_TRUE(windows.available());
+    EXPECT_TRUE(windows.activate(win));
+    EXPECT_FALSE(windows.activate(win + 4242));
+    free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+    // activate() of the missing window made a round trip after the first one's request,
+    // and the round trip above read everything the server had queued for the manager.
+    xcb_client_message_event_t got{};
+    int messages = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            got = *reinterpret_cast<xcb_client_message_event_t*>(e);
+            ++messages;
+        }
+        free(e);
+    }
+    ASSERT_EQ(messages, 1);
+    EXPECT_EQ(got.type, active);
+    EXPECT_EQ(got.window, win);
+    EXPECT_EQ(got.data.data32[0], 2u);
+    xcb_disconnect(wm);
+}

@@ -1,0 +1,310 @@
+// A dial-up recording of the running counter (in-process runtime, fake Remote
+// Access backend, virtual clock, a table of other programs' windows): the charge
+// warning pops up with its shadows and gives the foreground back, the unit-end
+// warning turns the telephone red, the meter window opens the download cost
+// calculator and the AutoTrennen wizard, and the watched window's end hangs up
+// through the recording's normal end and shuts the computer down.
+
+#include "CounterRuntime.h"
+#include "CounterState.h"
+#include "MeterRig.h"
+#include "TestEnv.h"
+#include "window/FakeForeignWindows.h"
+
+#include "userdb/ProviderDatabase.h"
+#include "sys/MessageBoxService.h"
+#include "warnings/SystemShutdown.h"
+#include "warnings/frmAutoTrennen.h"
+#include "warnings/frmDownloadCalculator.h"
+#include "warnings/frmGeldPopUp.h"
+#include "window/DropShadow.h"
+#include "window/frmCounter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using vantrel::meter::test::MeterRig;
+using vantrel::meter::test::TariffDef;
+
+namespace {
+
+constexpr qint64 MB = 1048576;
+constexpr window::ForeignWindows::Handle kBrowser = 77;
+
+struct FakeShutdown : warnings::SystemShutdown {
+    bool shutDown(bool powerOff) override
+    {
+        calls.push_back(powerOff);
+        return true;
+    }
+    std::vector<bool> calls;
+};
+
+// The pop-up with its shadow windows, as they lie on the screen, on white.
+QImage withShadows(QWidget* popup)
+{
+    const QRect frame = popup->frameGeometry();
+    QRect all = frame;
+    const auto shadows = popup->findChildren<window::DropShadow*>();
+    for (const window::DropShadow* s : shadows)
+        all = all.united(s->geometry());
+    QImage img(all.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.drawPixmap(frame.topLeft() - all.topLeft(), popup->grab());
+    for (window::DropShadow* s : shadows)
+        p.drawPixmap(s->geometry().topLeft() - all.topLeft(), s->grab());
+    return img;
+}
+
+void save(const QImage& img, const char* name)
+{
+    EXPECT_TRUE(img.save(QDir(test::outputDir()).filePath(QString::fromLatin1(name)))) << name;
+}
+
+class CounterRecordingToolsTest : public ::testing::Test {
+protected:
+    CounterRecordingToolsTest()
+        : rig(QDateTime(QDate(2004, 2, 3), QTime(10, 0, 0))),
+          runtime(state, *rig.settings, boxes, rig.ras, rig.clock)
+    {
+        // 0.10 per started minute, and 0.0049 per MB of data: the tariff entry reads
+        // "Downloadkosten-Rechner...".
+        TariffDef t;
+        t.rates = {{0, 24, "0.1000", 1, 60}};
+        t.einheitPreis = 0.0049;
+        t.einheitBytes = MB;
+        t.kontingentBytes = 100 * MB;
+        rig.addTariff(t);
+        const QString provider = userdb::ProviderDatabase::defaultPath();
+        QDir().mkpath(QFileInfo(provider).path());
+        QFile::remove(provider);
+        EXPECT_TRUE(QFile::copy(rig.providerPath, provider));
+
+        set("Phonebook", "RASConnection_Büro", "");
+        set("Phonebook", "RASProvider_Büro", "Testnet");
+        set("Options", "ShowZusammenfassung", "0");
+        set("CurrentSettings", "MoneyWarningDM", "2");
+        set("Options", "MoneyWarnWindow", "1");
+        set("Options", "AutoCloseWarnings", "0");
+        set("CurrentSettings", "TimeWarning", "0");
+        set("CurrentSettings", "TimeBreak", "0");
+        set("CurrentSettings", "MoneyBreak", "0");
+        set("CurrentSettings", "UnitWarning", "1");
+        set("CurrentSettings", "UnitWarningSek", "15");
+        set("Options", "UnitWarnSymbol", "1");
+        set("Options", "ShowTips", "0");
+        set("DontShow", "NoPowerOffTip", "1");
+
+        state.fCheckRAS = true;
+        state.ShowTips = 0;
+        state.sSectionOptions = "Options";
+        state.sSectionPhonebook = "Phonebook";
+        state.sTempPath = rig.home + "/state/";
+        state.sAppPath = rig.home + "/";
+        state.sVerbindungsDB = rig.connectionsPath;
+        state.session.sDatenordner = rig.home + "/";
+
+        desktop.windows[kBrowser] = {QStringLiteral("Großer Download - Browser - Gebühren: 0,10 €")};
+        desktop.active = kBrowser;
+        runtime.setRecordingPlatform({&desktop, &shutdown});
+    }
+    ~CounterRecordingToolsTest() override
+    {
+        if (runtime.recording())
+            runtime.recording()->endRecording(runtime.recording()->state());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.recording() == nullptr; }, 5000));
+    }
+    void set(const char* section, const char* key, const char* value)
+    {
+        rig.settings->save(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(value));
+    }
+    // Seconds of connection, one clock second at a time (the meter ticks every 700 ms).
+    void run(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i)
+            rig.clock.advance(1000);
+    }
+    counter::RecordingSession* startDialUp()
+    {
+        runtime.startMonitoring();
+        line = rig.ras.addConnection(QStringLiteral("Büro"), ras::ConnState::Connected);
+        runtime.poll();
+        return runtime.recording();
+    }
+
+    MeterRig rig;
+    sys::ScriptedMessageBoxService boxes;
+    counter::CounterState state;
+    counter::CounterRuntime runtime;
+    window::fake::FakeForeignWindows desktop;
+    FakeShutdown shutdown;
+    ras::RasHandle line;
+};
+
+TEST_F(CounterRecordingToolsTest, ChargeWarningWithShadowsGivesTheForegroundBackAndTheUnitWarningTurnsTheIconRed)
+{
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    window::frmCounter* w = session->meterWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->iconKind(), 0);
+
+    // 15 s before the end of the first minute the telephone turns red, at 1 s left it is back.
+    int redAt = -1, backAt = -1;
+    while (session->state().elapsed < 70) {
+        rig.clock.advance(100);
+        if (redAt < 0 && w->iconKind() == 1)
+            redAt = session->state().elapsed;
+        if (redAt >= 0 && backAt < 0 && w->iconKind() == 0)
+            backAt = session->state().elapsed;
+    }
+    EXPECT_EQ(redAt, 45);
+    EXPECT_EQ(backAt, 59);
+
+    // 0.50 is reached in the fifth minute.
+    run(180);
+    ASSERT_EQ(session->popups().warningPopups.size(), 1);
+    QPointer<warnings::frmGeldPopUp> popup = session->popups().warningPopups.front();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->Meldung->text(), QStringLiteral("Sie haben bereits 0,50 € verbraucht!"));
+    EXPECT_EQ(popup->Tag, QString::number(kBrowser));
+    const auto shadows = popup->findChildren<window::DropShadow*>();
+    ASSERT_EQ(shadows.size(), 2);
+    for (const window::DropShadow* s : shadows)
+        EXPECT_TRUE(s->isVisible());
+    save(withShadows(popup), "warn-recording-money-popup.png");
+
+    // The user works elsewhere meanwhile; closing the pop-up gives the browser the foreground back.
+    desktop.active = 0;
+    popup->tryClose();
+    EXPECT_EQ(desktop.activations, std::vector<window::ForeignWindows::Handle>{kBrowser});
+    EXPECT_EQ(desktop.active, kBrowser);
+}
+
+TEST_F(CounterRecordingToolsTest, SwitchingTheWarnerOffUnloadsTheShadowsAtOnce)
+{
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    run(250);
+    ASSERT_EQ(session->popups().warningPopups.size(), 1);
+    QPointer<warnings::frmGeldPopUp> popup = session->popups().warningPopups.front();
+    ASSERT_TRUE(popup);
+    popup->Ausschalten->setChecked(true);
+    popup->tryClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->Meldung->text(), QStringLiteral("Die Gebührenwarnung wurde für den Rest der Verbindung abgeschaltet!"));
+    EXPECT_TRUE(popup->findChildren<window::DropShadow*>().isEmpty());
+    EXPECT_TRUE(desktop.activations.empty());   // not closed yet
+    EXPECT_FALSE(session->warnings().state().Gebuehrenwarner);
+}
+
+TEST_F(CounterRecordingToolsTest, DownloadCalculatorFromTheMeterWindow)
+{
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    window::frmCounter* w = session->meterWindow();
+    run(3);
+    QAction* entry = w->action(QStringLiteral("mnuTrayRatescope"));
+    ASSERT_EQ(entry->text(), QStringLiteral("Downloadkosten-Rechner..."));
+    EXPECT_EQ(w->toolButton(12)->data().toString(), QStringLiteral("DOWNLOAD_RECHNER"));
+    entry->trigger();
+    warnings::frmDownloadCalculator* calc = session->downloadCalculator();
+    ASSERT_NE(calc, nullptr);
+    EXPECT_TRUE(calc->isVisible());
+    EXPECT_TRUE(calc->txtTarif->text().startsWith(QStringLiteral("Aktueller Tarif: Testnet  ("))) << calc->txtTarif->text();
+    EXPECT_EQ(calc->lblKosten->text(), QStringLiteral("Downloadkosten:  2,45 Cent"));
+    calc->typeSize(QStringLiteral("500"));
+    EXPECT_EQ(calc->lblKosten->text(), QStringLiteral("Downloadkosten:  2,45 €"));
+    calc->typeSize(QStringLiteral("5"));
+    save(calc->grab().toImage(), "warn-recording-download-calculator.png");
+
+    // The tool-bar button opens the same window again; the end of the recording closes it.
+    w->toolButton(12)->trigger();
+    EXPECT_EQ(session->downloadCalculator(), calc);
+    QPointer<warnings::frmDownloadCalculator> open = calc;
+    rig.ras.removeConnection(line);
+    QSignalSpy ended(&runtime, &counter::CounterRuntime::recordingEnded);
+    run(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
+    EXPECT_TRUE(!open || !open->isVisible());
+}
+
+TEST_F(CounterRecordingToolsTest, AutoTrennenWizardArmsTheWatchAndItsEndHangsUpAndShutsDown)
+{
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    window::frmCounter* w = session->meterWindow();
+    run(3);
+    desktop.active = quint64(w->winId());   // the user is at the meter window
+
+    w->action(QStringLiteral("mnuTrayAutoTrennen"))->trigger();
+    warnings::frmAutoTrennen* wizard = session->autoTrennenWizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->toolButton(5)->isChecked());
+    wizard->weiter();
+    desktop.active = quint64(wizard->winId());   // the wizard itself keeps waiting
+    run(1);
+    EXPECT_TRUE(wizard->Label3->isHidden());
+    desktop.active = kBrowser;
+    run(1);
+    EXPECT_EQ(wizard->Label3->text(), QStringLiteral("Großer Download - Browser"));
+    wizard->chkDontShow->setChecked(true);   // "Windows nach dem AutoTrennen herunterfahren"
+    wizard->chkPowerOff->setChecked(true);
+    save(wizard->grab().toImage(), "warn-recording-autotrennen.png");
+    wizard->Command2->click();   // "Aktivieren"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(session->autoTrennenWizard(), nullptr);
+    EXPECT_EQ(session->state().AutoTrennen, 2);
+    EXPECT_EQ(session->state().AutoTrennenHwnd, qint64(kBrowser));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->action(QStringLiteral("mnuTrayAutoTrennen"))->isChecked());
+    EXPECT_EQ(rig.settings->get("Options", "PowerOffOnShutdown"), "1");
+
+    // The download window stays: nothing happens. It closes: the recording hangs up.
+    run(5);
+    EXPECT_EQ(runtime.recording(), session);
+    QSignalSpy ended(&runtime, &counter::CounterRuntime::recordingEnded);
+    desktop.windows.erase(kBrowser);
+    run(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
+    EXPECT_EQ(rig.ras.callsOf(ras::FakeRasBackend::Op::HangUp).size(), 1);
+    EXPECT_EQ(shutdown.calls, std::vector<bool>{true});
+}
+
+TEST_F(CounterRecordingToolsTest, CancelledWizardReleasesTheButtonsAndShowsTheMeterWindow)
+{
+    set("DontShow", "NoAutoTrennenTip", "1");
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    window::frmCounter* w = session->meterWindow();
+    w->action(QStringLiteral("mnuTrayAutoTrennen"))->trigger();
+    warnings::frmAutoTrennen* wizard = session->autoTrennenWizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->wizard().page(), warnings::AutoTrennenWizard::Page::Waiting);
+    wizard->Command1->click();   // "Abbrechen"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(session->autoTrennenWizard(), nullptr);
+    EXPECT_EQ(session->state().AutoTrennen, 0);
+    EXPECT_FALSE(w->toolButton(5)->isChecked());
+    EXPECT_FALSE(w->action(QStringLiteral("mnuTrayAutoTrennen"))->isChecked());
+    EXPECT_TRUE(w->isVisible());
+    run(5);
+    EXPECT_EQ(runtime.recording(), session);   // nothing watched: the connection goes on
+}
+
+} // namespace
