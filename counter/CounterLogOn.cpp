@@ -119,6 +119,8 @@ LogOnOutcome CounterLogOn::run(const CounterCommandLine& commandLine, bool dontA
                 session.fRechtKennwortLoeschen = value;
             else if (name == QLatin1String("Beenden"))
                 session.fRechtBeenden = value;
+            else if (name == QLatin1String("Optionen"))
+                session.fRechtOptionenAnpassen = value;
         }
         rights.close();
         userDb.execute(QStringLiteral("UPDATE Benutzer SET Benutzer.Angemeldet = Now() WHERE Benutzer.Benutzername = ?"),

@@ -248,7 +248,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     if (m_form)
         wc.managementBox = m_form->txtMessageLinker().handle();
     wc.Tarifzone = m_startWindowValues.Tarifzone;
-    wc.mayChangeOptions = m_state.session.isAdministrator();
+    wc.mayChangeOptions = m_state.session.isAdministrator() || m_state.session.fRechtOptionenAnpassen;
     // The summary's confirmation returns the counter to idle (RecordHost::returnToIdle),
     // at once when the summary is off, else when its window closes.
     m_session->start();

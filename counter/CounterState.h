@@ -25,6 +25,7 @@ struct CounterSession {
     bool fRechtBudgetTrennen = true;
     bool fRechtKennwortLoeschen = true;
     bool fRechtBeenden = false;
+    bool fRechtOptionenAnpassen = true;   // "Optionen": the info bar options are stored
 
     bool isAdministrator() const { return sUrsprungsbenutzername.isEmpty(); }
 };

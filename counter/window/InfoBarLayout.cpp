@@ -152,6 +152,21 @@ Point infoBarPosition(const InfoBarOptions& o, int sw, int sh, int w, int openTo
     return p;
 }
 
+Point infoBarKeepOnScreen(Point at, int sw, int sh, int w)
+{
+    const int home = infoBarHome(sw, w);
+    Point p = at;
+    if (p.left > home)
+        p.left = home;
+    if (p.left < 0)
+        p.left = 0;
+    if (p.top > sh - 740)
+        p.top = sh - 900;
+    if (p.top < 0)
+        p.top = 0;
+    return p;
+}
+
 Flight infoBarFlight(int left, int w, int sw, bool animate)
 {
     Flight f;

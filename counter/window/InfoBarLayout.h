@@ -64,6 +64,11 @@ struct Point { int left; int top; };
 // Position at load from PosLeft / PosTop (all twips); `openTop` is where the window opens.
 Point infoBarPosition(const InfoBarOptions& o, int screenWidth, int screenHeight, int windowWidth, int openTop);
 
+// After a change of the screen size: a bar that now lies right of its home position
+// goes home, one within 740 twips of the bottom goes to screen height - 900 (the rules
+// of the load), one above or left of the screen comes back to its edge.
+Point infoBarKeepOnScreen(Point at, int screenWidth, int screenHeight, int windowWidth);
+
 // Flight: the lefts the window passes (animated) and its final left.
 struct Flight {
     std::vector<int> steps;

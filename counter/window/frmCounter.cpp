@@ -864,6 +864,8 @@ void frmCounter::showInfoBarOptions()
     oc.sectionInfoBar = m_ctx.counter.sectionInfoBar();
     oc.sectionOptions = m_ctx.counter.sectionOptions();
     oc.bLand = m_ctx.counter.bLand;
+    oc.sWaehrung = m_ctx.counter.sWaehrung;
+    oc.smallFonts = m_ctx.smallFonts;
     oc.mayChangeOptions = m_ctx.mayChangeOptions;
     oc.infoBarPositionTwips = [this] {
         return m_infoBar ? m_infoBar->pos() * kTwipsPerPixel : QPoint();

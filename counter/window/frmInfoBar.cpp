@@ -25,6 +25,32 @@ const char* const kTips[] = {
 
 } // namespace
 
+QList<QAction*> addInfoBarButtons(QToolBar* bar)
+{
+    // imlInfoBar is not delivered: the style's standard pictures stand in.
+    const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
+                                               QStyle::SP_CustomBase, QStyle::SP_DirHomeIcon, QStyle::SP_CustomBase,
+                                               QStyle::SP_BrowserStop, QStyle::SP_MediaSkipForward,
+                                               QStyle::SP_DialogCancelButton, QStyle::SP_CustomBase,
+                                               QStyle::SP_TitleBarCloseButton};
+    QList<QAction*> buttons;
+    for (int i = 0; i < 10; ++i) {
+        QAction* a = nullptr;
+        if (kTips[i]) {
+            a = bar->addAction(bar->style()->standardIcon(pictures[i]), QString::fromUtf8(kTips[i]));
+            a->setToolTip(QString::fromUtf8(kTips[i]));
+        } else {
+            a = bar->addSeparator();
+        }
+        buttons.append(a);
+    }
+    for (int i : {1, 6, 7})
+        buttons[i - 1]->setCheckable(true);
+    buttons[5]->setData(QStringLiteral("AutoTrennen"));
+    buttons[6]->setData(QStringLiteral("VorEinheitsendeTrennen"));
+    return buttons;
+}
+
 void RestBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -96,26 +122,7 @@ frmInfoBar::frmInfoBar(const InfoBarLoad& load, const meter::MeterState& s, Info
     tlbInfoBar->setIconSize(QSize(13, 13));
     tlbInfoBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tlbInfoBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolBar::separator { width: 3px; } QToolButton { padding: 0px; }"));
-    // imlInfoBar is not delivered: the style's standard pictures stand in.
-    const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
-                                               QStyle::SP_CustomBase, QStyle::SP_DirHomeIcon, QStyle::SP_CustomBase,
-                                               QStyle::SP_BrowserStop, QStyle::SP_MediaSkipForward,
-                                               QStyle::SP_DialogCancelButton, QStyle::SP_CustomBase,
-                                               QStyle::SP_TitleBarCloseButton};
-    for (int i = 0; i < 10; ++i) {
-        QAction* a = nullptr;
-        if (kTips[i]) {
-            a = tlbInfoBar->addAction(style()->standardIcon(pictures[i]), QString::fromUtf8(kTips[i]));
-            a->setToolTip(QString::fromUtf8(kTips[i]));
-        } else {
-            a = tlbInfoBar->addSeparator();
-        }
-        m_buttons.append(a);
-    }
-    for (int i : {1, 6, 7})
-        m_buttons[i - 1]->setCheckable(true);
-    m_buttons[5]->setData(QStringLiteral("AutoTrennen"));
-    m_buttons[6]->setData(QStringLiteral("VorEinheitsendeTrennen"));
+    m_buttons = addInfoBarButtons(tlbInfoBar);
     connect(m_buttons[0], &QAction::triggered, this, [this](bool on) {
         m_o.escapeFromMouse = !on;
         if (m_host.flightChanged)
@@ -150,6 +157,12 @@ frmInfoBar::frmInfoBar(const InfoBarLoad& load, const meter::MeterState& s, Info
     RestPr->setScale(infoBarRestScale(s, m_o, load.volumeBarVisible));
     m_unfolded = m_o.fInfoBarSymbolleisteImmer;
     RecalcScreenDimensions();
+    // A new resolution or another primary screen must not leave the bar out of reach.
+    watchScreen(QGuiApplication::primaryScreen());
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* sc) {
+        watchScreen(sc);
+        screenSizeChanged(0, 0);
+    });
     layoutControls();
     applySize(m_unfolded);
 
@@ -206,6 +219,24 @@ void frmInfoBar::RecalcScreenDimensions()
         m_sw = r.width() * kTwipsPerPixel;
         m_sh = r.height() * kTwipsPerPixel;
     }
+}
+
+void frmInfoBar::watchScreen(QScreen* sc)
+{
+    disconnect(m_screenWatch);
+    if (sc)
+        m_screenWatch = connect(sc, &QScreen::geometryChanged, this, [this] { screenSizeChanged(0, 0); });
+}
+
+void frmInfoBar::screenSizeChanged(int sw, int sh)
+{
+    m_load.screenWidth = sw;
+    m_load.screenHeight = sh;
+    RecalcScreenDimensions();
+    const Point p = infoBarKeepOnScreen({x() * kTwipsPerPixel, y() * kTwipsPerPixel}, m_sw, m_sh,
+                                        width() * kTwipsPerPixel);
+    if (p.left != x() * kTwipsPerPixel || p.top != y() * kTwipsPerPixel)
+        move(px(p.left), px(p.top));
 }
 
 void frmInfoBar::layoutControls()

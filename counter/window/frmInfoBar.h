@@ -12,6 +12,7 @@
 #include "window/InfoBarLayout.h"
 
 class QAction;
+class QScreen;
 
 namespace vantrel::window {
 
@@ -34,6 +35,10 @@ private:
     int m_value = 0;
     int m_colour = 0;   // 0 highlight, 1 button shadow, 2 red (2422)
 };
+
+// The info bar's ten tool bar buttons (separators at 3, 5 and 9), with their tool
+// tips and pictures; 1, 6 and 7 are check buttons. Also the sample in the options.
+QList<QAction*> addInfoBarButtons(QToolBar* bar);
 
 // What the info bar asks of the meter window.
 struct InfoBarHost {
@@ -69,6 +74,9 @@ public:
     // The tick's step 14: the fields.
     void showFields(const meter::MeterState& s, int unitWarningSek, int currencyDecimals, int bLand);
     void RecalcScreenDimensions();
+    // The screen's size changed (twips; 0 = read the primary screen): the values of
+    // RecalcScreenDimensions, and the bar comes back onto the screen when it left it.
+    void screenSizeChanged(int screenWidth, int screenHeight);
     void restReset(int maximum);          // the rest bar cleared and scaled
 
     InfoBarOptions& options() { return m_o; }
@@ -102,6 +110,7 @@ private:
     void layoutControls();
     void applySize(bool unfolded);
     void revealTick();
+    void watchScreen(QScreen* screen);
 
     InfoBarLoad m_load;
     InfoBarOptions m_o;
@@ -116,6 +125,7 @@ private:
     QPointer<QWidget> m_foregroundBefore;
     QList<QAction*> m_buttons;            // index 1..10 at [0..9]
     QPoint m_dragOffset;
+    QMetaObject::Connection m_screenWatch;
 };
 
 } // namespace vantrel::window

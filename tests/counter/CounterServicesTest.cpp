@@ -105,6 +105,7 @@ TEST_F(CounterServicesTest, NamedUserWithoutPasswordLogsOnWithHisRights)
     EXPECT_FALSE(s.fRechtBudgetTrennen);
     EXPECT_TRUE(s.fRechtBudgetAendern);      // no row: granted
     EXPECT_FALSE(s.fRechtNichtSpeichern);    // no row: withheld
+    EXPECT_TRUE(s.fRechtOptionenAnpassen);   // no row: granted
     EXPECT_TRUE(form.trayAction("mnuTrayAnmelden")->isVisible());
     EXPECT_EQ(form.trayAction("mnuTrayAnmelden")->text(), "Anna abmelden...");
     EXPECT_TRUE(form.trayAction("mnuTrayBeenden")->isVisible());
@@ -116,8 +117,10 @@ TEST_F(CounterServicesTest, NamedUserWithoutPasswordLogsOnWithHisRights)
 TEST_F(CounterServicesTest, UserWithoutTheRightToEndLosesTheTrayEntry)
 {
     addUser("Bernd");
+    setRight("Bernd", "Optionen", "0");
     ASSERT_EQ(logOn("/Benutzer Bernd"), LogOnOutcome::LoggedOn);
     EXPECT_FALSE(state.session.fRechtBeenden);
+    EXPECT_FALSE(state.session.fRechtOptionenAnpassen);   // a row with 0 withholds
     EXPECT_FALSE(form.trayAction("mnuTrayBeenden")->isVisible());
 }
 

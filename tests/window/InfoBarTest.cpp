@@ -104,6 +104,24 @@ TEST(WindowInfoBarLayout, HomePositionAndLoadPosition)
     EXPECT_EQ(infoBarHome(15360, 2784), 12376);   // 1024 pixels
 }
 
+TEST(WindowInfoBarLayout, BackOntoASmallerScreen)
+{
+    const int w = 2784;
+    const int sw = 800 * kTwipsPerPixel, sh = 600 * kTwipsPerPixel;
+    struct Case { Point at; Point expected; };
+    const Case cases[] = {
+        {{3000, 2000}, {3000, 2000}},                    // still on the screen: stays
+        {{15000, 2000}, {infoBarHome(sw, w), 2000}},     // right of home: home
+        {{3000, 12000}, {3000, sh - 900}},               // near the bottom: as at load
+        {{-600, -300}, {0, 0}},                          // above or left of the screen
+    };
+    for (const Case& c : cases) {
+        const Point p = infoBarKeepOnScreen(c.at, sw, sh, w);
+        EXPECT_EQ(p.left, c.expected.left) << c.at.left << "," << c.at.top;
+        EXPECT_EQ(p.top, c.expected.top) << c.at.left << "," << c.at.top;
+    }
+}
+
 TEST(WindowInfoBarLayout, FlightEndsExactlyAtHomeOrAtTheLeft)
 {
     const int sw = 1024 * kTwipsPerPixel;   // step 614 twips
@@ -417,4 +435,25 @@ TEST(WindowInfoBarForm, RightClickOnTheBarOpensTheOptions)
     EXPECT_EQ(opened, 1);
     QTest::mouseClick(bar.lblZeit, Qt::RightButton);
     EXPECT_EQ(opened, 1);
+}
+
+TEST(WindowInfoBarForm, ScreenChangeRecomputesHomeAndFlight)
+{
+    const meter::MeterState s = runningConnection();
+    InfoBarLoad load;
+    load.screenWidth = 1280 * kTwipsPerPixel;
+    load.screenHeight = 1024 * kTwipsPerPixel;
+    load.options.posLeft = 1;   // a stored place is kept only where it fits
+    frmInfoBar bar(load, s, {});
+    bar.show();
+    bar.move(1280 - bar.width() - 10, 900);
+    bar.screenSizeChanged(800 * kTwipsPerPixel, 600 * kTwipsPerPixel);
+    const int home = infoBarHome(800 * kTwipsPerPixel, bar.width() * kTwipsPerPixel) / kTwipsPerPixel;
+    EXPECT_EQ(bar.x(), home);
+    EXPECT_EQ(bar.y(), (600 * kTwipsPerPixel - 900) / kTwipsPerPixel);
+    // the flight uses the new width: from home it goes to the left edge and back home
+    bar.flee(false);
+    EXPECT_EQ(bar.x(), 200 / kTwipsPerPixel);
+    bar.flee(false);
+    EXPECT_EQ(bar.x(), home);
 }

@@ -400,6 +400,96 @@ TEST(WindowInfoBarOptions, RightsCycleAndRebuild)
     EXPECT_EQ(w2->infoBar()->pos(), QPoint(100, 50));
 }
 
+TEST(WindowInfoBarOptions, SampleBalloonsFollowTheFields)
+{
+    Rig rig;
+    rig.ctx.counter.sWaehrung = QStringLiteral("CHF");
+    auto w = rig.make();
+    w->showInfoBarOptions();
+    auto* opt = qobject_cast<frmOptionen*>(w->optionsWindow());
+    ASSERT_NE(opt, nullptr);
+    ASSERT_NE(opt->balloonWindow(), nullptr);
+    EXPECT_EQ(opt->balloonWindow()->toolCount(), 4);
+    struct Case { QWidget* field; const char* start; };
+    for (const Case& c : {Case{opt->lblGeld, "Zeigt die bei der Verbindung bisher angefallenen Gebühren in CHF an.\n"},
+                          Case{opt->lblZeit, "Zeigt die bisherige Dauer der laufenden Verbindung an.\n\n"},
+                          Case{opt->shpGeldsumme, "Zeigt die Gebühren in CHF an, die heute, in dieser\nWoche"},
+                          Case{opt->lblRestzeit, "Zeigt die noch verbleibenden Sekunden bis zur nächsten\nTarifeinheit"}}) {
+        const ui::ToolInfo* t = opt->balloonOf(c.field);
+        ASSERT_NE(t, nullptr) << c.start;
+        EXPECT_TRUE(t->lpszText.startsWith(QString::fromUtf8(c.start))) << t->lpszText.toStdString();
+        // the field's whole area
+        EXPECT_EQ(t->rect.left, 0);
+        EXPECT_EQ(t->rect.top, 0);
+        EXPECT_GE(t->rect.right, c.field->width());
+    }
+    EXPECT_TRUE(opt->balloonOf(opt->lblGeld)->lpszText.endsWith(QStringLiteral("(Diese Anzeige kann nicht angepasst werden.)")));
+
+    // a hidden field loses its balloon; ticked back on, it has it again
+    opt->mnuSummeAusblenden_Click();
+    opt->mnuRestAusblenden_Click();
+    EXPECT_EQ(opt->balloonOf(opt->shpGeldsumme), nullptr);
+    EXPECT_EQ(opt->balloonOf(opt->lblRestzeit), nullptr);
+    EXPECT_EQ(opt->balloonWindow()->toolCount(), 2);
+    opt->chkInfoBarRest->setChecked(true);
+    EXPECT_NE(opt->balloonOf(opt->lblRestzeit), nullptr);
+    EXPECT_EQ(opt->balloonOf(opt->shpGeldsumme), nullptr);
+    opt->close();
+}
+
+TEST(WindowInfoBarOptions, SampleToolBarUnfoldsAndDoesNothing)
+{
+    Rig rig;
+    auto w = rig.make();
+    w->showInfoBarOptions();
+    auto* opt = qobject_cast<frmOptionen*>(w->optionsWindow());
+    ASSERT_NE(opt, nullptr);
+    opt->show();
+    QApplication::processEvents();
+    // folded while unfolding on contact; the cursor on the bar unfolds it, leaving the sample folds it
+    EXPECT_FALSE(opt->tlbInfoBar->isVisibleTo(opt));
+    const QPoint onBar = opt->imgInfoBarHover->mapToGlobal(QPoint(3, 3));
+    const QPoint outside = opt->Command4->mapToGlobal(QPoint(opt->Command4->width() + 40, 0));
+    opt->toolbarRevealTick(outside);
+    EXPECT_FALSE(opt->sampleUnfolded());
+    opt->toolbarRevealTick(onBar);
+    EXPECT_TRUE(opt->sampleUnfolded());
+    EXPECT_TRUE(opt->tlbInfoBar->isVisibleTo(opt));
+    QApplication::processEvents();
+    opt->toolbarRevealTick(opt->tlbInfoBar->mapToGlobal(QPoint(2, 2)));   // on the tool bar: stays
+    EXPECT_TRUE(opt->sampleUnfolded());
+    opt->toolbarRevealTick(outside);
+    EXPECT_FALSE(opt->sampleUnfolded());
+    EXPECT_FALSE(opt->tlbInfoBar->isVisibleTo(opt));
+
+    // always shown: no folding; a click on a button only explains the sample
+    opt->optInfoBarSymbolleisteImmer->setChecked(true);
+    EXPECT_TRUE(opt->tlbInfoBar->isVisibleTo(opt));
+    const QList<QAction*> buttons = opt->tlbInfoBar->actions();
+    ASSERT_EQ(buttons.size(), 10);
+    buttons[7]->trigger();   // "Verbindung trennen"
+    EXPECT_EQ(rig.hangUps, 0);
+    ASSERT_EQ(rig.messages.shown.size(), 1);
+    EXPECT_EQ(rig.messages.shown[0].icon, sys::MessageBoxService::Icon::Information);
+    EXPECT_TRUE(rig.messages.shown[0].text.startsWith(QStringLiteral("Sie haben auf die Symbolleiste in der InfoBar geklickt.")));
+    EXPECT_TRUE(rig.messages.shown[0].text.contains(QStringLiteral("ohne Funktion.\n\nIn der wirklichen InfoBar")));
+
+    // without both fields the tool bar sits inside the frame, button 1 hidden
+    opt->mnuSummeAusblenden_Click();
+    opt->mnuRestAusblenden_Click();
+    EXPECT_EQ(opt->tlbInfoBar->parentWidget(), opt->Frame1);
+    EXPECT_FALSE(buttons[0]->isVisible());
+    EXPECT_TRUE(buttons[5]->isVisible());
+
+    // a click on a field shows its highlight shape while its menu is open
+    QTest::mouseClick(opt->lblZeit, Qt::LeftButton);
+    EXPECT_EQ(opt->highlightedShape(), opt->shpZeit);
+    opt->mnuZeit->hide();
+    EXPECT_EQ(opt->highlightedShape(), nullptr);
+    opt->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-infobar-options-none.png")));
+    opt->close();
+}
+
 TEST(WindowInfoBarOptions, SampleWidths)
 {
     struct Case { int sum, rest, always, frame, backdrop; };
