@@ -282,7 +282,8 @@ void frmCounter::buildPages()
         Fortschritt->setObjectName(QStringLiteral("Fortschritt"));
         Fortschritt->setTextVisible(false);
         Fortschritt->setFixedHeight(12);
-        f->addRow(QString(), Fortschritt);
+        // Label5 names what one pass of the bar costs ("1,52 Cent pro Durchlauf:").
+        f->addRow(value("Label5"), Fortschritt);
         QLabel* kosten = value("Kosten");
         QFont big = kosten->font();
         big.setBold(true);
@@ -301,11 +302,10 @@ void frmCounter::buildPages()
     {
         auto* f = form(picProvider);
         f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        f->addRow(QStringLiteral("Tarif:"), value("lblProvName"));
-        f->addRow(QStringLiteral("Preis:"), value("lblProvTarif"));
-        f->addRow(QStringLiteral("Tarifzeit:"), value("txtTarif"));
-        f->addRow(QString::fromUtf8("Tarifgebühren:"), value("lblProvGebuehren"));
-        f->addRow(value("Label5"));
+        // lblProvName is the caption of the tariff's charge ("Gebühren:", "<Tarif>-Gebühren:").
+        f->addRow(QStringLiteral("Tarif:"), value("txtTarif"));
+        f->addRow(QStringLiteral("Aktuelle Kosten:"), value("lblProvTarif"));
+        f->addRow(value("lblProvName"), value("lblProvGebuehren"));
         f->addRow(value("Label6_2"));
         m_labels[QStringLiteral("Label6_2")]->setWordWrap(true);
         cmdProvEigenschaften = new QPushButton(QStringLiteral("Eigenschaften"), picProvider);
@@ -576,6 +576,8 @@ void frmCounter::showLabels()
     Fortschritt->setRange(0, std::max(1, l.FortschrittMax));
     Fortschritt->setValue(std::clamp(l.Fortschritt, 0, std::max(1, l.FortschrittMax)));
     Fortschritt->setVisible(l.FortschrittVisible);
+    if (auto* f = qobject_cast<QFormLayout*>(picVerbindung->layout()))
+        f->setRowVisible(Fortschritt, l.FortschrittVisible);
     const bool freeTime = m_s.ProvFreiminutenGesamt > 0;
     prgFreistunden->setRange(0, std::max(1, l.prgFreistundenMax));
     prgFreistunden->setValue(std::clamp(l.prgFreistunden, 0, std::max(1, l.prgFreistundenMax)));
@@ -593,7 +595,7 @@ void frmCounter::showLabels()
     rows(picBudgets, {m_labels[QStringLiteral("lblWBudgetDM")], m_labels[QStringLiteral("lblWBudgetCurrent")],
                       m_labels[QStringLiteral("lblWBudgetRest")], prgWBudget}, m_s.budgets.fWBudget || l.Label12.isEmpty());
     rows(picBudgets, {m_labels[QStringLiteral("Label10")]}, !l.Label10.isEmpty());
-    rows(picProvider, {m_labels[QStringLiteral("Label5")]}, !l.Label5.isEmpty());
+    rows(picProvider, {m_labels[QStringLiteral("lblProvTarif")]}, !l.lblProvTarif.isEmpty());
     rows(picProvider, {m_labels[QStringLiteral("Label6_2")]}, l.Label6_2Visible && !l.Label6_2.isEmpty());
     rows(picBudgets, {m_labels[QStringLiteral("Label12")]}, !l.Label12.isEmpty());
     rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMB")], m_labels[QStringLiteral("lblVolumenUebrigMB")],

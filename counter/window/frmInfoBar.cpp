@@ -51,6 +51,28 @@ QList<QAction*> addInfoBarButtons(QToolBar* bar)
     return buttons;
 }
 
+void fitLabelText(QLabel* label, const QString& text)
+{
+    QFont f = label->font();
+    bool ok = false;
+    int base = label->property("fitBasePixels").toInt(&ok);
+    if (!ok || base <= 0) {
+        base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+        label->setProperty("fitBasePixels", base);
+    }
+    const int room = label->contentsRect().width();
+    int px = base;
+    for (; px > 7; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text) <= room)
+            break;
+    }
+    f.setPixelSize(px);
+    if (f != label->font())
+        label->setFont(f);
+    label->setText(text);
+}
+
 void RestBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -94,8 +116,10 @@ frmInfoBar::frmInfoBar(const InfoBarLoad& load, const meter::MeterState& s, Info
     bold.setBold(true);
     lblGeld->setFont(bold);
     lblGeldSumme->setFont(bold);
-    for (QLabel* l : {lblGeld, lblGeldSumme, lblSummenzeitraum})
+    for (QLabel* l : {lblGeld, lblGeldSumme, lblSummenzeitraum}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setContentsMargins(0, 0, 2, 0);   // clear of the separator line on the right
+    }
     auto line = [&]() {
         auto* f = new QFrame(Frame1);
         f->setFrameShape(QFrame::VLine);
@@ -244,8 +268,10 @@ void frmInfoBar::layoutControls()
     const bool small = m_load.smallFonts;
     const int h = small ? kDesignHeightSmall : kDesignHeight;
     Frame1->setGeometry(pxRect(20, 0, m_g.frameWidth, h - 20));
-    lblZeit->setGeometry(pxRect(45, 40, 745, 240));
-    lblGeld->setGeometry(pxRect(45, 290, 745, 240));
+    // In the narrowest bar (Frame1 768) the designed 745 would reach past the frame.
+    const int leftWidth = std::min(745, std::min(m_g.frameWidth, m_g.unfoldedFrameWidth) - 90);
+    lblZeit->setGeometry(pxRect(45, 40, leftWidth, 240));
+    lblGeld->setGeometry(pxRect(45, 290, leftWidth, 240));
     Line1->setGeometry(pxRect(790, 40, 30, h - 100));
     lblGeldSumme->setGeometry(pxRect(820, 40, 620, 240));
     lblSummenzeitraum->setGeometry(pxRect(820, m_g.summenzeitraumTop396 ? 396 : 290, 620, m_g.summenzeitraumTop396 ? 165 : 200));
@@ -257,7 +283,7 @@ void frmInfoBar::layoutControls()
     Line2->setGeometry(pxRect(1470, 40, 30, h - 100));
     const int restLeft = m_g.restLeft >= 0 ? m_g.restLeft : 1530;
     const int barLeft = m_g.restBarLeft >= 0 ? m_g.restBarLeft : 1518;
-    lblRestzeit->setGeometry(pxRect(restLeft, 40, 1140, 240));
+    lblRestzeit->setGeometry(pxRect(restLeft, 40, std::min(1140, m_g.frameWidth - restLeft - 30), 240));
     int imageLeft = m_g.imageLeft >= 0 ? m_g.imageLeft : barLeft - 10;
     int imageWidth = m_g.imageWidth >= 0 ? m_g.imageWidth : 1160;
     imageWidth = std::min(imageWidth, m_g.unfoldedFrameWidth - imageLeft - 30);
@@ -316,19 +342,16 @@ void frmInfoBar::showFields(const meter::MeterState& s, int unitWarningSek, int 
 {
     const InfoBarFields f = infoBarFields(s, m_o, unitWarningSek, m_redFlag, decimals, bLand);
     if (!f.lblGeld.isNull()) {
-        if (f.geldSmallFont) {
-            QFont ft = lblGeld->font();
-            ft.setPixelSize(10);
-            lblGeld->setFont(ft);
-        }
-        lblGeld->setText(f.lblGeld);
+        if (f.geldSmallFont)
+            lblGeld->setProperty("fitBasePixels", 9);   // the data volume: font size 8
+        fitLabelText(lblGeld, f.lblGeld);
     }
-    lblZeit->setText(f.lblZeit);
+    fitLabelText(lblZeit, f.lblZeit);
     if (f.updateSum) {
-        lblGeldSumme->setText(f.lblGeldSumme);
-        lblSummenzeitraum->setText(f.lblSummenzeitraum);
+        fitLabelText(lblGeldSumme, f.lblGeldSumme);
+        fitLabelText(lblSummenzeitraum, f.lblSummenzeitraum);
     }
-    lblRestzeit->setText(f.lblRestzeit);
+    fitLabelText(lblRestzeit, f.lblRestzeit);
     if (f.restClear)
         RestPr->clear();
     if (f.restMax > 0 && f.restMax != RestPr->maximum() && f.restMax == 100)

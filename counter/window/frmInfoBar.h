@@ -40,6 +40,10 @@ private:
 // tips and pictures; 1, 6 and 7 are check buttons. Also the sample in the options.
 QList<QAction*> addInfoBarButtons(QToolBar* bar);
 
+// Writes a field's text; when it is wider than the field at the field's own size, a
+// smaller size (not below 7 pixels) is taken, as the old bar's narrow fonts left room.
+void fitLabelText(QLabel* label, const QString& text);
+
 // What the info bar asks of the meter window.
 struct InfoBarHost {
     std::function<void(bool stayPut)> flightChanged;      // button 1

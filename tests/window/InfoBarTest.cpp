@@ -457,3 +457,49 @@ TEST(WindowInfoBarForm, ScreenChangeRecomputesHomeAndFlight)
     bar.flee(false);
     EXPECT_EQ(bar.x(), home);
 }
+
+// The widest texts the fields take fit into their labels, and every shown label lies
+// inside the frame, in all four layouts with both font settings.
+TEST(WindowInfoBarForm, LongestTextsFitTheirFields)
+{
+    const meter::MeterState s = runningConnection();
+    struct Field { QLabel* frmInfoBar::*label; std::vector<const char*> texts; };
+    const Field fields[] = {
+        {&frmInfoBar::lblZeit, {"99:59:59", "9999 min"}},
+        {&frmInfoBar::lblGeld, {"999,99", "99,9999", "9.999 MB", "99,9 MB"}},
+        {&frmInfoBar::lblGeldSumme, {"9.999,99"}},
+        {&frmInfoBar::lblSummenzeitraum, {"Heute", "Woche", "Monat"}},
+        {&frmInfoBar::lblRestzeit, {"Frei: 99 h, 59 min", "Übrig: 12.345 MB", "Rest: 3599 sek"}},
+    };
+    for (bool small : {false, true})
+        for (int layout = 0; layout < 4; ++layout) {
+            InfoBarLoad load;
+            load.options.fInfoBarSummeAnzeigen = layout == 0 || layout == 2;
+            load.options.fInfoBarRestAnzeigen = layout == 0 || layout == 1;
+            load.smallFonts = small;
+            load.screenWidth = 1024 * kTwipsPerPixel;
+            load.screenHeight = 768 * kTwipsPerPixel;
+            frmInfoBar bar(load, s, {});
+            bar.show();
+            QApplication::processEvents();
+            for (const Field& f : fields) {
+                QLabel* l = bar.*(f.label);
+                if (!l->isVisible())
+                    continue;
+                const std::string where = l->objectName().toStdString() + " layout " + std::to_string(layout)
+                                          + (small ? " small" : "");
+                EXPECT_LE(l->geometry().right(), bar.Frame1->contentsRect().right()) << where;
+                for (const char* t : f.texts) {
+                    const QString text = QString::fromUtf8(t);
+                    fitLabelText(l, text);
+                    EXPECT_EQ(l->text(), text);
+                    EXPECT_LE(l->fontMetrics().horizontalAdvance(text), l->contentsRect().width())
+                        << where << " " << t;
+                    EXPECT_GE(l->font().pixelSize(), 7) << where << " " << t;
+                }
+                // a short text gets the field's own size back
+                fitLabelText(l, QStringLiteral("1"));
+                EXPECT_EQ(l->font().pixelSize(), l->property("fitBasePixels").toInt()) << where;
+            }
+        }
+}

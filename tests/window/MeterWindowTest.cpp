@@ -55,9 +55,10 @@ void fillRunning(meter::MeterState& s)
     l.lblGesamtgebuehren = QStringLiteral("0,35 €");
     l.Fortschritt = 17;
     l.FortschrittMax = 60;
-    l.lblProvName = s.provName;
+    l.lblProvName = QString::fromUtf8("Gebühren:");
+    l.Label5 = QStringLiteral("1,52 Cent pro Durchlauf:");
     l.lblProvTarif = QStringLiteral("1,52 Cent pro Minute");
-    l.txtTarif = QStringLiteral("Mo-Fr 9-18 Uhr");
+    l.txtTarif = s.provName;
     l.lblProvGebuehren = QStringLiteral("0,35 €");
     l.lblGesendetMB = QStringLiteral("3,38 MB");
     l.lblEmpfangenMB = QStringLiteral("41,00 MB");

@@ -190,6 +190,17 @@ int main(int argc, char** argv)
     if (!options || !QTest::qWaitForWindowExposed(options, 10000))
         return fail("the options window was not shown");
     ok &= shoot(options, out.filePath(QStringLiteral("window-xvfb-infobar-options.png")));
+    // the sample unfolded, and the longest balloon over its rest field
+    if (auto* page = qobject_cast<window::frmOptionen*>(options)) {
+        page->toolbarRevealTick(page->imgInfoBarHover->mapToGlobal(QPoint(2, 2)));
+        ok &= shoot(options, out.filePath(QStringLiteral("window-xvfb-infobar-options-unfolded.png")));
+        page->balloonWindow()->popUp(page->lblRestzeit, ui::CToolTip::kToolId,
+                                     page->lblRestzeit->mapToGlobal(QPoint(10, 10)));
+        if (!QTest::qWaitForWindowExposed(page->balloonWindow(), 10000))
+            return fail("the balloon was not shown");
+        ok &= shoot(page->balloonWindow(), out.filePath(QStringLiteral("window-xvfb-infobar-options-balloon.png")));
+        page->balloonWindow()->popDown();
+    }
     options->close();
     if (w->infoBar())
         w->Command3_Click();

@@ -61,7 +61,8 @@ TEST(WindowXvfb, RunningConnectionScreens)
         expected << QStringLiteral("window-xvfb-infobar-%1.png").arg(QLatin1String(layout));
         expected << QStringLiteral("window-xvfb-infobar-%1-unfolded.png").arg(QLatin1String(layout));
     }
-    expected << QStringLiteral("window-xvfb-infobar-options.png");
+    expected << QStringLiteral("window-xvfb-infobar-options.png") << QStringLiteral("window-xvfb-infobar-options-unfolded.png")
+             << QStringLiteral("window-xvfb-infobar-options-balloon.png");
     for (const QString& name : expected) {
         const QImage image(out.filePath(name));
         EXPECT_TRUE(showsSomething(image)) << name.toStdString();
