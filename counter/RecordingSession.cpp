@@ -195,6 +195,23 @@ void RecordingSession::closeConnectionTools()
         m_autoTrennen->close();
     if (m_calculator)
         m_calculator->close();
+    if (m_tariffChange)
+        m_tariffChange->close();
+}
+
+void RecordingSession::tariffChange(const meter::TariffChangeNotice& notice)
+{
+    if (m_tariffChange)
+        m_tariffChange->close();
+    auto* w = new warnings::frmTarifWechsel(*m_meterContext.clock, notice);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->showTariffChart = [this] {
+        if (m_window)
+            m_window->mnuTrayRatescope_Click();
+    };
+    m_tariffChange = w;
+    w->show();
+    w->raise();
 }
 
 void RecordingSession::endRecording(meter::MeterState& s)

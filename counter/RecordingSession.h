@@ -14,6 +14,7 @@
 #include "warnings/WarningPopupHost.h"
 #include "warnings/frmAutoTrennen.h"
 #include "warnings/frmDownloadCalculator.h"
+#include "warnings/frmTarifWechsel.h"
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
 
@@ -97,6 +98,9 @@ public:
     void sendPing() override;
 
     // meter::MeterNotices
+    // frmTarifWechsel, one window: a newer notice replaces an open one.
+    void tariffChange(const meter::TariffChangeNotice& notice) override;
+    warnings::frmTarifWechsel* tariffChangeNotice() const { return m_tariffChange; }
     void allowanceWarning(const QString& refillProvider, bool isTraffic) override;
     void infoBarRestReset(int maximum) override;
 
@@ -115,6 +119,7 @@ private:
     warnings::SystemShutdown* m_shutdown = nullptr;
     QPointer<warnings::frmAutoTrennen> m_autoTrennen;
     QPointer<warnings::frmDownloadCalculator> m_calculator;
+    QPointer<warnings::frmTarifWechsel> m_tariffChange;
     std::unique_ptr<warnings::WarningPopupHost> m_popups;
     std::unique_ptr<warnings::ConnectionWarnings> m_warnings;
     std::unique_ptr<warnings::DatabaseRatingData> m_rating;

@@ -2,8 +2,9 @@
 // Access backend, virtual clock, a table of other programs' windows): the charge
 // warning pops up with its shadows and gives the foreground back, the unit-end
 // warning turns the telephone red, the meter window opens the download cost
-// calculator and the AutoTrennen wizard, and the watched window's end hangs up
-// through the recording's normal end and shuts the computer down.
+// calculator and the AutoTrennen wizard, the watched window's end hangs up
+// through the recording's normal end and shuts the computer down, and the rate
+// change at 11:00 shows the tariff change notice.
 
 #include "CounterRuntime.h"
 #include "CounterState.h"
@@ -17,6 +18,7 @@
 #include "warnings/frmAutoTrennen.h"
 #include "warnings/frmDownloadCalculator.h"
 #include "warnings/frmGeldPopUp.h"
+#include "warnings/frmTarifWechsel.h"
 #include "window/DropShadow.h"
 #include "window/frmCounter.h"
 
@@ -80,7 +82,7 @@ protected:
         // 0.10 per started minute, and 0.0049 per MB of data: the tariff entry reads
         // "Downloadkosten-Rechner...".
         TariffDef t;
-        t.rates = {{0, 24, "0.1000", 1, 60}};
+        t.rates = {{0, 11, "0.1000", 1, 60}, {11, 24, "0.2000", 1, 60}};
         t.einheitPreis = 0.0049;
         t.einheitBytes = MB;
         t.kontingentBytes = 100 * MB;
@@ -305,6 +307,27 @@ TEST_F(CounterRecordingToolsTest, CancelledWizardReleasesTheButtonsAndShowsTheMe
     EXPECT_TRUE(w->isVisible());
     run(5);
     EXPECT_EQ(runtime.recording(), session);   // nothing watched: the connection goes on
+}
+
+TEST_F(CounterRecordingToolsTest, RateChangeAtElevenShowsTheTariffChangeNoticeAndTheEndClosesIt)
+{
+    set("CurrentSettings", "MoneyWarning", "0");
+    set("CurrentSettings", "UnitWarning", "0");
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    run(3599);
+    EXPECT_EQ(session->tariffChangeNotice(), nullptr);
+    run(62);
+    warnings::frmTarifWechsel* notice = session->tariffChangeNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->Ueberschrift->text().contains(QStringLiteral("teurer"))) << notice->Ueberschrift->text().toStdString();
+    QPointer<warnings::frmTarifWechsel> open = notice;
+    rig.ras.removeConnection(line);
+    QSignalSpy ended(&runtime, &counter::CounterRuntime::recordingEnded);
+    run(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
+    EXPECT_TRUE(!open || !open->isVisible());
 }
 
 } // namespace
