@@ -13,6 +13,7 @@
 #include "sys/MessageBoxService.h"
 #include "window/InfoBarLayout.h"
 #include "window/frmInfoBar.h"
+#include "window/frmOptionenInfoBarVerhalten.h"
 
 namespace vantrel::window {
 
@@ -199,7 +200,14 @@ frmOptionen::frmOptionen(OptionenContext ctx, QWidget* parent) : QDialog(parent)
     Command2 = new QPushButton(QStringLiteral("OK"), this);
     Command3 = new QPushButton(QStringLiteral("Abbrechen"), this);
     connect(cmdInfoBarPosition, &QPushButton::clicked, this, &frmOptionen::cmdInfoBarPosition_Click);
-    connect(cmdInfoBarVerhalten, &QPushButton::clicked, this, [this] { if (m_ctx.advanced) m_ctx.advanced(m_e); });
+    connect(cmdInfoBarVerhalten, &QPushButton::clicked, this, [this] {
+        if (m_ctx.advanced) {
+            m_ctx.advanced(m_e);
+            return;
+        }
+        frmOptionenInfoBarVerhalten dialog(m_e, this);
+        dialog.exec();
+    });
     connect(Command2, &QPushButton::clicked, this, &frmOptionen::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cmdInfoBarPosition);

@@ -34,7 +34,7 @@ struct OptionenContext {
     bool mayChangeOptions = true;                       // Administrator or fRechtOptionenAnpassen
     std::function<QPoint()> infoBarPositionTwips;       // current place of the info bar
     std::function<void()> rebuildInfoBar;               // unload, load at the same place, tick, menu texts
-    std::function<void(InfoBarOptionsEdit&)> advanced;  // the behaviour dialog ("Erweitert...")
+    std::function<void(InfoBarOptionsEdit&)> advanced;  // "Erweitert..."; default: frmOptionenInfoBarVerhalten
 };
 
 // The counter's options window frmOptionen with its info bar page ("InfoBar anpassen").

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include "FakeForeignWindows.h"
 #include "settings/SettingsStore.h"
@@ -13,6 +14,7 @@
 #include "window/frmCounter.h"
 #include "window/frmInfoBar.h"
 #include "window/frmOptionen.h"
+#include "window/frmOptionenInfoBarVerhalten.h"
 
 using namespace vantrel;
 using namespace vantrel::window;
@@ -405,6 +407,8 @@ TEST(WindowInfoBarOptions, SampleBalloonsFollowTheFields)
 {
     Rig rig;
     rig.ctx.counter.sWaehrung = QStringLiteral("CHF");
+    for (const char* key : {"ShowSumField", "ShowRestField"})   // both fields shown
+        rig.settings.save(QStringLiteral("Anna_InfoBar"), QLatin1String(key), QStringLiteral("1"));
     auto w = rig.make();
     w->showInfoBarOptions();
     auto* opt = qobject_cast<frmOptionen*>(w->optionsWindow());
@@ -489,6 +493,45 @@ TEST(WindowInfoBarOptions, SampleToolBarUnfoldsAndDoesNothing)
     EXPECT_EQ(opt->highlightedShape(), nullptr);
     opt->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-infobar-options-none.png")));
     opt->close();
+}
+
+TEST(WindowInfoBarOptions, BehaviourDialogEditsTheWorkingCopy)
+{
+    InfoBarOptionsEdit e;
+    e.iInfoBarTransparentValue = 200;
+    frmOptionenInfoBarVerhalten d(e);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Erweiterte InfoBar-Optionen"));
+    EXPECT_TRUE(d.chkMausflucht->isChecked());
+    EXPECT_FALSE(d.chkTransparent->isChecked());
+    EXPECT_EQ(d.sldTransparenz->value(), 55);   // 255 - opacity
+    d.chkMausflucht->setChecked(false);
+    d.chkImmerImVordergrund->setChecked(false);
+    d.chkTransparent->setChecked(true);
+    d.sldTransparenz->setValue(255);
+    EXPECT_TRUE(e.fInfoBarMausflucht);            // nothing before OK
+    d.cmdOK_Click();
+    EXPECT_FALSE(e.fInfoBarMausflucht);
+    EXPECT_TRUE(e.fInfoBarMausfluchtAnimieren);
+    EXPECT_FALSE(e.fInfoBarImmerImVordergrund);
+    EXPECT_EQ(e.iInfoBarTransparent, 1);
+    EXPECT_EQ(e.iInfoBarTransparentValue, 0);
+
+    // the options window stores what the dialog set
+    Rig rig;
+    auto w = rig.make();
+    w->showInfoBarOptions();
+    auto* opt = qobject_cast<frmOptionen*>(w->optionsWindow());
+    ASSERT_NE(opt, nullptr);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<frmOptionenInfoBarVerhalten*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->chkMausfluchtAnimieren->setChecked(false);
+        dialog->cmdOK_Click();
+    });
+    opt->cmdInfoBarVerhalten->click();
+    opt->Command2_Click();
+    EXPECT_EQ(rig.settings.get(QStringLiteral("Anna_InfoBar"), QStringLiteral("AnimateEscape")), QStringLiteral("False"));
+    EXPECT_EQ(rig.settings.get(QStringLiteral("Anna_InfoBar"), QStringLiteral("EscapeFromMouse")), QStringLiteral("True"));
 }
 
 TEST(WindowInfoBarOptions, SampleWidths)
