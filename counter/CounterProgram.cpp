@@ -1,11 +1,14 @@
 #include "CounterProgram.h"
 
+#include "CounterEnd.h"
+#include "CounterLogOnDialog.h"
 #include "CounterParts.h"
 #include "CounterRuntime.h"
 #include "CounterServices.h"
 #include "CounterState.h"
 #include "MessageBoxLog.h"
 #include "StartupSequence.h"
+#include "TrayWatch.h"
 #include "frmStart.h"
 
 #include "ras/RasBackend.h"
@@ -15,10 +18,127 @@
 #include "sys/ProcessLauncher.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
-#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vantrel::counter {
+
+CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnvironment environment)
+    : m_commandLine(commandLine), m_env(environment)
+{
+    const bool unattended = m_env.messageBoxLog != nullptr;
+    m_state = std::make_unique<CounterState>();
+    m_runtime = std::make_unique<CounterRuntime>(*m_state, m_env.settings, m_env.messageBox, m_env.ras, m_env.clock);
+    m_form = std::make_unique<frmStart>(*m_state, m_env.settings, m_env.messageBox, m_env.launcher, m_env.ras,
+                                        *m_runtime);
+    m_runtime->setForm(m_form.get());
+    m_runtime->setUnattended(unattended);
+    m_services = std::make_unique<CounterServices>(*m_form, m_env.settings, m_env.clock, m_env.messageBox,
+                                                   m_env.messageBoxLog, m_env.ras, *m_runtime);
+    m_logOnDialog = std::make_unique<CounterLogOnDialog>(*m_state, m_env.settings, m_env.messageBox);
+    m_logOnDialog->setUnattended(unattended);
+    m_runtime->setLogOnDialog(m_logOnDialog.get());
+    m_trayWatch = std::make_unique<TrayWatch>(
+        [] { return QSystemTrayIcon::isSystemTrayAvailable(); }, [this] { showTrayIcon(); },
+        [](const QString& notice) { std::fprintf(stderr, "%s\n", qUtf8Printable(notice)); });
+    m_end = std::make_unique<CounterEnd>(*m_state, m_env.settings, m_env.clock, m_env.messageBox, [this] {
+        m_trayWatch->stop();
+        if (m_form->trayIcon())
+            m_form->trayIcon()->hide();
+    });
+    connect(m_form.get(), &frmStart::quitRequested, this, &CounterProgram::end);
+    connect(m_form.get(), &frmStart::logOffRequested, this, &CounterProgram::logOff);
+}
+
+CounterProgram::~CounterProgram() = default;
+
+void CounterProgram::runSequence()
+{
+    m_inStart = true;
+    StartupSequence sequence(*m_services, m_env.settings, *m_state, m_commandLine);
+    const auto outcome = sequence.run();
+    m_inStart = false;
+    m_env.settings.sync();
+    if (m_ended)
+        return;   // ended while the start ran (BEENDEN, the session's end)
+    if (outcome == StartupSequence::Outcome::Exit) {
+        m_exitCode = sequence.exitCode();
+        m_ended = true;
+        emit finished(m_exitCode);
+        return;
+    }
+    m_trayWatch->start();
+}
+
+bool CounterProgram::start()
+{
+    runSequence();
+    return !m_ended;
+}
+
+void CounterProgram::showTrayIcon()
+{
+    // While a recording runs the meter window owns the tray icon.
+    if (m_state->recording)
+        return;
+    if (QSystemTrayIcon* icon = m_form->trayIcon())
+        icon->hide();   // the new tray host knows nothing of the old icon
+    m_form->showIdleTrayIcon();
+}
+
+void CounterProgram::closeDay(bool logOff)
+{
+    m_trayWatch->stop();
+    m_runtime->unloadStartWindow(logOff);
+    m_end->stop();
+    if (m_form->trayIcon())
+        m_form->trayIcon()->hide();
+    m_env.settings.sync();
+}
+
+void CounterProgram::logOff()
+{
+    if (m_ended || m_inStart)
+        return;
+    // The management program belongs to the user whose turn ends.
+    m_form->SendVNMessageApp(QStringLiteral("BEENDEN"));
+    m_logOnDialog->turn().logOff();
+    closeDay(true);
+    *m_state = CounterState();   // fTahoma, fMBudget, fWBudget and the rest start afresh
+    m_end->newTurn();
+    m_services->setDontAutolog(m_logOnDialog->turn().dontAutolog());
+    runSequence();
+}
+
+void CounterProgram::end()
+{
+    if (m_ended)
+        return;
+    m_form->SendVNMessageApp(QStringLiteral("BEENDEN"));
+    closeDay(false);
+    m_ended = true;
+    m_exitCode = 0;
+    // Ended while the log-on dialog waits: it closes without a log-on.
+    m_logOnDialog->closeOpenDialogs();
+    emit finished(0);
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[0], &c, 1);
+}
+
+} // namespace
 
 int runCounter(int argc, char** argv)
 {
@@ -30,55 +150,32 @@ int runCounter(int argc, char** argv)
     const auto messageBoxLog = MessageBoxLog::fromEnvironment();
     sys::MessageBoxService& messageBox =
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
-    settings::SettingsStore& settings = settings::SettingsStore::instance();
     const auto rasBackend = ras::createRasBackend();
-    CounterState state;
-    CounterRuntime parts(state, settings, messageBox, *rasBackend, sys::SystemClock::instance());
-    frmStart form(state, settings, messageBox, sys::QtProcessLauncher::instance(), *rasBackend, parts);
-    parts.setForm(&form);
-    parts.setUnattended(messageBoxLog != nullptr);
-    CounterServices services(form, settings, sys::SystemClock::instance(), messageBox, messageBoxLog.get(),
-                             *rasBackend, parts);
+    CounterProgram program(commandLine,
+                           {settings::SettingsStore::instance(), messageBox, messageBoxLog.get(), *rasBackend,
+                            sys::SystemClock::instance(), sys::QtProcessLauncher::instance()});
+    QObject::connect(&program, &CounterProgram::finished, &app, [](int code) { QApplication::exit(code); });
 
-    int exitCode = 0;
-    bool ended = false;
-    auto runSequence = [&] {
-        StartupSequence sequence(services, settings, state, commandLine);
-        const auto outcome = sequence.run();
-        settings.sync();
-        if (outcome == StartupSequence::Outcome::Exit) {
-            exitCode = sequence.exitCode();
-            ended = true;
-        }
-    };
+    // The desktop session ends: the user's day is closed as by "Vantrel beenden".
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program, [&program] { program.end(); },
+                     Qt::QueuedConnection);
+    std::unique_ptr<QSocketNotifier> terminateNotifier;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        terminateNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
+        QObject::connect(terminateNotifier.get(), &QSocketNotifier::activated, &program, [&program] {
+            char c;
+            [[maybe_unused]] const auto n = ::read(g_signalPipe[1], &c, 1);
+            program.end();
+        });
+        struct sigaction action {};
+        action.sa_handler = onTerminate;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
 
-    bool quitAsked = false;   // BEENDEN may arrive while the start still runs
-    QObject::connect(&form, &frmStart::quitRequested, &app, [&] {
-        parts.unloadStartWindow(false);
-        if (form.trayIcon())
-            form.trayIcon()->hide();
-        settings.sync();
-        quitAsked = true;
-        QApplication::exit(0);
-    });
-    QObject::connect(&form, &frmStart::logOffRequested, &app, [&] {
-        // The user's turn ends; the start runs again with a new log-on, without the automatic one.
-        parts.unloadStartWindow(true);
-        if (form.trayIcon())
-            form.trayIcon()->hide();
-        settings.sync();
-        state = CounterState();
-        services.setDontAutolog(true);
-        runSequence();
-        if (ended)
-            QApplication::exit(exitCode);
-    });
-
-    runSequence();
-    if (ended)
-        return exitCode;
-    if (quitAsked)
-        return 0;
+    if (!program.start())
+        return program.exitCode();
     return QApplication::exec();
 }
 

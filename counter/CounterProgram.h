@@ -1,6 +1,83 @@
 #pragma once
+#include "CounterCommandLine.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::ras { class RasBackend; }
 
 namespace vantrel::counter {
+
+class CounterEnd;
+class CounterLogOnDialog;
+class CounterRuntime;
+class CounterServices;
+class MessageBoxLog;
+class TrayWatch;
+class frmStart;
+struct CounterState;
+
+// What the counter runs on: the real ones in runCounter, others in tests.
+struct CounterEnvironment {
+    settings::SettingsStore& settings;
+    sys::MessageBoxService& messageBox;
+    MessageBoxLog* messageBoxLog;   // set when nobody sits at the counter
+    ras::RasBackend& ras;
+    sys::Clock& clock;
+    sys::ProcessLauncher& launcher;
+};
+
+// The running counter: the start sequence, log-off (the user's day is closed and the
+// start runs again with a new log-on, without the automatic one) and the end (the
+// day is closed once, then `finished`).
+class CounterProgram : public QObject {
+    Q_OBJECT
+public:
+    CounterProgram(const CounterCommandLine& commandLine, CounterEnvironment environment);
+    ~CounterProgram() override;
+
+    // Runs the start sequence. False when the counter ended in it (exitCode()).
+    bool start();
+    bool ended() const { return m_ended; }
+    int exitCode() const { return m_exitCode; }
+
+    // BEENDEN to the management program, then the user's day is closed and the
+    // start runs again. From the tray entry, ABMELDEN, and tests.
+    void logOff();
+    // BEENDEN to the management program, the day closed once, then `finished(0)`.
+    // From the tray entry, BEENDEN, the session end, and tests.
+    void end();
+
+    frmStart& form() { return *m_form; }
+    CounterRuntime& runtime() { return *m_runtime; }
+    CounterState& state() { return *m_state; }
+    CounterLogOnDialog& logOnDialog() { return *m_logOnDialog; }
+    TrayWatch& trayWatch() { return *m_trayWatch; }
+
+signals:
+    void finished(int exitCode);
+
+private:
+    void runSequence();
+    void closeDay(bool logOff);
+    void showTrayIcon();
+
+    CounterCommandLine m_commandLine;
+    CounterEnvironment m_env;
+    std::unique_ptr<CounterState> m_state;
+    std::unique_ptr<CounterRuntime> m_runtime;
+    std::unique_ptr<frmStart> m_form;
+    std::unique_ptr<CounterServices> m_services;
+    std::unique_ptr<CounterLogOnDialog> m_logOnDialog;
+    std::unique_ptr<CounterEnd> m_end;
+    std::unique_ptr<TrayWatch> m_trayWatch;
+    bool m_ended = false;
+    bool m_inStart = false;
+    int m_exitCode = 0;
+};
 
 // The counter program: start sequence, idle loop, log-off and end. Returns the exit code.
 int runCounter(int argc, char** argv);

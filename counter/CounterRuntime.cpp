@@ -1,5 +1,6 @@
 #include "CounterRuntime.h"
 
+#include "CounterLogOnDialog.h"
 #include "CounterState.h"
 #include "IsdnReceiverWiring.h"
 #include "TargetDialogs.h"
@@ -11,6 +12,7 @@
 #include "billing/frmBudgetAbschluss.h"
 #include "db/Database.h"
 #include "legacy/LegacyStart.h"
+#include "logon/SharedDataAccess.h"
 #include "record/RestoreOffer.h"
 #include "record/frmRestore.h"
 #include "sys/MessageBoxService.h"
@@ -22,6 +24,7 @@
 #include "sys/SoundPlayer.h"
 #include "sys/XdgFolders.h"
 #include "userdb/ProviderDatabase.h"
+#include "userdb/UserDatabase.h"
 
 #include <QAction>
 #include <QSystemTrayIcon>
@@ -335,6 +338,17 @@ void CounterRuntime::unloadStartWindow(bool)
     m_autoDialTimer.stop();
     m_dialogs->closeAll();
 }
+
+// Group rights on the shared data folder, only when it is shared between OS users.
+void CounterRuntime::grantSharedAccess() { logon::SharedDataAccess::apply(userdb::UserDatabase::dataFolder()); }
+
+std::optional<userdb::UnlockedUser> CounterRuntime::runLogOnDialog(const CounterCommandLine& commandLine,
+                                                                   bool dontAutolog)
+{
+    return m_logOnDialog ? m_logOnDialog->run(commandLine, dontAutolog) : std::nullopt;
+}
+
+bool CounterRuntime::raiseOpenUserDialog() { return m_logOnDialog && m_logOnDialog->raise(); }
 
 void CounterRuntime::startAutoConnect(int fiveSecondIntervals) { m_autoConnect.start(fiveSecondIntervals); }
 void CounterRuntime::autoConnectConfigured() { m_autoConnect.configured(); }

@@ -22,6 +22,7 @@ namespace vantrel::counter {
 
 class IsdnReceiverWiring;
 class TargetDialogs;
+class CounterLogOnDialog;
 class frmStart;
 
 // The counter's running parts behind the start-up's hooks: dial-up monitoring
@@ -42,6 +43,8 @@ public:
     // Nobody sits at the counter (message boxes go to a log): the restore offer is a
     // question of the message service instead of its window.
     void setUnattended(bool unattended) { m_unattended = unattended; }
+    // The log-on dialog of start step 10 (none: only the automatic log-on).
+    void setLogOnDialog(CounterLogOnDialog* dialog) { m_logOnDialog = dialog; }
 
     RasMonitor& monitor() { return m_monitor; }
     // One poll (the timer's slot; tests call it directly).
@@ -84,6 +87,11 @@ public:
     void showDialerWarning(const QString& number, const QString& text) override;
     void isdnStatusText(const QString& text) override;
     void newManualTarget() override;
+    void grantSharedAccess() override;
+    bool hasLogOnDialog() const override { return m_logOnDialog != nullptr; }
+    std::optional<userdb::UnlockedUser> runLogOnDialog(const CounterCommandLine& commandLine,
+                                                       bool dontAutolog) override;
+    bool raiseOpenUserDialog() override;
 
     // RasMonitorHost
     bool askForTarget(const QString& name, const QString& info) override;
@@ -131,6 +139,7 @@ private:
     ras::RasBackend& m_ras;
     sys::Clock& m_clock;
     frmStart* m_form = nullptr;
+    CounterLogOnDialog* m_logOnDialog = nullptr;
     bool m_unattended = false;
     RasMonitor m_monitor;
     QTimer m_pollTimer;   // CheckRNA_Timer

@@ -134,14 +134,15 @@ LogOnOutcome CounterServices::logOn(const CounterCommandLine& commandLine, Count
 {
     m_state = &state;
     const LogOnOutcome outcome = CounterLogOn(m_settings, m_parts).run(commandLine, m_dontAutolog, state);
-    if (outcome == LogOnOutcome::LoggedOn && state.session.loggedOnByDialog) {
+    if (outcome == LogOnOutcome::LoggedOn) {
+        // Set at each log-on: after a log-off another user may have other rights.
         QAction* logOff = m_form.trayAction(QStringLiteral("mnuTrayAnmelden"));
-        if (!state.session.isAdministrator()) {
-            logOff->setText(state.session.sBenutzername + QStringLiteral(" abmelden..."));
-            if (!state.session.fRechtBeenden)
-                m_form.trayAction(QStringLiteral("mnuTrayBeenden"))->setVisible(false);
-        }
-        logOff->setVisible(true);
+        logOff->setText(state.session.isAdministrator()
+                            ? QStringLiteral("Abmelden...")
+                            : state.session.sBenutzername + QStringLiteral(" abmelden..."));
+        logOff->setVisible(state.session.loggedOnByDialog);
+        m_form.trayAction(QStringLiteral("mnuTrayBeenden"))
+            ->setVisible(state.session.isAdministrator() || state.session.fRechtBeenden);
     }
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include "CounterState.h"
 
 #include "conndb/ConnectionDatabase.h"
+#include "logon/TrayTexts.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "ras/RasBackend.h"
@@ -23,17 +24,6 @@
 #include <cstdio>
 
 namespace vantrel::counter {
-
-namespace {
-
-// Menu captions show "&" doubled; the entry's data keeps the name.
-QString menuCaption(const QString& name)
-{
-    QString caption = name;
-    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-} // namespace
 
 frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::MessageBoxService& messageBox,
                    sys::ProcessLauncher& launcher, ras::RasBackend& ras, CounterParts& parts, QWidget* parent)
@@ -129,36 +119,16 @@ void frmStart::buildTrayMenu()
     m_mnuTray->addSeparator()->setObjectName(QStringLiteral("mnuTray6"));
     QAction* logOffEntry = addAction(m_mnuTray, QStringLiteral("mnuTrayAnmelden"), QStringLiteral("Abmelden..."));
     logOffEntry->setVisible(false);
-    connect(logOffEntry, &QAction::triggered, this, [this] {
-        SendVNMessageApp(QStringLiteral("BEENDEN"));
-        emit logOffRequested();
-    });
+    // The program sends BEENDEN to the management program, as for ABMELDEN.
+    connect(logOffEntry, &QAction::triggered, this, [this] { logOff(); });
     QAction* quitEntry = addAction(m_mnuTray, QStringLiteral("mnuTrayBeenden"), QStringLiteral("Vantrel beenden"));
-    connect(quitEntry, &QAction::triggered, this, [this] {
-        SendVNMessageApp(QStringLiteral("BEENDEN"));
-        emit quitRequested();
-    });
+    connect(quitEntry, &QAction::triggered, this, [this] { quit(); });
 }
 
 QString frmStart::ÜberwachungsartenTrayToolTipCaption() const
 {
-    const bool isdn = m_state.iCheckISDNCAPI != 0;
-    const bool rasOn = m_state.fCheckRAS;
-    const bool vista = m_state.iWinVersion == 6;
-    QString text;
-    if (isdn && !rasOn)
-        text = QStringLiteral("Vantrel - Überwacht das ISDN-CAPI");
-    else if (isdn && rasOn)
-        text = vista ? QStringLiteral("Vantrel - Überwacht Wählverbindungen und ISDN-CAPI")
-                     : QStringLiteral("Vantrel - Überwacht DFÜ-Verbindungen und ISDN-CAPI");
-    else if (rasOn)
-        text = vista ? QStringLiteral("Vantrel - Überwacht Wählverbindungen")
-                     : QStringLiteral("Vantrel - Überwacht DFÜ-Verbindungen");
-    else
-        text = QStringLiteral("Vantrel - Im Leerlauf");
-    if (!m_state.session.isAdministrator())
-        text += QStringLiteral(" - ") + m_state.session.sUrsprungsbenutzername;
-    return text.left(63);   // the tooltip field's length
+    return logon::idleTrayToolTip(m_state.iCheckISDNCAPI != 0, m_state.fCheckRAS,
+                                  m_state.session.sUrsprungsbenutzername);
 }
 
 void frmStart::showIdleTrayIcon()
@@ -209,10 +179,10 @@ std::optional<session::SessionInfo> frmStart::currentSession() const
 
 void frmStart::TelefonbuchAuslesen()
 {
-    // Manual targets: "Name*#+" list of the Phonebook section.
-    const QStringList manual = settings::splitList(
+    // Manual targets: "Name*#+" list of the Phonebook section, at most 30.
+    const auto manual = logon::manualTargetMenu(
         m_settings.get(m_state.sSectionPhonebook, QStringLiteral("ManualConnections")));
-    m_manconns = std::min<int>(manual.size(), 30);
+    m_manconns = int(manual.size());
     trayAction(QStringLiteral("mnuTrayDash1"))->setVisible(m_manconns > 0);
     for (int i = 0; i < m_manconns; ++i) {
         if (i >= m_mnuTrayVerbListe.size()) {
@@ -223,21 +193,20 @@ void frmStart::TelefonbuchAuslesen()
             });
             m_mnuTrayVerbListe.append(a);
         }
-        m_mnuTrayVerbListe[i]->setText(menuCaption(manual[i]));
-        m_mnuTrayVerbListe[i]->setData(manual[i]);
+        m_mnuTrayVerbListe[i]->setText(manual[size_t(i)].caption);
+        m_mnuTrayVerbListe[i]->setData(manual[size_t(i)].tag);
         m_mnuTrayVerbListe[i]->setVisible(true);
     }
 
     // Phonebook entries: the first 80 in the system's order, sorted.
-    QStringList entries;
-    if (m_ras.phonebookEntries(entries) != ras::Ok || entries.isEmpty()) {
+    QStringList names;
+    if (m_ras.phonebookEntries(names) != ras::Ok || names.isEmpty()) {
         m_mnuTrayRASStarten->menuAction()->setVisible(false);
         return;
     }
     m_mnuTrayRASStarten->menuAction()->setVisible(true);
-    entries = entries.mid(0, 80);
-    std::sort(entries.begin(), entries.end());   // by character code
-    m_RASConns = entries.size();
+    const auto entries = logon::phonebookMenu(names);
+    m_RASConns = int(entries.size());
     for (int i = 0; i < m_RASConns; ++i) {
         if (i >= m_mnuTrayRASVerbListe.size()) {
             QAction* a = addAction(m_mnuTrayRASStarten, QStringLiteral("mnuTrayRASVerbListe"), QString());
@@ -248,8 +217,8 @@ void frmStart::TelefonbuchAuslesen()
             });
             m_mnuTrayRASVerbListe.append(a);
         }
-        m_mnuTrayRASVerbListe[i]->setText(menuCaption(entries[i]));
-        m_mnuTrayRASVerbListe[i]->setData(entries[i]);
+        m_mnuTrayRASVerbListe[i]->setText(entries[size_t(i)].caption);
+        m_mnuTrayRASVerbListe[i]->setData(entries[size_t(i)].tag);
         m_mnuTrayRASVerbListe[i]->setVisible(true);
     }
 }

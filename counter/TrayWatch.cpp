@@ -1,0 +1,41 @@
+#include "TrayWatch.h"
+
+namespace vantrel::counter {
+
+TrayWatch::TrayWatch(std::function<bool()> available, std::function<void()> reAdd,
+                     std::function<void(const QString&)> notice, QObject* parent)
+    : QObject(parent), m_available(std::move(available)), m_reAdd(std::move(reAdd)), m_notice(std::move(notice))
+{
+    m_timer.setObjectName(QStringLiteral("tmrTrayWatch"));
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+}
+
+QString TrayWatch::noTrayNotice()
+{
+    return QStringLiteral("Vantrel: no system tray on this desktop; the counter keeps running without its icon "
+                          "(it is added when a tray appears)");
+}
+
+void TrayWatch::start()
+{
+    m_wasAvailable = m_available();
+    if (!m_wasAvailable && !m_noticeGiven) {
+        m_noticeGiven = true;
+        m_notice(noTrayNotice());
+    }
+    m_timer.start();
+}
+
+void TrayWatch::stop() { m_timer.stop(); }
+
+void TrayWatch::check()
+{
+    const bool now = m_available();
+    // The tray host restarted or appeared: its new instance knows no icon of ours.
+    if (now && !m_wasAvailable)
+        m_reAdd();
+    m_wasAvailable = now;
+}
+
+} // namespace vantrel::counter
