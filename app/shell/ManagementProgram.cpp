@@ -78,7 +78,12 @@ int ManagementProgram::start(const QStringList& arguments)
     m_window->load();
     m_window->show();
 
-    m_window->SendVNMessage(QStringLiteral("VNAPP_HANDLE_SENT"), m_appBox->handle());
+    // The counter learns this program's command box only here; one that ended in the
+    // meantime can no longer tell it to end (BEENDEN), so it ends now by itself.
+    if (m_window->SendVNMessage(QStringLiteral("VNAPP_HANDLE_SENT"), m_appBox->handle()) == 0) {
+        m_window->unloadMainWindow();
+        return 0;
+    }
     m_window->SendVNMessage(QStringLiteral("VNAPP_MAINWINDOW_HANDLE_SENT"), m_mainBox->handle());
     m_window->SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
     return -1;

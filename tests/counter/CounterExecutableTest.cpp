@@ -146,7 +146,10 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
 
     // A log-off runs the start again in the same process; the single Administrator
     // without password is logged on again and the channel keeps its handle.
+    // The management program of the ended turn is told to end.
+    received.clear();
     EXPECT_EQ(MessageLinker::send(counterBox(), "ABMELDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return received.contains("BEENDEN"); }));
     received.clear();
     ASSERT_TRUE(serveUntil([&] {
         return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1

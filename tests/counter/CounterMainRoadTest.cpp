@@ -243,12 +243,11 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramTakesTheSessionAndStaysUp)
     EXPECT_EQ(counter.state(), QProcess::Running);
 }
 
-// Open fault, kept as a reproduction: the management program started by the real
-// counter acknowledges BEENDEN in its command box (the program's first box, process
-// id x 100 + 1) but its handler never sees the text and the process stays in its
-// event loop. Against a start window of the test process it ends
-// (CounterSessionHandOverTest).
-TEST_F(CounterMainRoadTest, DISABLED_StartedManagementProgramEndsOnBEENDEN)
+// The management program started by the real counter ends with it: BEENDEN to the
+// counter's own box is passed on to the program's command box, the one it announced
+// (VNAPP_HANDLE_SENT). Its first box (process id x 100 + 1) is only the reply box of
+// its session request; a text there reaches no handler.
+TEST_F(CounterMainRoadTest, StartedManagementProgramEndsWithTheCounter)
 {
     startCounter({});
     const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
@@ -258,9 +257,12 @@ TEST_F(CounterMainRoadTest, DISABLED_StartedManagementProgramEndsOnBEENDEN)
     ASSERT_TRUE(pgrep.waitForFinished(5000));
     const QStringList pids = QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(pids.size(), 1);
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000) == 1; }));
-    const QString appBox = QString::number(pids.first().toLongLong() * 100 + 1);
-    EXPECT_EQ(MessageLinker::send(appBox, "BEENDEN", QString(), 10000), 1);
+    // Its command box is open once the session request's reply box has gone.
+    const QString commandBox = QString::number(pids.first().toLongLong() * 100 + 2);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(commandBox); }, 15000));
+
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
     const QString stat = QString("/proc/%1/stat").arg(pids.first());
     EXPECT_TRUE(serveUntil([&] {
         QFile f(stat);
