@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ frmBenutzerEigenschaften::frmBenutzerEigenschaften(NewUserCreation& creation, sy
     cmdDBOrdner = new QPushButton(QStringLiteral("..."), this);
     cmdDBOrdner->setObjectName(QStringLiteral("cmdDBOrdner"));
     cmdDBOrdner->setToolTip(QStringLiteral("Datenordner auswählen"));
+    cmdDBOrdner->setFixedWidth(cmdDBOrdner->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
 
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(txtDBOrdner, 1);
@@ -42,7 +44,9 @@ frmBenutzerEigenschaften::frmBenutzerEigenschaften(NewUserCreation& creation, sy
     form->addRow(QStringLiteral("&Benutzername:"), txtBenutzername);
     form->addRow(QStringLiteral("&Kennwort:"), txtKennwort);
     form->addRow(QStringLiteral("Kennwort &bestätigen:"), txtKennwortBestaetigung);
-    form->addRow(QStringLiteral("&Datenordner:"), folderRow);
+    auto* folderLabel = new QLabel(QStringLiteral("&Datenordner:"), this);
+    folderLabel->setBuddy(txtDBOrdner);
+    form->addRow(folderLabel, folderRow);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -57,7 +61,9 @@ frmBenutzerEigenschaften::frmBenutzerEigenschaften(NewUserCreation& creation, sy
     layout->addLayout(form);
     layout->addStretch();
     layout->addLayout(buttons);
-    setMinimumWidth(420);
+    // Wide enough for the usual data folder path; a longer one scrolls, its tooltip shows it whole.
+    setMinimumWidth(qMin(900, fontMetrics().horizontalAdvance(NewUserCreation::defaultFolder(QStringLiteral("Mustermann")))
+                                  + fontMetrics().horizontalAdvance(QStringLiteral("Kennwort bestätigen:")) + 160));
 
     // The folder follows the name until the user types one of his own.
     connect(txtBenutzername, &QLineEdit::textChanged, this, [this](const QString& name) {
@@ -67,6 +73,7 @@ frmBenutzerEigenschaften::frmBenutzerEigenschaften(NewUserCreation& creation, sy
                                      : NewUserCreation::defaultFolder(NewUserCreation::keyNameFor(name)));
     });
     connect(txtDBOrdner, &QLineEdit::textEdited, this, [this] { m_folderTyped = true; });
+    connect(txtDBOrdner, &QLineEdit::textChanged, txtDBOrdner, &QLineEdit::setToolTip);
     connect(cmdDBOrdner, &QPushButton::clicked, this, [this] { chooseFolder(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 
 #include "logon/LogOnModel.h"
 #include "logon/frmAnmelden.h"
+#include "logon/frmBenutzerEigenschaften.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
@@ -89,6 +90,18 @@ TEST_F(CounterLogOnXvfbScreens, LogOnDialog)
             << dialog.Liste->item(i)->text().toStdString();
     const QPixmap shot = grabOf(&dialog);
     EXPECT_TRUE(shot.save(test::outputDir() + "/counter-logon-dialog.png"));
+
+    // The new-user entry's dialog, the folder following the name.
+    logon::NewUserCreation creation(db, key, 0);
+    logon::frmBenutzerEigenschaften user(creation, boxes);
+    user.show();
+    ASSERT_TRUE(exposed(&user));
+    user.txtBenutzername->setText(QStringLiteral("Dr. Carla Müller-Lüdenscheidt"));
+    user.txtKennwort->setText(QStringLiteral("blau"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(user.txtDBOrdner->text(), logon::NewUserCreation::defaultFolder(
+                                             logon::NewUserCreation::keyNameFor("Dr. Carla Müller-Lüdenscheidt")));
+    EXPECT_TRUE(grabOf(&user).save(test::outputDir() + "/counter-new-user-dialog.png"));
 }
 
 TEST_F(CounterLogOnXvfbScreens, TrayMenuWithItsLists)
