@@ -256,6 +256,33 @@ TEST_F(CounterLogOnWiringTest, CommandsEndAndLogOffThroughTheChannelAndPassBeend
     EXPECT_EQ(finished.count(), 1);
 }
 
+// A second start while the log-on dialog waits raises it; once somebody is logged on
+// it starts the management program.
+TEST_F(CounterLogOnWiringTest, SecondStartRaisesTheOpenLogOnDialog)
+{
+    auto program = makeProgram("/UEW");
+    const QString startWindow =
+        ipc::MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kCounterStartWindow));
+    int startsWhileOpen = -1;
+    whenOpen<logon::frmAnmelden>([&](logon::frmAnmelden* dialog) {
+        EXPECT_EQ(ipc::MessageLinker::send(startWindow, ipc::kRestoreAppMessage, QString(), 5000), 1);
+        QCoreApplication::processEvents();   // the restore runs after the acknowledgement
+        startsWhileOpen = int(launcher.starts.size());
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->Liste->setCurrentItem(dialog->Liste->findItems("Anna", Qt::MatchExactly).value(0));
+        emit dialog->Liste->itemClicked(dialog->Liste->currentItem());
+        dialog->Command1->click();
+    });
+    ASSERT_TRUE(program->start());
+    EXPECT_EQ(startsWhileOpen, 0);
+    EXPECT_EQ(ipc::MessageLinker::send(startWindow, ipc::kRestoreAppMessage, QString(), 5000), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, "VNApp");
+    EXPECT_EQ(launcher.starts[0].arguments.value(1), "Anna");
+    program->end();
+}
+
 TEST_F(CounterLogOnWiringTest, BeendenInTheLogOnDialogEndsWithoutAStop)
 {
     auto program = makeProgram("/UEW");
