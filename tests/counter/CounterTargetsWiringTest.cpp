@@ -2,6 +2,7 @@
 // the program does it, in the test's empty home, with the scripted Remote Access
 // backend and the real ISDN monitor replaying recorded CAPI traffic. The test
 // answers the dialogs on screen.
+#include "DialogAnswerer.h"
 #include "QtPrinters.h"
 
 #include "CounterCommandLine.h"
@@ -57,6 +58,7 @@
 
 using namespace vantrel;
 using namespace vantrel::counter;
+using vantrel::test::Answerer;
 
 namespace {
 
@@ -107,31 +109,6 @@ bool serveUntil(const std::function<bool()>& done, int ms = 20000)
         loop.exec();
     }
 }
-
-// Runs `answer` once on the first visible top-level window of that name, also from
-// inside a modal dialog's own loop.
-class Answerer : public QObject {
-public:
-    Answerer(const QString& name, std::function<void(QWidget*)> answer) : m_name(name), m_answer(std::move(answer))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == m_name && w->isVisible()) {
-                    m_timer.stop();
-                    ++answered;
-                    m_answer(w);
-                    return;
-                }
-        });
-        m_timer.start(10);
-    }
-    int answered = 0;
-
-private:
-    QString m_name;
-    std::function<void(QWidget*)> m_answer;
-    QTimer m_timer;
-};
 
 // A Q.931 trace fixture: one outgoing call from 0301234567 to `digits` (type
 // unknown, so the number is shown as dialled), connected at `at` + 400 ms and
