@@ -151,8 +151,12 @@ void CounterRuntime::newManualTarget()
         return;
     m_dialogs->askManualTarget([this](const targets::ManualTargetChoice& choice) {
         m_state.sVerbindungsziel = choice.target();
+        // "(Keiner)" is no tariff, for an unsaved target as for a saved one (it was
+        // looked up as a tariff of that name and reported missing).
         if (!choice.saved())
-            m_startWindowValues.sManuellerProvider = choice.unsavedTariff();
+            m_startWindowValues.sManuellerProvider =
+                choice.unsavedTariff() == QLatin1String(targets::ManualTargetChoice::kNoTariff) ? QString()
+                                                                                              : choice.unsavedTariff();
         // StartNewConn: the tray lists, the date routine, then the recording.
         if (m_form)
             m_form->readPhonebookIntoTray();

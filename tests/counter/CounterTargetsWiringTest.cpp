@@ -466,4 +466,24 @@ TEST_F(CounterTargetsWiringTest, NewManualTargetFromTheTrayIsSavedAndRecorded)
     EXPECT_TRUE(listed);
 }
 
+// Not saved, no name, "(Keiner)": a recording without target and without tariff,
+// and no complaint about a tariff named "(Keiner)".
+TEST_F(CounterTargetsWiringTest, UnsavedManualTargetWithoutTariff)
+{
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    const int shownBefore = boxes.shown.size();
+    Answerer dialog("frmVerbNeu", [&](QWidget* w) {
+        auto* f = static_cast<targets::frmVerbNeu*>(w);
+        EXPECT_EQ(f->cmbProvider->currentText(), "(Keiner)");
+        f->chkSpeichern->setChecked(false);
+        f->Command2->click();
+    });
+    form->trayAction("mnuTrayVerbNeu")->trigger();
+    ASSERT_NE(runtime->recording(), nullptr);
+    EXPECT_EQ(state.sVerbindungsziel, "");
+    EXPECT_EQ(runtime->recording()->state().provName, "");
+    EXPECT_EQ(boxes.shown.size(), shownBefore);
+    EXPECT_EQ(settings().get(state.sSectionPhonebook, "ManualConnections"), "");
+}
+
 } // namespace
