@@ -10,6 +10,7 @@
 #include "targets/frmSetRasZoneNeu.h"
 #include "targets/frmVerbNeu.h"
 #include "userdb/ProviderDatabase.h"
+#include "window/ForeignWindows.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -133,17 +134,25 @@ void TargetDialogs::showFoundConnection(const FoundConnectionNotice& notice)
     m_found = new targets::frmFoundRNAConn(m_clock);
     m_found->setAttribute(Qt::WA_DeleteOnClose);
     m_found->setTexts(notice.txtConn, notice.txtZone, notice.txtLetzteVerbindung);
-    // The window the user works in gets the foreground back when the notice is clicked.
-    if (QWidget* active = QApplication::activeWindow())
+    // The window the user works in (another program's, where the desktop tells)
+    // gets the foreground back when the notice is clicked (ForceForeground).
+    if (!m_foreign)
+        m_foreign = window::createForeignWindows();
+    window::ForeignWindows* foreign = m_foreign.get();
+    if (const window::ForeignWindows::Handle fg = foreign->available() ? foreign->foreground() : 0)
+        m_found->setTag(QString::number(fg));
+    else if (QWidget* active = QApplication::activeWindow())
         m_found->setTag(QString::number(quintptr(active->winId())));
-    m_found->setOnClick([](const QString& tag) {
+    m_found->setOnClick([foreign](const QString& tag) {
         bool ok = false;
-        const WId id = WId(tag.toULongLong(&ok));
-        if (!ok)
+        const quint64 id = tag.toULongLong(&ok);
+        if (!ok || !id)
             return;
-        if (QWidget* w = QWidget::find(id)) {
+        if (QWidget* w = QWidget::find(WId(id))) {
             w->raise();
             w->activateWindow();
+        } else {
+            foreign->activate(id);
         }
     });
     m_found->show();

@@ -10,12 +10,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxService; }
 namespace vantrel::ras { class RasBackend; }
+namespace vantrel::window { class ForeignWindows; }
 
 namespace vantrel::counter {
 
@@ -70,6 +72,7 @@ private:
     sys::Clock& m_clock;
     QPointer<targets::frmDialerWarnfenster> m_dialer;
     QPointer<targets::frmFoundRNAConn> m_found;
+    std::unique_ptr<window::ForeignWindows> m_foreign;   // made at the first notice
 };
 
 } // namespace vantrel::counter
