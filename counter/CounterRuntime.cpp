@@ -16,6 +16,7 @@
 #include "record/RestoreOffer.h"
 #include "record/frmRestore.h"
 #include "sys/MessageBoxService.h"
+#include "warnings/frmBudgetUeber.h"
 #include "db/DbError.h"
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
@@ -567,6 +568,22 @@ void CounterRuntime::closeBudgetPeriod(BudgetKind kind)
     if (form.start())
         form.exec();
     takeBudgetValues(b);
+}
+
+void CounterRuntime::showBudgetExceededNotice(BudgetKind kind)
+{
+    const bool week = kind == BudgetKind::Week;
+    const warnings::text::BudgetOverText t =
+        warnings::text::budgetOver(week, week ? m_state.WBudgetDM : m_state.MBudgetDM,
+                                   week ? m_state.sngWBudgetCurrent : m_state.sngMBudgetCurrent,
+                                   counterValues().programValues());
+    (week ? m_state.WBudgetOut : m_state.MBudgetOut) = false;
+    if (m_unattended) {
+        m_messages.information(t.heading + QLatin1Char('\r') + t.text, QStringLiteral("Vantrel"));
+        return;
+    }
+    warnings::frmBudgetUeber form(m_clock, t, m_form);
+    form.exec();
 }
 
 void CounterRuntime::takeOverOldData(const QString& versionText)

@@ -81,6 +81,8 @@ public:
     void showRestoreDialog() override;
     conndb::EuroConversionOutcome euroConversion() override;
     void closeBudgetPeriod(BudgetKind kind) override;
+    // frmBudgetÜber, modal; with nobody at the counter its texts go to the message log.
+    void showBudgetExceededNotice(BudgetKind kind) override;
     void recomputeBudgets() override;
     void refreshTariffList() override;
     void runDateRoutine() override;

@@ -16,6 +16,7 @@
 #include "sys/MessageBoxService.h"
 #include "warnings/SystemShutdown.h"
 #include "warnings/frmAutoTrennen.h"
+#include "warnings/frmBudgetUeber.h"
 #include "warnings/frmDownloadCalculator.h"
 #include "warnings/frmGeldPopUp.h"
 #include "warnings/frmTarifWechsel.h"
@@ -23,6 +24,8 @@
 #include "window/frmCounter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -328,6 +331,38 @@ TEST_F(CounterRecordingToolsTest, RateChangeAtElevenShowsTheTariffChangeNoticeAn
     run(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
     EXPECT_TRUE(!open || !open->isVisible());
+}
+
+// The start-up's budget notice: modal at the counter, in the message log without
+// anybody at it; either way the budget's "out" flag is cleared.
+TEST_F(CounterRecordingToolsTest, BudgetNoticeAtStartIsModalOrLogged)
+{
+    state.MBudgetDM = Currency::fromUnits(20);
+    state.sngMBudgetCurrent = Currency::fromRaw(235000);
+    state.MBudgetOut = true;
+    QString heading, saldo;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<warnings::frmBudgetUeber*>(w); form && form->isVisible()) {
+                heading = form->Label7->text();
+                saldo = form->lblSaldo->text();
+                form->Command1->click();
+            }
+    });
+    runtime.showBudgetExceededNotice(counter::BudgetKind::Month);
+    EXPECT_EQ(heading, QStringLiteral("Monatsbudget überschritten!"));
+    EXPECT_EQ(saldo, QStringLiteral("3,50 €"));
+    EXPECT_FALSE(state.MBudgetOut);
+
+    runtime.setUnattended(true);
+    state.WBudgetDM = Currency::fromUnits(10);
+    state.sngWBudgetCurrent = Currency::fromUnits(10);
+    state.WBudgetOut = true;
+    runtime.showBudgetExceededNotice(counter::BudgetKind::Week);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Wochenbudget aufgebraucht!\rDas aktuelle Wochenbudget wurde aufgebraucht!")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(state.WBudgetOut);
 }
 
 } // namespace
