@@ -77,6 +77,8 @@ struct MeterLabels {
     QString Kosten;
     QString lblGesamtgebuehren;
     QString lblProvGebuehren;
+    bool lblProvGebuehrenVisible = true;   // hidden once a rate prices the connection
+    bool KostenVisible = true;             // hidden while free time runs without a charge
     QString lblProvTarif;               // rate text
     bool lblProvTarifCaptionVisible = false;
     QString lblProvName;

@@ -101,6 +101,8 @@ void TariffLookup::lookUp(MeterState& s, Mode mode)
         start.Carrier.clear();
         start.Tarifzone.clear();
         s.labels.Label5 = QStringLiteral("Eine Freiminute:");
+        if (s.tariffCharge == Currency())
+            s.labels.KostenVisible = false;
     } catch (const LookupAbandoned&) {
     } catch (const std::exception&) {
         // Any other error ends the lookup where it was; what was set stays.
@@ -325,6 +327,8 @@ void TariffLookup::endOfPricing(MeterState& s)
 {
     StartWindowValues& start = orDefault(m_ctx.startWindow);
     s.labels.lblProvName = QStringLiteral("Gebühren:");
+    s.labels.lblProvGebuehrenVisible = false;
+    s.labels.KostenVisible = true;
     // Mended: a step of 0 (no rate and the notice switched off) would divide by zero in the tick.
     if (s.tariff.tariffStep > 0.0f)
         s.tariff.billingStep = s.tariff.tariffStep;

@@ -596,6 +596,8 @@ void frmCounter::showLabels()
                       m_labels[QStringLiteral("lblWBudgetRest")], prgWBudget}, m_s.budgets.fWBudget || l.Label12.isEmpty());
     rows(picBudgets, {m_labels[QStringLiteral("Label10")]}, !l.Label10.isEmpty());
     rows(picProvider, {m_labels[QStringLiteral("lblProvTarif")]}, !l.lblProvTarif.isEmpty());
+    rows(picProvider, {m_labels[QStringLiteral("lblProvGebuehren")]}, l.lblProvGebuehrenVisible);
+    rows(picVerbindung, {m_labels[QStringLiteral("Kosten")]}, l.KostenVisible);
     rows(picProvider, {m_labels[QStringLiteral("Label6_2")]}, l.Label6_2Visible && !l.Label6_2.isEmpty());
     rows(picBudgets, {m_labels[QStringLiteral("Label12")]}, !l.Label12.isEmpty());
     rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMB")], m_labels[QStringLiteral("lblVolumenUebrigMB")],

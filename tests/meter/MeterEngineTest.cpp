@@ -299,6 +299,24 @@ INSTANTIATE_TEST_SUITE_P(Free, FreeTime, ::testing::Values(
                  {{98, 6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While free time runs there is nothing to charge: the charge field is hidden. Once a
+// rate prices the connection the charge shows and the tariff-charge field goes.
+TEST(FreeTime, ChargeFieldsFollowThePricing)
+{
+    MeterRig rig(kTuesdayMorning);
+    TariffDef t;
+    t.rates = {{0, 24, "0.0150", 1, 60}};
+    t.freisekunden = 120;
+    rig.addTariff(t);
+    rig.startConnection(t.name, 120);
+    rig.runUntilElapsed(30);
+    EXPECT_FALSE(rig.state.labels.KostenVisible);
+    EXPECT_TRUE(rig.state.labels.lblProvGebuehrenVisible);
+    rig.runUntilElapsed(130);
+    EXPECT_TRUE(rig.state.labels.KostenVisible);
+    EXPECT_FALSE(rig.state.labels.lblProvGebuehrenVisible);
+}
+
 TEST(FreeTime, PeriodChangeDeductionEndsIt)
 {
     MeterRig rig(kTuesdayMorning);
