@@ -1,5 +1,6 @@
 // VNCAPI: the ISDN call monitor. Wires the library to CAPI, the command channel
 // and the process's close requests.
+#include "CapiSharedLock.h"
 #include "CommandLine.h"
 #include "LibCapiTransport.h"
 #include "MessageLinkerSink.h"
@@ -99,5 +100,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("VNCAPI"));
+    if (releaseStuckCapiLock() == CapiLockState::Released)
+        std::fprintf(stderr, "VNCAPI: die hängende Sperre der CAPI-Bibliothek wurde freigegeben\n");
     return runMonitor(arguments, messageBox);
 }
