@@ -330,6 +330,22 @@ void RecordingSession::infoBarRestReset(int maximum)
         m_window->infoBar()->restReset(maximum);
 }
 
+void RecordingSession::hint(const QString& tag, const QString& text)
+{
+    if (!m_window)
+        return;
+    if (tag == QLatin1String("RASVorlaufzeit"))
+        m_window->showTip(tag, text);
+    else   // the missing-tariff hint shows without its check box
+        m_window->showHint(tag, text, tag != QLatin1String("Providertarif"));
+}
+
+void RecordingSession::warningMessage(const QString& text)
+{
+    if (m_recordContext.messages)
+        m_recordContext.messages->warning(text, QStringLiteral("Vantrel"));
+}
+
 void RecordingSession::allowanceWarning(const QString& refillProvider, bool isTraffic)
 {
     m_popups->allowanceNotice(refillProvider, isTraffic, m_state,

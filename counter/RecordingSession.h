@@ -102,6 +102,8 @@ public:
     void tariffChange(const meter::TariffChangeNotice& notice) override;
     warnings::frmTarifWechsel* tariffChangeNotice() const { return m_tariffChange; }
     void allowanceWarning(const QString& refillProvider, bool isTraffic) override;
+    void hint(const QString& tag, const QString& text) override;
+    void warningMessage(const QString& text) override;
     void infoBarRestReset(int maximum) override;
 
 private:

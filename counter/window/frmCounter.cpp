@@ -675,6 +675,13 @@ void frmCounter::tip(const QString& tag, const QString& key, const QString& text
     if (!m_ctx.counter.fShowTips || !m_ctx.settings
         || !mayShow(*m_ctx.settings, m_ctx.counter.sectionDontShow(), key))
         return;
+    showTip(tag, text);
+}
+
+void frmCounter::showTip(const QString& tag, const QString& text)
+{
+    if (!m_ctx.settings)
+        return;
     auto* w = new frmHinweis(NoticeWindow::Tip, *m_ctx.settings, m_ctx.counter.sectionDontShow(), this);
     w->setTag(tag);
     w->setText(text);

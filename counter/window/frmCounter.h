@@ -102,6 +102,8 @@ public:
     void unloadWindow() override;
     void minimiseWindow() override;
     void showHint(const QString& tag, const QString& text, bool checkBoxVisible) override;
+    // frmTipp with its tag, shown as asked (the caller checked its DontShow key).
+    void showTip(const QString& tag, const QString& text);
     bool askYesNo(const QString& text) override;
     void removeTrayIcon() override;
     void unloadConnectionWindows() override;

@@ -22,6 +22,7 @@
 #include "warnings/frmTarifWechsel.h"
 #include "window/DropShadow.h"
 #include "window/frmCounter.h"
+#include "window/frmHinweis.h"
 
 #include <QAction>
 #include <QApplication>
@@ -214,6 +215,29 @@ TEST_F(CounterRecordingToolsTest, SwitchingTheWarnerOffUnloadsTheShadowsAtOnce)
     EXPECT_TRUE(popup->findChildren<window::DropShadow*>().isEmpty());
     EXPECT_TRUE(desktop.activations.empty());   // not closed yet
     EXPECT_FALSE(session->warnings().state().Gebuehrenwarner);
+}
+
+// The meter's own hints reach the screen: the tip about the missing dial-up lead
+// time and the hint about a tariff that no longer exists (without its check box).
+TEST_F(CounterRecordingToolsTest, MeterHintsAreShown)
+{
+    set("Phonebook", "RASProvider_Büro", "Weg");
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    run(2);
+    std::map<QString, window::frmHinweis*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<window::frmHinweis*>(w); h && h->isVisible())
+            shown[h->tag()] = h;
+    ASSERT_EQ(shown.count(QStringLiteral("Providertarif")), 1u);
+    window::frmHinweis* missing = shown[QStringLiteral("Providertarif")];
+    EXPECT_TRUE(missing->Label1->text().startsWith(QStringLiteral(
+        "Der Internet-Tarif Weg, der ursprünglich für dieses Verbindungsziel festgelegt worden war")))
+        << missing->Label1->text().toStdString();
+    EXPECT_TRUE(missing->NichtMehr->isHidden());
+    ASSERT_EQ(shown.count(QStringLiteral("RASVorlaufzeit")), 1u);
+    EXPECT_TRUE(shown[QStringLiteral("RASVorlaufzeit")]->Label1->text().startsWith(
+        QStringLiteral("Sie haben noch keine DFÜ-Verbindungs-Vorlaufzeit angegeben!")));
 }
 
 TEST_F(CounterRecordingToolsTest, DownloadCalculatorFromTheMeterWindow)
