@@ -21,6 +21,8 @@
 
 #include <functional>
 
+using vantrel::test::serveUntil;
+
 using vantrel::ipc::MessageLinker;
 
 namespace {
@@ -66,20 +68,6 @@ protected:
     }
 
     // Serves events until `done` holds, looking again every 20 ms (QTRY style,
-    // bounded: a real second process is involved).
-    static bool serveUntil(const std::function<bool()>& done, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            if (done())
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
 
     // Whether the box's socket is there, without connecting to it (a counter still in
     // its start does not accept yet, and probing connections would fill its backlog).

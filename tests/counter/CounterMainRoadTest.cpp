@@ -28,6 +28,8 @@
 
 #include <functional>
 
+using vantrel::test::serveUntil;
+
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
 
@@ -69,19 +71,6 @@ protected:
         ASSERT_TRUE(f.commit());
     }
 
-    static bool serveUntil(const std::function<bool()>& done, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            if (done())
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
 
     // VNProvider.dat with the tariff, a first start (it writes the default settings),
     // then the target's settings, the summary off and no notice window.

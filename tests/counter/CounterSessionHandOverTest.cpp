@@ -29,6 +29,8 @@
 
 #include <functional>
 
+using vantrel::test::serveUntil;
+
 using namespace vantrel;
 using namespace vantrel::counter;
 
@@ -75,19 +77,6 @@ protected:
                    {user, right, value});
     }
 
-    static bool serveUntil(const std::function<bool()>& done, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            if (done())
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
 
     settings::SettingsStore settings;
     sys::ScriptedMessageBoxService boxes;

@@ -56,6 +56,8 @@
 #include <functional>
 #include <memory>
 
+using vantrel::test::serveUntil;
+
 using namespace vantrel;
 using namespace vantrel::counter;
 using vantrel::test::Answerer;
@@ -96,19 +98,6 @@ public:
     }
 };
 
-bool serveUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    for (;;) {
-        if (done())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 // A Q.931 trace fixture: one outgoing call from 0301234567 to `digits` (type
 // unknown, so the number is shown as dialled), connected at `at` + 400 ms and

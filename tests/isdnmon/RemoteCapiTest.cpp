@@ -13,10 +13,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 #include <TestEnv.h>
 
 #include <functional>
+
+using vantrel::test::serveUntil;
 
 using vantrel::ipc::MessageLinker;
 using namespace vantrel::isdnmon;
@@ -138,14 +142,6 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
-    // Serves the box and the fake server until `done` (bounded: a real second process).
-    bool serveUntil(const std::function<bool()>& done, int ms = 10000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
 
     FakeRemoteCapi fake;
     MessageLinker counterBox;

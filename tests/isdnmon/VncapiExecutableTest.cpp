@@ -8,9 +8,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using vantrel::test::serveUntil;
 
 using vantrel::ipc::MessageLinker;
 
@@ -39,14 +43,6 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
-    // Serves the box until `done` holds (bounded: a real second process).
-    bool serveUntil(const std::function<bool()>& done, int ms = 10000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
     bool serveUntilEnded() { return serveUntil([this] { return process.state() == QProcess::NotRunning; }); }
 
     MessageLinker counterBox;

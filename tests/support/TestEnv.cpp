@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 namespace vantrel::test {
 
@@ -23,5 +24,7 @@ QString jetFixture(const QString& fileName)
     const QString src = QStringLiteral(VANTREL_SOURCE_DIR_FOR_FIXTURES);
     return QDir(src).absoluteFilePath(QStringLiteral("../shared/fixtures/jet/") + fileName);
 }
+
+bool serveUntil(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
 } // namespace vantrel::test

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 namespace vantrel::test {
 
 // The temporary HOME this test process runs in; XDG_CONFIG_HOME, XDG_DATA_HOME,
@@ -12,5 +14,9 @@ QString outputDir();
 
 // Path of a file in the shared Jet fixtures, read in place.
 QString jetFixture(const QString& fileName);
+
+// Serves events until `done` holds or `ms` pass; true when it held. Only where a real
+// second process is involved: everything else runs on an injected clock.
+bool serveUntil(const std::function<bool()>& done, int ms = 20000);
 
 } // namespace vantrel::test
