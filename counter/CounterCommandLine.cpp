@@ -1,5 +1,7 @@
 #include "CounterCommandLine.h"
 
+#include "logon/LogOnModel.h"
+
 namespace vantrel::counter {
 
 namespace {
@@ -42,20 +44,6 @@ bool CounterCommandLine::autoAnmelden() const
 
 bool CounterCommandLine::hasBenutzer() const { return m_text.contains(kBenutzer, Qt::CaseInsensitive); }
 
-QString CounterCommandLine::benutzerName() const
-{
-    const qsizetype at = m_text.indexOf(kBenutzer, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    QString name = m_text.mid(at + kBenutzer.size() + 1).trimmed();
-    const qsizetype budgets = name.indexOf(kBudgets, 0, Qt::CaseInsensitive);
-    if (budgets >= 0) {
-        name.truncate(budgets);
-        while (!name.isEmpty() && name.back().isSpace())
-            name.chop(1);
-    }
-    name = name.toUpper();
-    return name.isEmpty() ? QStringLiteral("ADMINISTRATOR") : name;
-}
+QString CounterCommandLine::benutzerName() const { return logon::LogOnModel::benutzerSwitchName(m_text); }
 
 } // namespace vantrel::counter
