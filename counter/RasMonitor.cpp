@@ -12,7 +12,6 @@ namespace {
 const QString kNotConfigured = QStringLiteral("XLEERX");
 const QString kDontRecord = QStringLiteral("Don't record");
 
-bool isOn(const QString& value) { return value.trimmed().toInt() != 0; }
 
 } // namespace
 
@@ -98,8 +97,8 @@ int RasMonitor::poll()
     if (!m_state.fCheckRAS)
         return m_interval;
     if (!m_initialised) {
-        m_showRasConn = isOn(m_settings.get(m_state.sSectionOptions, QStringLiteral("RASConfirmConn"), QStringLiteral("1")))
-            && isOn(m_settings.get(m_state.sSectionOptions, QStringLiteral("ShowNotifications"), QStringLiteral("1")));
+        m_showRasConn = settings::switchOn(m_settings.get(m_state.sSectionOptions, QStringLiteral("RASConfirmConn"), QStringLiteral("1")))
+            && settings::switchOn(m_settings.get(m_state.sSectionOptions, QStringLiteral("ShowNotifications"), QStringLiteral("1")));
         m_initialised = true;
     }
     QList<ras::RasConnection> connections;

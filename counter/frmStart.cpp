@@ -342,7 +342,7 @@ void frmStart::startManualRecording(const QString& target) { m_parts.startManual
 void frmStart::startMonitoring()
 {
     const QString opt = m_state.sSectionOptions;
-    m_state.fCheckRAS = m_settings.get(opt, QStringLiteral("CheckRAS")).trimmed().toInt() != 0;
+    m_state.fCheckRAS = settings::switchOn(m_settings.get(opt, QStringLiteral("CheckRAS")));
     m_state.iCheckISDNCAPI = m_settings.get(opt, QStringLiteral("CheckISDNCAPI")).trimmed().toInt();
     const QString isdnMonitor = ipc::MessageLinker::wellKnownHandle(QLatin1String(ipc::kIsdnMonitorWindow));
     const bool isdnRuns = ipc::MessageLinker::exists(isdnMonitor);

@@ -88,7 +88,7 @@ bool CounterStop::dailyBackup(const StopContext& c)
 {
     const QString current = c.VNUserKey + QStringLiteral("CurrentSettings");
     const QString global = c.VNUserKey + QStringLiteral("Global");
-    if (m_settings.get(current, QStringLiteral("MakeDailyBackup"), QStringLiteral("1")).trimmed().toInt() == 0)
+    if (!settings::switchOn(m_settings.get(current, QStringLiteral("MakeDailyBackup"), QStringLiteral("1"))))
         return false;
     const QString today = dateText(m_clock.now().date());
     if (m_settings.get(global, QStringLiteral("LastBackup"), QStringLiteral("01-01-1998")) == today)

@@ -21,11 +21,6 @@ QString dontShow(const MeterContext& ctx, const QString& key)
     return ctx.settings->get(ctx.counter.sectionDontShow(), key, QStringLiteral("0"));
 }
 
-bool settingOn(const QString& value)
-{
-    return value.trimmed().toLongLong() != 0 || value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
 // Raised when a database file is missing and no new connection database was made.
 struct LookupAbandoned {};
 
@@ -119,7 +114,7 @@ void TariffLookup::callback(MeterState& s)
     s.labels.Label6_2Visible = true;
     if (s.fInfoBarShown)
         orDefault(m_ctx.notices).infoBarRestReset(987654);
-    if (!settingOn(dontShow(m_ctx, QStringLiteral("NoCallbackTip"))) && m_ctx.counter.fShowTips)
+    if (!settings::switchOn(dontShow(m_ctx, QStringLiteral("NoCallbackTip"))) && m_ctx.counter.fShowTips)
         orDefault(m_ctx.notices).hint(QStringLiteral("Rückruf"), QStringLiteral(
             "Vantrel hat erkannt, dass eine Rückrufverbindung aufgebaut wurde. Für den weiteren Verlauf der "
             "Verbindung müssen Sie nun keine Telefongebühren mehr zahlen, vielmehr fallen diese jetzt bei der "
@@ -294,7 +289,7 @@ void TariffLookup::missing(MeterState& s, db::Database& provider, const QDateTim
     s.tariff.rateMissing = true;
     s.labels.lblProvGebuehren = QStringLiteral("???");
     s.labels.lblGesamtgebuehren = QStringLiteral("???");
-    if (settingOn(dontShow(m_ctx, QStringLiteral("NoProviderMissingTip"))))
+    if (settings::switchOn(dontShow(m_ctx, QStringLiteral("NoProviderMissingTip"))))
         return;
     const bool rowPresent = !provider
                                  .scalar(QStringLiteral("SELECT Providername FROM Provider WHERE Providername = ?"),

@@ -82,7 +82,7 @@ void HourNotices::runStartupChecks(meter::MeterState& s)
             askProviderRating(s, false);
         const bool syncOn = option("SynchronizeTime", "1").trimmed() == QLatin1String("1") || manual;
         const QString internet = m_counter.VNUserKey + QStringLiteral("Internet");
-        const bool due = settingOn(option("SynchonizeTimeEveryConnection", "1")) || manual
+        const bool due = settings::switchOn(option("SynchonizeTimeEveryConnection", "1")) || manual
             || m_settings.get(internet, QStringLiteral("LastTimeSynchronization"), QStringLiteral("01-01-1999")) != todayText();
         if (syncOn && due) {
             if (!m_windows->synchronizeNow(manual)) {
@@ -109,7 +109,7 @@ void HourNotices::askProviderRating(meter::MeterState& s, bool manual)
         return;
     if (!manual) {
         const QString internet = m_counter.VNUserKey + QStringLiteral("Internet");
-        if (!settingOn(option("RateProviders", "1"))
+        if (!settings::switchOn(option("RateProviders", "1"))
             || m_settings.get(internet, QStringLiteral("NoProviderRatingToday")) == todayText())
             return;
     }

@@ -50,6 +50,4 @@ struct WarningOptions {
                                const QString& sectionCurrentSettings, const QString& appPath);
 };
 
-bool settingOn(const QString& value);
-
 } // namespace vantrel::warnings

@@ -55,7 +55,7 @@ void WarningPopupHost::warningPopup(const meter::MeterState& s, const WarningSta
     case 2: message = text::timeWarning(w.Viertelstundensek); break;
     default: message = text::moneyWarning(s.warngeldbetrag, pv); break;
     }
-    const int autoClose = settingOn(option("AutoCloseWarnings", "1")) ? option("AutoCloseWarningsTime", "8").toInt() : 0;
+    const int autoClose = settings::switchOn(option("AutoCloseWarnings", "1")) ? option("AutoCloseWarningsTime", "8").toInt() : 0;
     auto* popup = new frmGeldPopUp(m_clock, w.MoneyWarnCallType, message, autoClose);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->restoreForeground = restorer();
@@ -84,7 +84,7 @@ void WarningPopupHost::suggestBreak(const meter::MeterState&, const WarningState
 {
     if (suggestion)
         suggestion->close();
-    const int minutes = settingOn(option("AutoDisconnectIfSuggestionNotConfirmed", "1"))
+    const int minutes = settings::switchOn(option("AutoDisconnectIfSuggestionNotConfirmed", "1"))
         ? option("AutoDisconnectIfSuggestionNotConfirmedMinutes", "45").toInt()
         : 0;
     auto* win = new frmSuggestBreak(m_clock, text::suggestBreak(w.SuggestBreakAnz, w.TrennenGanztags, m_counter.sWaehrung),
@@ -107,9 +107,9 @@ void WarningPopupHost::suggestBreak(const meter::MeterState&, const WarningState
 void WarningPopupHost::budgetWarning(const meter::MeterState& s, const WarningState& w)
 {
     const int kind = w.iVerbrauchsalarmTyp;
-    const bool alarmsOn = settingOn(option("ShowConsumptionAlarm", "1"));
-    const bool budgetOn = kind == 0 ? settingOn(option("ShowConsumptionAlarmWeekBudget", "1"))
-                                    : settingOn(option("ShowConsumptionAlarmMonthBudget", "1"));
+    const bool alarmsOn = settings::switchOn(option("ShowConsumptionAlarm", "1"));
+    const bool budgetOn = kind == 0 ? settings::switchOn(option("ShowConsumptionAlarmWeekBudget", "1"))
+                                    : settings::switchOn(option("ShowConsumptionAlarmMonthBudget", "1"));
     const WarningOptions& o = m_checker ? m_checker->options() : WarningOptions{};
     const BudgetWarningText content =
         BudgetWarningText::make(kind, s, m_counter.programValues(), alarmsOn, budgetOn, o.Zeitwarnton || o.Gebuehrenwarnton);
@@ -146,7 +146,7 @@ void WarningPopupHost::timeChangeNotice(const QString& hinweis, bool newDay)
     if (hourNotice)
         hourNotice->close();
     const int autoClose =
-        settingOn(option("AutoCloseNotifications", "1")) ? option("AutoCloseNotificationsTime", "16").toInt() : 0;
+        settings::switchOn(option("AutoCloseNotifications", "1")) ? option("AutoCloseNotificationsTime", "16").toInt() : 0;
     auto* win = new frmZeitwechsel(m_clock, hinweis, newDay, autoClose);
     win->setAttribute(Qt::WA_DeleteOnClose);
     win->restoreForeground = restorer();

@@ -35,7 +35,7 @@ frmAutoTrennen::frmAutoTrennen(sys::Clock& clock, settings::SettingsStore& setti
     Label4->hide();
     chkDontShow = new QCheckBox(QStringLiteral("Diesen Hinweis nicht mehr anzeigen"), this);
     chkPowerOff = new QCheckBox(QStringLiteral("Computer nach dem Herunterfahren abschalten"), this);
-    chkPowerOff->setChecked(settingOn(settings.get(sectionOptions, QStringLiteral("PowerOffOnShutdown"), QStringLiteral("0"))));
+    chkPowerOff->setChecked(settings::switchOn(settings.get(sectionOptions, QStringLiteral("PowerOffOnShutdown"), QStringLiteral("0"))));
     chkPowerOff->hide();
     Command1 = new QPushButton(QStringLiteral("Abbrechen"), this);
     Command2 = new QPushButton(QStringLiteral("Weiter >"), this);
@@ -63,10 +63,10 @@ frmAutoTrennen::frmAutoTrennen(sys::Clock& clock, settings::SettingsStore& setti
     });
     QObject::connect(chkPowerOff, &QCheckBox::toggled, this, [this](bool on) {
         if (on && isVisible() && showPowerOffHint
-            && !settingOn(m_settings.get(m_sectionDontShow, QStringLiteral("NoPowerOffTip"), QStringLiteral("0"))))
+            && !settings::switchOn(m_settings.get(m_sectionDontShow, QStringLiteral("NoPowerOffTip"), QStringLiteral("0"))))
             showPowerOffHint(AutoTrennenWizard::powerOffHint());
     });
-    if (settingOn(settings.get(sectionDontShow, QStringLiteral("NoAutoTrennenTip"), QStringLiteral("0"))))
+    if (settings::switchOn(settings.get(sectionDontShow, QStringLiteral("NoAutoTrennenTip"), QStringLiteral("0"))))
         startWaiting();
 }
 

@@ -36,7 +36,7 @@ QString dontShowKey(const QString& tag, NoticeWindow window)
 
 bool mayShow(const settings::SettingsStore& st, const QString& section, const QString& key)
 {
-    return st.get(section, key, QStringLiteral("0")).trimmed().toInt() == 0;
+    return !settings::switchOn(st.get(section, key, QStringLiteral("0")));
 }
 
 } // namespace vantrel::window

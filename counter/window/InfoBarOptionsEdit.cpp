@@ -13,15 +13,6 @@ QString get(const settings::SettingsStore& st, const QString& sec, const char* k
     return st.get(sec, QLatin1String(key), QLatin1String(def)).trimmed();
 }
 
-bool boolText(const QString& v)
-{
-    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    return v.toInt() != 0;
-}
-
 QString boolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
 } // namespace
@@ -29,19 +20,19 @@ QString boolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral(
 InfoBarOptionsEdit InfoBarOptionsEdit::read(const settings::SettingsStore& st, const QString& ib, const QString& opt)
 {
     InfoBarOptionsEdit e;
-    e.fInfoBarZeitInMinuten = boolText(get(st, ib, "ShowTimeInMinutes", "0"));
+    e.fInfoBarZeitInMinuten = settings::switchOn(get(st, ib, "ShowTimeInMinutes", "0"));
     e.iInfoBarSummeAnzeigen = get(st, ib, "ShowSumField", "1").toInt();
     e.iInfoBarSummeZeitraum = get(st, ib, "SumFieldPeriod", "1").toInt();
     e.iInfoBarRestAnzeigen = get(st, ib, "ShowRestField", "1").toInt();
     e.iInfoBarRestFreistunden = get(st, ib, "ShowFreeTimeInRestField", "1").toInt();
     e.iInfoBarSymbolleisteImmer = get(st, ib, "ToolbarAlwaysVisible", "0").toInt();
-    e.fInfoBarMausflucht = boolText(get(st, ib, "EscapeFromMouse", "1"));
-    e.fInfoBarMausfluchtAnimieren = boolText(get(st, ib, "AnimateEscape", "1"));
-    e.fInfoBarEinblendenBeiIEVollbild = boolText(get(st, ib, "AutoshowIfIEFullscreen", "1"));
-    e.fInfoBarImmerImVordergrund = boolText(get(st, ib, "AlwaysOnTop", "1"));
+    e.fInfoBarMausflucht = settings::switchOn(get(st, ib, "EscapeFromMouse", "1"));
+    e.fInfoBarMausfluchtAnimieren = settings::switchOn(get(st, ib, "AnimateEscape", "1"));
+    e.fInfoBarEinblendenBeiIEVollbild = settings::switchOn(get(st, ib, "AutoshowIfIEFullscreen", "1"));
+    e.fInfoBarImmerImVordergrund = settings::switchOn(get(st, ib, "AlwaysOnTop", "1"));
     e.iInfoBarTransparent = get(st, ib, "ShowTransparent", "0").toInt();
     e.iInfoBarTransparentValue = std::clamp(get(st, ib, "ShowTransparentOpacity", "200").toInt(), 0, 255);
-    e.showInfoBarOnStart = boolText(get(st, opt, "ShowInfoBarOnStart", "0"));
+    e.showInfoBarOnStart = settings::switchOn(get(st, opt, "ShowInfoBarOnStart", "0"));
     return e;
 }
 

@@ -11,7 +11,7 @@ const QString kSeparator = QStringLiteral(" \u00B7 ");
 
 bool flag(const settings::SettingsStore& st, const QString& section, const char* key, bool def)
 {
-    return st.get(section, QLatin1String(key), def ? QStringLiteral("1") : QStringLiteral("0")).trimmed().toInt() != 0;
+    return settings::switchOn(st.get(section, QLatin1String(key), def ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 bool hasFreeVolume(const meter::MeterState& s) { return s.cProvTrafficKontingent > 0; }
