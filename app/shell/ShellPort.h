@@ -4,8 +4,7 @@
 namespace vantrel::app {
 
 // What the command receiver and the tool dispatcher ask of the main window.
-// frmVNMain implements it; tests use a recording fake. The area services are
-// placeholders until the areas exist.
+// frmVNMain implements every method; tests use a recording fake.
 class ShellPort {
 public:
     virtual ~ShellPort() = default;
@@ -25,19 +24,33 @@ public:
     virtual void requestUserClose() = 0;
 
     // Area services.
-    virtual void budgetAnzeigeAktualisieren() {}
-    virtual void verbindungenEinlesen() {}
-    virtual void listeManuellAktualisieren() {}
-    virtual void startPageRefresh() {}
-    virtual void tariffListRefresh() {}
-    virtual void showAutoVerbinden() {}
-    virtual void setKommentarSuchenAktiv() {}
-    virtual void showAbout() {}   // tlInfo
-    virtual void showAnpassen() {}   // tlAnpassen
-    // Back and forward inside the browser's own pages (start page, help); false when
-    // there was no page in that direction.
-    virtual bool browserGoBack() { return false; }
-    virtual bool browserGoForward() { return false; }
+    virtual void budgetAnzeigeAktualisieren() = 0;
+    virtual void verbindungenEinlesen() = 0;
+    virtual void listeManuellAktualisieren() = 0;
+    virtual void startPageRefresh() = 0;
+    virtual void tariffListRefresh() = 0;
+    virtual void showAutoVerbinden() = 0;        // tlAutoVerbinden, AUTOVERBINDEN_KONFIGURIEREN
+    virtual void setKommentarSuchenAktiv() = 0;  // tlKommentarSuchen
+    virtual void showAbout() = 0;                // tlInfo
+    virtual void showAnpassen() = 0;             // tlAnpassen
+    virtual void showDialerWarningOptions() = 0; // tlDialerWarnung, the start page's 0900 links
+    // tlWhatsNew: the start page area with the page of what is new.
+    virtual void showWhatsNew() = 0;
+    // A destination that is not there yet: the user is told so.
+    virtual void notYetAvailable(const QString& tool) = 0;
+
+    // Back and forward inside the browser's own pages (start page, help): whether
+    // there is a page in that direction, and the step itself (false when there was none).
+    virtual bool browserCanGoBack() const = 0;
+    virtual bool browserCanGoForward() const = 0;
+    virtual bool browserGoBack() = 0;
+    virtual bool browserGoForward() = 0;
 };
+
+// The text of a destination that a later version builds.
+inline QString notYetAvailableText()
+{
+    return QStringLiteral("Diese Funktion ist noch nicht verfügbar.");
+}
 
 } // namespace vantrel::app

@@ -68,7 +68,8 @@ ToolDispatcher::ToolDispatcher(ShellPort& port, ToolRegistry& tools, settings::S
 void ToolDispatcher::activateArea(const QString& area)
 {
     m_port.showArea(area);
-    applyToolChange(m_history.add(area));
+    m_history.add(area);
+    refreshHistoryTools();
 }
 
 bool ToolDispatcher::inBrowserArea() const
@@ -77,40 +78,42 @@ bool ToolDispatcher::inBrowserArea() const
     return area == QLatin1String("Hilfe") || area == QLatin1String("Vantrel-Startseite");
 }
 
+// The two tools follow from where a step can go: the area history, and in the
+// browser areas also the browser's own pages. A page rebuilt in place moves
+// neither, so a rebuild never enables "Zurück".
+void ToolDispatcher::refreshHistoryTools()
+{
+    const bool browser = inBrowserArea();
+    m_tools.setEnabled(QStringLiteral("tlZurueck"), m_history.canGoBack() || (browser && m_port.browserCanGoBack()));
+    m_tools.setEnabled(QStringLiteral("tlVorwaerts"),
+                       m_history.canGoForward() || (browser && m_port.browserCanGoForward()));
+}
+
+// In the browser areas the browser's own pages come first; where the browser has
+// no page in that direction the area history steps, so an enabled tool always
+// leads somewhere (start page, A, B, back twice, forward twice: B again).
 void ToolDispatcher::goBack()
 {
-    // In the browser areas the browser's own pages are the history.
-    if (inBrowserArea()) {
-        m_port.browserGoBack();
+    if (inBrowserArea() && m_port.browserGoBack()) {
+        refreshHistoryTools();
         return;
     }
-    AreaHistory::ToolChange change;
-    if (auto area = m_history.back(&change)) {
-        applyToolChange(change);
+    if (auto area = m_history.back()) {
         m_port.showArea(*area);
+        refreshHistoryTools();
     }
 }
 
 void ToolDispatcher::goForward()
 {
-    if (inBrowserArea()) {
-        if (m_port.browserGoForward())
-            m_tools.setEnabled(QStringLiteral("tlZurueck"), true);
+    if (inBrowserArea() && m_port.browserGoForward()) {
+        refreshHistoryTools();
         return;
     }
-    AreaHistory::ToolChange change;
-    if (auto area = m_history.forward(&change)) {
-        applyToolChange(change);
+    if (auto area = m_history.forward()) {
         m_port.showArea(*area);
+        refreshHistoryTools();
     }
-}
-
-void ToolDispatcher::applyToolChange(const AreaHistory::ToolChange& change)
-{
-    if (change.zurueck)
-        m_tools.setEnabled(QStringLiteral("tlZurueck"), *change.zurueck);
-    if (change.vorwaerts)
-        m_tools.setEnabled(QStringLiteral("tlVorwaerts"), *change.vorwaerts);
 }
 
 bool ToolDispatcher::openProcessVN(const ProgramStarts::Start& start)
@@ -139,7 +142,6 @@ void ToolDispatcher::switchDataBar()
 
 void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
 {
-    Q_UNUSED(band);
     // Like the old bar's click event, a program's click runs the tool whatever its
     // state; a user cannot click a hidden or disabled tool.
     const QString area = areaOfTool(tool);
@@ -171,6 +173,12 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.setHeaderCaption(QStringLiteral("Aktuelle Budgets"));
     } else if (tool == QLatin1String("tlAutoVerbinden")) {
         m_port.showAutoVerbinden();
+    } else if (tool == QLatin1String("tlDialerWarnung")) {
+        m_port.showDialerWarningOptions();
+    } else if (tool == QLatin1String("tlWhatsNew")) {
+        m_settings.save(m_values.VNUserKey + QStringLiteral("DontShow"), QStringLiteral("VNTodayWhatsNewNotification"),
+                        QStringLiteral("1"));
+        m_port.showWhatsNew();
     } else if (tool == QLatin1String("tlNeuInternettarif")) {
         openProcessVN(ProgramStarts::ratesmithNew(m_values.sUrsprungsbenutzername, m_ownBox));
     } else if (tool == QLatin1String("tlAnpassen")) {
@@ -179,7 +187,16 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.showAbout();
     } else if (tool == QLatin1String("tlRekovo")) {
         openProcessVN(ProgramStarts::rekovo());
+    } else if (!opensSubmenu(band, tool)) {
+        // Every other tool belongs to an area or dialog that is not built yet.
+        m_port.notYetAvailable(tool);
     }
+}
+
+bool ToolDispatcher::opensSubmenu(const QString& band, const QString& tool) const
+{
+    const ToolPlace* place = m_tools.place(band, tool);
+    return place && !place->design.submenu.isEmpty();
 }
 
 } // namespace vantrel::app

@@ -51,6 +51,9 @@ public:
     // FavoritZurueckgehen / FavoritVorwaertsgehen.
     void goBack();
     void goForward();
+    // tlZurueck and tlVorwaerts from the history and the browser's pages; the main
+    // window calls it when the browser's own back or forward state changed.
+    void refreshHistoryTools();
     const AreaHistory& history() const { return m_history; }
 
     // OpenProcessVN without waiting (no caller waits).
@@ -58,7 +61,7 @@ public:
     void setOwnBoxHandle(const QString& handle) { m_ownBox = handle; }
 
 private:
-    void applyToolChange(const AreaHistory::ToolChange& change);
+    bool opensSubmenu(const QString& band, const QString& tool) const;
     bool inBrowserArea() const;
     void switchDataBar();
 

@@ -281,15 +281,9 @@ QWidget* frmVNMain::containerFor(const QString& area)
         m_browser = new frmBrowser(*this, m_services.settings, m_values, m_services.urls ? *m_services.urls : m_desktopUrls,
                                    m_services.boxes, m_appBox ? m_appBox->handle() : QString(), name, this);
         connect(m_browser, &frmBrowser::addressChanged, this, [this](const QString& a) { m_address->setText(a); });
-        // CommandStateChange: 1 forward, 2 back.
-        connect(m_browser->wbrIE(), &QTextBrowser::forwardAvailable, this, [this](bool on) {
-            const AreaHistory& h = m_dispatcher->history();
-            m_browser->links().commandStateChange(1, on, h.iFavoritenPosition(), h.iFavoritenAnzahl());
-        });
-        connect(m_browser->wbrIE(), &QTextBrowser::backwardAvailable, this, [this](bool on) {
-            const AreaHistory& h = m_dispatcher->history();
-            m_browser->links().commandStateChange(2, on, h.iFavoritenPosition(), h.iFavoritenAnzahl());
-        });
+        // The browser's own back and forward states take part in the history tools.
+        connect(m_browser->wbrIE(), &QTextBrowser::forwardAvailable, this, [this] { m_dispatcher->refreshHistoryTools(); });
+        connect(m_browser->wbrIE(), &QTextBrowser::backwardAvailable, this, [this] { m_dispatcher->refreshHistoryTools(); });
         container = m_browser;
     } else if (isBrowserArea(area)) {
         auto* frame = new QFrame(this);
@@ -311,6 +305,16 @@ void frmVNMain::showArea(const QString& area)
 {
     if (m_areaWidget)
         m_areaWidget->hide();
+    // Leaving the start page unloads its browser form: the next visit starts with a
+    // fresh browser (no pages behind it) and empty link variables.
+    if (m_sActiveArea == kStartPage && m_browser) {
+        m_areas.remove(kStartPage);
+        if (m_areaWidget == m_browser)
+            m_areaWidget = nullptr;
+        m_browser->hide();
+        m_browser->deleteLater();   // a start page link may be running in it right now
+        m_browser = nullptr;
+    }
     m_sActiveArea = area;
     m_header->setCaption(area);
     m_header->setDropDownVisible(area == QLatin1String("Verbindungsprotokoll") || area == QLatin1String("Budgets"));
@@ -391,11 +395,26 @@ void frmVNMain::showAnpassen()
     dialog.exec();
 }
 
+QTextBrowser* frmVNMain::areaBrowser() const
+{
+    return m_areaWidget ? m_areaWidget->findChild<QTextBrowser*>(QStringLiteral("wbrIE")) : nullptr;
+}
+
+bool frmVNMain::browserCanGoBack() const
+{
+    const QTextBrowser* browser = areaBrowser();
+    return browser && browser->isBackwardAvailable();
+}
+
+bool frmVNMain::browserCanGoForward() const
+{
+    const QTextBrowser* browser = areaBrowser();
+    return browser && browser->isForwardAvailable();
+}
+
 bool frmVNMain::browserGoBack()
 {
-    auto* browser = m_areaWidget ? m_areaWidget->findChild<QTextBrowser*>(QStringLiteral("wbrIE")) : nullptr;
-    if (m_browser && browser == m_browser->wbrIE())
-        m_browser->links().ZurueckImBrowser = true;
+    QTextBrowser* browser = areaBrowser();
     if (!browser || !browser->isBackwardAvailable())
         return false;
     browser->backward();
@@ -404,28 +423,63 @@ bool frmVNMain::browserGoBack()
 
 bool frmVNMain::browserGoForward()
 {
-    auto* browser = m_areaWidget ? m_areaWidget->findChild<QTextBrowser*>(QStringLiteral("wbrIE")) : nullptr;
+    QTextBrowser* browser = areaBrowser();
     if (!browser || !browser->isForwardAvailable())
         return false;
     browser->forward();
     return true;
 }
 
+void frmVNMain::showWhatsNew()
+{
+    if (m_sActiveArea != kStartPage)
+        m_dispatcher->activateArea(kStartPage);
+    if (m_browser)
+        m_browser->navigate(QUrl(whatsNewPage()));
+}
+
+void frmVNMain::notYetAvailable(const QString& tool)
+{
+    Q_UNUSED(tool);
+    m_services.boxes.information(notYetAvailableText(), QStringLiteral("Mein Vantrel"), this);
+}
+
 void frmVNMain::showDialerWarningOptions()
 {
-    // The dialer-warning options belong to the options dialogs, which are not part of
-    // this window yet; the page stays as it is.
+    notYetAvailable(QStringLiteral("tlDialerWarnung"));
 }
+
+void frmVNMain::showAutoVerbinden()
+{
+    // frmAutoVerbinden comes with the connection targets.
+    notYetAvailable(QStringLiteral("tlAutoVerbinden"));
+}
+
+void frmVNMain::setKommentarSuchenAktiv()
+{
+    // The comment search belongs to the connection list's filter panel.
+    notYetAvailable(QStringLiteral("tlKommentarSuchen"));
+}
+
+// The placeholder areas hold no data, so a request to read theirs again has
+// nothing to do until the area itself is there.
+void frmVNMain::budgetAnzeigeAktualisieren() {}
+void frmVNMain::verbindungenEinlesen() {}
+void frmVNMain::listeManuellAktualisieren() {}
+void frmVNMain::tariffListRefresh() {}
 
 void frmVNMain::pressBudgetButton(const QString& button)
 {
     if (auto* b = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(button) : nullptr)
         b->click();
+    else
+        notYetAvailable(button);   // the budgets area with its buttons comes later
 }
 
 void frmVNMain::showTariffDialog(const QString&, const QString&, const QString&)
 {
     // frmVerbindungszielRAS comes with the connection targets area.
+    notYetAvailable(QStringLiteral("frmVerbindungszielRAS"));
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)

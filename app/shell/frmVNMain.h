@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QStatusBar;
+class QTextBrowser;
 
 
 namespace vantrel::settings { class SettingsStore; }
@@ -99,8 +100,6 @@ public:
     bool bandOpen(const QString& band);
     // tlAnpassen and the bars' customise request: frmAnpassen, modal.
     void showAnpassen() override;
-    bool browserGoBack() override;
-    bool browserGoForward() override;
     DataBar* dataBar() const { return m_dataBar; }
     LayoutInput layoutInput() const;
 
@@ -137,6 +136,18 @@ public:
     void unloadMainWindow() override;
     void requestUserClose() override;
     void startPageRefresh() override;
+    void budgetAnzeigeAktualisieren() override;
+    void verbindungenEinlesen() override;
+    void listeManuellAktualisieren() override;
+    void tariffListRefresh() override;
+    void showAutoVerbinden() override;
+    void setKommentarSuchenAktiv() override;
+    void showWhatsNew() override;
+    void notYetAvailable(const QString& tool) override;
+    bool browserCanGoBack() const override;
+    bool browserCanGoForward() const override;
+    bool browserGoBack() override;
+    bool browserGoForward() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -149,6 +160,7 @@ private:
     void placeBands();
     void applyLayout(const LayoutResult& result);
     QWidget* containerFor(const QString& area);
+    QTextBrowser* areaBrowser() const;
 
     LogOnValues m_values;
     MainWindowServices m_services;

@@ -38,6 +38,11 @@ QString defaultFragmentFolder()
     return QStringLiteral(":/startpage/HTML-Content/");
 }
 
+QString whatsNewPage()
+{
+    return QStringLiteral("qrc") + defaultFragmentFolder() + QStringLiteral("whatsnew.htm");
+}
+
 QString defaultDownloadServer()
 {
     return QStringLiteral("https://www.vantrel.de");

@@ -30,6 +30,8 @@ struct StartPageEnvironment {
 // The user's own start page file: <shared data folder>/Startseite/<user>/VNHeute.htm.
 QString defaultStartPagePath(const LogOnValues& values);
 QString defaultFragmentFolder();   // ":/startpage/HTML-Content/"
+// The page of what is new in this version (tlWhatsNew), for the start page's browser.
+QString whatsNewPage();
 QString defaultDownloadServer();
 
 // First 4000 bytes of a fragment, cut at the first NUL; "" when missing or unreadable.

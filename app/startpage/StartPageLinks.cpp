@@ -171,36 +171,9 @@ void StartPageLinks::HeuteVerbindungszielSetzen()
     m_host.rebuildStartPage();
 }
 
-void StartPageLinks::commandStateChange(int command, bool enable, int favoritenPosition, int favoritenAnzahl)
-{
-    const QString vor = QStringLiteral("tlVorwaerts");
-    const QString zurueck = QStringLiteral("tlZurueck");
-    if (command == 1 && enable) {
-        m_host.setToolEnabled(vor, true);
-    } else if (command == 1) {
-        if (favoritenPosition == favoritenAnzahl && m_host.toolEnabled(vor)) {
-            if (!ZurueckImBrowser)
-                m_host.setToolEnabled(vor, false);
-            else
-                ZurueckImBrowser = false;
-        }
-    } else if (command == 2 && !enable) {
-        if (favoritenPosition == 1 && m_host.toolEnabled(zurueck)) {
-            m_host.setToolEnabled(zurueck, false);
-            m_zurueckGesperrt = true;
-        }
-    }
-}
-
 void StartPageLinks::documentComplete()
 {
     m_host.setToolEnabled(QStringLiteral("tlAbbrechen"), false);
-    if (!m_erstesDokumentGeladen || m_zurueckGesperrt) {
-        m_erstesDokumentGeladen = true;
-        m_zurueckGesperrt = false;
-    } else {
-        m_host.setToolEnabled(QStringLiteral("tlZurueck"), true);
-    }
 }
 
 } // namespace vantrel::app

@@ -54,8 +54,8 @@ public:
     // The tick of tmrActivateArea.
     void timerFired();
 
-    // CommandStateChange (1 forward, 2 back) and DocumentComplete of the browser.
-    void commandStateChange(int command, bool enable, int favoritenPosition, int favoritenAnzahl);
+    // DocumentComplete of the browser. Back and forward follow from the browser's
+    // pages and the area history (ToolDispatcher::refreshHistoryTools).
     void documentComplete();
 
     // HeuteVerbindungszielSetzen.
@@ -63,7 +63,6 @@ public:
 
     QString EventParameter;
     QString EventTarif;
-    bool ZurueckImBrowser = false;
     QString pendingAction() const { return m_naechsteAktion; }
 
     static QString supportMailAddress();
@@ -79,8 +78,6 @@ private:
     QString m_replyHandle;
     QString m_naechsteAktion;
     bool m_timerArmed = false;
-    bool m_zurueckGesperrt = false;
-    bool m_erstesDokumentGeladen = false;
 };
 
 } // namespace vantrel::app

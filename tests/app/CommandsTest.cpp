@@ -195,6 +195,39 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
               QStringList({QStringLiteral("T 1"), QStringLiteral("/Benutzer"), QStringLiteral("Bo")}));
 }
 
+// Every tool leads somewhere: its dialog or area, or the message that it is not there yet.
+TEST(ToolDispatcher, EveryToolLeadsSomewhere)
+{
+    struct Case {
+        const char* band;
+        const char* tool;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"bdMenuExtras", "tlDialerWarnung", "frmDialerWarnungOpt"},
+        {"bdMenuExtras", "tlAnpassen", "frmAnpassen"},
+        {"bdMenuExtras", "tlAutoVerbinden", "AutoVerbinden"},
+        {"bdMenuHilfe", "tlInfo", "frmInfo"},
+        {"bdMenuHilfe", "tlWhatsNew", "WhatsNew"},
+        {"bdToolbarMain", "tlHinzufuegen", "notYet:tlHinzufuegen"},
+        {"bdMenuExtras", "tlFeiertage", "notYet:tlFeiertage"},
+        {"bdMenuExtras", "tlOptionen", "notYet:tlOptionen"},
+        {"bdMenuDatei", "tlDatensicherung", "notYet:tlDatensicherung"},
+        {"bdMenuDatei", "tlNeu", ""},   // opens its submenu
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.tools.click(QLatin1String(c.band), QLatin1String(c.tool));
+        EXPECT_EQ(rig.shell.calls.join(','), QLatin1String(c.call)) << c.tool;
+    }
+    // What is new: noted as read, then shown on the start page.
+    Rig rig;
+    rig.shell.area = QStringLiteral("Budgets");
+    rig.tools.click(QStringLiteral("bdMenuHilfe"), QStringLiteral("tlWhatsNew"));
+    EXPECT_EQ(rig.store.get(QStringLiteral("Anna_DontShow"), QStringLiteral("VNTodayWhatsNewNotification")), QStringLiteral("1"));
+    EXPECT_EQ(rig.shell.area, QStringLiteral("Vantrel-Startseite"));
+}
+
 TEST(ManagementCommandLine, Shapes)
 {
     struct Row {

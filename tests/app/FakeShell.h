@@ -41,4 +41,37 @@ public:
     void tariffListRefresh() override { calls << QStringLiteral("TariffListRefresh"); }
     void showAutoVerbinden() override { calls << QStringLiteral("AutoVerbinden"); }
     void setKommentarSuchenAktiv() override { calls << QStringLiteral("KommentarSuchen"); }
+    void showAbout() override { calls << QStringLiteral("frmInfo"); }
+    void showAnpassen() override { calls << QStringLiteral("frmAnpassen"); }
+    void showDialerWarningOptions() override { calls << QStringLiteral("frmDialerWarnungOpt"); }
+    void showWhatsNew() override
+    {
+        area = QStringLiteral("Vantrel-Startseite");
+        calls << QStringLiteral("WhatsNew");
+    }
+    void notYetAvailable(const QString& tool) override { calls << QStringLiteral("notYet:") + tool; }
+
+    // The browser of the start page and the help: pages behind and ahead of the shown one.
+    int pagesBehind = 0;
+    int pagesAhead = 0;
+    bool browserCanGoBack() const override { return pagesBehind > 0; }
+    bool browserCanGoForward() const override { return pagesAhead > 0; }
+    bool browserGoBack() override
+    {
+        calls << QStringLiteral("browserBack");
+        if (pagesBehind == 0)
+            return false;
+        --pagesBehind;
+        ++pagesAhead;
+        return true;
+    }
+    bool browserGoForward() override
+    {
+        calls << QStringLiteral("browserForward");
+        if (pagesAhead == 0)
+            return false;
+        --pagesAhead;
+        ++pagesBehind;
+        return true;
+    }
 };

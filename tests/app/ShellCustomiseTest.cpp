@@ -82,34 +82,52 @@ TEST(AppAreaHistory, BackForwardBranchAndTheLimit)
     EXPECT_EQ(full.back(), std::optional<QString>(QStringLiteral("Bereich 199")));
 }
 
-TEST(AppAreaHistory, BrowserAreasStepThroughTheirPages)
+TEST(AppAreaHistory, BrowserAreasStepThroughTheirPagesThenTheAreas)
 {
-    struct BrowserShell : FakeShell {
-        bool pageBehind = false;
-        bool browserGoBack() override { calls << QStringLiteral("browserBack"); return pageBehind; }
-        bool browserGoForward() override { calls << QStringLiteral("browserForward"); return pageBehind; }
-    } shell;
+    FakeShell shell;
     ToolRegistry tools(barDesign());
     settings::SettingsStore store(test::homeDir() + QStringLiteral("/history.ini"));
     LogOnValues values;
     sys::RecordingProcessLauncher launcher;
     ToolDispatcher d(shell, tools, store, values, launcher, [](const QString&, const QString&) { return 1; });
-    d.activateArea(QStringLiteral("Budgets"));
+    const auto tools2 = [&] {
+        return std::make_pair(tools.isEnabled(QStringLiteral("tlZurueck")), tools.isEnabled(QStringLiteral("tlVorwaerts")));
+    };
     d.activateArea(QStringLiteral("Vantrel-Startseite"));
-    shell.calls.clear();
-    d.goBack();   // on the start page: the browser's pages only
-    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("browserBack")});
-    EXPECT_EQ(d.history().iFavoritenPosition(), 2);
-    shell.pageBehind = true;
-    tools.setEnabled(QStringLiteral("tlZurueck"), false);
+    EXPECT_EQ(tools2(), std::make_pair(false, false));
+    // A page opened inside the start page: back steps through the browser first.
+    shell.pagesBehind = 1;
+    d.refreshHistoryTools();
+    EXPECT_EQ(tools2(), std::make_pair(true, false));
+    d.goBack();
+    EXPECT_EQ(shell.calls.last(), QStringLiteral("browserBack"));
+    EXPECT_EQ(tools2(), std::make_pair(false, true));
     d.goForward();
-    EXPECT_TRUE(tools.isEnabled(QStringLiteral("tlZurueck")));
-    // Elsewhere the area history.
+    EXPECT_EQ(shell.calls.last(), QStringLiteral("browserForward"));
+    EXPECT_EQ(tools2(), std::make_pair(true, false));
+
+    // Start page, A, B, back twice: the start page with "Zurück" off; forward twice is B again.
+    shell.pagesBehind = shell.pagesAhead = 0;   // a fresh browser on every visit
+    d.activateArea(QStringLiteral("Budgets"));
     d.activateArea(QStringLiteral("Tarife"));
-    shell.calls.clear();
+    d.goBack();
     d.goBack();
     EXPECT_EQ(shell.area, QStringLiteral("Vantrel-Startseite"));
-    EXPECT_TRUE(tools.isEnabled(QStringLiteral("tlVorwaerts")));
+    EXPECT_EQ(tools2(), std::make_pair(false, true));
+    d.goForward();
+    EXPECT_EQ(shell.area, QStringLiteral("Budgets"));
+    d.goForward();
+    EXPECT_EQ(shell.area, QStringLiteral("Tarife"));
+    EXPECT_EQ(tools2(), std::make_pair(true, false));
+    d.goForward();   // at the end: nothing
+    EXPECT_EQ(shell.area, QStringLiteral("Tarife"));
+
+    // Start page shown again later: "Zurück" leads back to the area before it.
+    d.activateArea(QStringLiteral("Vantrel-Startseite"));
+    EXPECT_EQ(tools2(), std::make_pair(true, false));
+    d.goBack();
+    EXPECT_EQ(shell.area, QStringLiteral("Tarife"));
+    EXPECT_EQ(tools2(), std::make_pair(true, true));
 }
 
 TEST(AppAreaHeader, ArrowPositions)

@@ -164,25 +164,16 @@ TEST(AppStartPageLinks, SettingsProgramsAndMail)
     EXPECT_TRUE(rig.host.enabled.value(QStringLiteral("tlAbbrechen")));
 }
 
-TEST(AppStartPageLinks, BackAndForwardStates)
+TEST(AppStartPageLinks, DocumentCompleteEndsTheCancelTool)
 {
     LinkRig rig;
-    rig.links.documentComplete();   // the first document: Back stays as it is
     rig.host.enabled[QStringLiteral("tlZurueck")] = false;
+    EXPECT_FALSE(rig.links.beforeNavigate(QStringLiteral("file:///tmp/seite.htm")));
+    EXPECT_TRUE(rig.host.enabled.value(QStringLiteral("tlAbbrechen")));
     rig.links.documentComplete();
-    EXPECT_TRUE(rig.host.enabled.value(QStringLiteral("tlZurueck")));
-    rig.links.commandStateChange(2, false, 1, 3);
+    EXPECT_FALSE(rig.host.enabled.value(QStringLiteral("tlAbbrechen")));
+    // Back and forward are the dispatcher's; a loaded page leaves them alone.
     EXPECT_FALSE(rig.host.enabled.value(QStringLiteral("tlZurueck")));
-    rig.links.documentComplete();   // after the lock: not re-enabled
-    EXPECT_FALSE(rig.host.enabled.value(QStringLiteral("tlZurueck")));
-    rig.links.commandStateChange(1, true, 3, 3);
-    EXPECT_TRUE(rig.host.enabled.value(QStringLiteral("tlVorwaerts")));
-    rig.links.ZurueckImBrowser = true;
-    rig.links.commandStateChange(1, false, 3, 3);
-    EXPECT_TRUE(rig.host.enabled.value(QStringLiteral("tlVorwaerts")));
-    EXPECT_FALSE(rig.links.ZurueckImBrowser);
-    rig.links.commandStateChange(1, false, 3, 3);
-    EXPECT_FALSE(rig.host.enabled.value(QStringLiteral("tlVorwaerts")));
 }
 
 TEST(AppStartPageWindow, StartPageAfterRecordedConnections)
