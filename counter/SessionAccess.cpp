@@ -81,4 +81,30 @@ std::optional<QByteArray> SessionAccess::databaseKeyFor(const QString& folder) c
     return std::nullopt;
 }
 
+std::optional<QByteArray> SessionAccess::databaseKeyOfUser(const QString& keyName, QString* reason) const
+{
+    m_lastError.clear();
+    const auto& session = m_state.session;
+    const auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    if (!session.isAdministrator() || session.administratorKey.isEmpty())
+        return refuse(QStringLiteral("Nur der Administrator kann die Verbindungen anderer Benutzer einsehen."));
+    try {
+        const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
+        userdb::UserKeys keys(db, installationKey);
+        const userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
+                                         session.administratorKey};
+        if (auto key = keys.adminOpen(admin, keyName))
+            return key;
+        return refuse(QStringLiteral("Der Schlüssel der Verbindungsdatenbank von %1 lässt sich nicht öffnen.").arg(keyName));
+    } catch (const db::DbError& e) {
+        m_lastError = e.description();
+        return refuse(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden: ") + e.description());
+    }
+}
+
 } // namespace vantrel::counter

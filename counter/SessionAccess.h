@@ -24,6 +24,9 @@ public:
     QStringList knownDataFolders() const;
     // The user's own key for his folder; for the Administrator, any user's key.
     std::optional<QByteArray> databaseKeyFor(const QString& folder) const;
+    // For the logged-on Administrator only: the key of the user `keyName`'s database,
+    // opened through the user database's key service. *reason says why not (German).
+    std::optional<QByteArray> databaseKeyOfUser(const QString& keyName, QString* reason) const;
     // Why the last call failed (user database unreadable); empty otherwise.
     QString lastError() const { return m_lastError; }
 

@@ -36,7 +36,8 @@ frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::
       m_parts(parts),
       m_commands(state, *this),
       m_access(state, settings),
-      m_sessionAnswerer([this] { return currentSession(); })
+      m_sessionAnswerer([this] { return currentSession(); },
+                        [this](const QString& keyName, QString* reason) { return m_access.databaseKeyOfUser(keyName, reason); })
 {
     setObjectName(QStringLiteral("frmStart"));
     m_txtMessageLinker.setObjectName(QStringLiteral("txtMessageLinker"));

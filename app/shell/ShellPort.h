@@ -23,6 +23,9 @@ public:
     // A close as the user's own (tlSchliessen): may be deferred or cancelled.
     virtual void requestUserClose() = 0;
 
+    // tlAbbrechen: stops what the current area is reading.
+    virtual void abbrechen() = 0;
+
     // Area services.
     virtual void budgetAnzeigeAktualisieren() = 0;
     virtual void verbindungenEinlesen() = 0;

@@ -185,6 +185,16 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.showAnpassen();
     } else if (tool == QLatin1String("tlInfo")) {
         m_port.showAbout();
+    } else if (tool == QLatin1String("tlAbbrechen")) {
+        m_port.abbrechen();
+    } else if (tool == QLatin1String("tlAktualisieren")) {
+        const QString area = m_port.activeArea();
+        if (area == QLatin1String("Verbindungsprotokoll"))
+            m_port.verbindungenEinlesen();
+        else if (area == QLatin1String("Vantrel-Startseite"))
+            m_port.startPageRefresh();
+        else
+            m_port.notYetAvailable(tool);
     } else if (tool == QLatin1String("tlRekovo")) {
         openProcessVN(ProgramStarts::rekovo());
     } else if (!opensSubmenu(band, tool)) {

@@ -1,6 +1,7 @@
 #include "frmVNMain.h"
 
 #include "../areas/AreaPlaceholder.h"
+#include "../connlist/frmVerbindungen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
@@ -17,6 +18,7 @@
 #include "ui/BalloonToolTip.h"
 
 #include "ipc/MessageLinker.h"
+#include "session/SessionChannel.h"
 #include "ras/RasBackend.h"
 #include "userdb/ProviderDatabase.h"
 #include "settings/SettingsStore.h"
@@ -51,6 +53,7 @@ constexpr int kMinimumWidth = 620;    // pixels
 constexpr int kMinimumHeight = 480;
 
 const QString kStartPage = QStringLiteral("Vantrel-Startseite");
+const QString kConnectionList = QStringLiteral("Verbindungsprotokoll");
 
 } // namespace
 
@@ -163,13 +166,16 @@ void frmVNMain::buildBars()
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setSizeGripEnabled(true);
-    const char* panelTexts[] = {"Fertig", "", kOfflineText};
-    for (int i = 0; i < 3; ++i) {
+    const char* panelTexts[] = {"Fertig", "", kOfflineText, "", ""};
+    for (int i = 0; i < 5; ++i) {
         m_panels[i] = new QLabel(QString::fromUtf8(panelTexts[i]), m_statusBar);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         m_panels[i]->setContentsMargins(4, 0, 4, 0);
-        m_statusBar->addWidget(m_panels[i], i == 2 ? 1 : 0);
+        m_statusBar->addWidget(m_panels[i], i == 2 || i == 4 ? 1 : 0);
     }
+    // Panels 4 and 5 are the connection list's (data volume, billing units).
+    m_panels[3]->hide();
+    m_panels[4]->hide();
 }
 
 void frmVNMain::setUpBars()
@@ -303,6 +309,8 @@ QWidget* frmVNMain::containerFor(const QString& area)
 
 void frmVNMain::showArea(const QString& area)
 {
+    if (m_sActiveArea == kConnectionList)
+        leaveConnectionList();
     if (m_areaWidget)
         m_areaWidget->hide();
     // Leaving the start page unloads its browser form: the next visit starts with a
@@ -318,13 +326,185 @@ void frmVNMain::showArea(const QString& area)
     m_sActiveArea = area;
     m_header->setCaption(area);
     m_header->setDropDownVisible(area == QLatin1String("Verbindungsprotokoll") || area == QLatin1String("Budgets"));
-    m_areaWidget = containerFor(area);
+    if (area == kConnectionList) {
+        // A fresh list window on every visit: it reads its data anew.
+        m_connectionList.fEinlesenAbgebrochen = false;
+        m_connectionList.fJetztSchliessen = false;
+        m_connectionList.fJetztVNBeenden = false;
+        m_verbindungen = new connlist::frmVerbindungen(
+            *this, m_connectionList,
+            connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        m_areaWidget = m_verbindungen;
+    } else {
+        m_areaWidget = containerFor(area);
+    }
     m_addressBar->setVisible(isBrowserArea(area) && m_values.fAdressleisteAnzeigen);
     m_areaWidget->show();
     placeBands();
     recalcClientLayout();
     if (area == kStartPage)
         BuildVantrelHeuteFile();
+    if (area == kConnectionList)
+        enterConnectionList();
+}
+
+void frmVNMain::enterConnectionList()
+{
+    const QString timeframeDefault = QStringLiteral("Alle meine Verbindungen");
+    m_header->setCaption(timeframeDefault);
+    m_headerLabel->setToolTip(
+        QStringLiteral("Klicken Sie hierauf, um Ihre Verbindungen aus einem anderen Zeitraum einzusehen"));
+    m_clock->stop();
+    m_tools.setVisible(QStringLiteral("tlAbbrechen"), true);
+    m_tools.setEnabled(QStringLiteral("tlAbbrechen"), false);
+    m_tools.setEnabled(QStringLiteral("tlAktualisieren"), true);
+    // Status bar: the list's five panels.
+    const int widths[] = {2500, 2400, 2200, 1800, 20000};
+    for (int i = 0; i < 5; ++i) {
+        m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
+        m_panels[i]->setText(i == 0 ? QStringLiteral("Bitte warten...") : QString());
+        m_panels[i]->show();
+    }
+    m_panels[3]->setToolTip(QStringLiteral("Bei den Verbindungen angefallenes Datenvolumen"));
+    QString timeframe = m_services.settings.get(m_values.sSectionCurrentSettings, QStringLiteral("MyConnTimeframe"),
+                                                timeframeDefault);
+    if (timeframe.isEmpty())
+        timeframe = timeframeDefault;   // an empty name stored by an older version left the list unread
+    if (m_verbindungen)
+        m_verbindungen->WechsleVerbindungszeitraum(timeframe);
+}
+
+void frmVNMain::leaveConnectionList()
+{
+    m_headerLabel->setToolTip(QString());
+    if (m_verbindungen) {
+        // A running read stops and drops the window when it has ended.
+        m_connectionList.fEinlesenAbgebrochen = true;
+        m_connectionList.fJetztSchliessen = true;
+        if (!m_connectionList.fWirdEingelesen) {
+            m_verbindungen->unload();
+            m_verbindungen->hide();
+            m_verbindungen->deleteLater();
+            m_connectionList.fJetztSchliessen = false;
+        }
+        if (m_areaWidget == m_verbindungen)
+            m_areaWidget = nullptr;
+        m_verbindungen = nullptr;
+    }
+    // Status bar: the normal four panels, the clock again.
+    const int widths[] = {4500, 2100, 4300, 20000};
+    for (int i = 0; i < 4; ++i)
+        m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
+    m_panels[2]->clear();
+    m_panels[2]->setToolTip(QString());
+    m_panels[3]->clear();
+    m_panels[3]->setToolTip(QString());
+    m_panels[3]->hide();
+    m_panels[4]->hide();
+    m_clock->start();
+    SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
+}
+
+void frmVNMain::abbrechen()
+{
+    if (m_sActiveArea == kConnectionList)
+        m_connectionList.fEinlesenAbgebrochen = true;
+}
+
+void frmVNMain::verbindungenEinlesen()
+{
+    if (m_sActiveArea == kConnectionList && m_verbindungen)
+        m_verbindungen->VerbindungenEinlesen();
+}
+
+void frmVNMain::setStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 5)
+        m_panels[panel - 1]->setText(text);
+}
+
+void frmVNMain::setStatusPanelToolTip(int panel, const QString& tip)
+{
+    if (panel >= 1 && panel <= 5)
+        m_panels[panel - 1]->setToolTip(tip);
+}
+
+QString frmVNMain::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 5 ? m_panels[panel - 1]->text() : QString();
+}
+
+void frmVNMain::repaintStatusBar()
+{
+    m_statusBar->repaint();
+}
+
+void frmVNMain::setBusyCursor(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void frmVNMain::setListHeader(const QString& caption)
+{
+    m_header->setCaption(caption);
+    m_headerLabel->setToolTip(
+        QStringLiteral("Klicken Sie hierauf, um Ihre Verbindungen aus einem anderen Zeitraum einzusehen"));
+}
+
+QMenu* frmVNMain::periodMenu()
+{
+    return m_menus->menu(QStringLiteral("bdPopupVerbindungenZeitraeume"));
+}
+
+QMenu* frmVNMain::userMenu()
+{
+    return m_menus->menu(QStringLiteral("bdPopupVerbindungenBenutzer"));
+}
+
+std::optional<QByteArray> frmVNMain::databaseKeyOf(const QString& keyName, QString* reason)
+{
+    if (!m_values.isAdministrator()) {
+        if (reason)
+            *reason = QStringLiteral("Nur der Administrator kann die Verbindungen anderer Benutzer einsehen.");
+        return std::nullopt;
+    }
+    QString error;
+    auto key = session::KeyRequester::request(m_counterHandle, keyName, 5000, &error);
+    if (!key && reason)
+        *reason = error;
+    return key;
+}
+
+void frmVNMain::showListContextMenu(bool rowsSelected)
+{
+    Q_UNUSED(rowsSelected);
+    if (QMenu* menu = m_menus->menu(QStringLiteral("bdPopupKontextmenue")))
+        menu->exec(QCursor::pos());
+}
+
+void frmVNMain::deferredClose(bool endProgram)
+{
+    // The list window that ended its read goes now.
+    const auto lists = findChildren<connlist::frmVerbindungen*>(QString(), Qt::FindDirectChildrenOnly);
+    for (connlist::frmVerbindungen* list : lists) {
+        if (list == m_verbindungen)
+            continue;
+        list->hide();
+        list->deleteLater();
+    }
+    m_connectionList.fJetztSchliessen = false;
+    m_connectionList.fEinlesenAbgebrochen = false;
+    if (endProgram) {
+        m_connectionList.fJetztVNBeenden = false;
+        if (m_verbindungen) {
+            m_verbindungen->hide();
+            m_verbindungen->deleteLater();
+        }
+        unloadMainWindow();
+    }
 }
 
 void frmVNMain::startPageRefresh()
@@ -464,7 +644,6 @@ void frmVNMain::setKommentarSuchenAktiv()
 // The placeholder areas hold no data, so a request to read theirs again has
 // nothing to do until the area itself is there.
 void frmVNMain::budgetAnzeigeAktualisieren() {}
-void frmVNMain::verbindungenEinlesen() {}
 void frmVNMain::listeManuellAktualisieren() {}
 void frmVNMain::tariffListRefresh() {}
 
@@ -667,6 +846,8 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (m_verbindungen)
+        m_verbindungen->unload();
     m_clock->stop();
     m_tooltipWatch->stop();
     const QRect g = geometry();

@@ -1,5 +1,7 @@
 #pragma once
 #include "../areas/ConnectionListFlags.h"
+#include "../connlist/ConnectionListHost.h"
+#include "../connlist/frmVerbindungen.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "ClientLayout.h"
@@ -54,9 +56,10 @@ struct MainWindowServices {
 // computeClientLayout. Logic lives in the dispatcher, the receiver and the layout.
 class frmBrowser;
 class StartPageBuilder;
+
 struct StartPageEnvironment;
 
-class frmVNMain : public QWidget, public ShellPort, public StartPageHost {
+class frmVNMain : public QWidget, public ShellPort, public StartPageHost, public connlist::ConnectionListHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -148,6 +151,27 @@ public:
     bool browserCanGoForward() const override;
     bool browserGoBack() override;
     bool browserGoForward() override;
+    void abbrechen() override;
+
+    // The connection list while its area is shown (frmVerbindungen), else null.
+    connlist::frmVerbindungen* frmVerbindungenForm() const { return m_verbindungen; }
+
+    // ConnectionListHost
+    void setListToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
+    void setListToolVisible(const QString& tool, bool on) override { m_tools.setVisible(tool, on); }
+    void setListToolChecked(const QString& tool, bool on) override { m_tools.setChecked(tool, on); }
+    bool listToolEnabled(const QString& tool) const override { return m_tools.isEnabled(tool); }
+    void setStatusPanel(int panel, const QString& text) override;
+    void setStatusPanelToolTip(int panel, const QString& tip) override;
+    QString statusPanel(int panel) const override;
+    void repaintStatusBar() override;
+    void setBusyCursor(bool busy) override;
+    void setListHeader(const QString& caption) override;
+    QMenu* periodMenu() override;
+    QMenu* userMenu() override;
+    std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override;
+    void showListContextMenu(bool rowsSelected) override;
+    void deferredClose(bool endProgram) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -161,6 +185,8 @@ private:
     void applyLayout(const LayoutResult& result);
     QWidget* containerFor(const QString& area);
     QTextBrowser* areaBrowser() const;
+    void enterConnectionList();
+    void leaveConnectionList();
 
     LogOnValues m_values;
     MainWindowServices m_services;
@@ -177,7 +203,7 @@ private:
     AreaHeader* m_header = nullptr;
     QLabel* m_headerLabel = nullptr;
     QStatusBar* m_statusBar = nullptr;
-    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    QLabel* m_panels[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
     std::unique_ptr<ToolDispatcher> m_dispatcher;
     std::unique_ptr<CommandReceiver> m_receiver;
@@ -191,6 +217,7 @@ private:
     QMap<QString, QWidget*> m_areas;   // container by area name
     QWidget* m_areaWidget = nullptr;
     ConnectionListFlags m_connectionList;
+    QPointer<connlist::frmVerbindungen> m_verbindungen;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

@@ -73,6 +73,86 @@ SessionAnswerer::SessionAnswerer(Provider provider, QObject* parent)
 {
 }
 
+SessionAnswerer::SessionAnswerer(Provider provider, KeyProvider keys, QObject* parent)
+    : QObject(parent), m_provider(std::move(provider)), m_keys(std::move(keys))
+{
+}
+
+std::optional<QByteArray> KeyRequester::request(const QString& counterHandle, const QString& keyName, int timeoutMs,
+                                                QString* error)
+{
+    const auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!ipc::MessageLinker::isValidHandle(counterHandle) || !ipc::MessageLinker::exists(counterHandle))
+        return fail(QStringLiteral("Vantrel läuft nicht."));
+    ipc::MessageLinker replyBox;
+    if (!replyBox.listen())
+        return fail(QStringLiteral("Die Anfrage an Vantrel konnte nicht gestellt werden."));
+    bool answered = false;
+    QString payload;
+    QString refusal;
+    QEventLoop loop;
+    QObject::connect(&replyBox, &ipc::MessageLinker::commandReceived, &replyBox,
+                     [&](const QString& command, const QString& parameter) {
+                         if (answered)
+                             return;
+                         if (command == QLatin1String(kKeyAnswer))
+                             payload = parameter;
+                         else if (command == QLatin1String(kKeyRefused))
+                             refusal = parameter.isEmpty() ? QStringLiteral("Vantrel hat die Anfrage abgelehnt.") : parameter;
+                         else
+                             return;
+                         answered = true;
+                         loop.quit();
+                     });
+    const QDeadlineTimer deadline(timeoutMs);
+    if (ipc::MessageLinker::send(counterHandle, QLatin1String(kKeyRequest), replyBox.handle() + QLatin1Char('|') + keyName,
+                                 timeoutMs) == 0
+        && !answered)
+        return fail(QStringLiteral("Vantrel läuft nicht."));
+    if (!answered) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(std::max<qint64>(0, deadline.remainingTime())));
+        loop.exec();
+    }
+    replyBox.close();
+    if (!answered)
+        return fail(QStringLiteral("Vantrel hat nicht geantwortet."));
+    if (!refusal.isEmpty())
+        return fail(refusal);
+    QByteArray key = QByteArray::fromBase64(payload.toLatin1());
+    payload.fill(QChar(0));
+    if (key.isEmpty())
+        return fail(QStringLiteral("Vantrel hat keinen Schlüssel geliefert."));
+    return key;
+}
+
+bool SessionAnswerer::handleKeyRequest(const QString& parameter)
+{
+    const qsizetype bar = parameter.indexOf(QLatin1Char('|'));
+    const QString reply = parameter.left(bar);
+    if (bar < 0 || !ipc::MessageLinker::isValidHandle(reply))
+        return true;
+    const QString keyName = parameter.mid(bar + 1);
+    QString reason;
+    const std::optional<QByteArray> key = m_keys ? m_keys(keyName, &reason) : std::nullopt;
+    if (!key) {
+        if (reason.isEmpty())
+            reason = QStringLiteral("Der Schlüssel der Verbindungsdatenbank von %1 ist nicht verfügbar.").arg(keyName);
+        ipc::MessageLinker::send(reply, QLatin1String(kKeyRefused), reason, kAnswerTimeoutMs);
+        return true;
+    }
+    QString text = QString::fromLatin1(key->toBase64());
+    ipc::MessageLinker::send(reply, QLatin1String(kKeyAnswer), text, kAnswerTimeoutMs);
+    text.fill(QChar(0));
+    return true;
+}
+
 void SessionAnswerer::attach(ipc::MessageLinker* box)
 {
     if (m_box)
@@ -85,6 +165,8 @@ void SessionAnswerer::attach(ipc::MessageLinker* box)
 
 bool SessionAnswerer::handle(const QString& command, const QString& parameter)
 {
+    if (command == QLatin1String(kKeyRequest))
+        return handleKeyRequest(parameter);
     if (command != QLatin1String(kSessionRequest))
         return false;
     // The reply handle comes from outside: only a well-formed box handle.

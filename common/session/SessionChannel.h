@@ -21,6 +21,13 @@ namespace vantrel::session {
 inline constexpr const char* kSessionRequest = "SITZUNG_ANFORDERN";
 inline constexpr const char* kSessionAnswer = "SITZUNG_DATEN";
 inline constexpr const char* kSessionRefused = "SITZUNG_VERWEIGERT";
+// The key of another user's connection database, for the logged-on Administrator:
+//   program → counter box:  SCHLUESSEL_ANFORDERN|+|<reply handle>|<key name of the user>
+//   counter → reply box:    SCHLUESSEL_DATEN|+|<key in Base64>
+//                        or SCHLUESSEL_VERWEIGERT|+|<German reason>
+inline constexpr const char* kKeyRequest = "SCHLUESSEL_ANFORDERN";
+inline constexpr const char* kKeyAnswer = "SCHLUESSEL_DATEN";
+inline constexpr const char* kKeyRefused = "SCHLUESSEL_VERWEIGERT";
 
 // Why a request gave no session.
 enum class SessionError {
@@ -44,14 +51,26 @@ public:
                                               SessionError* error = nullptr);
 };
 
+// Asks the counter for the connection database key of the user `keyName`. The
+// counter answers only while the Administrator is logged on. *error gets a German reason.
+class KeyRequester {
+public:
+    static std::optional<QByteArray> request(const QString& counterHandle, const QString& keyName, int timeoutMs = 5000,
+                                             QString* error = nullptr);
+};
+
 // The answering side, held by the counter. `provider` returns the current
 // session, nullopt while nobody is logged on.
 class SessionAnswerer : public QObject {
     Q_OBJECT
 public:
     using Provider = std::function<std::optional<SessionInfo>()>;
+    // The key of a user's connection database as far as the logged-on user may open it.
+    using KeyProvider = std::function<std::optional<QByteArray>(const QString& keyName, QString* reason)>;
 
+    // Without a key provider every key request is refused.
     explicit SessionAnswerer(Provider provider, QObject* parent = nullptr);
+    SessionAnswerer(Provider provider, KeyProvider keys, QObject* parent = nullptr);
 
     // Answers session requests arriving in `box` by itself (connects to its
     // commandReceived). Alternatively call handle() from the box's own dispatcher.
@@ -65,7 +84,10 @@ public:
     static constexpr int kAnswerTimeoutMs = 5000;
 
 private:
+    bool handleKeyRequest(const QString& parameter);
+
     Provider m_provider;
+    KeyProvider m_keys;
     QPointer<ipc::MessageLinker> m_box;
 };
 

@@ -35,6 +35,7 @@ public:
     void unloadMainWindow() override { calls << QStringLiteral("unload"); }
     void requestUserClose() override { calls << QStringLiteral("userClose"); }
     void budgetAnzeigeAktualisieren() override { calls << QStringLiteral("BudgetAnzeigeAktualisieren"); }
+    void abbrechen() override { calls << QStringLiteral("Abbrechen"); }
     void verbindungenEinlesen() override { calls << QStringLiteral("VerbindungenEinlesen"); }
     void listeManuellAktualisieren() override { calls << QStringLiteral("ListeManuellAktualisieren"); }
     void startPageRefresh() override { calls << QStringLiteral("StartPageRefresh"); }

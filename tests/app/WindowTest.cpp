@@ -8,6 +8,7 @@
 #include "sys/ProcessLauncher.h"
 #include "TestEnv.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
@@ -160,7 +161,8 @@ TEST(MainWindow, UnsavedConnectionCancelKeepsTheWindow)
     rig.boxes.answers << sys::MessageBoxService::Answer::Cancel;
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    // The list itself reports that this rig has no connection database; one question.
+    ASSERT_EQ(std::count_if(rig.boxes.shown.begin(), rig.boxes.shown.end(), [](const auto& b) { return b.question; }), 1);
     rig.boxes.answers << sys::MessageBoxService::Answer::No;
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());

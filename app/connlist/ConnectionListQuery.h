@@ -1,0 +1,75 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vantrel::app::connlist {
+
+inline constexpr const char* kAllPeriod = "Alle meine Verbindungen";
+inline constexpr const char* kOtherPeriod = "Anderer Zeitraum";
+inline constexpr const char* kBaseQuery = "SELECT * From Verbindungen WHERE Verbindungen.Beginn Is Not Null";
+
+// The query parts the list keeps (period, filters, sort) and how a read joins them.
+struct ListQuery {
+    QString zeitraumSQL = QString::fromLatin1(kBaseQuery);
+    QString gekennzeichnetFilterSQL, zielFilterSQL, kategorienFilterSQL, suchbegriffFilterSQL;
+    QString sortierungSQL;
+    QString sortierSpalte;
+    bool sortierungAbsteigend = false;
+
+    QString text() const
+    {
+        return zeitraumSQL + gekennzeichnetFilterSQL + zielFilterSQL + kategorienFilterSQL + suchbegriffFilterSQL
+               + sortierungSQL;
+    }
+};
+
+// The custom period: first and last day, when one is defined.
+struct CustomPeriod {
+    QDate beginn, ende;
+    bool defined() const { return beginn.isValid() && ende.isValid(); }
+};
+
+// poss(U): "Klaus'" for a name ending in a lower-case s, else "Peters".
+QString possessive(const QString& user);
+
+// "d. mmm." (3. Feb.).
+QString periodDayText(const QDate& day, int bLand);
+// "Meine Verbindungen vom 1. Feb. bis 3. Feb." (also the name the dialog hands over).
+QString customPeriodCaption(const CustomPeriod& custom, int bLand);
+
+// The query head of a period name on `today`. "Anderer Zeitraum" has none (the
+// dialog); any other name that is not in the table is the custom period.
+std::optional<QString> periodQueryHead(const QString& name, const QDate& today, const CustomPeriod& custom);
+
+// One position of the period menu (1 to 18 or 19); a separator has neither.
+struct PeriodEntry {
+    QString name;      // tooltip text of the entry, handed to WechsleVerbindungszeitraum
+    QString caption;
+    bool separator = false;
+};
+// The entries for the view: `viewedUser` empty = own view; set only while the
+// Administrator views another user's database.
+std::vector<PeriodEntry> periodEntries(const QString& viewedUser, const CustomPeriod& custom, int bLand);
+
+// The header text of a period (step 5 of the period switch).
+QString periodHeader(const QString& name, const QString& viewedUser, const QString& customCaption);
+
+// Sorting: the sort group of a code and its ORDER BY clause.
+struct SortClick {
+    QString sortierungSQL;
+    QString sortierSpalte;
+    bool sortierungAbsteigend = false;
+    bool listViewSort = false;   // COM: the list sorts its rows by text, no database
+    bool inGroup = true;
+};
+// Index of the group of a code (-1: none; COM has its own).
+int sortGroup(const QString& code);
+QString sortClause(int group, bool descending);
+// The direction rule and the clause for a click on `code`, from the current state.
+SortClick sortClick(const QString& code, const ListQuery& current);
+
+} // namespace vantrel::app::connlist

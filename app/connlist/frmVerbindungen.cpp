@@ -1,0 +1,661 @@
+#include "frmVerbindungen.h"
+
+#include "../shell/LogOnValues.h"
+#include "ColumnCodes.h"
+#include "ConnectionListHost.h"
+#include "ConnectionListModel.h"
+#include "frmZeitraumBenutzerdefiniert.h"
+
+#include "db/DbError.h"
+#include "format/LocaleTable.h"
+#include "format/NumberFormat.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "ui/CAnimate32.h"
+#include "userdb/UserDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vantrel::app::connlist {
+
+namespace {
+
+const QString kTimeframeKey = QStringLiteral("MyConnTimeframe");
+const QString kColumnsKey = QStringLiteral("ConnectionListColumns");
+const QString kCustomStart = QStringLiteral("MyConnCustomStartDate");
+const QString kCustomEnd = QStringLiteral("MyConnCustomStartEnd");
+const char* const kRowTools[] = {"tlEntfernen", "tlBearbeiten", "tlDrucken", "tlKopieren", "tlSendenAnExcel"};
+
+// A settings text read as a whole number; nullopt when it is none.
+std::optional<int> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return int(std::lround(v));
+}
+
+QDate dayNumberToDate(const QString& text)
+{
+    const auto n = wholeNumber(text);
+    return n ? QDate(1899, 12, 30).addDays(*n) : QDate();
+}
+
+} // namespace
+
+// The read's calls back into the window.
+class frmVerbindungen::Events : public ReadEvents {
+public:
+    explicit Events(frmVerbindungen& f) : m_f(f) {}
+    void started(int count) override
+    {
+        m_f.m_progress->setMaximum(std::max(count, 1));
+        m_f.m_progress->setValue(0);
+        m_f.m_progress->show();
+        m_f.m_count->setText(format::formatNumber(double(count), QStringLiteral("#,#"),
+                                                  format::localeTable(m_f.m_s.values.bLand))
+                             + QStringLiteral(" Verbindungen werden eingelesen..."));
+    }
+    void progress(int rows) override { m_f.m_progress->setValue(rows); }
+    void pause() override { QCoreApplication::processEvents(); }
+    void euroNotice() override
+    {
+        const QString u = m_f.m_ansichtBenutzer.isEmpty() ? QStringLiteral("Administrator") : m_f.m_ansichtBenutzer;
+        m_f.m_s.boxes.warning(QStringLiteral("Die Verbindungsdatenbank von ") + u
+                              + QStringLiteral(" wurde noch nicht in Euro umgerechnet. Bitte beachten Sie, dass die "
+                                               "Gebühren jetzt daher fehlerhaft angezeigt werden können.\n\n"
+                                               "Die Verbindungsdatenbank wird automatisch in Euro umgerechnet werden, "
+                                               "sobald sich ")
+                              + u + QStringLiteral(" das erste Mal bei Vantrel anmeldet."));
+    }
+
+private:
+    frmVerbindungen& m_f;
+};
+
+frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& flags, ConnectionListServices services,
+                                 QWidget* parent)
+    : QFrame(parent), m_host(host), m_flags(flags), m_s(services)
+{
+    setObjectName(QStringLiteral("picVerbindungen"));
+    setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_picAnimation = new QWidget(this);
+    m_picAnimation->setObjectName(QStringLiteral("picAnimation"));
+    m_picAnimation->setFixedHeight(57);
+    m_picAnimation->hide();
+    auto* readLayout = new QVBoxLayout(m_picAnimation);
+    readLayout->setContentsMargins(8, 0, 8, 0);
+    m_count = new QLabel(m_picAnimation);
+    m_count->setObjectName(QStringLiteral("lblVerbindungsanzahl"));
+    m_progress = new QProgressBar(m_picAnimation);
+    m_progress->setObjectName(QStringLiteral("prgVerbindungen"));
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    readLayout->addStretch();
+    readLayout->addWidget(m_count);
+    readLayout->addWidget(m_progress);
+    readLayout->addStretch();
+    layout->addWidget(m_picAnimation);
+
+    m_model = new ConnectionListModel(this);
+    m_liste = new QTableView(this);
+    m_liste->setObjectName(QStringLiteral("Liste"));
+    m_liste->setModel(m_model);
+    m_liste->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_liste->setWordWrap(false);
+    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liste->verticalHeader()->hide();
+    m_liste->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_liste->verticalHeader()->setDefaultSectionSize(m_liste->fontMetrics().height() + 6);
+    m_liste->horizontalHeader()->setSectionsMovable(true);   // header drag and drop
+    m_liste->horizontalHeader()->setSectionsClickable(true);
+    m_liste->horizontalHeader()->setHighlightSections(false);
+    m_liste->horizontalHeader()->setStretchLastSection(false);
+    m_liste->horizontalHeader()->setSortIndicatorShown(false);
+    m_liste->setIconSize(QSize(16, 16));
+    m_liste->setShowGrid(settings::switchOn(m_s.settings.get(m_s.values.sSectionCurrentSettings,
+                                                   QStringLiteral("ShowGridVerbindungsprotokoll"), QStringLiteral("0"))));
+    m_liste->viewport()->installEventFilter(this);
+    m_liste->installEventFilter(this);
+    layout->addWidget(m_liste, 1);
+    connect(m_liste->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmVerbindungen::Liste_ColumnClick);
+    connect(m_liste, &QAbstractItemView::doubleClicked, this, [this] {
+        // Liste_DblClick: the properties panel comes with the editing of connections.
+        if (Verbindungsanzahl() != 0)
+            m_host.notYetAvailable(QStringLiteral("EigenschaftenAnzeigen"));
+    });
+
+    // 9: value added tax of the net fee.
+    m_mwStFaktor = m_s.values.bLand == 1 ? 1.2f : 1.19f;
+    // 10: the logged-on user's own database.
+    m_ansichtBenutzer = m_s.values.sUrsprungsbenutzername;
+    m_source = {m_s.values.sDatenordner, m_s.values.databaseKey};
+    // 13, 14.
+    BuildZeitraumPopupMenu();
+    BuildColumns(m_s.settings.get(m_s.values.sSectionCurrentSettings, kColumnsKey, QString::fromLatin1(kDefaultColumnList)));
+    // 16, 17: base query, default sort when the list has the date column.
+    m_query.zeitraumSQL = QString::fromLatin1(kBaseQuery);
+    if (m_model->columnOf(QStringLiteral("DAT")) >= 0) {
+        m_query.sortierungSQL = QStringLiteral(" ORDER BY Beginn DESC");
+        m_query.sortierSpalte = QStringLiteral("DAT");
+        m_query.sortierungAbsteigend = true;
+    }
+}
+
+frmVerbindungen::~frmVerbindungen() = default;
+
+QString frmVerbindungen::clipPath(const QString& appPath)
+{
+    return appPath + QStringLiteral("Read.bin");
+}
+
+int frmVerbindungen::Verbindungsanzahl() const
+{
+    return m_model->rowCount();
+}
+
+CellOptions frmVerbindungen::cellOptions() const
+{
+    CellOptions o;
+    o.datenInMB = m_datenInMB;
+    o.dauerKurz = m_dauerKurz;
+    o.mwStFaktor = m_mwStFaktor;
+    o.values.bLand = m_s.values.bLand;
+    o.values.sWaehrung = m_s.values.sWaehrung;
+    o.values.iCurrencyDecimals = m_s.values.iCurrencyDecimals;
+    o.values.iOSKind = m_s.values.iOSKind;
+    return o;
+}
+
+QString frmVerbindungen::viewedUser() const
+{
+    return m_s.values.isAdministrator() ? m_ansichtBenutzer : QString();
+}
+
+// ---- Columns ----
+
+void frmVerbindungen::BuildColumns(const QString& codes)
+{
+    const QStringList list = parseColumnCodeList(codes, m_s.values.bLand);
+    QHeaderView* header = m_liste->horizontalHeader();
+    // A fresh header order: the codes are the new display order.
+    for (int v = 0; v < header->count(); ++v)
+        header->moveSection(header->visualIndex(v), v);
+    m_model->setColumns(list, m_s.values.bLand);
+    for (int i = 0; i < list.size(); ++i) {
+        const ColumnSpec* spec = columnSpec(list[i]);
+        const auto stored = wholeNumber(m_s.settings.get(m_s.values.sSectionCurrentSettings, columnWidthKey(*spec)));
+        header->resizeSection(i, stored && *stored >= 0 ? *stored : spec->defaultWidth);
+    }
+    const QString options = m_s.values.sSectionOptions;
+    m_datenInMB = wholeNumber(m_s.settings.get(options, QStringLiteral("MyConnShowDataInBytes"), QStringLiteral("1"))) == 0;
+    m_dauerKurz = wholeNumber(m_s.settings.get(options, QStringLiteral("MyConnShortDurationFormat"), QStringLiteral("0"))) == 1;
+    m_model->setOptions(cellOptions());
+    m_arrowColumn = -1;
+}
+
+void frmVerbindungen::SaveColumnsOrder()
+{
+    QHeaderView* header = m_liste->horizontalHeader();
+    QStringList codes;
+    for (int v = 0; v < header->count(); ++v)
+        codes << m_model->columns().value(header->logicalIndex(v));
+    m_s.settings.save(m_s.values.sSectionCurrentSettings, kColumnsKey, joinColumnCodeList(codes));
+}
+
+void frmVerbindungen::SaveColumnsWidths()
+{
+    for (int i = 0; i < m_model->columns().size(); ++i)
+        if (const ColumnSpec* spec = columnSpec(m_model->columns()[i]))
+            m_s.settings.save(m_s.values.sSectionCurrentSettings, columnWidthKey(*spec),
+                              QString::number(m_liste->horizontalHeader()->sectionSize(i)));
+}
+
+QString frmVerbindungen::GetVerbindungsInfoTip(int index) const
+{
+    return m_model->infoTip(index);
+}
+
+void frmVerbindungen::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    SaveColumnsWidths();
+    SaveColumnsOrder();
+    m_s.settings.sync();
+}
+
+// ---- Reading ----
+
+void frmVerbindungen::VerbindungenEinlesen()
+{
+    if (m_unloaded)
+        return;
+    // A refresh, period or filter change during a read's pause: stop that read
+    // and read once more when it has ended, never a read inside a read.
+    if (m_flags.fWirdEingelesen) {
+        m_flags.fEinlesenAbgebrochen = true;
+        m_rereadPending = true;
+        return;
+    }
+    do {
+        m_rereadPending = false;
+        readOnce();
+    } while (m_rereadPending && !m_unloaded && !m_flags.fJetztSchliessen);
+    if (m_backToOwnView && !m_unloaded) {
+        m_backToOwnView = false;
+        ChangeUserView(QString());
+    }
+}
+
+void frmVerbindungen::readOnce()
+{
+    m_count->setText(QStringLiteral("Bitte warten..."));
+    m_progress->reset();
+    m_host.setListToolEnabled(QStringLiteral("tlAbbrechen"), true);
+    m_liste->hide();
+    m_picAnimation->show();
+    m_animation = std::make_unique<ui::CAnimate32>();
+    m_animation->Create(m_picAnimation, clipPath(m_s.values.sAppPath), -100, 1, 300, 55);
+    m_animation->AnimatePlay();
+    m_host.setBusyCursor(true);
+    // Flagged before the first pause, so nothing that runs in it starts a second read.
+    m_flags.fWirdEingelesen = true;
+    m_gebuehrenSummeText.clear();
+    m_tarifeinheitenText.clear();
+    m_totals = ListTotals();
+    m_model->clear();
+    QCoreApplication::processEvents();
+
+    Events events(*this);
+    ReadResult result;
+    if (!m_flags.fJetztSchliessen)
+        result = readConnectionList(m_source, m_query.text(), m_s.values.bLand < 2, m_flags.fEinlesenAbgebrochen, events);
+    endOfRead(result);
+}
+
+void frmVerbindungen::resetReadingDisplay()
+{
+    if (m_animation) {
+        m_animation->Destroy();
+        m_animation.reset();
+    }
+    m_host.setListToolEnabled(QStringLiteral("tlAbbrechen"), false);
+    m_host.setBusyCursor(false);
+}
+
+void frmVerbindungen::endOfRead(const ReadResult& result)
+{
+    m_flags.fWirdEingelesen = false;
+    if (m_flags.fJetztSchliessen) {
+        // Deferred close: the window goes, nothing more of this list.
+        resetReadingDisplay();
+        unload();
+        m_host.deferredClose(m_flags.fJetztVNBeenden);
+        return;
+    }
+    if (result.outcome == ReadOutcome::Missing) {
+        // The folder tried is named, and the program goes on: another user's
+        // missing database brings the own list back.
+        m_s.boxes.critical(QStringLiteral("Ihre Vantrel-Verbindungsdatenbank wurde nicht gefunden!\n\n"
+                                          "Stellen Sie sicher, dass sich die Datei Vantrel530.mdb\nim Ordner ")
+                           + m_source.dataFolder
+                           + QStringLiteral(" befindet.\nOder starten Sie Vantrel neu und lassen Sie eine neue,\n"
+                                            "leere Verbindungsdatenbank von Vantrel erzeugen."));
+        if (m_ansichtBenutzer != m_s.values.sUrsprungsbenutzername)
+            m_backToOwnView = true;
+    } else if (result.outcome == ReadOutcome::Failed) {
+        m_s.boxes.warning(QStringLiteral("Die Verbindungen konnten nicht eingelesen werden.\n\nFehler %1: %2")
+                              .arg(result.errorNumber)
+                              .arg(result.errorText));
+    }
+    m_totals = result.totals;
+    m_model->setOptions(cellOptions());
+    m_model->setRows(result.rows);
+    m_gebuehrenSummeText = feeTotalText(m_totals, format::ProgramValues(cellOptions().values));
+    m_dauerSummeText = durationInWords(m_totals.duration);
+    const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
+    for (const char* tool : kRowTools)
+        m_host.setListToolEnabled(QString::fromLatin1(tool), m_totals.count > 0);
+    m_host.setStatusPanel(1, panels.panel1);
+    m_host.setStatusPanel(2, panels.panel2);
+    m_host.setStatusPanel(3, panels.panel3);
+    m_host.setStatusPanel(4, panels.panel4);
+    m_host.setStatusPanelToolTip(4, panels.panel4Tip);
+    m_host.setStatusPanel(5, panels.panel5);
+    m_tarifeinheitenText = panels.panel5;
+    if (m_totals.count > 0) {
+        markSortColumn();
+    } else {
+        const int col = m_model->columnOf(m_query.sortierSpalte);
+        if (col >= 0)
+            SetColumnSortArrow(col, 0);
+    }
+    m_progress->hide();
+    m_picAnimation->hide();
+    m_liste->show();
+    resetReadingDisplay();
+    m_host.setListToolVisible(QStringLiteral("tlInternettarifKennzeichnen"), true);
+    m_host.setListToolChecked(QStringLiteral("tlInternettarifKennzeichnen"), false);
+}
+
+void frmVerbindungen::markSortColumn()
+{
+    const int col = m_model->columnOf(m_query.sortierSpalte);
+    m_model->setSelectedColumn(col);
+    if (col >= 0)
+        SetColumnSortArrow(col, m_query.sortierungAbsteigend ? 7 : 6);
+}
+
+void frmVerbindungen::SetColumnSortArrow(int position, int zustand)
+{
+    QHeaderView* header = m_liste->horizontalHeader();
+    if (position < 0 || position >= header->count())
+        return;
+    if (zustand == 0) {
+        if (m_arrowColumn == position) {
+            header->setSortIndicatorShown(false);
+            m_arrowColumn = -1;
+        }
+        return;
+    }
+    m_arrowColumn = position;
+    m_arrowDescending = zustand == 7;
+    header->setSortIndicator(position, m_arrowDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+}
+
+int frmVerbindungen::sortArrowColumn() const
+{
+    return m_arrowColumn;
+}
+
+bool frmVerbindungen::sortArrowDescending() const
+{
+    return m_arrowDescending;
+}
+
+// ---- Sorting ----
+
+void frmVerbindungen::Liste_ColumnClick(int column)
+{
+    const QString code = m_model->columns().value(column);
+    if (!code.isEmpty())
+        VerbindungenSortieren(code);
+}
+
+void frmVerbindungen::applySortClick(const SortClick& click)
+{
+    m_query.sortierSpalte = click.sortierSpalte;
+    m_query.sortierungSQL = click.sortierungSQL;
+    m_query.sortierungAbsteigend = click.sortierungAbsteigend;
+}
+
+void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
+{
+    if (m_unloaded)
+        return;
+    if (m_flags.fWirdEingelesen) {
+        // A header click while a read pauses: the new order goes to a fresh read.
+        const SortClick click = sortClick(spalte, m_query);
+        if (!click.listViewSort) {
+            applySortClick(click);
+            VerbindungenEinlesen();
+        }
+        return;
+    }
+    // 1: an aborted read is read again first.
+    while (m_flags.fEinlesenAbgebrochen) {
+        VerbindungenEinlesen();
+        if (m_unloaded)
+            return;
+        if (!m_flags.fEinlesenAbgebrochen)
+            break;
+        const auto answer = m_s.boxes.questionYesNo(
+            QStringLiteral("Das Einlesen der Verbindungen wurde abgebrochen!\nDamit das Sortieren möglich ist, darf das "
+                           "Einlesen der Verbindungen nicht abgebrochen werden.\n\nSollen die Verbindungen jetzt neu "
+                           "eingelesen und anschließend sortiert werden?"),
+            QString(), sys::MessageBoxService::Icon::Warning);
+        if (answer != sys::MessageBoxService::Answer::Yes)
+            return;
+    }
+    // 2.
+    if (Verbindungsanzahl() == 0)
+        return;
+    // 3: the list's own sorting ends; the rows keep their order.
+    m_model->clearTextSort();
+    const SortClick click = sortClick(spalte, m_query);
+    if (click.listViewSort) {
+        applySortClick(click);
+        m_model->setTextSort(m_model->columnOf(QStringLiteral("COM")),
+                             click.sortierungAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        // 4, 5.
+        applySortClick(click);
+        const QString kept = m_host.statusPanel(1);
+        m_host.setStatusPanel(1, QStringLiteral("Sortieren..."));
+        m_host.repaintStatusBar();
+        m_liste->setCursor(Qt::WaitCursor);
+        // 7, 8: the records again in the new order, written over the rows by position.
+        const ReadResult refill = refillConnectionList(m_source, m_query.text());
+        m_liste->unsetCursor();
+        m_host.setStatusPanel(1, kept);
+        if (refill.outcome == ReadOutcome::Complete && int(refill.rows.size()) != Verbindungsanzahl()) {
+            // The database changed since the read (the counter stored a connection):
+            // a full read, so rows, values and totals agree again.
+            VerbindungenEinlesen();
+            return;
+        }
+        if (refill.outcome == ReadOutcome::Complete) {
+            const QModelIndexList selected = m_liste->selectionModel()->selectedRows();
+            QList<int> rows;
+            for (const QModelIndex& i : selected)
+                rows << i.row();
+            m_model->setRows(refill.rows);
+            for (int r : rows)
+                m_liste->selectionModel()->select(m_model->index(r, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    // 10: the arrow on the clicked column only.
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        SetColumnSortArrow(i, 0);
+    const int col = m_model->columnOf(spalte);
+    if (col >= 0)
+        SetColumnSortArrow(col, m_query.sortierungAbsteigend ? 7 : 6);
+    m_model->setSelectedColumn(col);
+}
+
+// ---- Periods and user view ----
+
+void frmVerbindungen::storeTimeframe(const QString& name)
+{
+    m_s.settings.save(m_s.values.sSectionCurrentSettings, kTimeframeKey, name);
+}
+
+void frmVerbindungen::WechsleVerbindungszeitraum(const QString& zeitraumIn)
+{
+    // The custom menu entry hands over no name: its caption names the period
+    // (what the dialog hands over too), so the choice can be stored and restored.
+    QString zeitraum = zeitraumIn;
+    if (zeitraum.isEmpty() && m_custom.defined())
+        zeitraum = customPeriodCaption(m_custom, m_s.values.bLand);
+    if (zeitraum == m_aktuellerZeitraum)
+        return;
+    if (zeitraum == QLatin1String(kOtherPeriod)) {
+        frmZeitraumBenutzerdefiniert dialog(*this, m_s.settings, m_s.values, m_s.clock, m_s.boxes, window());
+        dialog.exec();
+        return;
+    }
+    m_host.setStatusPanel(1, QStringLiteral("Bitte warten..."));
+    for (int p = 2; p <= 5; ++p)
+        m_host.setStatusPanel(p, QString());
+    m_host.repaintStatusBar();
+    const auto head = periodQueryHead(zeitraum, m_s.clock.now().date(), m_custom);
+    if (head)
+        m_query.zeitraumSQL = *head;
+    m_aktuellerZeitraum = zeitraum;
+    QString customCaption;
+    const auto entries = periodEntries(viewedUser(), m_custom, m_s.values.bLand);
+    if (entries.size() > 18)
+        customCaption = entries[17].caption;
+    m_host.setListHeader(periodHeader(zeitraum, viewedUser(), customCaption));
+    VerbindungenEinlesen();
+    if (m_unloaded)
+        return;
+    storeTimeframe(zeitraum);
+    m_liste->setFocus();
+}
+
+void frmVerbindungen::BuildZeitraumPopupMenu()
+{
+    const QString cs = m_s.values.sSectionCurrentSettings;
+    const QString start = m_s.settings.get(cs, kCustomStart, QStringLiteral("99"));
+    m_customDefined = start != QLatin1String("99");
+    if (m_customDefined) {
+        m_custom.beginn = dayNumberToDate(start);
+        m_custom.ende = dayNumberToDate(m_s.settings.get(cs, kCustomEnd));
+        m_customDefined = m_custom.defined();
+    }
+    const auto entries = periodEntries(viewedUser(), m_customDefined ? m_custom : CustomPeriod(), m_s.values.bLand);
+    QMenu* menu = m_host.periodMenu();
+    QMenu* users = m_host.userMenu();
+    if (!menu || !users)
+        return;
+    menu->clear();
+    users->clear();
+    if (m_s.values.isAdministrator()) {
+        const bool own = m_ansichtBenutzer.isEmpty();
+        QAction* sub = menu->addMenu(users);
+        sub->setObjectName(QStringLiteral("tlBenutzerauswahl"));
+        sub->setText(QStringLiteral("Benutzer"));
+        sub->setIcon(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")));
+        QAction* mine = users->addAction(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")), QStringLiteral("Meine Verbindungen"));
+        mine->setObjectName(QStringLiteral("tlBenutzerauswahlItem"));
+        mine->setCheckable(true);
+        mine->setChecked(own);
+        connect(mine, &QAction::triggered, this, [this] { ChangeUserView(QString()); });
+        // The users whose databases the Administrator may view; without the user
+        // database the submenu holds his own entry only.
+        try {
+            auto db = userdb::UserDatabase::open(m_s.values.sBenutzerDB, userdb::UserDatabase::installationKey(m_s.settings),
+                                                 db::OpenOptions{false, true});
+            for (const auto& user : userdb::UserDatabase::listUsers(db)) {
+                const QString key = user.ursprungsbenutzername;
+                if (key == QLatin1String(userdb::kAdministrator))
+                    continue;
+                QAction* a = users->addAction(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")),
+                                              possessive(key) + QStringLiteral(" Verbindungen"));
+                a->setObjectName(QStringLiteral("tlBenutzerauswahlItem"));
+                a->setToolTip(key);
+                a->setCheckable(true);
+                a->setChecked(key == m_ansichtBenutzer);
+                connect(a, &QAction::triggered, this, [this, key] { ChangeUserView(key); });
+            }
+        } catch (const db::DbError&) {
+        }
+        QAction* sep = menu->addSeparator();
+        sep->setObjectName(QStringLiteral("tlSeperator"));
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PeriodEntry& e = entries[i];
+        const QString name = QStringLiteral("tlVerbindungszeitraum%1").arg(i + 1);
+        if (e.separator) {
+            menu->addSeparator()->setObjectName(name);
+            continue;
+        }
+        QAction* a = menu->addAction(QIcon(QStringLiteral(":/vnres/Protokollzeitraum_16_XP")), e.caption);
+        a->setObjectName(name);
+        a->setToolTip(e.name);
+        const QString periodName = e.name;
+        connect(a, &QAction::triggered, this, [this, periodName] { WechsleVerbindungszeitraum(periodName); });
+    }
+}
+
+void frmVerbindungen::ChangeUserView(const QString& benutzer)
+{
+    if (benutzer == m_ansichtBenutzer || m_unloaded)
+        return;
+    // Only the Administrator views another user's connections; the list checks
+    // that itself rather than trusting whoever called.
+    if (!m_s.values.isAdministrator())
+        return;
+    ListSource source;
+    if (benutzer.isEmpty()) {
+        source = {m_s.values.sDatenordner, m_s.values.databaseKey};
+    } else {
+        QString folder;
+        bool found = false;
+        try {
+            auto db = userdb::UserDatabase::open(m_s.values.sBenutzerDB, userdb::UserDatabase::installationKey(m_s.settings),
+                                                 db::OpenOptions{false, true});
+            for (const auto& user : userdb::UserDatabase::listUsers(db))
+                if (user.ursprungsbenutzername == benutzer) {
+                    folder = user.datenordner;
+                    found = true;
+                }
+        } catch (const db::DbError& e) {
+            m_s.boxes.warning(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden.\n\n") + e.description());
+            return;
+        }
+        if (!found) {
+            m_s.boxes.warning(QStringLiteral("Den Benutzer ") + benutzer + QStringLiteral(" gibt es nicht mehr."));
+            BuildZeitraumPopupMenu();
+            return;
+        }
+        QString reason;
+        const auto key = m_host.databaseKeyOf(benutzer, &reason);
+        if (!key) {
+            m_s.boxes.warning(QStringLiteral("Die Verbindungen von ") + benutzer
+                              + QStringLiteral(" können nicht angezeigt werden.\n\n") + reason);
+            return;
+        }
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        source = {folder, *key};
+    }
+    m_ansichtBenutzer = benutzer;
+    m_source = source;
+    BuildZeitraumPopupMenu();
+    const QString period = m_aktuellerZeitraum;
+    m_aktuellerZeitraum = QStringLiteral("DUMMY");
+    WechsleVerbindungszeitraum(period);
+}
+
+// ---- Events of the list view ----
+
+bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_liste && event->type() == QEvent::KeyPress) {
+        // Liste_KeyDown: Delete while the delete tool is enabled.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_host.listToolEnabled(QStringLiteral("tlEntfernen"))) {
+            m_host.notYetAvailable(QStringLiteral("ToolSubEntfernen"));
+            return true;
+        }
+    }
+    if (watched == m_liste->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_host.showListContextMenu(!m_liste->selectionModel()->selectedRows().isEmpty());
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace vantrel::app::connlist

@@ -1,0 +1,131 @@
+#pragma once
+// Qt first: moc cannot read <compare> unless Qt's headers came before it.
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+#include "../areas/ConnectionListFlags.h"
+#include "ConnectionCells.h"
+#include "ConnectionListQuery.h"
+#include "ConnectionListReader.h"
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QTableView;
+
+namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::sys { class Clock; class MessageBoxService; }
+namespace vantrel::ui { class CAnimate32; }
+
+namespace vantrel::app {
+struct LogOnValues;
+}
+
+namespace vantrel::app::connlist {
+
+class ConnectionListHost;
+class ConnectionListModel;
+
+struct ConnectionListServices {
+    settings::SettingsStore& settings;
+    const sys::Clock& clock;
+    sys::MessageBoxService& boxes;
+    const LogOnValues& values;
+};
+
+// The connection list (area "Verbindungsprotokoll"): the container picVerbindungen
+// with the list view Liste, the count label, the progress bar and the animation.
+// Reading, sorting, periods and the user view run here; what each step computes
+// lives in ConnectionListQuery, ConnectionListReader and ConnectionCells.
+class frmVerbindungen : public QFrame {
+    Q_OBJECT
+public:
+    // Form_Load: columns, default query and sort, period menu. Reads nothing.
+    frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& flags, ConnectionListServices services,
+                    QWidget* parent = nullptr);
+    ~frmVerbindungen() override;
+
+    void VerbindungenEinlesen();
+    void WechsleVerbindungszeitraum(const QString& zeitraum);
+    void BuildZeitraumPopupMenu();
+    void ChangeUserView(const QString& benutzer);
+    void BuildColumns(const QString& codes);
+    void SaveColumnsOrder();
+    void SaveColumnsWidths();
+    QString GetVerbindungsInfoTip(int index) const;
+    // A click on the header of the column at this logical position.
+    void Liste_ColumnClick(int column);
+    // Form_Unload: stores widths and order. Never refused.
+    void unload();
+
+    // State other parts read.
+    int Verbindungsanzahl() const;
+    const ListQuery& query() const { return m_query; }
+    const ListTotals& totals() const { return m_totals; }
+    QString GebuehrenSummeText() const { return m_gebuehrenSummeText; }
+    QString DauerSummeText() const { return m_dauerSummeText; }
+    QString AktuellerZeitraum() const { return m_aktuellerZeitraum; }
+    QString AnsichtBenutzer() const { return m_ansichtBenutzer; }
+    QString AnsichtDatenordner() const { return m_source.dataFolder; }
+    CustomPeriod customPeriod() const { return m_custom; }
+    void setCustomPeriod(const CustomPeriod& custom) { m_custom = custom; }
+    QTableView* Liste() const { return m_liste; }
+    ConnectionListModel& model() const { return *m_model; }
+    QLabel* lblVerbindungsanzahl() const { return m_count; }
+    QProgressBar* prgVerbindungen() const { return m_progress; }
+    ui::CAnimate32* animation() const { return m_animation.get(); }
+    // The column the header shows an arrow on (-1 none) and its direction.
+    int sortArrowColumn() const;
+    bool sortArrowDescending() const;
+    // The clip the read plays (program folder & "Read.bin").
+    static QString clipPath(const QString& appPath);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Events;
+    void readOnce();
+    void endOfRead(const ReadResult& result);
+    void resetReadingDisplay();
+    void VerbindungenSortieren(const QString& spalte);
+    void SetColumnSortArrow(int position, int zustand);
+    void markSortColumn();
+    void applySortClick(const SortClick& click);
+    void storeTimeframe(const QString& name);
+    QString viewedUser() const;
+    CellOptions cellOptions() const;
+
+    ConnectionListHost& m_host;
+    ConnectionListFlags& m_flags;
+    ConnectionListServices m_s;
+
+    QTableView* m_liste = nullptr;
+    ConnectionListModel* m_model = nullptr;
+    QLabel* m_count = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QWidget* m_picAnimation = nullptr;
+    std::unique_ptr<ui::CAnimate32> m_animation;
+
+    ListQuery m_query;
+    ListSource m_source;
+    QString m_ansichtBenutzer;
+    QString m_aktuellerZeitraum;
+    CustomPeriod m_custom;
+    bool m_customDefined = false;
+    float m_mwStFaktor = 1.19f;
+    bool m_datenInMB = false;
+    bool m_dauerKurz = false;
+
+    ListTotals m_totals;
+    QString m_gebuehrenSummeText, m_dauerSummeText, m_tarifeinheitenText;
+    int m_arrowColumn = -1;
+    bool m_arrowDescending = false;
+    bool m_rereadPending = false;
+    bool m_backToOwnView = false;
+    bool m_unloaded = false;
+};
+
+} // namespace vantrel::app::connlist

@@ -1,0 +1,133 @@
+#include "frmZeitraumBenutzerdefiniert.h"
+
+#include "../shell/LogOnValues.h"
+#include "ConnectionListQuery.h"
+#include "frmVerbindungen.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "ui/CDateTimePicker32.h"
+#include "ui/cFrame.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vantrel::app::connlist {
+
+namespace {
+
+int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int l, int t, int w, int h)
+{
+    auto* lbl = new QLabel(text, parent);
+    lbl->setGeometry(px(l), px(t), px(w), px(h));
+    lbl->setWordWrap(true);
+    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return lbl;
+}
+
+QString dayNumber(const QDate& day)
+{
+    return QString::number(QDate(1899, 12, 30).daysTo(day));
+}
+
+} // namespace
+
+frmZeitraumBenutzerdefiniert::frmZeitraumBenutzerdefiniert(frmVerbindungen& list, settings::SettingsStore& settings,
+                                                           const LogOnValues& values, const sys::Clock& clock,
+                                                           sys::MessageBoxService& boxes, QWidget* parent)
+    : QDialog(parent), m_list(list), m_settings(settings), m_values(values), m_boxes(boxes)
+{
+    setObjectName(QStringLiteral("frmZeitraumBenutzerdefiniert"));
+    setWindowTitle(QStringLiteral("Anderer Zeitraum"));
+    setFixedSize(px(4905), px(2565));
+    label(this, QStringLiteral("Geben Sie einen Zeitraum zur Eingrenzung der anzuzeigenden Verbindungen an."), 345, 375,
+          2760, 870)
+        ->setObjectName(QStringLiteral("Label1"));
+    label(this, QStringLiteral("Beginn:"), 345, 1365, 870, 225)->setObjectName(QStringLiteral("Label2"));
+    label(this, QStringLiteral("Ende:"), 345, 1785, 870, 225)->setObjectName(QStringLiteral("Label3"));
+    const auto button = [this](const QString& name, const QString& text, int l, int t) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(px(l), px(t), px(1236), px(360));
+        return b;
+    };
+    m_ok = button(QStringLiteral("Command1"), QStringLiteral("OK"), 3516, 168);
+    m_cancel = button(QStringLiteral("Command2"), QStringLiteral("Abbrechen"), 3516, 612);
+    m_delete = button(QStringLiteral("Command3"), QStringLiteral("Löschen"), 3528, 1536);
+    m_ok->setDefault(true);
+    m_delete->setEnabled(false);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, m_delete);
+    connect(m_ok, &QPushButton::clicked, this, &frmZeitraumBenutzerdefiniert::ok);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);   // also Esc
+    connect(m_delete, &QPushButton::clicked, this, &frmZeitraumBenutzerdefiniert::remove);
+
+    const bool normalFonts = m_values.fSmallFonts;   // normal-size system fonts take the first positions
+    m_frame = std::make_unique<ui::cFrame>();
+    m_start = std::make_unique<ui::CDateTimePicker32>();
+    m_end = std::make_unique<ui::CDateTimePicker32>();
+    if (normalFonts) {
+        m_frame->Create(this, 9, 5, 210, 155, QString());
+        m_start->Create(this, 72, 87, 118, 22, false);
+        m_end->Create(this, 72, 115, 118, 22, false);
+    } else {
+        m_frame->Create(this, 12, 7, 265, 193, QString());
+        m_start->Create(this, 90, 109, 145, 25, false);
+        m_end->Create(this, 90, 145, 145, 25, false);
+    }
+    m_frame->hWndFrame->lower();
+    const QString picture = QStringLiteral("ddd',' dd'.'MM.yyyy");
+    m_start->setDateTimeFormat(picture);
+    m_end->setDateTimeFormat(picture);
+    const QDate today = clock.now().date();
+    const CustomPeriod custom = m_list.customPeriod();
+    if (!custom.beginn.isValid()) {
+        m_start->setDateTimeSelected(OleDate::fromDate(today.addDays(-3)));
+    } else {
+        m_start->setDateTimeSelected(OleDate::fromDate(custom.beginn));
+        m_delete->setEnabled(true);
+    }
+    m_end->setDateTimeSelected(OleDate::fromDate(custom.ende.isValid() ? custom.ende : today));
+}
+
+frmZeitraumBenutzerdefiniert::~frmZeitraumBenutzerdefiniert() = default;
+
+void frmZeitraumBenutzerdefiniert::ok()
+{
+    const QDate start = m_start->DateTimeSelected().date();
+    const QDate end = m_end->DateTimeSelected().date();
+    if (end < start) {
+        m_boxes.warning(QStringLiteral("Das Enddatum kann nicht vor dem Beginndatum liegen!"), QString(), this);
+        m_start->SetFocus();
+        return;
+    }
+    hide();
+    const QString cs = m_values.sSectionCurrentSettings;
+    m_list.setCustomPeriod({start, end});
+    m_settings.save(cs, QStringLiteral("MyConnCustomStartDate"), dayNumber(start));
+    m_settings.save(cs, QStringLiteral("MyConnCustomStartEnd"), dayNumber(end));
+    m_list.BuildZeitraumPopupMenu();
+    m_list.WechsleVerbindungszeitraum(customPeriodCaption({start, end}, m_values.bLand));
+    accept();
+}
+
+void frmZeitraumBenutzerdefiniert::remove()
+{
+    m_list.setCustomPeriod({});
+    m_list.WechsleVerbindungszeitraum(QStringLiteral("Meine Verbindungen der letzten 7 Tage"));
+    const QString cs = m_values.sSectionCurrentSettings;
+    m_settings.deleteKey(cs, QStringLiteral("MyConnCustomStartDate"));
+    m_settings.deleteKey(cs, QStringLiteral("MyConnCustomStartEnd"));
+    // The menu without the custom entry ("Anderer Zeitraum..." stays).
+    m_list.BuildZeitraumPopupMenu();
+    accept();
+}
+
+} // namespace vantrel::app::connlist

@@ -1,0 +1,397 @@
+// The list window with a recording main window: reading and re-reading, failures,
+// the sort's refill, the period menu and the Administrator's view.
+#include "ListFixture.h"
+
+#include "connlist/ConnectionListHost.h"
+#include "connlist/ConnectionListModel.h"
+#include "connlist/frmVerbindungen.h"
+
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::app;
+using namespace vantrel::app::connlist;
+
+namespace {
+
+class FakeHost : public ConnectionListHost {
+public:
+    QMap<QString, bool> enabled, visible, checked;
+    QString panels[6];
+    QString panel4Tip;
+    QString header;
+    bool busy = false;
+    int readsStarted = 0;
+    int deferredCloses = 0;
+    int notYet = 0;
+    QMap<QString, QByteArray> keys;   // the counter's key service
+    QStringList keyRequests;
+    QMenu periods, users;
+
+    void setListToolEnabled(const QString& tool, bool on) override
+    {
+        if (tool == QLatin1String("tlAbbrechen") && on)
+            ++readsStarted;
+        enabled[tool] = on;
+    }
+    void setListToolVisible(const QString& tool, bool on) override { visible[tool] = on; }
+    void setListToolChecked(const QString& tool, bool on) override { checked[tool] = on; }
+    bool listToolEnabled(const QString& tool) const override { return enabled.value(tool); }
+    void setStatusPanel(int panel, const QString& text) override { panels[panel] = text; }
+    void setStatusPanelToolTip(int panel, const QString& tip) override
+    {
+        if (panel == 4)
+            panel4Tip = tip;
+    }
+    QString statusPanel(int panel) const override { return panels[panel]; }
+    void repaintStatusBar() override {}
+    void setBusyCursor(bool b) override { busy = b; }
+    void setListHeader(const QString& caption) override { header = caption; }
+    QMenu* periodMenu() override { return &periods; }
+    QMenu* userMenu() override { return &users; }
+    std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override
+    {
+        keyRequests << keyName;
+        if (keys.contains(keyName))
+            return keys.value(keyName);
+        *reason = QStringLiteral("kein Schlüssel");
+        return std::nullopt;
+    }
+    void showListContextMenu(bool) override {}
+    void notYetAvailable(const QString&) override { ++notYet; }
+    void deferredClose(bool) override { ++deferredCloses; }
+
+    QAction* periodAction(const QString& name) const
+    {
+        for (QAction* a : periods.actions())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    }
+};
+
+// Does `act` once the read stands in its pause at row 100 (the bar shows 99 rows).
+void atRowPause(frmVerbindungen& form, std::function<void()> act)
+{
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, &form, [timer, &form, act] {
+        if (form.prgVerbindungen()->value() < 99)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(0);
+}
+
+struct FormRig {
+    ListFixture f;
+    FakeHost host;
+    ConnectionListFlags flags;
+    sys::ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
+    sys::ScriptedMessageBoxService boxes;
+    std::unique_ptr<frmVerbindungen> form;
+
+    explicit FormRig(bool administrator = false)
+    {
+        f.values.sUrsprungsbenutzername = administrator ? QString() : QStringLiteral("Anna");
+        f.values.sSectionCurrentSettings = administrator ? QStringLiteral("CurrentSettings") : QStringLiteral("Anna_CurrentSettings");
+        f.values.sSectionOptions = administrator ? QStringLiteral("Options") : QStringLiteral("Anna_Options");
+    }
+    frmVerbindungen& load()
+    {
+        form = std::make_unique<frmVerbindungen>(host, flags, ConnectionListServices{*f.store, clock, boxes, f.values});
+        return *form;
+    }
+    void rows(int n)
+    {
+        auto d = f.connections();
+        d.beginTrans();
+        for (int i = 0; i < n; ++i)
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Einheiten) VALUES (?, ?, ?, ?, 1)"),
+                      {OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(600 * i)),
+                       OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(600 * i + 60 + i)),
+                       std::int64_t(60 + i), Currency::fromRaw(100 * (i % 7))});
+        d.commitTrans();
+    }
+};
+
+} // namespace
+
+TEST(ConnectionListForm, LoadsWithTheDefaultColumnsAndReadsTheList)
+{
+    FormRig rig;
+    rig.rows(3);
+    frmVerbindungen& form = rig.load();
+    EXPECT_EQ(form.model().columns(), QStringList({"DAT", "BEG", "END", "DUR", "UNT", "EUR", "ISP", "DST", "DTC", "CAT"}));
+    EXPECT_EQ(form.Liste()->horizontalHeader()->sectionSize(3), 190);
+    EXPECT_EQ(form.query().sortierungSQL, " ORDER BY Beginn DESC");
+    EXPECT_EQ(form.Verbindungsanzahl(), 0);   // the load reads nothing
+
+    form.VerbindungenEinlesen();
+    EXPECT_EQ(form.Verbindungsanzahl(), 3);
+    EXPECT_EQ(rig.host.panels[1], "3 Verbindungen");
+    EXPECT_EQ(rig.host.panels[5], "3 Tarifeinheiten");
+    EXPECT_EQ(form.model().text(0, 1), "00:20:00");   // newest first
+    EXPECT_EQ(form.sortArrowColumn(), 0);
+    EXPECT_TRUE(form.sortArrowDescending());
+    EXPECT_EQ(form.model().selectedColumn(), 0);
+    EXPECT_TRUE(rig.host.enabled.value("tlEntfernen"));
+    EXPECT_FALSE(rig.host.enabled.value("tlAbbrechen"));
+    EXPECT_FALSE(rig.host.busy);
+    EXPECT_FALSE(rig.flags.fWirdEingelesen);
+    EXPECT_TRUE(form.Liste()->isVisibleTo(&form));
+    EXPECT_EQ(form.animation(), nullptr);
+
+    rig.f.connections().execute(QStringLiteral("DELETE * FROM Verbindungen"));
+    form.VerbindungenEinlesen();
+    EXPECT_EQ(rig.host.panels[1], "Keine Verbindungen vorhanden");
+    EXPECT_EQ(rig.host.panels[2], "");
+    EXPECT_FALSE(rig.host.enabled.value("tlEntfernen"));
+    EXPECT_EQ(form.sortArrowColumn(), -1);
+
+    // Unloading stores the columns as shown, dragged order included.
+    form.Liste()->horizontalHeader()->moveSection(3, 0);
+    form.Liste()->horizontalHeader()->resizeSection(3, 222);
+    form.unload();
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "ConnectionListColumns"), "-DUR-DAT-BEG-END-UNT-EUR-ISP-DST-DTC-CAT");
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "ConnectionListColumnWidth_Dauer"), "222");
+}
+
+TEST(ConnectionListForm, ARefreshDuringAReadAbortsItAndReadsOnceMore)
+{
+    FormRig rig;
+    rig.rows(250);
+    frmVerbindungen& form = rig.load();
+    int startedWhileReading = 0;
+    atRowPause(form, [&] {
+        if (rig.flags.fWirdEingelesen)
+            ++startedWhileReading;
+        form.VerbindungenEinlesen();
+    });
+    form.VerbindungenEinlesen();
+    EXPECT_EQ(startedWhileReading, 1);
+    EXPECT_EQ(rig.host.readsStarted, 2);   // one after the other, never one inside the other
+    EXPECT_EQ(form.Verbindungsanzahl(), 250);
+    EXPECT_FALSE(rig.flags.fEinlesenAbgebrochen);
+    EXPECT_FALSE(rig.flags.fWirdEingelesen);
+}
+
+TEST(ConnectionListForm, AbortThenSortReadsAgainAndAsksWhenAbortedOnceMore)
+{
+    FormRig rig;
+    rig.rows(250);
+    frmVerbindungen& form = rig.load();
+    atRowPause(form, [&] { rig.flags.fEinlesenAbgebrochen = true; });   // tlAbbrechen
+    form.VerbindungenEinlesen();
+    EXPECT_EQ(form.Verbindungsanzahl(), 99);
+    EXPECT_TRUE(rig.flags.fEinlesenAbgebrochen);
+    EXPECT_EQ(rig.host.panels[1], "99 Verbindungen");
+
+    // The header click reads again at once; aborted once more, the question; No leaves it.
+    atRowPause(form, [&] { rig.flags.fEinlesenAbgebrochen = true; });
+    rig.boxes.answers = {sys::MessageBoxService::Answer::No};
+    form.Liste_ColumnClick(form.model().columnOf("DUR"));
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_TRUE(rig.boxes.shown[0].text.startsWith("Das Einlesen der Verbindungen wurde abgebrochen!"));
+    EXPECT_EQ(form.query().sortierSpalte, "DAT");
+
+    // Not aborted: the list is whole and sorted by the click.
+    form.Liste_ColumnClick(form.model().columnOf("DUR"));
+    EXPECT_EQ(form.Verbindungsanzahl(), 250);
+    EXPECT_EQ(form.query().sortierungSQL, " ORDER BY Dauer");
+    EXPECT_EQ(form.model().text(0, form.model().columnOf("SEC") < 0 ? 1 : 0), "00:00:00");
+    EXPECT_EQ(form.sortArrowColumn(), form.model().columnOf("DUR"));
+    EXPECT_FALSE(form.sortArrowDescending());
+}
+
+TEST(ConnectionListForm, SortRefillsInPlaceAndReadsAgainWhenTheDatabaseChanged)
+{
+    FormRig rig;
+    rig.rows(5);
+    frmVerbindungen& form = rig.load();
+    form.VerbindungenEinlesen();
+    const int eur = form.model().columnOf("EUR");
+    form.Liste()->selectRow(1);
+    const int readsBefore = rig.host.readsStarted;
+    form.Liste_ColumnClick(eur);   // ascending by fee
+    EXPECT_EQ(rig.host.readsStarted, readsBefore);   // refilled, not read
+    EXPECT_EQ(form.model().text(0, eur), "0,00 €");
+    EXPECT_EQ(form.model().text(4, eur), "0,04 €");
+    EXPECT_EQ(form.Liste()->selectionModel()->selectedRows().value(0).row(), 1);   // selection by position
+    EXPECT_EQ(rig.host.panels[1], "5 Verbindungen");   // panel 1 put back
+
+    // The counter stored a connection meanwhile: the sort reads the list again.
+    rig.f.connection(QDateTime(QDate(2026, 12, 16), QTime(8, 0)), 30, 99);
+    form.Liste_ColumnClick(eur);
+    EXPECT_EQ(rig.host.readsStarted, readsBefore + 1);
+    EXPECT_EQ(form.Verbindungsanzahl(), 6);
+    EXPECT_EQ(rig.host.panels[1], "6 Verbindungen");
+    EXPECT_EQ(form.model().text(0, eur), "0,99 €");   // descending now
+    EXPECT_EQ(form.sortArrowColumn(), eur);
+
+    // The comment column is sorted by the list itself; the values travel with their rows.
+    rig.f.connections().execute(QStringLiteral("UPDATE Verbindungen SET Kommentar = \"K\" & Dauer"));
+    form.VerbindungenEinlesen();
+    form.BuildColumns(QStringLiteral("-DAT-COM-SEC"));
+    form.VerbindungenEinlesen();
+    form.Liste_ColumnClick(1);
+    EXPECT_EQ(form.model().text(0, 1), "K30");
+    EXPECT_EQ(form.model().text(0, 2), "30");
+    form.Liste_ColumnClick(1);
+    EXPECT_EQ(form.model().text(0, 1), "K64");
+    EXPECT_EQ(form.model().text(0, 2), "64");
+    EXPECT_EQ(form.query().sortierungSQL, " ORDER BY Gebühren DESC");
+}
+
+TEST(ConnectionListForm, FailedAndMissingReadsAreReportedAndTheReadingStateIsReset)
+{
+    FormRig rig;
+    rig.f.values.databaseKey = QByteArrayLiteral("falsch-falsch-falsch-falsch-1234");
+    frmVerbindungen& form = rig.load();
+    form.VerbindungenEinlesen();
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_EQ(rig.boxes.shown[0].icon, sys::MessageBoxService::Icon::Warning);
+    EXPECT_TRUE(rig.boxes.shown[0].text.contains("Fehler 3031")) << rig.boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(rig.flags.fWirdEingelesen);
+    EXPECT_FALSE(rig.host.enabled.value("tlAbbrechen"));
+    EXPECT_FALSE(rig.host.busy);
+    EXPECT_EQ(rig.host.deferredCloses, 0);
+    EXPECT_TRUE(form.Liste()->isVisibleTo(&form));
+
+    FormRig missing;
+    missing.f.values.sDatenordner = missing.f.folder + "fehlt/";
+    frmVerbindungen& list = missing.load();
+    list.VerbindungenEinlesen();
+    ASSERT_EQ(missing.boxes.shown.size(), 1);
+    EXPECT_EQ(missing.boxes.shown[0].icon, sys::MessageBoxService::Icon::Critical);
+    EXPECT_TRUE(missing.boxes.shown[0].text.contains("im Ordner " + missing.f.folder + "fehlt/ befindet."));
+    EXPECT_FALSE(missing.flags.fWirdEingelesen);
+    EXPECT_EQ(missing.host.deferredCloses, 0);   // the program goes on
+    EXPECT_EQ(missing.host.panels[1], "Keine Verbindungen vorhanden");
+}
+
+TEST(ConnectionListForm, CloseRequestDuringAReadClosesWhenTheReadEnds)
+{
+    FormRig rig;
+    rig.rows(150);
+    frmVerbindungen& form = rig.load();
+    atRowPause(form, [&] {
+        // What the main window's close request does while the list reads.
+        rig.flags.fEinlesenAbgebrochen = rig.flags.fJetztSchliessen = rig.flags.fJetztVNBeenden = true;
+    });
+    form.VerbindungenEinlesen();
+    EXPECT_EQ(rig.host.deferredCloses, 1);
+    EXPECT_FALSE(rig.flags.fWirdEingelesen);
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "ConnectionListColumns"), "-DAT-BEG-END-DUR-UNT-EUR-ISP-DST-DTC-CAT");
+}
+
+TEST(ConnectionListForm, PeriodMenuSwitchesAndTheCustomEntryStoresItsCaption)
+{
+    FormRig rig;
+    rig.f.connection(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    rig.f.connection(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+    frmVerbindungen& form = rig.load();
+    EXPECT_EQ(rig.host.periods.actions().size(), 18);   // a user's menu has no user submenu
+    QAction* today = rig.host.periodAction("tlVerbindungszeitraum3");
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->text(), "Meine Verbindungen von heute");
+    today->trigger();
+    EXPECT_EQ(form.Verbindungsanzahl(), 1);
+    EXPECT_EQ(rig.host.header, "Meine Verbindungen von heute");
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "MyConnTimeframe"), "Meine Verbindungen von heute");
+    const int reads = rig.host.readsStarted;
+    form.WechsleVerbindungszeitraum("Meine Verbindungen von heute");
+    EXPECT_EQ(rig.host.readsStarted, reads);   // the period shown: nothing happens
+
+    // A defined custom period: its own entry, which stores its caption.
+    rig.f.store->save("Anna_CurrentSettings", "MyConnCustomStartDate", QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 11, 30))));
+    rig.f.store->save("Anna_CurrentSettings", "MyConnCustomStartEnd", QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 1))));
+    form.BuildZeitraumPopupMenu();
+    ASSERT_EQ(rig.host.periods.actions().size(), 19);
+    QAction* custom = rig.host.periodAction("tlVerbindungszeitraum18");
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->text(), "Meine Verbindungen vom 30. Nov. bis 1. Dez.");
+    custom->trigger();
+    EXPECT_EQ(form.Verbindungsanzahl(), 1);
+    EXPECT_EQ(rig.host.header, "Meine Verbindungen vom 30. Nov. bis 1. Dez.");
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "MyConnTimeframe"), "Meine Verbindungen vom 30. Nov. bis 1. Dez.");
+    EXPECT_EQ(rig.host.periodAction("tlVerbindungszeitraum19")->toolTip(), "Anderer Zeitraum");
+
+    // A user cannot switch to another user's database.
+    form.ChangeUserView("Klaus");
+    EXPECT_EQ(form.AnsichtBenutzer(), "Anna");
+    EXPECT_TRUE(rig.host.keyRequests.isEmpty());
+}
+
+TEST(ConnectionListForm, AdministratorViewsAnotherUserThroughTheKeyService)
+{
+    FormRig rig(true);
+    rig.f.connection(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    // The user database with Klaus, whose data folder holds his own database.
+    const QByteArray installationKey = userdb::UserDatabase::installationKey(*rig.f.store);
+    ASSERT_TRUE(userdb::UserDatabase::BuildUserDB(rig.f.values.sBenutzerDB, installationKey));
+    const QString klausFolder = rig.f.folder + "Klaus/";
+    const QString goneFolder = rig.f.folder + "Gone/";
+    QDir().mkpath(klausFolder);
+    QByteArray klausKey, goneKey;
+    {
+        auto db = userdb::UserDatabase::open(rig.f.values.sBenutzerDB, installationKey);
+        userdb::UserKeys keys(db, installationKey, 1000);
+        klausKey = keys.createUser({"Klaus", "Klaus", klausFolder, QString(), "geheim", OleDate()});
+        goneKey = keys.createUser({"Gerd", "Gerd", goneFolder, QString(), QString(), OleDate()});
+    }
+    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(klausFolder + "Vantrel530.mdb", klausKey, conndb::Germany, false).failed);
+    {
+        auto d = db::Database::open(klausFolder + "Vantrel530.mdb", {}, klausKey);
+        for (int i = 0; i < 2; ++i)
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer) VALUES (?, ?, 60)"),
+                      {OleDate::fromDateTime(QDateTime(QDate(2026, 12, 2 + i), QTime(9, 0))),
+                       OleDate::fromDateTime(QDateTime(QDate(2026, 12, 2 + i), QTime(9, 1)))});
+    }
+    rig.host.keys.insert("Klaus", klausKey);
+    rig.host.keys.insert("Gerd", goneKey);
+
+    frmVerbindungen& form = rig.load();
+    ASSERT_TRUE(rig.host.periodAction("tlBenutzerauswahl") || !rig.host.periods.actions().isEmpty());
+    EXPECT_EQ(rig.host.periods.actions().first()->text(), "Benutzer");
+    QStringList userCaptions;
+    for (QAction* a : rig.host.users.actions())
+        userCaptions << a->text();
+    EXPECT_EQ(userCaptions, QStringList({"Meine Verbindungen", "Gerds Verbindungen", "Klaus' Verbindungen"}));
+
+    form.WechsleVerbindungszeitraum("Alle meine Verbindungen");
+    EXPECT_EQ(form.Verbindungsanzahl(), 1);
+    rig.host.users.actions().at(2)->trigger();
+    EXPECT_EQ(rig.host.keyRequests, QStringList({"Klaus"}));
+    EXPECT_EQ(form.AnsichtBenutzer(), "Klaus");
+    EXPECT_EQ(form.Verbindungsanzahl(), 2);
+    EXPECT_EQ(rig.host.header, "Klaus' sämtliche Verbindungen");
+    EXPECT_EQ(rig.host.periodAction("tlVerbindungszeitraum3")->text(), "Klaus' Verbindungen von heute");
+
+    // Gerd's folder has no database: the path tried is named and the own list comes back.
+    form.ChangeUserView("Gerd");
+    ASSERT_FALSE(rig.boxes.shown.isEmpty());
+    EXPECT_TRUE(rig.boxes.shown.last().text.contains(goneFolder));
+    EXPECT_EQ(form.AnsichtBenutzer(), "");
+    EXPECT_EQ(form.Verbindungsanzahl(), 1);
+    EXPECT_EQ(rig.host.header, "Alle meine Verbindungen");
+
+    // Without a key from the service the view stays.
+    rig.host.keys.clear();
+    form.ChangeUserView("Klaus");
+    EXPECT_EQ(form.AnsichtBenutzer(), "");
+    EXPECT_TRUE(rig.boxes.shown.last().text.contains("kein Schlüssel"));
+}

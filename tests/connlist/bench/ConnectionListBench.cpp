@@ -1,0 +1,139 @@
+// Reading and showing 100,000 connections: the read alone, and the whole list
+// window from the call to a filled, painted list.
+#include "connlist/ConnectionListHost.h"
+#include "connlist/ConnectionListModel.h"
+#include "connlist/ConnectionListReader.h"
+#include "connlist/frmVerbindungen.h"
+#include "shell/LogOnValues.h"
+
+#include "conndb/ConnectionDatabase.h"
+#include "db/Database.h"
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "types/OleDate.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vantrel;
+using namespace vantrel::app;
+using namespace vantrel::app::connlist;
+
+namespace {
+
+struct BenchData {
+    QTemporaryDir dir;
+    QString folder;
+    QByteArray key = QByteArrayLiteral("0123456789abcdef0123456789abcdef");
+    std::unique_ptr<settings::SettingsStore> store;
+    LogOnValues values;
+
+    BenchData()
+    {
+        folder = dir.path() + QLatin1Char('/');
+        store = std::make_unique<settings::SettingsStore>(folder + QStringLiteral("Vantrel.ini"));
+        values.sDatenordner = folder;
+        values.databaseKey = key;
+        values.sSectionCurrentSettings = QStringLiteral("CurrentSettings");
+        values.sSectionOptions = QStringLiteral("Options");
+        values.sWaehrung = QStringLiteral("€");
+        values.sUrsprungsbenutzername = QStringLiteral("Anna");
+        conndb::ConnectionDatabase::BuildNewDB(folder + QStringLiteral("Vantrel530.mdb"), key, conndb::Germany, false);
+        auto d = db::Database::open(folder + QStringLiteral("Vantrel530.mdb"), {}, key);
+        d.beginTrans();
+        const QDateTime start(QDate(2026, 12, 17), QTime(23, 50));
+        for (int i = 0; i < 100000; ++i) {
+            const QDateTime b = start.addSecs(-600LL * i);
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, DauerStr, Einheiten, Gebühren, "
+                                     "DatenGesamt, Provider, Verbindung, Kategorien) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(300)), 300,
+                       QStringLiteral("5 Minuten"), 5, Currency::fromRaw(1234), std::int64_t(1048576),
+                       QStringLiteral("Flat"), QStringLiteral("DSL"), QStringLiteral("Arbeit")});
+        }
+        d.commitTrans();
+    }
+};
+
+BenchData& data()
+{
+    static BenchData d;
+    return d;
+}
+
+struct NoEvents : ReadEvents {
+    void started(int) override {}
+    void progress(int) override {}
+    void pause() override {}
+    void euroNotice() override {}
+};
+
+struct BenchHost : ConnectionListHost {
+    QMenu periods, users;
+    void setListToolEnabled(const QString&, bool) override {}
+    void setListToolVisible(const QString&, bool) override {}
+    void setListToolChecked(const QString&, bool) override {}
+    bool listToolEnabled(const QString&) const override { return true; }
+    void setStatusPanel(int, const QString&) override {}
+    void setStatusPanelToolTip(int, const QString&) override {}
+    QString statusPanel(int) const override { return {}; }
+    void repaintStatusBar() override {}
+    void setBusyCursor(bool) override {}
+    void setListHeader(const QString&) override {}
+    QMenu* periodMenu() override { return &periods; }
+    QMenu* userMenu() override { return &users; }
+    std::optional<QByteArray> databaseKeyOf(const QString&, QString*) override { return std::nullopt; }
+    void showListContextMenu(bool) override {}
+    void notYetAvailable(const QString&) override {}
+    void deferredClose(bool) override {}
+};
+
+void BM_ReadConnectionList(benchmark::State& state)
+{
+    BenchData& d = data();
+    for (auto _ : state) {
+        bool abort = false;
+        NoEvents events;
+        const ReadResult r = readConnectionList({d.folder, d.key},
+                                                QString::fromLatin1(kBaseQuery) + QStringLiteral(" ORDER BY Beginn DESC"),
+                                                true, abort, events);
+        if (r.rows.size() != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_ReadConnectionList)->Unit(benchmark::kMillisecond);
+
+// The window's whole read: progress, pauses, model, status texts and the first paint.
+void BM_FilledListWindow(benchmark::State& state)
+{
+    BenchData& d = data();
+    BenchHost host;
+    ConnectionListFlags flags;
+    sys::ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(23, 55)));
+    sys::ScriptedMessageBoxService boxes;
+    frmVerbindungen form(host, flags, ConnectionListServices{*d.store, clock, boxes, d.values});
+    form.resize(900, 600);
+    form.show();
+    for (auto _ : state) {
+        form.VerbindungenEinlesen();
+        form.Liste()->viewport()->repaint();
+        if (form.Verbindungsanzahl() != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_FilledListWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
