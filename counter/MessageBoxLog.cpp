@@ -53,6 +53,11 @@ sys::MessageBoxService::Answer MessageBoxLog::questionYesNoCancel(const QString&
     return Answer::Cancel;
 }
 
+sys::MessageBoxService::Answer MessageBoxLog::questionOkCancel(const QString& text, const QString&, Icon, QWidget*)
+{
+    return okCancel(text) ? Answer::Ok : Answer::Cancel;
+}
+
 bool MessageBoxLog::okCancel(const QString& text)
 {
     append(QStringLiteral("okcancel"), text);

@@ -25,7 +25,9 @@ public:
                          bool defaultNo = false, QWidget* parent = nullptr) override;
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                                QWidget* parent = nullptr) override;
-    // Warning with OK and Cancel (not part of the shared service).
+    Answer questionOkCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Information,
+                            QWidget* parent = nullptr) override;
+    // Warning with OK and Cancel.
     bool okCancel(const QString& text);
 
 private:

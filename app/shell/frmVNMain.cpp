@@ -2,6 +2,7 @@
 
 #include "../areas/AreaPlaceholder.h"
 #include "../connlist/frmVerbindungen.h"
+#include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
@@ -626,7 +627,20 @@ void frmVNMain::notYetAvailable(const QString& tool)
 
 void frmVNMain::showDialerWarningOptions()
 {
-    notYetAvailable(QStringLiteral("tlDialerWarnung"));
+    frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
+}
+
+std::optional<QString> frmVNMain::probeCapi()
+{
+    return CapiProbe::run(m_services.launcher);
+}
+
+void frmVNMain::openHelp(const QString& topic)
+{
+    Q_UNUSED(topic);
+    // The help files are not part of this installation.
+    m_services.boxes.information(QStringLiteral("Die Vantrel-Hilfe ist nicht installiert."), QStringLiteral("Mein Vantrel"),
+                                 this);
 }
 
 void frmVNMain::showAutoVerbinden()

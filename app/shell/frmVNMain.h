@@ -2,6 +2,7 @@
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
 #include "../connlist/frmVerbindungen.h"
+#include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "ClientLayout.h"
@@ -59,7 +60,8 @@ class StartPageBuilder;
 
 struct StartPageEnvironment;
 
-class frmVNMain : public QWidget, public ShellPort, public StartPageHost, public connlist::ConnectionListHost {
+class frmVNMain : public QWidget, public ShellPort, public StartPageHost, public DialerWarningHost,
+                  public connlist::ConnectionListHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -127,6 +129,11 @@ public:
     void setToolEnabled(const QString& tool, bool enabled) override;
     bool toolEnabled(const QString& tool) const override;
     void setStatusText(const QString& text) override;
+
+    // DialerWarningHost
+    void sendToCounter(const QString& command) override { SendVNMessage(command); }
+    std::optional<QString> probeCapi() override;
+    void openHelp(const QString& topic) override;
 
     // ShellPort
     QString activeArea() const override { return m_sActiveArea; }

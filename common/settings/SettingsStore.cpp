@@ -279,6 +279,21 @@ QString joinList(const QStringList& names)
     return out;
 }
 
+QStringList splitDialerWhitelist(const QString& value)
+{
+    QStringList pieces = value.split(u'x');
+    pieces.removeLast();
+    return pieces;
+}
+
+QString joinDialerWhitelist(const QStringList& entries)
+{
+    QString out;
+    for (const QString& e : entries)
+        out += e + u'x';
+    return out;
+}
+
 bool listContains(const QString& value, const QString& name)
 {
     return splitList(value).contains(name);

@@ -75,6 +75,12 @@ inline constexpr const char* kListTerminator = "*#+";
 // (the option pages write True/False); anything else, empty included, is off.
 bool switchOn(const QString& value);
 
+// The dialer exceptions (DialerWarningWhitelist): every entry followed by a
+// lower-case "x". Reading drops the rest after the last "x" (no finished entry);
+// an empty entry between two "x" stays.
+QStringList splitDialerWhitelist(const QString& value);
+QString joinDialerWhitelist(const QStringList& entries);
+
 // "A*#+B*#+" → {"A", "B"}. A trailing rest without terminator counts as a name;
 // empty names are dropped.
 QStringList splitList(const QString& value);

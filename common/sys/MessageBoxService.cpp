@@ -87,6 +87,14 @@ MessageBoxService::Answer QtMessageBoxService::questionYesNoCancel(const QString
     return Answer::Cancel;
 }
 
+MessageBoxService::Answer QtMessageBoxService::questionOkCancel(const QString& text, const QString& title, Icon icon,
+                                                                QWidget* parent)
+{
+    const auto rc = run(icon, text, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel,
+                        parent);
+    return rc == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
 QtMessageBoxService& QtMessageBoxService::instance()
 {
     static QtMessageBoxService service;

@@ -23,6 +23,9 @@ public:
     // Yes / No / Cancel; closing the box answers Cancel.
     virtual Answer questionYesNoCancel(const QString& text, const QString& title = QString(),
                                        Icon icon = Icon::Question, QWidget* parent = nullptr) = 0;
+    // OK / Cancel; closing the box answers Cancel.
+    virtual Answer questionOkCancel(const QString& text, const QString& title = QString(),
+                                    Icon icon = Icon::Information, QWidget* parent = nullptr) = 0;
 };
 
 // QMessageBox with German buttons ("Ja", "Nein", "Abbrechen", "OK"); the title
@@ -36,6 +39,8 @@ public:
                          bool defaultNo = false, QWidget* parent = nullptr) override;
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                                QWidget* parent = nullptr) override;
+    Answer questionOkCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Information,
+                            QWidget* parent = nullptr) override;
     static QtMessageBoxService& instance();
 };
 
@@ -70,6 +75,12 @@ public:
     }
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                                QWidget* = nullptr) override
+    {
+        shown.append({icon, text, title, true});
+        return next(Answer::Cancel);
+    }
+    Answer questionOkCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Information,
+                            QWidget* = nullptr) override
     {
         shown.append({icon, text, title, true});
         return next(Answer::Cancel);

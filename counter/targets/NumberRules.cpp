@@ -2,6 +2,7 @@
 
 #include "ras/RasBackend.h"
 #include "ras/RasTypes.h"
+#include "settings/SettingsStore.h"
 
 namespace vantrel::targets {
 
@@ -136,9 +137,7 @@ bool likeMatch(const QString& value, const QString& pattern)
 
 QStringList whitelistPatterns(const QString& whitelist)
 {
-    QStringList pieces = whitelist.split(u'x');
-    pieces.removeLast();   // the rest after the last "x" is no finished entry
-    return pieces;
+    return settings::splitDialerWhitelist(whitelist);
 }
 
 bool whitelistExempts(const QString& whitelist, const QString& number)
