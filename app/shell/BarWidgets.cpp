@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBox>
@@ -214,6 +215,32 @@ bool DataBar::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+DataBarEdge::DataBarEdge(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bdOutlookBarEdge"));
+    setCursor(Qt::SizeHorCursor);
+}
+
+void DataBarEdge::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_grab = int(event->position().x());
+}
+
+void DataBarEdge::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_grab >= 0 && parentWidget())
+        emit dragged(int(mapTo(parentWidget(), event->position().toPoint()).x()) - m_grab);
+}
+
+void DataBarEdge::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_grab >= 0) {
+        m_grab = -1;
+        emit released();
+    }
 }
 
 } // namespace vantrel::app

@@ -67,4 +67,24 @@ private:
     QList<QWidget*> m_pageWidgets;
 };
 
+// The data bar's right edge: dragging it sets the bar's width (the band's own
+// resize). Reports the wanted right edge in the main window's coordinates.
+class DataBarEdge : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataBarEdge(QWidget* parent = nullptr);
+
+signals:
+    void dragged(int rightEdge);
+    void released();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_grab = -1;   // where in the edge the press was, -1 when not dragging
+};
+
 } // namespace vantrel::app

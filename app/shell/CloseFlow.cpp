@@ -2,6 +2,8 @@
 
 #include "LogOnValues.h"
 
+#include <algorithm>
+
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 
@@ -47,6 +49,20 @@ WindowPlacement WindowPlacement::load(const settings::SettingsStore& settings, c
                     get("MyConnHeight", "8000"));
     p.maximized = get("MyConnMaximized", "0") != 0;
     return p;
+}
+
+QRect placeFrameOnScreen(const QRect& frame, const QRect& available, const QSize& minimum)
+{
+    if (!available.isValid())
+        return frame;
+    const QSize size(std::max(minimum.width(), std::min(frame.width(), available.width())),
+                     std::max(minimum.height(), std::min(frame.height(), available.height())));
+    // Right and bottom first, so that a frame larger than the area keeps its top left edge on it.
+    int x = std::min(frame.x(), available.x() + available.width() - size.width());
+    int y = std::min(frame.y(), available.y() + available.height() - size.height());
+    x = std::max(x, available.x());
+    y = std::max(y, available.y());
+    return QRect(QPoint(x, y), size);
 }
 
 void storeWindowPlacement(settings::SettingsStore& settings, const QString& section, bool minimized, bool maximized,

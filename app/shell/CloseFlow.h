@@ -27,6 +27,11 @@ struct WindowPlacement {
     bool maximized = false;
     static WindowPlacement load(const settings::SettingsStore& settings, const QString& sectionCurrentSettings);
 };
+// Where the window's frame goes on a screen's free area: no larger than the area
+// (but not below `minimum`), and moved in so that it lies wholly on it; a frame
+// that fits stays where it is.
+QRect placeFrameOnScreen(const QRect& frame, const QRect& available, const QSize& minimum);
+
 // Stores it: a minimised window stores nothing; a maximised one only
 // MyConnMaximized "1"; a normal one "0" and its rectangle.
 void storeWindowPlacement(settings::SettingsStore& settings, const QString& sectionCurrentSettings, bool minimized,

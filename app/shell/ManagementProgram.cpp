@@ -3,6 +3,7 @@
 #include "ManagementCommandLine.h"
 #include "frmVNMain.h"
 
+#include "format/SystemLook.h"
 #include "ipc/MessageLinker.h"
 
 #include <QFont>
@@ -67,7 +68,9 @@ int ManagementProgram::start(const QStringList& arguments)
     // The font actually matched, not the one asked for (fontconfig substitutes).
     values.fTahoma = QFontInfo(QFont(QStringLiteral("Tahoma"))).family().toUpper() == QLatin1String("TAHOMA");
     m_window = std::make_unique<frmVNMain>(
-        values, MainWindowServices{m_services.settings, m_services.clock, m_services.boxes, m_services.launcher},
+        values,
+        MainWindowServices{.settings = m_services.settings, .clock = m_services.clock, .boxes = m_services.boxes,
+                           .launcher = m_services.launcher, .clearTypeEnabled = format::IsClearTypeEnabled()},
         m_appBox.get(), commandLine->handle);
     // A second start of the counter raises this window through its box.
     QObject::connect(m_mainBox.get(), &ipc::MessageLinker::textReceived, m_window.get(), [w = m_window.get()]() {

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QFileInfo>
 #include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,6 +137,8 @@ void frmVNMain::buildBars()
     m_addressBar->hide();
 
     m_dataBar = new DataBar(m_tools, this);
+    m_dataBarEdge = new DataBarEdge(this);
+    connect(m_dataBarEdge, &DataBarEdge::dragged, this, &frmVNMain::dataBarDragged);
 
     m_header = new AreaHeader(this);
     m_header->activeArea = [this] { return m_sActiveArea; };
@@ -228,14 +232,27 @@ void frmVNMain::load()
 {
     // No flicker while the start builds the window; the first area releases it.
     setUpdatesEnabled(false);
+    // The stored rectangle is the window's frame; all of it goes on the screen.
     const WindowPlacement placement = WindowPlacement::load(m_services.settings, m_values.sSectionCurrentSettings);
-    setGeometry(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
-                std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
-                std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    const QRect stored(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
+                       std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
+                       std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    const QScreen* screen = QGuiApplication::screenAt(stored.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    m_wantedFrame = placeFrameOnScreen(stored, screen ? screen->availableGeometry() : QRect(), minimumSize());
+    move(m_wantedFrame.topLeft());
+    resize(m_wantedFrame.size());
     // The XP profile's delete picture (step 3 of the start), before the pictures are loaded.
     if (m_values.iOSKind == 5)
         setXpDeletePictures(m_tools);
     setUpBars();
+    // 6: with sub-pixel smoothing the header hint is set in Tahoma.
+    if (m_services.clearTypeEnabled) {
+        QFont hint = m_header->lblClickHint()->font();
+        hint.setFamily(QStringLiteral("Tahoma"));
+        m_header->lblClickHint()->setFont(hint);
+    }
     m_dispatcher->activateArea(QStringLiteral("Vantrel-Startseite"));
     setUpdatesEnabled(true);
     m_clock->start();
@@ -517,6 +534,16 @@ void frmVNMain::startPageRefresh()
 void frmVNMain::BuildVantrelHeuteFile()
 {
     const std::optional<StartPageFigures> figures = m_startPage->BuildVantrelHeuteFile();
+    // A page that could not be built or written is told once; the old page stays.
+    if (!figures && m_startPage->lastError() != m_lastPageError) {
+        m_lastPageError = m_startPage->lastError();
+        const QString text = QStringLiteral("Die Startseite konnte nicht aktualisiert werden:\n")
+            + QDir::toNativeSeparators(m_startPage->environment().pagePath) + QStringLiteral("\n") + m_lastPageError;
+        // After the work in hand (the start announces itself to the counter first).
+        QTimer::singleShot(0, this, [this, text] { m_services.boxes.warning(text, QStringLiteral("Mein Vantrel"), this); });
+    } else if (figures) {
+        m_lastPageError.clear();
+    }
     if (m_browser && figures) {
         StartPageLinks& links = m_browser->links();
         if (figures->targetCount > 0)
@@ -559,8 +586,17 @@ bool frmVNMain::bandOpen(const QString& band)
 void frmVNMain::showAnpassen()
 {
     AnpassenHost host;
-    host.AnpassenSymbolleiste = [this](bool on) { AnpassenSymbolleiste(m_tools, on); };
-    host.AnpassenOutlookBar = [this](bool on) { AnpassenOutlookBar(m_tools, on); };
+    // The tool bar's and the data bar's sizes follow their captions: bands and area anew.
+    host.AnpassenSymbolleiste = [this](bool on) {
+        AnpassenSymbolleiste(m_tools, on);
+        placeBands();
+        recalcClientLayout();
+    };
+    host.AnpassenOutlookBar = [this](bool on) {
+        AnpassenOutlookBar(m_tools, on);
+        placeBands();
+        recalcClientLayout();
+    };
     host.AddHideDataBarToolTips = [this](bool hide) { AddHideDataBarToolTips(m_tools, hide); };
     host.setAdressleisteAnzeigen = [this](bool on) {
         m_values.fAdressleisteAnzeigen = on;
@@ -743,7 +779,7 @@ LayoutInput frmVNMain::layoutInput() const
     in.smallFonts = m_values.fSmallFonts;
     in.menubarHeight = pixelsToTwips(m_menuBar->height());
     in.toolbarHeight = pixelsToTwips(m_toolBar->height());
-    in.adressbarHeight = m_addressBar->isVisible() ? pixelsToTwips(m_addressBar->height()) : 0;
+    in.adressbarHeight = m_addressBar->isVisibleTo(this) ? pixelsToTwips(m_addressBar->height()) : 0;
     in.outlookWidth = pixelsToTwips(m_dataBar->width());
     in.outlookHeight = pixelsToTwips(m_dataBar->height());
     in.statusBarHeight = pixelsToTwips(m_statusBar->height());
@@ -760,7 +796,8 @@ void frmVNMain::placeBands()
     const int toolH = m_toolBar->sizeHint().height();
     m_toolBar->setGeometry(0, menuH, w, toolH);
     int top = menuH + toolH;
-    if (m_addressBar->isVisible()) {
+    // The window itself may not be shown yet: what counts is the band's own state.
+    if (m_addressBar->isVisibleTo(this)) {
         const int addrH = m_addressBar->sizeHint().height();
         m_addressBar->setGeometry(0, top, w, addrH);
         top += addrH;
@@ -771,6 +808,19 @@ void frmVNMain::placeBands()
     // wider than the stored width allows.
     const int dataBarWidth = std::max(twipsToPixels(m_dataBarWidthTwips), m_dataBar->requiredWidth());
     m_dataBar->setGeometry(0, top, dataBarWidth, std::max(0, height() - statusH - top));
+    // The edge fills the gap between the bar and the area.
+    m_dataBarEdge->setGeometry(dataBarWidth, top, twipsToPixels(84), std::max(0, height() - statusH - top));
+    m_dataBarEdge->setVisible(m_dataBar->isVisibleTo(this));
+    m_dataBarEdge->raise();
+}
+
+void frmVNMain::dataBarDragged(int rightEdge)
+{
+    // Not narrower than the captions need, not wider than half the window.
+    const int width = std::max(m_dataBar->requiredWidth(), std::min(rightEdge, this->width() / 2));
+    m_dataBarWidthTwips = pixelsToTwips(width);
+    placeBands();
+    recalcClientLayout();
 }
 
 void frmVNMain::recalcClientLayout()
@@ -825,6 +875,30 @@ void frmVNMain::resizeEvent(QResizeEvent* event)
     recalcClientLayout();
 }
 
+void frmVNMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_framePlaced) {
+        m_framePlaced = true;
+        // The window manager adds its frame once the window is mapped.
+        QTimer::singleShot(0, this, &frmVNMain::fitFrameOnScreen);
+    }
+}
+
+void frmVNMain::fitFrameOnScreen()
+{
+    if (isMaximized() || isMinimized() || !m_wantedFrame.isValid())
+        return;
+    const QSize extra = frameGeometry().size() - size();
+    const QScreen* screen = this->screen();
+    const QRect frame(pos(), m_wantedFrame.size());
+    const QRect placed = placeFrameOnScreen(frame, screen ? screen->availableGeometry() : QRect(), minimumSize() + extra);
+    if (placed.topLeft() != pos())
+        move(placed.topLeft());
+    if (placed.size() - extra != size())
+        resize(placed.size() - extra);
+}
+
 void frmVNMain::unloadMainWindow()
 {
     m_programClose = true;
@@ -864,7 +938,7 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         m_verbindungen->unload();
     m_clock->stop();
     m_tooltipWatch->stop();
-    const QRect g = geometry();
+    const QRect g(pos(), frameGeometry().size());   // the frame, as it was placed
     storeWindowPlacement(m_services.settings, m_values.sSectionCurrentSettings, isMinimized(), isMaximized(),
                          QRect(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()),
                                pixelsToTwips(g.height())));

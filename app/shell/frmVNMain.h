@@ -38,6 +38,7 @@ class BandMenus;
 class BandToolBar;
 class CommandReceiver;
 class DataBar;
+class DataBarEdge;
 class StatusClock;
 class TooltipWatch;
 class ToolDispatcher;
@@ -50,6 +51,8 @@ struct MainWindowServices {
     UrlOpener* urls = nullptr;   // web and mail links; the desktop's opener when null
     // Dial-up entries for the start page; the Remote Access backend when empty.
     std::function<std::optional<QStringList>()> phonebook = {};
+    // The desktop smooths fonts by sub-pixels (IsClearTypeEnabled): the header hint in Tahoma.
+    bool clearTypeEnabled = false;
 };
 
 // The management program's main window: menu bar, tool bar, address bar,
@@ -180,8 +183,12 @@ public:
     void showListContextMenu(bool rowsSelected) override;
     void deferredClose(bool endProgram) override;
 
+    // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
+    void dataBarDragged(int rightEdge);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -194,6 +201,8 @@ private:
     QTextBrowser* areaBrowser() const;
     void enterConnectionList();
     void leaveConnectionList();
+    // The whole frame on the screen, at its stored size once the frame is known.
+    void fitFrameOnScreen();
 
     LogOnValues m_values;
     MainWindowServices m_services;
@@ -207,6 +216,10 @@ private:
     QWidget* m_addressBar = nullptr;
     QLineEdit* m_address = nullptr;
     DataBar* m_dataBar = nullptr;
+    DataBarEdge* m_dataBarEdge = nullptr;
+    QRect m_wantedFrame;          // pixels, from the stored placement
+    bool m_framePlaced = false;
+    QString m_lastPageError;      // the start page failure shown last
     AreaHeader* m_header = nullptr;
     QLabel* m_headerLabel = nullptr;
     QStatusBar* m_statusBar = nullptr;

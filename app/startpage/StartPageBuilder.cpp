@@ -132,18 +132,24 @@ std::optional<StartPageFigures> StartPageBuilder::BuildVantrelHeuteFile()
         return std::nullopt;
     // The old page stays until the new one is complete: write a temporary file
     // and rename it over the old one; a failed write is reported, not ignored.
-    QDir().mkpath(QFileInfo(m_env.pagePath).absolutePath());
+    // The page holds the user's fees: its folder and the file are the OS user's alone.
+    const QString folder = QFileInfo(m_env.pagePath).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(m_env.pagePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that a full disk cuts short is seen here, not committed as the page.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_lastError = file.errorString();
         return std::nullopt;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = encodeStartPage(*page);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         m_lastError = file.errorString();
         file.cancelWriting();
         return std::nullopt;
     }
+    QFile::setPermissions(m_env.pagePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return figures;
 }
 

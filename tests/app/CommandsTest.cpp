@@ -389,6 +389,25 @@ TEST(CloseFlow, DeferredCloseQuestionsAndPlacement)
     EXPECT_TRUE(p.maximized);
 }
 
+// The stored frame goes wholly onto the screen's free area.
+TEST(WindowPlacement, FrameWhollyOnTheScreen)
+{
+    const QRect screen(0, 27, 1024, 741);   // a panel above
+    const QSize minimum(620, 480);
+    const std::pair<QRect, QRect> cases[] = {
+        {QRect(13, 40, 667, 533), QRect(13, 40, 667, 533)},       // fits: stays
+        {QRect(-200, 13, 667, 533), QRect(0, 27, 667, 533)},      // left of the screen, under the panel
+        {QRect(900, 600, 667, 533), QRect(357, 235, 667, 533)},   // off to the right and below
+        {QRect(5000, 4000, 700, 500), QRect(324, 268, 700, 500)}, // a screen that is gone
+        {QRect(50, 50, 1600, 1200), QRect(0, 27, 1024, 741)},     // larger than the screen
+        {QRect(10, 30, 300, 200), QRect(10, 30, 300, 200)},       // the minimum is the window's own
+    };
+    for (const auto& [stored, placed] : cases)
+        EXPECT_EQ(placeFrameOnScreen(stored, screen, stored.width() < 620 ? QSize() : minimum), placed) << stored.x();
+    // A screen smaller than the window's minimum: the minimum wins, from the top left edge.
+    EXPECT_EQ(placeFrameOnScreen(QRect(100, 100, 700, 500), QRect(0, 0, 600, 400), minimum), QRect(0, 0, 620, 480));
+}
+
 TEST(TooltipWatch, EscHidesTheTrackingTipOnce)
 {
     sys::ManualClock clock;

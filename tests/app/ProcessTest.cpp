@@ -1,9 +1,11 @@
+#include "conndb/ConnectionDatabase.h"
 #include "ipc/MessageLinker.h"
 #include "session/SessionChannel.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -35,6 +37,10 @@ TEST(VNAppProcess, AnnouncesItselfToTheCounterAndEndsOnBeenden)
     s.ursprungsbenutzername = QStringLiteral("Anna");
     s.datenordner = test::homeDir() + QStringLiteral("/Anna/");
     s.databaseKey = QByteArray(64, 'k');
+    s.verbindungsDb = s.datenordner + QStringLiteral("Vantrel530.mdb");
+    // The counter's session always has its connection database (the start page reads it).
+    QDir().mkpath(s.datenordner);
+    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(s.verbindungsDb, s.databaseKey, conndb::Germany, false).failed);
     session::SessionAnswerer answerer([&] { return std::optional<session::SessionInfo>(s); });
     QStringList received;
     QString appHandle;

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace vantrel;
 using namespace vantrel::app;
 
@@ -279,6 +282,33 @@ TEST(AppStartPageFile, OldPageStaysWhenTheNewOneCannotBeWritten)
     EXPECT_NE(second, first);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VNHeute.htm")});
     const QByteArray& kept = second;
+
+    // The page holds the user's fees: the OS user's alone.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(path).permissions() & others, 0);
+    EXPECT_EQ(QFileInfo(dir).permissions() & others, 0);
+    EXPECT_TRUE(QFileInfo(dir).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    // The same page that cannot be written now (the file size limit cuts the
+    // write short, as a full disk would, also for root): the old page stays whole,
+    // not a page cut off where the space ended.
+    fx.connection(at(2026, 12, 17, 11, 0, 0), 900, 2250);
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 512;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool built = builder.BuildVantrelHeuteFile().has_value();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(built);
+    }
+    EXPECT_FALSE(builder.lastError().isEmpty());
+    EXPECT_EQ(readAll(path), kept);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VNHeute.htm")});
 
     // A database that cannot be read writes no page either.
     fx.values.databaseKey = QByteArrayLiteral("wrong key wrong key wrong key 00");
