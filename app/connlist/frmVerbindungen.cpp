@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -94,23 +95,29 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_picAnimation = new QWidget(this);
+    // What shows while the list reads: the clip, the count and the progress bar.
+    m_readPanel = new QWidget(this);
+    m_readPanel->setObjectName(QStringLiteral("picEinlesen"));
+    m_readPanel->hide();
+    auto* readRow = new QHBoxLayout(m_readPanel);
+    readRow->setContentsMargins(8, 16, 8, 0);
+    m_picAnimation = new QWidget(m_readPanel);
     m_picAnimation->setObjectName(QStringLiteral("picAnimation"));
-    m_picAnimation->setFixedHeight(57);
-    m_picAnimation->hide();
-    auto* readLayout = new QVBoxLayout(m_picAnimation);
-    readLayout->setContentsMargins(8, 0, 8, 0);
-    m_count = new QLabel(m_picAnimation);
+    m_picAnimation->setFixedSize(110, 57);
+    readRow->addWidget(m_picAnimation, 0, Qt::AlignTop);
+    auto* readColumn = new QVBoxLayout;
+    m_count = new QLabel(m_readPanel);
     m_count->setObjectName(QStringLiteral("lblVerbindungsanzahl"));
-    m_progress = new QProgressBar(m_picAnimation);
+    m_progress = new QProgressBar(m_readPanel);
     m_progress->setObjectName(QStringLiteral("prgVerbindungen"));
     m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(360);
     m_progress->hide();
-    readLayout->addStretch();
-    readLayout->addWidget(m_count);
-    readLayout->addWidget(m_progress);
-    readLayout->addStretch();
-    layout->addWidget(m_picAnimation);
+    readColumn->addWidget(m_count);
+    readColumn->addWidget(m_progress);
+    readColumn->addStretch();
+    readRow->addLayout(readColumn, 1);
+    layout->addWidget(m_readPanel, 1);
 
     m_model = new ConnectionListModel(this);
     m_liste = new QTableView(this);
@@ -271,7 +278,7 @@ void frmVerbindungen::readOnce()
     m_progress->reset();
     m_host.setListToolEnabled(QStringLiteral("tlAbbrechen"), true);
     m_liste->hide();
-    m_picAnimation->show();
+    m_readPanel->show();
     m_animation = std::make_unique<ui::CAnimate32>();
     m_animation->Create(m_picAnimation, clipPath(m_s.values.sAppPath), -100, 1, 300, 55);
     m_animation->AnimatePlay();
@@ -349,7 +356,7 @@ void frmVerbindungen::endOfRead(const ReadResult& result)
             SetColumnSortArrow(col, 0);
     }
     m_progress->hide();
-    m_picAnimation->hide();
+    m_readPanel->hide();
     m_liste->show();
     resetReadingDisplay();
     m_host.setListToolVisible(QStringLiteral("tlInternettarifKennzeichnen"), true);
@@ -378,7 +385,9 @@ void frmVerbindungen::SetColumnSortArrow(int position, int zustand)
     }
     m_arrowColumn = position;
     m_arrowDescending = zustand == 7;
-    header->setSortIndicator(position, m_arrowDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // Qt's header draws AscendingOrder as a downward arrow; a descending list shows
+    // the downward arrow, as the list always did.
+    header->setSortIndicator(position, m_arrowDescending ? Qt::AscendingOrder : Qt::DescendingOrder);
     header->setSortIndicatorShown(true);
 }
 

@@ -106,6 +106,7 @@ private:
     ConnectionListModel* m_model = nullptr;
     QLabel* m_count = nullptr;
     QProgressBar* m_progress = nullptr;
+    QWidget* m_readPanel = nullptr;
     QWidget* m_picAnimation = nullptr;
     std::unique_ptr<ui::CAnimate32> m_animation;
 
