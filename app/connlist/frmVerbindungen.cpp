@@ -68,8 +68,13 @@ public:
                                                   format::localeTable(m_f.m_s.values.bLand))
                              + QStringLiteral(" Verbindungen werden eingelesen..."));
     }
-    void progress(int rows) override { m_f.m_progress->setValue(rows); }
-    void pause() override { QCoreApplication::processEvents(); }
+    // The bar is drawn only when messages run, so it takes the count at each pause.
+    void progress(int rows) override { m_rows = rows; }
+    void pause() override
+    {
+        m_f.m_progress->setValue(m_rows);
+        QCoreApplication::processEvents();
+    }
     void euroNotice() override
     {
         const QString u = m_f.m_ansichtBenutzer.isEmpty() ? QStringLiteral("Administrator") : m_f.m_ansichtBenutzer;
@@ -83,6 +88,7 @@ public:
 
 private:
     frmVerbindungen& m_f;
+    int m_rows = 0;
 };
 
 frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& flags, ConnectionListServices services,
@@ -295,7 +301,7 @@ void frmVerbindungen::readOnce()
     ReadResult result;
     if (!m_flags.fJetztSchliessen)
         result = readConnectionList(m_source, m_query.text(), m_s.values.bLand < 2, m_flags.fEinlesenAbgebrochen, events);
-    endOfRead(result);
+    endOfRead(std::move(result));
 }
 
 void frmVerbindungen::resetReadingDisplay()
@@ -308,7 +314,7 @@ void frmVerbindungen::resetReadingDisplay()
     m_host.setBusyCursor(false);
 }
 
-void frmVerbindungen::endOfRead(const ReadResult& result)
+void frmVerbindungen::endOfRead(ReadResult result)
 {
     m_flags.fWirdEingelesen = false;
     if (m_flags.fJetztSchliessen) {
@@ -335,7 +341,7 @@ void frmVerbindungen::endOfRead(const ReadResult& result)
     }
     m_totals = result.totals;
     m_model->setOptions(cellOptions());
-    m_model->setRows(result.rows);
+    m_model->setRows(std::move(result.rows));
     m_gebuehrenSummeText = feeTotalText(m_totals, format::ProgramValues(cellOptions().values));
     m_dauerSummeText = durationInWords(m_totals.duration);
     const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
@@ -463,7 +469,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
         m_host.repaintStatusBar();
         m_liste->setCursor(Qt::WaitCursor);
         // 7, 8: the records again in the new order, written over the rows by position.
-        const ReadResult refill = refillConnectionList(m_source, m_query.text());
+        ReadResult refill = refillConnectionList(m_source, m_query.text());
         m_liste->unsetCursor();
         m_host.setStatusPanel(1, kept);
         if (refill.outcome == ReadOutcome::Complete && int(refill.rows.size()) != Verbindungsanzahl()) {
@@ -477,7 +483,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
             QList<int> rows;
             for (const QModelIndex& i : selected)
                 rows << i.row();
-            m_model->setRows(refill.rows);
+            m_model->setRows(std::move(refill.rows));
             for (int r : rows)
                 m_liste->selectionModel()->select(m_model->index(r, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);

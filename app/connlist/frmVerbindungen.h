@@ -88,7 +88,7 @@ protected:
 private:
     class Events;
     void readOnce();
-    void endOfRead(const ReadResult& result);
+    void endOfRead(ReadResult result);
     void resetReadingDisplay();
     void VerbindungenSortieren(const QString& spalte);
     void SetColumnSortArrow(int position, int zustand);

@@ -847,8 +847,12 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_verbindungen)
+    if (m_verbindungen) {
+        // A close by the program (BEENDEN) is not deferred: a running read stops at its next pause.
+        if (m_connectionList.fWirdEingelesen)
+            m_connectionList.fEinlesenAbgebrochen = m_connectionList.fJetztSchliessen = true;
         m_verbindungen->unload();
+    }
     m_clock->stop();
     m_tooltipWatch->stop();
     const QRect g = geometry();

@@ -104,6 +104,12 @@ protected:
         }
     }
 
+    QString boxesShown() const
+    {
+        QFile f(home + "/list-boxes.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     QString setting(const QString& section, const QString& key)
     {
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
@@ -171,12 +177,17 @@ TEST_F(ConnectionListMainRoad, RecordedConnectionShowsInTodaysListOfTheRealWindo
     ASSERT_EQ(pids.size(), 1);
     appPid = pids.first().toLongLong();
 
-    // A connection of a few seconds: the counter records it, stores the row and
-    // sends the program to today's connections.
+    // The program is up once its command box is open (its first box only took the session).
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+
+    // A connection of a few seconds: the counter records it (its crash-recovery record
+    // appears), stores the row and sends the program to today's connections.
+    const QString restore = qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp";
     writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
-    serveUntil([] { return false; }, 4000);
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
+    serveUntil([] { return false; }, 3000);
     writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n");
-    ASSERT_TRUE(serveUntil([&] { return storedRows() == 1; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return storedRows() == 1; }, 20000)) << boxesShown().toStdString();
     ASSERT_TRUE(serveUntil([&] {
         return setting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
     }, 15000));
