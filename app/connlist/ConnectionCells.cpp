@@ -1,6 +1,7 @@
 #include "ConnectionCells.h"
 
 #include "format/CurrencyFormat.h"
+#include "format/DurationText.h"
 #include "format/LocaleTable.h"
 #include "format/NumberFormat.h"
 
@@ -39,23 +40,9 @@ QString durationInWords(qint64 total)
 {
     const qint64 h = total / 3600;
     const qint64 m = total / 60 - 60 * h;
-    const qint64 s = total % 60;
     QString t;
-    if (h == 0) {
-        if (m > 0) {
-            t += QString::number(m) + QStringLiteral(" Minute");
-            if (m > 1)
-                t += QLatin1Char('n');
-            if (s > 0)
-                t += QStringLiteral(",  ");
-        }
-        if (s > 0) {
-            t += QString::number(s) + QStringLiteral(" Sekunde");
-            if (s > 1)
-                t += QLatin1Char('n');
-        }
-        return t;
-    }
+    if (h == 0)
+        return format::minutesAndSecondsText(total);
     t = format::formatNumber(double(h), QStringLiteral("#,#")) + QStringLiteral(" Stunde");
     if (h > 1)
         t += QLatin1Char('n');

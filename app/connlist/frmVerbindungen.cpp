@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -67,8 +68,13 @@ public:
                                                   format::localeTable(m_f.m_s.values.bLand))
                              + QStringLiteral(" Verbindungen werden eingelesen..."));
     }
-    void progress(int rows) override { m_f.m_progress->setValue(rows); }
-    void pause() override { QCoreApplication::processEvents(); }
+    // The bar is drawn only when messages run, so it takes the count at each pause.
+    void progress(int rows) override { m_rows = rows; }
+    void pause() override
+    {
+        m_f.m_progress->setValue(m_rows);
+        QCoreApplication::processEvents();
+    }
     void euroNotice() override
     {
         const QString u = m_f.m_ansichtBenutzer.isEmpty() ? QStringLiteral("Administrator") : m_f.m_ansichtBenutzer;
@@ -82,6 +88,7 @@ public:
 
 private:
     frmVerbindungen& m_f;
+    int m_rows = 0;
 };
 
 frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& flags, ConnectionListServices services,
@@ -94,23 +101,29 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_picAnimation = new QWidget(this);
+    // What shows while the list reads: the clip, the count and the progress bar.
+    m_readPanel = new QWidget(this);
+    m_readPanel->setObjectName(QStringLiteral("picEinlesen"));
+    m_readPanel->hide();
+    auto* readRow = new QHBoxLayout(m_readPanel);
+    readRow->setContentsMargins(8, 16, 8, 0);
+    m_picAnimation = new QWidget(m_readPanel);
     m_picAnimation->setObjectName(QStringLiteral("picAnimation"));
-    m_picAnimation->setFixedHeight(57);
-    m_picAnimation->hide();
-    auto* readLayout = new QVBoxLayout(m_picAnimation);
-    readLayout->setContentsMargins(8, 0, 8, 0);
-    m_count = new QLabel(m_picAnimation);
+    m_picAnimation->setFixedSize(110, 57);
+    readRow->addWidget(m_picAnimation, 0, Qt::AlignTop);
+    auto* readColumn = new QVBoxLayout;
+    m_count = new QLabel(m_readPanel);
     m_count->setObjectName(QStringLiteral("lblVerbindungsanzahl"));
-    m_progress = new QProgressBar(m_picAnimation);
+    m_progress = new QProgressBar(m_readPanel);
     m_progress->setObjectName(QStringLiteral("prgVerbindungen"));
     m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(360);
     m_progress->hide();
-    readLayout->addStretch();
-    readLayout->addWidget(m_count);
-    readLayout->addWidget(m_progress);
-    readLayout->addStretch();
-    layout->addWidget(m_picAnimation);
+    readColumn->addWidget(m_count);
+    readColumn->addWidget(m_progress);
+    readColumn->addStretch();
+    readRow->addLayout(readColumn, 1);
+    layout->addWidget(m_readPanel, 1);
 
     m_model = new ConnectionListModel(this);
     m_liste = new QTableView(this);
@@ -271,7 +284,7 @@ void frmVerbindungen::readOnce()
     m_progress->reset();
     m_host.setListToolEnabled(QStringLiteral("tlAbbrechen"), true);
     m_liste->hide();
-    m_picAnimation->show();
+    m_readPanel->show();
     m_animation = std::make_unique<ui::CAnimate32>();
     m_animation->Create(m_picAnimation, clipPath(m_s.values.sAppPath), -100, 1, 300, 55);
     m_animation->AnimatePlay();
@@ -288,7 +301,7 @@ void frmVerbindungen::readOnce()
     ReadResult result;
     if (!m_flags.fJetztSchliessen)
         result = readConnectionList(m_source, m_query.text(), m_s.values.bLand < 2, m_flags.fEinlesenAbgebrochen, events);
-    endOfRead(result);
+    endOfRead(std::move(result));
 }
 
 void frmVerbindungen::resetReadingDisplay()
@@ -301,7 +314,7 @@ void frmVerbindungen::resetReadingDisplay()
     m_host.setBusyCursor(false);
 }
 
-void frmVerbindungen::endOfRead(const ReadResult& result)
+void frmVerbindungen::endOfRead(ReadResult result)
 {
     m_flags.fWirdEingelesen = false;
     if (m_flags.fJetztSchliessen) {
@@ -328,7 +341,7 @@ void frmVerbindungen::endOfRead(const ReadResult& result)
     }
     m_totals = result.totals;
     m_model->setOptions(cellOptions());
-    m_model->setRows(result.rows);
+    m_model->setRows(std::move(result.rows));
     m_gebuehrenSummeText = feeTotalText(m_totals, format::ProgramValues(cellOptions().values));
     m_dauerSummeText = durationInWords(m_totals.duration);
     const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
@@ -349,7 +362,7 @@ void frmVerbindungen::endOfRead(const ReadResult& result)
             SetColumnSortArrow(col, 0);
     }
     m_progress->hide();
-    m_picAnimation->hide();
+    m_readPanel->hide();
     m_liste->show();
     resetReadingDisplay();
     m_host.setListToolVisible(QStringLiteral("tlInternettarifKennzeichnen"), true);
@@ -378,7 +391,9 @@ void frmVerbindungen::SetColumnSortArrow(int position, int zustand)
     }
     m_arrowColumn = position;
     m_arrowDescending = zustand == 7;
-    header->setSortIndicator(position, m_arrowDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // Qt's header draws AscendingOrder as a downward arrow; a descending list shows
+    // the downward arrow, as the list always did.
+    header->setSortIndicator(position, m_arrowDescending ? Qt::AscendingOrder : Qt::DescendingOrder);
     header->setSortIndicatorShown(true);
 }
 
@@ -454,7 +469,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
         m_host.repaintStatusBar();
         m_liste->setCursor(Qt::WaitCursor);
         // 7, 8: the records again in the new order, written over the rows by position.
-        const ReadResult refill = refillConnectionList(m_source, m_query.text());
+        ReadResult refill = refillConnectionList(m_source, m_query.text());
         m_liste->unsetCursor();
         m_host.setStatusPanel(1, kept);
         if (refill.outcome == ReadOutcome::Complete && int(refill.rows.size()) != Verbindungsanzahl()) {
@@ -468,7 +483,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
             QList<int> rows;
             for (const QModelIndex& i : selected)
                 rows << i.row();
-            m_model->setRows(refill.rows);
+            m_model->setRows(std::move(refill.rows));
             for (int r : rows)
                 m_liste->selectionModel()->select(m_model->index(r, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);

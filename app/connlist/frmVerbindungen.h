@@ -88,7 +88,7 @@ protected:
 private:
     class Events;
     void readOnce();
-    void endOfRead(const ReadResult& result);
+    void endOfRead(ReadResult result);
     void resetReadingDisplay();
     void VerbindungenSortieren(const QString& spalte);
     void SetColumnSortArrow(int position, int zustand);
@@ -106,6 +106,7 @@ private:
     ConnectionListModel* m_model = nullptr;
     QLabel* m_count = nullptr;
     QProgressBar* m_progress = nullptr;
+    QWidget* m_readPanel = nullptr;
     QWidget* m_picAnimation = nullptr;
     std::unique_ptr<ui::CAnimate32> m_animation;
 

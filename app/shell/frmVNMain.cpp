@@ -376,8 +376,9 @@ void frmVNMain::enterConnectionList()
     m_tools.setVisible(QStringLiteral("tlAbbrechen"), true);
     m_tools.setEnabled(QStringLiteral("tlAbbrechen"), false);
     m_tools.setEnabled(QStringLiteral("tlAktualisieren"), true);
-    // Status bar: the list's five panels.
-    const int widths[] = {2500, 2400, 2200, 1800, 20000};
+    // Status bar: the list's five panels. The last one (20000 twips, wider than most
+    // screens) takes the rest of the bar instead of a minimum width.
+    const int widths[] = {2500, 2400, 2200, 1800, 0};
     for (int i = 0; i < 5; ++i) {
         m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
         m_panels[i]->setText(i == 0 ? QStringLiteral("Bitte warten...") : QString());
@@ -410,7 +411,7 @@ void frmVNMain::leaveConnectionList()
         m_verbindungen = nullptr;
     }
     // Status bar: the normal four panels, the clock again.
-    const int widths[] = {4500, 2100, 4300, 20000};
+    const int widths[] = {4500, 2100, 4300, 0};
     for (int i = 0; i < 4; ++i)
         m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
     m_panels[2]->clear();
@@ -934,8 +935,12 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_verbindungen)
+    if (m_verbindungen) {
+        // A close by the program (BEENDEN) is not deferred: a running read stops at its next pause.
+        if (m_connectionList.fWirdEingelesen)
+            m_connectionList.fEinlesenAbgebrochen = m_connectionList.fJetztSchliessen = true;
         m_verbindungen->unload();
+    }
     m_clock->stop();
     m_tooltipWatch->stop();
     const QRect g(pos(), frameGeometry().size());   // the frame, as it was placed

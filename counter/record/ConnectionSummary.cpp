@@ -47,7 +47,8 @@ void ConnectionSummary::readCategories(bool refresh, const QStringList& keepMark
 {
     m_categories.clear();
     try {
-        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, true}, m_ctx.databaseKey);
+        // Shared opens: the management program may be reading its list meanwhile.
+        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, true}, m_ctx.databaseKey);
         QStringList names;
         db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT Kategorie FROM Kategorien ORDER BY Kategorie"));
         for (; !rs.eof(); rs.moveNext())
@@ -185,7 +186,8 @@ StoreResult ConnectionSummary::storeRow(int& errorNumber)
     const QString categories = f.DontSaveCategories ? QString() : joinedCategories();
     for (int attempt = 0;; ++attempt) {
         try {
-            db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, false}, m_ctx.databaseKey);
+            // Not exclusive: a list being read in the management program must not cost the connection.
+            db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, false}, m_ctx.databaseKey);
             db::Recordset rs = conn.openTable(QStringLiteral("Verbindungen"));
             rs.addNew();
             if (!f.provName.isEmpty()) {

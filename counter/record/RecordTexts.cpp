@@ -1,5 +1,6 @@
 #include "record/RecordTexts.h"
 
+#include "format/DurationText.h"
 #include "record/RecordContext.h"
 #include "sys/MessageBoxService.h"
 
@@ -7,21 +8,7 @@ namespace vantrel::record {
 
 QString durationText(qint64 d)
 {
-    const qint64 m = d / 60, s = d % 60;
-    QString t;
-    if (m > 0) {
-        t = QString::number(m) + QStringLiteral(" Minute");
-        if (m > 1)
-            t += QLatin1Char('n');
-        if (s > 0)
-            t += QStringLiteral(",  ");
-    }
-    if (s > 0) {
-        t += QString::number(s) + QStringLiteral(" Sekunde");
-        if (s > 1)
-            t += QLatin1Char('n');
-    }
-    return t;
+    return format::minutesAndSecondsText(d);
 }
 
 namespace texts {

@@ -28,7 +28,8 @@ bool RestoreOffer::cmdSichernClicked()
     if (caption == QLatin1String("Wiederherstellen")) {
         QStringList names;
         try {
-            db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, true}, m_ctx.databaseKey);
+            // Shared opens, as in the summary: the management program may be reading meanwhile.
+            db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, true}, m_ctx.databaseKey);
             db::Recordset rs = conn.openRecordset(QStringLiteral("SELECT * FROM Kategorien ORDER BY Kategorie;"));
             for (; !rs.eof(); rs.moveNext())
                 names << rs.field(QStringLiteral("Kategorie")).toString();
@@ -108,7 +109,7 @@ void RestoreOffer::restore()
         categories = marked.join(QStringLiteral(", ")).left(255);
     }
     try {
-        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, false}, m_ctx.databaseKey);
+        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, false}, m_ctx.databaseKey);
         db::Recordset rs = conn.openTable(QStringLiteral("Verbindungen"));
         rs.addNew();
         rs.setField(QStringLiteral("Beginn"), r.Beginn);

@@ -160,3 +160,39 @@ TEST(SessionChannel, CounterThatNeverAnswersTimesOut)
     EXPECT_EQ(error, SessionError::NoAnswer);
     EXPECT_EQ(received, QStringList{QLatin1String(kSessionRequest)});
 }
+
+// The key service: a program asks the counter for another user's database key; the
+// answer carries the key, or the counter's reason when it refuses.
+TEST(SessionChannel, KeyRequestAnswersWithTheKeyOrTheReason)
+{
+    ipc::MessageLinker counter;
+    ASSERT_TRUE(counter.listen());
+    QStringList asked;
+    SessionAnswerer answerer([] { return std::optional<SessionInfo>(sampleSession()); },
+                             [&](const QString& keyName, QString* reason) -> std::optional<QByteArray> {
+                                 asked << keyName;
+                                 if (keyName == QLatin1String("Klaus Maier"))
+                                     return QByteArray("klaus-key-\x01\x02", 12);
+                                 *reason = QStringLiteral("Nur der Administrator kann das.");
+                                 return std::nullopt;
+                             });
+    answerer.attach(&counter);
+
+    QString error;
+    const auto key = KeyRequester::request(counter.handle(), QStringLiteral("Klaus Maier"), 5000, &error);
+    ASSERT_TRUE(key) << error.toStdString();
+    EXPECT_EQ(*key, QByteArray("klaus-key-\x01\x02", 12));
+    EXPECT_FALSE(KeyRequester::request(counter.handle(), QStringLiteral("Gerd"), 5000, &error));
+    EXPECT_EQ(error, QStringLiteral("Nur der Administrator kann das."));
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Klaus Maier"), QStringLiteral("Gerd")}));
+
+    // A counter without a key service refuses; no counter at all is named as such.
+    ipc::MessageLinker plain;
+    ASSERT_TRUE(plain.listen());
+    SessionAnswerer sessionOnly([] { return std::optional<SessionInfo>(sampleSession()); });
+    sessionOnly.attach(&plain);
+    EXPECT_FALSE(KeyRequester::request(plain.handle(), QStringLiteral("Klaus Maier"), 5000, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nicht verfügbar"))) << error.toStdString();
+    EXPECT_FALSE(KeyRequester::request(QStringLiteral("999999901"), QStringLiteral("Klaus Maier"), 1000, &error));
+    EXPECT_EQ(error, QStringLiteral("Vantrel läuft nicht."));
+}

@@ -2,6 +2,7 @@
 // window from the call to a filled, painted list.
 #include "connlist/ConnectionListHost.h"
 #include "connlist/ConnectionListModel.h"
+#include "connlist/ConnectionListQuery.h"
 #include "connlist/ConnectionListReader.h"
 #include "connlist/frmVerbindungen.h"
 #include "shell/LogOnValues.h"
@@ -105,6 +106,19 @@ void BM_ReadConnectionList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadConnectionList)->Unit(benchmark::kMillisecond);
+
+// The database layer's part: opening the file and the snapshot of every record.
+void BM_OpenSnapshotOnly(benchmark::State& state)
+{
+    BenchData& d = data();
+    for (auto _ : state) {
+        auto database = db::Database::open(d.folder + QStringLiteral("Vantrel530.mdb"), db::OpenOptions{false, true}, d.key);
+        auto rs = database.openRecordset(QString::fromLatin1(kBaseQuery) + QStringLiteral(" ORDER BY Beginn DESC"));
+        if (rs.recordCount() != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_OpenSnapshotOnly)->Unit(benchmark::kMillisecond);
 
 // The window's whole read: progress, pauses, model, status texts and the first paint.
 void BM_FilledListWindow(benchmark::State& state)
