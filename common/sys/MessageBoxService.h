@@ -10,7 +10,7 @@ namespace vantrel::sys {
 class MessageBoxService {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Answer { Ok, Yes, No, Cancel, Retry };
 
     virtual ~MessageBoxService() = default;
 
@@ -23,6 +23,9 @@ public:
     // Yes / No / Cancel; closing the box answers Cancel.
     virtual Answer questionYesNoCancel(const QString& text, const QString& title = QString(),
                                        Icon icon = Icon::Question, QWidget* parent = nullptr) = 0;
+    // Retry ("Wiederholen", the default) / Cancel; closing the box answers Cancel.
+    virtual Answer questionRetryCancel(const QString& text, const QString& title = QString(),
+                                       Icon icon = Icon::Warning, QWidget* parent = nullptr) = 0;
 };
 
 // QMessageBox with German buttons ("Ja", "Nein", "Abbrechen", "OK"); the title
@@ -35,6 +38,8 @@ public:
     Answer questionYesNo(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                          bool defaultNo = false, QWidget* parent = nullptr) override;
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
+                               QWidget* parent = nullptr) override;
+    Answer questionRetryCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Warning,
                                QWidget* parent = nullptr) override;
     static QtMessageBoxService& instance();
 };
@@ -69,6 +74,12 @@ public:
         return next(Answer::No);
     }
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
+                               QWidget* = nullptr) override
+    {
+        shown.append({icon, text, title, true});
+        return next(Answer::Cancel);
+    }
+    Answer questionRetryCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Warning,
                                QWidget* = nullptr) override
     {
         shown.append({icon, text, title, true});
