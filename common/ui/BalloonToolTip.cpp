@@ -351,12 +351,16 @@ QSize BalloonToolTipWindow::layoutFor(const QString& text, QRect* bubble, QPoint
 void BalloonToolTipWindow::layoutBalloon()
 {
     resize(layoutFor(m_shownText, &m_bubble, &m_anchor));
+    // Without a compositor the translucent corners would show black: the window's
+    // shape follows the outline.
+    if (m_balloon)
+        setMask(QRegion(outline().toFillPolygon().toPolygon()).united(QRegion(m_bubble.adjusted(kRadius, 0, -kRadius, 0))));
+    else
+        clearMask();
 }
 
-void BalloonToolTipWindow::paintEvent(QPaintEvent*)
+QPainterPath BalloonToolTipWindow::outline() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     if (m_balloon) {
         path.addRoundedRect(QRectF(m_bubble).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
@@ -370,6 +374,14 @@ void BalloonToolTipWindow::paintEvent(QPaintEvent*)
     } else {
         path.addRect(QRectF(m_bubble).adjusted(0.5, 0.5, -0.5, -0.5));
     }
+    return path;
+}
+
+void BalloonToolTipWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = outline();
     p.setPen(QPen(m_text, 1));
     p.setBrush(m_background);
     p.drawPath(path);

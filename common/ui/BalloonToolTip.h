@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QList>
 #include <QMargins>
+#include <QPainterPath>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -108,6 +109,7 @@ protected:
 private:
     void layoutBalloon();
     void placeAt(const QPoint& globalPoint);
+    QPainterPath outline() const;
     QSize layoutFor(const QString& text, QRect* bubble, QPoint* anchor) const;
     int padding(Qt::Edge edge) const;
     const ToolInfo* toolAt(const QWidget* control, const QPoint& pos) const;
