@@ -2,10 +2,11 @@
 
 #include "FeedbackTexts.h"
 
+#include "ui/TahomaFont.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -136,14 +137,7 @@ bool frmFeedback::commandLineAccepted(const QStringList& arguments)
 
 void frmFeedback::load()
 {
-    // Font step: "Tahoma" where the desktop has it.
-    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family().toUpper() == QLatin1String("TAHOMA")) {
-        for (QWidget* w : findChildren<QWidget*>()) {
-            QFont f = w->font();
-            f.setFamily(QStringLiteral("Tahoma"));
-            w->setFont(f);
-        }
-    }
+    ui::useTahomaWhereAvailable(this);
     setWindowTitle(t1713());
     lbl1->setText(t1717());
     lbl2->setText(t1718());

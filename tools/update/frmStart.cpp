@@ -3,9 +3,9 @@
 #include "UpdateTexts.h"
 
 #include "sys/MessageBoxService.h"
+#include "ui/TahomaFont.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -92,13 +92,7 @@ frmStart::frmStart(UpdateInstaller& installer, sys::MessageBoxService& boxes, QW
 
 void frmStart::load()
 {
-    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family().toUpper() == QLatin1String("TAHOMA")) {
-        for (QWidget* w : findChildren<QWidget*>()) {
-            QFont f = w->font();
-            f.setFamily(QStringLiteral("Tahoma"));
-            w->setFont(f);
-        }
-    }
+    ui::useTahomaWhereAvailable(this);
     Label2->setText(ready());
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
