@@ -17,6 +17,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+// The pictures live in this static library: its resources are registered here.
+static void initFeedbackResources()
+{
+    Q_INIT_RESOURCE(feedback);
+}
+
 namespace vantrel::feedback {
 
 using namespace texts;
@@ -25,6 +31,7 @@ frmFeedback::frmFeedback(FeedbackHost& host, QString webServer, int build, int o
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_host(host), m_webServer(std::move(webServer)), m_build(build), m_os(os), m_limitMs(limitMs)
 {
+    initFeedbackResources();
     setObjectName(QStringLiteral("frmFeedback"));
     setMouseTracking(true);   // the form's own surface (labels included) tells where the mouse is
 

@@ -8,7 +8,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(feedback);   // the resources live in the program's static library
     QApplication::setApplicationName(QStringLiteral("VNFeedback"));
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     vantrel::feedback::FeedbackProgram program(settings, vantrel::sys::QtMessageBoxService::instance());

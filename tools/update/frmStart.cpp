@@ -12,6 +12,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+// The pictures live in this static library: its resources are registered here.
+static void initUpdateResources()
+{
+    Q_INIT_RESOURCE(update);
+}
+
 namespace vantrel::update {
 
 using namespace texts;
@@ -26,6 +32,7 @@ frmStart::frmStart(UpdateInstaller& installer, sys::MessageBoxService& boxes, QW
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_installer(installer), m_boxes(boxes)
 {
+    initUpdateResources();
     setObjectName(QStringLiteral("frmStart"));
     setWindowTitle(caption());
 

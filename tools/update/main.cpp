@@ -9,7 +9,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(update);   // the resources live in the program's static library
     QApplication::setApplicationName(QStringLiteral("VantrelUpdate"));
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     vantrel::update::RunningPrograms running;
