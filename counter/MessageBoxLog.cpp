@@ -58,6 +58,12 @@ sys::MessageBoxService::Answer MessageBoxLog::questionOkCancel(const QString& te
     return okCancel(text) ? Answer::Ok : Answer::Cancel;
 }
 
+sys::MessageBoxService::Answer MessageBoxLog::questionRetryCancel(const QString& text, const QString&, Icon, QWidget*)
+{
+    append(QStringLiteral("retrycancel"), text);
+    return nextAnswer() == QLatin1String("retry") ? Answer::Retry : Answer::Cancel;
+}
+
 bool MessageBoxLog::okCancel(const QString& text)
 {
     append(QStringLiteral("okcancel"), text);

@@ -10,7 +10,7 @@ namespace vantrel::counter {
 // Message boxes of a counter that runs without a person in front of it (tests,
 // demos): with VANTREL_MESSAGEBOX_LOG set, nothing is shown; every box is appended
 // to that file as one line "<kind>|<text>" (CR written as "\r"), and questions take
-// their answers in order from VANTREL_MESSAGEBOX_ANSWERS ("yes,no,ok,cancel");
+// their answers in order from VANTREL_MESSAGEBOX_ANSWERS ("yes,no,ok,cancel,retry");
 // when those are used up a question gets what closing the box gives.
 class MessageBoxLog : public sys::MessageBoxService {
 public:
@@ -27,6 +27,8 @@ public:
                                QWidget* parent = nullptr) override;
     Answer questionOkCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Information,
                             QWidget* parent = nullptr) override;
+    Answer questionRetryCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Warning,
+                               QWidget* parent = nullptr) override;
     // Warning with OK and Cancel.
     bool okCancel(const QString& text);
 

@@ -16,7 +16,7 @@
 #include "ToolDispatcher.h"
 #include "TooltipWatch.h"
 
-#include "ui/BalloonToolTip.h"
+#include "ui/cTooltips.h"
 
 #include "ipc/MessageLinker.h"
 #include "session/SessionChannel.h"
@@ -92,18 +92,13 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
     }
     m_receiver = std::make_unique<CommandReceiver>(*this, m_tools, m_services.settings, m_values);
     m_clock = std::make_unique<StatusClock>(m_services.clock, [this](const QString& t) { m_panels[1]->setText(t); });
-    // cTT: balloon tips with an information title icon, one tool for the status bar.
-    m_cTT = new ui::BalloonToolTipWindow();   // a top-level window of its own; deleted with the main window
-    {
-        ui::ToolInfo tool;
-        tool.uFlags = 0xA0;   // tracking, absolute position
-        tool.hwnd = m_statusBar;
-        tool.uId = 1;
-        m_cTT->addTool(tool);
-        m_cTT->setTitle(ui::TTI_INFO, QString());
-    }
+    // cTT: balloon tips with an information title icon, one tracking tool for the status bar.
+    m_cTT = std::make_unique<ui::cTooltips>();
+    m_cTT->Create(this, ui::TTS_BALLOON);
+    m_cTT->AddTool(m_statusBar, ui::TTF_TRACK | ui::TTF_ABSOLUTE, QString());
+    m_cTT->setIcon(ui::TTI_INFO);
     m_tooltipWatch = std::make_unique<TooltipWatch>(
-        m_services.clock, [this] { return m_escDown; }, [this] { m_cTT->popDown(); });
+        m_services.clock, [this] { return m_escDown; }, [this] { m_cTT->SetTracking(m_statusBar, false); });
     connect(&m_tools, &ToolRegistry::toolClicked, this,
             [this](const QString& band, const QString& tool) { m_dispatcher->toolClicked(band, tool); });
     if (m_appBox)
@@ -112,9 +107,14 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
     qApp->installEventFilter(this);
 }
 
+QWidget* frmVNMain::statusBar() const
+{
+    return m_statusBar;
+}
+
 frmVNMain::~frmVNMain()
 {
-    delete m_cTT;
+    m_cTT.reset();
     qApp->removeEventFilter(this);
 }
 

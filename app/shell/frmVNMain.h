@@ -29,7 +29,7 @@ class QTextBrowser;
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ipc { class MessageLinker; }
-namespace vantrel::ui { class BalloonToolTipWindow; }
+namespace vantrel::ui { class cTooltips; }
 
 namespace vantrel::app {
 
@@ -84,8 +84,9 @@ public:
     // tmrTooltipRemoveCheck: the tariff browser starts it when it shows a tracking tip.
     void startTooltipWatch();
     bool tooltipWatchRunning() const;
-    // The balloon tooltip object cTT of the window (status-bar tool).
-    ui::BalloonToolTipWindow* cTT() const { return m_cTT; }
+    // The balloon tooltip object cTT (Tooltips) of the window; its one tool is the status bar.
+    ui::cTooltips& Tooltips() const { return *m_cTT; }
+    QWidget* statusBar() const;
 
     ToolRegistry& tools() { return m_tools; }
     ToolDispatcher& dispatcher() { return *m_dispatcher; }
@@ -229,7 +230,7 @@ private:
     std::unique_ptr<CommandReceiver> m_receiver;
     std::unique_ptr<StatusClock> m_clock;
     std::unique_ptr<TooltipWatch> m_tooltipWatch;
-    ui::BalloonToolTipWindow* m_cTT = nullptr;
+    std::unique_ptr<ui::cTooltips> m_cTT;
     bool m_escDown = false;
     LayoutGuard m_layoutGuard;
 

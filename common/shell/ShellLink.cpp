@@ -17,6 +17,13 @@ QString desktopFilePathFor(const QString& linkFile)
     return linkFile + QStringLiteral(".desktop");
 }
 
+QStringList autostartLinkNames()
+{
+    return {QStringLiteral("PQT7 Vantrel-Autostart.lnk"), QStringLiteral("Vantrel 2004-Autostart.lnk"),
+            QStringLiteral("Vantrel 2002-Autostart.lnk"), QStringLiteral("Vantrel 2000-Autostart.lnk"),
+            QStringLiteral("Vantrel-Autostart.lnk")};
+}
+
 bool CreateShellLink(const ShellLinkData& link, QString* error)
 {
     if (link.linkFile.trimmed().isEmpty() || link.target.trimmed().isEmpty()) {

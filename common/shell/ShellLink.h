@@ -24,6 +24,10 @@ struct ShellLinkData {
 // other name gets ".desktop" appended.
 QString desktopFilePathFor(const QString& linkFile);
 
+// The counter's autostart shortcuts of every edition, as they lie in the startup
+// folder (the current edition's "Vantrel-Autostart.lnk" last).
+QStringList autostartLinkNames();
+
 // Writes the shortcut as a freedesktop.org desktop entry (Name = the link's base
 // name, Exec = target and arguments quoted by the Exec rules, Path, Comment,
 // Icon). A program (or a target that does not exist yet) becomes an

@@ -36,6 +36,8 @@ void germanButtons(QMessageBox& box)
         b->setText(QStringLiteral("&Nein"));
     if (auto* b = box.button(QMessageBox::Cancel))
         b->setText(QStringLiteral("Abbrechen"));
+    if (auto* b = box.button(QMessageBox::Retry))
+        b->setText(QStringLiteral("&Wiederholen"));
 }
 
 QMessageBox::StandardButton run(MessageBoxService::Icon icon, const QString& text, const QString& title,
@@ -93,6 +95,14 @@ MessageBoxService::Answer QtMessageBoxService::questionOkCancel(const QString& t
     const auto rc = run(icon, text, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel,
                         parent);
     return rc == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+MessageBoxService::Answer QtMessageBoxService::questionRetryCancel(const QString& text, const QString& title,
+                                                                   Icon icon, QWidget* parent)
+{
+    const auto rc = run(icon, text, title, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
+                        QMessageBox::Cancel, parent);
+    return rc == QMessageBox::Retry ? Answer::Retry : Answer::Cancel;
 }
 
 QtMessageBoxService& QtMessageBoxService::instance()

@@ -10,7 +10,7 @@ namespace vantrel::sys {
 class MessageBoxService {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Answer { Ok, Yes, No, Cancel, Retry };
 
     virtual ~MessageBoxService() = default;
 
@@ -26,6 +26,9 @@ public:
     // OK / Cancel; closing the box answers Cancel.
     virtual Answer questionOkCancel(const QString& text, const QString& title = QString(),
                                     Icon icon = Icon::Information, QWidget* parent = nullptr) = 0;
+    // Retry ("Wiederholen", the default) / Cancel; closing the box answers Cancel.
+    virtual Answer questionRetryCancel(const QString& text, const QString& title = QString(),
+                                       Icon icon = Icon::Warning, QWidget* parent = nullptr) = 0;
 };
 
 // QMessageBox with German buttons ("Ja", "Nein", "Abbrechen", "OK"); the title
@@ -41,6 +44,8 @@ public:
                                QWidget* parent = nullptr) override;
     Answer questionOkCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Information,
                             QWidget* parent = nullptr) override;
+    Answer questionRetryCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Warning,
+                               QWidget* parent = nullptr) override;
     static QtMessageBoxService& instance();
 };
 
@@ -81,6 +86,12 @@ public:
     }
     Answer questionOkCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Information,
                             QWidget* = nullptr) override
+    {
+        shown.append({icon, text, title, true});
+        return next(Answer::Cancel);
+    }
+    Answer questionRetryCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Warning,
+                               QWidget* = nullptr) override
     {
         shown.append({icon, text, title, true});
         return next(Answer::Cancel);

@@ -111,9 +111,8 @@ bool CounterStop::autostartQuestion(const StopContext& c)
         return false;
     m_settings.save(dontShow, QStringLiteral("AutoRunQuestion"), QStringLiteral("1"));
     const QString folder = sys::XdgFolders::autostartDir();
-    for (const char* name : {"PQT7 Vantrel-Autostart.lnk", "Vantrel 2004-Autostart.lnk", "Vantrel 2002-Autostart.lnk",
-                             "Vantrel 2000-Autostart.lnk", "Vantrel-Autostart.lnk"}) {
-        if (QFileInfo::exists(shell::desktopFilePathFor(QDir(folder).filePath(QString::fromLatin1(name)))))
+    for (const QString& name : shell::autostartLinkNames()) {
+        if (QFileInfo::exists(shell::desktopFilePathFor(QDir(folder).filePath(name))))
             return false;
     }
     const auto answer = m_messages.questionYesNo(

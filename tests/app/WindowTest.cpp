@@ -1,6 +1,7 @@
 #include "shell/ClientLayout.h"
 #include "shell/BarWidgets.h"
 #include "shell/frmVNMain.h"
+#include "ui/cTooltips.h"
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBox>
@@ -166,4 +168,35 @@ TEST(MainWindow, UnsavedConnectionCancelKeepsTheWindow)
     rig.boxes.answers << sys::MessageBoxService::Answer::No;
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
+}
+
+// The tariff browser's one-time tip goes through the window's balloon object: one
+// tracking tool on the status bar, information icon; Esc while the watch runs hides it.
+TEST(MainWindow, StatusBarTrackingTipHidesOnEsc)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    ui::cTooltips& tips = w.Tooltips();
+    ASSERT_NE(tips.hWnd(), nullptr);
+    EXPECT_EQ(tips.ToolCount(), 1);
+    EXPECT_EQ(tips.Icon(), ui::TTI_INFO);
+    EXPECT_TRUE(tips.hWnd()->balloonStyle());
+
+    const QPoint at = w.mapToGlobal(QPoint(200, 150));
+    tips.SetTrackPosition(w.statusBar(), at.x(), at.y());
+    tips.setTitle(QStringLiteral("Vermissen Sie Ihren Tarif?"));
+    tips.SetTipText(w.statusBar(), QStringLiteral("Klicken Sie einfach hierauf."));
+    tips.SetTracking(w.statusBar(), true);
+    w.startTooltipWatch();
+    ASSERT_TRUE(tips.hWnd()->isVisible());
+    EXPECT_TRUE(tips.hWnd()->geometry().contains(at));
+    save(tips.hWnd(), QStringLiteral("vnapp_main_tracking_tip.png"));
+
+    rig.clock.advance(50);
+    EXPECT_TRUE(tips.hWnd()->isVisible());   // no Esc yet
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &esc);
+    rig.clock.advance(5);
+    EXPECT_FALSE(tips.hWnd()->isVisible());
+    EXPECT_FALSE(w.tooltipWatchRunning());
 }

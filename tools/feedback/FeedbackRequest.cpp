@@ -1,0 +1,104 @@
+#include "FeedbackRequest.h"
+
+#include "settings/SettingsStore.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+namespace vantrel::feedback {
+
+QString webServerHost(const settings::SettingsStore& settings)
+{
+    const QString host = settings.get(QStringLiteral("Global"), QStringLiteral("WebServer")).trimmed();
+    return host.isEmpty() ? QString::fromLatin1(kDefaultWebServer) : host;
+}
+
+QUrl BuildFeedbackUrl(const QString& host, const FeedbackAnswers& answers)
+{
+    // The setting names a host, never a path or a query of its own.
+    static const QRegularExpression hostPattern(
+        QStringLiteral("^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*"
+                       "|\\[[0-9A-Fa-f:.]+\\])(?::[0-9]{1,5})?$"));
+    if (!hostPattern.match(host).hasMatch())
+        return QUrl();
+    QString comment = answers.comment.trimmed();
+    if (!answers.eMailAddress.isEmpty())
+        comment += QStringLiteral(" - E-Mail-Adresse: ") + answers.eMailAddress;
+    static const char* const reasonKeys[] = {"Flatrate", "Router", "Complicated", "Problems", "FeaturesMissing"};
+    QByteArray query;
+    auto add = [&](const char* key, const QString& value) {
+        if (!query.isEmpty())
+            query += '&';
+        query += key;
+        query += '=';
+        query += QUrl::toPercentEncoding(value);
+    };
+    for (int i = 0; i < 5; ++i)
+        add(reasonKeys[i], answers.reasons[size_t(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+    add("Comment", comment);
+    add("Build", QString::number(answers.build));
+    add("OS", QString::number(answers.os));
+    const QUrl url = QUrl::fromEncoded("http://" + host.toUtf8() + "/cgi-bin/vn_uninstall.pl?" + query,
+                                       QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
+}
+
+FeedbackSender::FeedbackSender(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this))
+{
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, [this] {
+        m_error = QStringLiteral("Zeitüberschreitung");
+        done(Outcome::TimedOut);
+    });
+}
+
+FeedbackSender::~FeedbackSender()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+void FeedbackSender::send(const QUrl& url, int limitMs)
+{
+    m_error.clear();
+    if (!url.isValid()) {
+        m_error = QStringLiteral("Ungültige Serveradresse");
+        QTimer::singleShot(0, this, [this] { emit finished(Outcome::Failed); });
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(0);   // our own limit covers the whole request
+    m_reply = m_net->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        if (!m_reply)
+            return;
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+            done(Outcome::Delivered);
+        } else {
+            m_error = m_reply->error() != QNetworkReply::NoError ? m_reply->errorString()
+                                                                  : QStringLiteral("HTTP-Status %1").arg(status);
+            done(Outcome::Failed);
+        }
+    });
+    m_limit.start(limitMs);
+}
+
+void FeedbackSender::done(Outcome outcome)
+{
+    m_limit.stop();
+    if (QNetworkReply* reply = m_reply.data()) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    }
+    emit finished(outcome);
+}
+
+} // namespace vantrel::feedback

@@ -1,0 +1,18 @@
+#include "FeedbackProgram.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/MessageBoxService.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VNFeedback"));
+    vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
+    vantrel::feedback::FeedbackProgram program(settings, vantrel::sys::QtMessageBoxService::instance());
+    if (!program.start(QApplication::arguments().mid(1)))
+        return 0;
+    QObject::connect(program.form(), &QDialog::finished, &app, &QApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+#include "UpdateProgram.h"
+#include "frmStart.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/MessageBoxService.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelUpdate"));
+    vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
+    vantrel::update::RunningPrograms running;
+    vantrel::update::UpdateInstaller installer(settings, QApplication::applicationDirPath(), running);
+    vantrel::update::frmStart form(installer, vantrel::sys::QtMessageBoxService::instance());
+    form.load();
+    QObject::connect(&form, &QDialog::finished, &app, &QApplication::quit);
+    return app.exec();
+}
