@@ -638,6 +638,12 @@ void frmProviderEigensch::setTexts()
         captionSafe.insert(amp, QLatin1Char('&'));
     setWindowTitle(QStringLiteral("Eigenschaften von ") + name);
     lblTarifname->setText(name);
+    // The tariffs of the largest carrier had a picture of their own.
+    imgProvider->setPixmap(style()
+                               ->standardIcon(name.startsWith(QStringLiteral("T-Online"), Qt::CaseInsensitive)
+                                                  ? QStyle::SP_ComputerIcon
+                                                  : QStyle::SP_DriveNetIcon)
+                               .pixmap(32, 32));
     lblAbrechnungBeschreibung->setText(
         QStringLiteral("Geben Sie hier den allmonatlichen Abrechnungstag von ") + name
         + QStringLiteral(" an. An diesem Tag wird die monatliche Grundgebühr in Rechnung gestellt und das Freiminuten- "

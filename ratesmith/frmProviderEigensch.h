@@ -101,7 +101,10 @@ private:
     bool m_endProgram = false;
     int m_lastDayTab = 0;
     long long m_minutesAtFocus = 0;
-    QString m_unitAngefallen, m_unitKontingent, m_unitEinheit, m_feeUnitText;
+    // The unit each volume list showed when it last got the focus or was rescaled
+    // (preset "MB", as the lists are at load); the fee list's text before its last change.
+    QString m_unitAngefallen = QStringLiteral("MB"), m_unitKontingent = QStringLiteral("MB"),
+            m_unitEinheit = QStringLiteral("MB"), m_feeUnitText;
 
     QTabWidget* TabStrip1;
     QPushButton* Command2;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,4 +350,29 @@ TEST_F(PropertiesDialogTest, PeriodDialogsWriteAtOnce)
     days->setCurrentIndex(0);
     EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_TRUE(child(d.get(), "cmdAusWerktage")->isHidden());
+}
+
+// Unit lists rescale their number once the window is shown; a free volume switched off keeps its number.
+TEST_F(PropertiesDialogTest, VolumeUnitsRescaleTheShownNumber)
+{
+    auto d = open(testState(path));
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    auto* units = child<QComboBox>(d.get(), "cmbDatenvolumenKontingentEinheit");
+    auto* box = child<QLineEdit>(d.get(), "txtDatenvolumenKontingentBytes");
+    units->setCurrentText("Bytes");
+    EXPECT_EQ(box->text(), "1572864");
+    units->setCurrentText("MB");
+    EXPECT_EQ(box->text(), "1,5");
+    child<QRadioButton>(d.get(), "optDatenvolumenAbrechnung1000")->setChecked(true);   // rescales nothing
+    units->setCurrentText("Bytes");
+    EXPECT_EQ(box->text(), "1500000");
+    child<QCheckBox>(d.get(), "chkDatenvolumenKontingent")->setChecked(false);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->text(), "1500000");
+    EXPECT_EQ(child<QLabel>(d.get(), "lblDatenvolumenGebuehren")->text(), "Datenvolumen-Gebühren");
+    auto* fee = child<QLineEdit>(d.get(), "txtDatenvolumenEinheitGebühren");
+    fee->setText("1,23");
+    child<QComboBox>(d.get(), "cmbDatenvolumenEinheitGebührenWährung")->setCurrentIndex(0);
+    EXPECT_EQ(fee->text(), "0,0123");
 }
