@@ -253,8 +253,11 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     wc.messages = &m_messages;
     wc.launcher = &sys::QtProcessLauncher::instance();
     wc.sUrsprungsbenutzername = m_state.session.sUrsprungsbenutzername;
-    if (m_form)
+    if (m_form) {
         wc.managementBox = m_form->txtMessageLinker().handle();
+        // The tariff editor's change notice goes to the start window, which ignores it.
+        wc.startWindowDummyBox = m_form->startWindowBox().handle();
+    }
     wc.Tarifzone = m_startWindowValues.Tarifzone;
     wc.mayChangeOptions = m_state.session.isAdministrator() || m_state.session.fRechtOptionenAnpassen;
     // The summary's confirmation returns the counter to idle (RecordHost::returnToIdle),

@@ -57,8 +57,14 @@ frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::
             Qt::DirectConnection);
     connect(&m_startWindowBox, &ipc::MessageLinker::textReceived, this,
             [this](const QString& text) {
-                if (text == QLatin1String(ipc::kRestoreAppMessage))
+                if (text == QLatin1String(ipc::kRestoreAppMessage)) {
                     QTimer::singleShot(0, this, [this] { restoreApp(); });
+                    return;
+                }
+                // Programs started without the counter's box (the tariff editor
+                // from the management program or the tariff chart) ask here.
+                const auto [command, parameter] = ipc::MessageLinker::splitText(text);
+                m_sessionAnswerer.handle(command, parameter);
             },
             Qt::DirectConnection);
     buildTrayMenu();

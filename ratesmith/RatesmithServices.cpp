@@ -1,0 +1,79 @@
+#include "RatesmithServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ipc/MessageLinker.h"
+#include "session/SessionChannel.h"
+#include "sys/MessageBoxService.h"
+
+namespace vantrel::ratesmith {
+
+namespace {
+
+// Texts keep the single carriage returns of the messages; a label breaks at "\n".
+QString shown(const QString& text)
+{
+    QString t = text;
+    return t.replace(QChar(13), QLatin1Char('\n'));
+}
+
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? QStringLiteral("Vantrel") : title;
+}
+
+} // namespace
+
+void RatesmithServices::message(const QString& text, Icon icon, const QString& title)
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    switch (icon) {
+    case Icon::Information: m_boxes.information(shown(text), titleOr(title), parent); break;
+    case Icon::Exclamation: m_boxes.warning(shown(text), titleOr(title), parent); break;
+    case Icon::Critical: m_boxes.critical(shown(text), titleOr(title), parent); break;
+    }
+}
+
+bool RatesmithServices::confirmOkCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vantrel"), shown(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    QApplication::activeModalWidget());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool RatesmithServices::askYesNo(const QString& text)
+{
+    return m_boxes.questionYesNo(shown(text), QStringLiteral("Vantrel"), sys::MessageBoxService::Icon::Warning, false,
+                                 QApplication::activeModalWidget())
+        == sys::MessageBoxService::Answer::Yes;
+}
+
+bool RatesmithServices::openUrl(const QUrl& url)
+{
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool RatesmithServices::sendNotice(const QString& handle, const QString& command)
+{
+    // A gone or busy caller is no fault of the save: the notice is best effort.
+    return !handle.isEmpty() && ipc::MessageLinker::send(handle, command, QString(), 5000) == 1;
+}
+
+void RatesmithServices::notYetAvailable()
+{
+    m_boxes.information(QStringLiteral("Diese Funktion ist noch nicht verfügbar."), QStringLiteral("Vantrel"),
+                        QApplication::activeModalWidget());
+}
+
+std::optional<session::SessionInfo> CounterSessionSource::requestSession()
+{
+    return session::SessionRequester::request(
+        ipc::MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kCounterStartWindow)), 5000);
+}
+
+} // namespace vantrel::ratesmith

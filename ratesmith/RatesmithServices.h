@@ -1,0 +1,32 @@
+#pragma once
+#include "EditorServices.h"
+#include "RatesmithProgram.h"
+
+namespace vantrel::sys { class MessageBoxService; }
+
+namespace vantrel::ratesmith {
+
+// The desktop as the running editor sees it: message boxes, the user's
+// browser, mail and telephone programs, and the command channel.
+class RatesmithServices : public EditorServices {
+public:
+    explicit RatesmithServices(sys::MessageBoxService& boxes) : m_boxes(boxes) {}
+    void message(const QString& text, Icon icon, const QString& title = QString()) override;
+    bool confirmOkCancel(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    bool openUrl(const QUrl& url) override;
+    bool sendNotice(const QString& handle, const QString& command) override;
+    void notYetAvailable() override;
+
+private:
+    sys::MessageBoxService& m_boxes;
+};
+
+// The session of the counter that runs for this OS user, asked at its
+// well-known start-window box (the editor's /hWnd may name another program).
+class CounterSessionSource : public SessionSource {
+public:
+    std::optional<session::SessionInfo> requestSession() override;
+};
+
+} // namespace vantrel::ratesmith

@@ -1,0 +1,21 @@
+#include "RatesmithProgram.h"
+#include "RatesmithServices.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "userdb/ProviderDatabase.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    vantrel::ratesmith::RatesmithServices services(vantrel::sys::QtMessageBoxService::instance());
+    vantrel::ratesmith::CounterSessionSource sessions;
+    vantrel::ratesmith::RatesmithProgram program({services, vantrel::settings::SettingsStore::instance(),
+                                                  vantrel::sys::SystemClock::instance(), sessions,
+                                                  vantrel::userdb::ProviderDatabase::defaultPath()});
+    return program.run(app.arguments().mid(1));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A provider database with one tariff and its periods, and an editor that
+// records what it would show.
+#include "EditorServices.h"
+#include "EditorState.h"
+#include "TariffPeriods.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <vector>
+
+namespace vantrel::ratesmith::test {
+
+// Creates VNProvider.dat (in the test's data folder) with the tariff `name`:
+// Abschlusstag 15, Grundgebühr 4.9, Verbindungsentgelt 0.019, free time
+// 90,061 s with 3,661 s left, a free volume of 1.5 MB at basis 1024, the
+// services values, SelbstAngelegtDatum when `ownTariff`, and the periods given.
+QString makeProviderDatabase(const QString& name, const std::vector<TariffPeriod>& weekdays,
+                             const std::vector<TariffPeriod>& weekends, bool ownTariff = false);
+
+TariffPeriod wholeDay(const char* price = "0.0150");
+TariffPeriod hoursOf(int beginn, int ende, const char* price = "0.0150");
+
+EditorState testState(const QString& providerDatabase, const QString& hWndCaller = QString());
+
+// Records every call; questions answer from the lists (default Yes / OK).
+class RecordingServices : public EditorServices {
+public:
+    struct Shown { QString text; Icon icon; QString title; };
+    void message(const QString& text, Icon icon, const QString& title) override { shown.push_back({text, icon, title}); }
+    bool confirmOkCancel(const QString& text) override { asked << text; return okAnswer; }
+    bool askYesNo(const QString& text) override { asked << text; return yesAnswer; }
+    bool openUrl(const QUrl& url) override { opened << url; return openResult; }
+    bool sendNotice(const QString& handle, const QString& command) override;
+    void notYetAvailable() override { ++notYet; }
+
+    std::vector<Shown> shown;
+    QStringList asked;
+    QList<QUrl> opened;
+    QStringList notices;   // "handle|command"
+    int notYet = 0;
+    bool okAnswer = true;
+    bool yesAnswer = true;
+    bool openResult = true;
+    bool deliverNotices = false;   // also send them through the command channel
+};
+
+} // namespace vantrel::ratesmith::test
