@@ -231,6 +231,29 @@ void BM_SumsAgreeBody(benchmark::State& state)
         state.SkipWithError("layer and raw sums differ");
 }
 
+// Opening an encrypted connection database and reading one figure, as every part of the
+// counter does. Arg 0: a 64-character passphrase, which SQLCipher stretches (PBKDF2) at every
+// open, as the random key was handed over before; Arg 1: the random key as 64 hex digits,
+// which the layer hands over raw.
+void BM_LayerOpenBody(benchmark::State& state)
+{
+    const QByteArray hexKey = "6b1f0c3a9e2d47f58a0b6c1d2e3f405162738495a6b7c8d9e0f1a2b3c4d5e6f7";
+    const QByteArray passphrase = QByteArray(hexKey).replace('f', 'z');
+    const QByteArray key = state.range(0) ? hexKey : passphrase;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("open.db");
+    {
+        Database db = layerCreate(path, key);
+        db.execute(QString::fromUtf8("INSERT INTO Verbindungen (Beginn, Gebühren) VALUES (#01/01/2024#, 1)"));
+    }
+    for (auto _ : state) {
+        Database db = Database::open(path, OpenOptions{false, true}, key);
+        const Value n = db.scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen"));
+        if (n.toLong() != 1)
+            state.SkipWithError("expected one row");
+    }
+}
+
 // A layer error ends that benchmark with its Jet number instead of the whole run.
 template <void (*Body)(benchmark::State&)> void guarded(benchmark::State& state)
 {
@@ -246,6 +269,7 @@ void BM_LayerInsert(benchmark::State& s) { guarded<BM_LayerInsertBody>(s); }
 void BM_RawInsert(benchmark::State& s) { guarded<BM_RawInsertBody>(s); }
 void BM_LayerSumByMonth(benchmark::State& s) { guarded<BM_LayerSumByMonthBody>(s); }
 void BM_RawSumByMonth(benchmark::State& s) { guarded<BM_RawSumByMonthBody>(s); }
+void BM_LayerOpen(benchmark::State& s) { guarded<BM_LayerOpenBody>(s); }
 
 } // namespace
 
@@ -255,6 +279,8 @@ BENCHMARK(BM_LayerInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_RawInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayerSumByMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSumByMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arg: 0 passphrase key, 1 raw key.
+BENCHMARK(BM_LayerOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

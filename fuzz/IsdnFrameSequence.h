@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,9 @@ inline void checkStatusText(const std::string& text, int controllers)
     require(pos == text.size());
 }
 
-inline void runFrameSequence(const std::uint8_t* data, std::size_t size)
+// `afterFrame` (tests) sees the decoder after each frame and its expiry run.
+inline void runFrameSequence(const std::uint8_t* data, std::size_t size,
+                             const std::function<void(const TraceDecoder&)>& afterFrame = {})
 {
     // Starts just before the 32-bit millisecond wrap.
     std::chrono::milliseconds now{(1LL << 32) - 30'000};
@@ -85,6 +88,8 @@ inline void runFrameSequence(const std::uint8_t* data, std::size_t size)
                 require(s.bChannel <= 3);
             }
         checkStatusText(buildStatusText(decoder.table(), kMaxControllers), kMaxControllers);
+        if (afterFrame)
+            afterFrame(decoder);
     }
 }
 

@@ -49,6 +49,8 @@ for name in sorted(os.listdir(src)):
         open(os.path.join(dst, 'seed-%03d' % n), 'wb').write(rec); n += 1
     open(os.path.join(dst, 'seed-%s' % name), 'wb').write(whole)
 PY
+# The hand-made seeds (fuzz/make-isdn-seeds.py) and every stored crash input.
+cp -n "$ROOT"/fuzz/corpus/isdn/* "$BUILD/corpus/" 2>/dev/null || true
 cp -n "$ROOT"/fuzz/regressions/isdn/* "$BUILD/corpus/" 2>/dev/null || true
 
 PARALLEL=()

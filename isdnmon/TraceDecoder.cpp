@@ -15,9 +15,12 @@ enum : std::uint8_t {
     kDisconnect = 0x45,
     kRelease = 0x4D,
     kReleaseComplete = 0x5A,
+    kInformation = 0x7B,
 };
 
 constexpr std::uint8_t kQ931Discriminator = 0x08;
+// Service access point of call control; others (packet data, management) carry no calls.
+constexpr std::uint8_t kCallControlSapi = 0;
 
 // Type of number (octet 3, bits 5-7) as a dialling prefix.
 std::string numberPrefix(std::uint8_t octet3)
@@ -52,21 +55,27 @@ bool TraceDecoder::decodeTraceFrame(int controller, const std::uint8_t* frame, s
 {
     if (frame == nullptr || length < 3)
         return false;
+    const std::uint8_t sapi = frame[0] >> 2;
     const std::uint8_t tei = frame[1];
     const std::uint8_t control = frame[2];
     if ((control & 0x01) == 0) {
+        // Mended: only SAPI 0 carries call control; an I-frame of packet data made a
+        // connected call that never timed out.
+        if (sapi != kCallControlSapi)
+            return false;
         // I-frame: address (2), control (2), protocol discriminator, then the message.
         if (length > 5)
             decodeQ931(controller, tei, frame + 5, length - 5, now);
         return true;
     }
+    // RR and UI frames of every SAPI show that the trace runs.
     switch (control & ~0x10) {
     case 0x01: // RR
         touchTraceTime(now);
         return false;
     case 0x03: // UI: one control octet, so the discriminator is the fourth octet
         touchTraceTime(now);
-        if (length > 4 && frame[3] == kQ931Discriminator) {
+        if (sapi == kCallControlSapi && length > 4 && frame[3] == kQ931Discriminator) {
             decodeQ931(controller, tei, frame + 4, length - 4, now);
             return true;
         }
@@ -204,6 +213,14 @@ void TraceDecoder::decodeQ931(int controller, std::uint8_t tei, const std::uint8
         found->clear();
         parse = false;
         break;
+    case kInformation:
+        // Mended: overlap sending (digits one by one after SETUP ACKNOWLEDGE) adds to
+        // the called number of a call being set up; each digit restarts its time-out.
+        if (!found || (found->state != CallState::Offered && found->state != CallState::OutgoingSetup))
+            return;
+        found->timerStart = now;
+        appendCalledDigits(*found, ies, iesLength);
+        return;
     default:
         return;
     }
@@ -271,6 +288,24 @@ void TraceDecoder::parseInformationElements(CallSlot& slot, const std::uint8_t* 
         default: // date/time and everything else
             break;
         }
+        pos += 2 + len;
+    }
+}
+
+void TraceDecoder::appendCalledDigits(CallSlot& slot, const std::uint8_t* p, std::size_t length)
+{
+    std::size_t pos = 0;
+    while (length - pos > 2) {
+        const std::uint8_t id = p[pos];
+        if (id & 0x80) {
+            ++pos;
+            continue;
+        }
+        std::size_t len = p[pos + 1];
+        if (len > length - pos - 2)
+            len = length - pos - 2;
+        if (id == 0x70 && len > 1) // called party number: digits after octet 3
+            slot.calledNumber = numberText(slot.calledNumber, p + pos + 3, len - 1);
         pos += 2 + len;
     }
 }

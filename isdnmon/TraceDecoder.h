@@ -41,6 +41,7 @@ public:
 private:
     void decodeQ931(int controller, std::uint8_t tei, const std::uint8_t* msg, std::size_t length, Ms now);
     void parseInformationElements(CallSlot& slot, const std::uint8_t* p, std::size_t length);
+    static void appendCalledDigits(CallSlot& slot, const std::uint8_t* p, std::size_t length);
     static void setServiceCode(CallSlot& slot);
     CallSlot* takeSlot(int controller, CallSlot* found);
 

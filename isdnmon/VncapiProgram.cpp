@@ -14,6 +14,11 @@ int runVncapi(const QStringList& arguments, VncapiServices& services)
         services.messageBox->critical(kRefusalText, kRefusalCaption);
         return 0;
     }
+    // Mended: a second monitor would run beside the first, unreachable for the counter
+    // and tracing every frame twice; it ends at once, without a text. A test run
+    // only answers and ends, so it may run beside a monitor.
+    if (!commandLine.testMode && !services.claimMonitorBox())
+        return 0;
     const std::unique_ptr<StatusSink> sink = services.openSink(commandLine.counterBox);
     const std::unique_ptr<CapiTransport> transport = services.openTransport();
     CallMonitor monitor(*transport, *services.clock, *sink);

@@ -20,6 +20,9 @@ struct VncapiServices {
     // The sender of texts to the counter's box named on the command line.
     std::function<std::unique_ptr<StatusSink>(const QString& counterBox)> openSink;
     std::function<std::unique_ptr<CapiTransport>()> openTransport;
+    // Takes the monitor's well-known box, through which the counter reaches (and
+    // closes) it; false when another monitor holds it.
+    std::function<bool()> claimMonitorBox;
     // Called once the monitor runs, to connect close requests to the runner.
     std::function<void(MonitorRunner&)> onRunning;
     int timerIntervalMs = 1000;

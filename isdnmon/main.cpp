@@ -58,13 +58,14 @@ int runMonitor(const QStringList& arguments, sys::MessageBoxService& messageBox)
         transport->setPutLogPath(qEnvironmentVariable("VANTREL_CAPI_REPLAY_PUTS"));
         return transport;
     };
+    services.claimMonitorBox = [&closeBox] {
+        return closeBox.listenWellKnown(QString::fromLatin1(ipc::kIsdnMonitorWindow));
+    };
     services.onRunning = [&](MonitorRunner& runner) {
-        if (closeBox.listenWellKnown(QString::fromLatin1(ipc::kIsdnMonitorWindow))) {
-            QObject::connect(&closeBox, &ipc::MessageLinker::textReceived, &runner, [&runner](const QString& text) {
-                if (text == QLatin1String(kCloseText))
-                    runner.requestClose();
-            });
-        }
+        QObject::connect(&closeBox, &ipc::MessageLinker::textReceived, &runner, [&runner](const QString& text) {
+            if (text == QLatin1String(kCloseText))
+                runner.requestClose();
+        });
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
             signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
             QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &runner, [&runner] {

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QUuid>
 
+#include <cctype>
+#include <functional>
+
 #include "db/Internal.h"
 #include "db/Recordset.h"
 #include "db/TestHooks.h"
@@ -295,6 +298,9 @@ QString columnDef(const TableDef& t, const FieldDef& f)
         break;
     case FieldType::Currency: wholeNumber(); break;
     case FieldType::Single:
+        number();
+        check(JetError::NumericOverflow, QStringLiteral("abs(%1) <= 3.402823466e38").arg(q));
+        break;
     case FieldType::Double:
     case FieldType::Date: number(); break;
     case FieldType::Boolean: check(JetErrorMore::TypeConversion, QStringLiteral("%1 IN (-1, 0)").arg(q)); break;
@@ -410,7 +416,7 @@ static QString convertExpr(const FieldDef& from, const FieldDef& to)
     case FieldType::Long: return QStringLiteral("jet_to_integer(%1)").arg(units);
     case FieldType::Boolean: return QStringLiteral("jet_to_boolean(%1)").arg(units);
     case FieldType::Date: return QStringLiteral("jet_to_date(%1)").arg(units);
-    case FieldType::Single:
+    case FieldType::Single: return QStringLiteral("jet_to_single(%1)").arg(units);
     case FieldType::Double: return QStringLiteral("jet_cdbl(%1)").arg(units);
     case FieldType::Text:
     case FieldType::Memo: return QStringLiteral("jet_cstr(%1)").arg(units);
@@ -502,7 +508,28 @@ int probe(sqlite3* db)
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
-sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut)
+// A key of 64 hex digits is a random 256-bit key (the connection databases'): SQLCipher takes
+// it raw ("x'<hex>'") instead of deriving a key from it as from a passphrase, which costs
+// about 40 ms of CPU at every open. Any other key is a passphrase.
+bool isRawKey(const QByteArray& key)
+{
+    if (key.size() != 64)
+        return false;
+    for (char ch : key)
+        if (!std::isxdigit(static_cast<unsigned char>(ch)))
+            return false;
+    return true;
+}
+
+// The key as SQLCipher gets it. `asPassphrase` gives the form files were keyed with before.
+QByteArray cipherKey(const QByteArray& key, bool asPassphrase = false)
+{
+    if (asPassphrase || !isRawKey(key))
+        return key;
+    return QByteArrayLiteral("x'") + key + QByteArrayLiteral("'");
+}
+
+sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut, bool asPassphrase = false)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -513,8 +540,10 @@ sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* 
     }
     sqlite3_extended_result_codes(db, 1);
     registerJetFunctions(db);
-    if (!key.isEmpty())
-        sqlite3_key(db, key.constData(), key.size());
+    if (!key.isEmpty()) {
+        const QByteArray k = cipherKey(key, asPassphrase);
+        sqlite3_key(db, k.constData(), k.size());
+    }
     sqlite3_busy_timeout(db, 3000);
     // Index pages of a year of connections stay in memory; each page spilled is encrypted again.
     sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
@@ -568,7 +597,17 @@ Database Database::create(const QString& path, const QByteArray& key, const QStr
     return Database(c);
 }
 
+namespace {
+bool opensAsPassphrase(const QString& path, const QByteArray& key);
+bool rekeyLegacyFile(const QString& path, const QByteArray& key);
+} // namespace
+
 Database Database::open(const QString& path, const OpenOptions& options, const QByteArray& key)
+{
+    return openWith(path, options, key, false);
+}
+
+Database Database::openWith(const QString& path, const OpenOptions& options, const QByteArray& key, bool asPassphrase)
 {
     checkFolder(path);
     const QFileInfo fi(path);
@@ -590,7 +629,7 @@ Database Database::open(const QString& path, const OpenOptions& options, const Q
 
     const int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     int rc = 0;
-    c->db = openHandle(path, flags, key, &rc);
+    c->db = openHandle(path, flags, key, &rc, asPassphrase);
     if (!c->db)
         throwJet(rc == SQLITE_CANTOPEN ? JetError::FileInUse : JetError::UnrecognisedFormat, path);
     rc = probe(c->db);
@@ -601,6 +640,14 @@ Database Database::open(const QString& path, const OpenOptions& options, const Q
             sqlite3_close_v2(c->db);
             c->db = openHandle(path, flags, {}, &rc);
             rc = c->db ? probe(c->db) : rc;
+        } else if (why == Unreadable::WrongKey && !asPassphrase && isRawKey(key) && opensAsPassphrase(path, key)) {
+            // Keyed the old way, with the hex digits as a passphrase: re-keyed once to the raw
+            // key. Our own lock is given up for it; when another program has the file open the
+            // re-key waits for a later open and this one takes the old way.
+            c->closeHandle();
+            if (rekeyLegacyFile(path, key))
+                return Database::open(path, options, key);
+            return openWith(path, options, key, true);
         } else {
             throwJet(why == Unreadable::WrongKey ? JetError::NotAValidPassword : JetError::UnrecognisedFormat, path);
         }
@@ -1044,10 +1091,10 @@ void verifyCopy(const QString& target, const QByteArray& key, const std::map<QSt
         throwJet(JetError::UnrecognisedFormat, target);
 }
 
-void exportTo(const QString& source, const QByteArray& sourceKey, const QString& target, const QByteArray& targetKey)
+// Copies the open database `db` into the new file `target` under `targetKey`; the copy is
+// verified against the row counts of `db`.
+void exportHandle(sqlite3* db, const QString& target, const QByteArray& targetKey, const std::function<void()>& closeSource)
 {
-    Database src = Database::open(source, OpenOptions{true, false}, sourceKey);
-    auto* db = static_cast<sqlite3*>(src.nativeHandle());
     const std::map<QString, qint64> rows = tableRows(db);
     auto run = [&](const char* sql, const QByteArray& a = {}, const QByteArray& b = {}, bool bindTwo = false) {
         sqlite3_stmt* st = nullptr;
@@ -1071,8 +1118,8 @@ void exportTo(const QString& source, const QByteArray& sourceKey, const QString&
     if (fd < 0)
         throwJet(errno == EEXIST ? JetError::DatabaseExists : JetError::InvalidPath, target);
     ::close(fd);
-    // The key is bound as a passphrase blob; an empty one makes a plain copy.
-    run("ATTACH DATABASE ? AS jet_copy KEY ?", QFile::encodeName(target), targetKey, true);
+    // The key is bound as a blob (a raw key in its "x'...'" form); an empty one makes a plain copy.
+    run("ATTACH DATABASE ? AS jet_copy KEY ?", QFile::encodeName(target), cipherKey(targetKey), true);
     try {
         if (g_compactHook)
             g_compactHook(QStringLiteral("attached"));
@@ -1085,12 +1132,18 @@ void exportTo(const QString& source, const QByteArray& sourceKey, const QString&
         throw;
     }
     run("DETACH DATABASE jet_copy");
-    src.close();
+    closeSource();
     if (g_compactHook)
         g_compactHook(QStringLiteral("copied"));
     verifyCopy(target, targetKey, rows);
     if (g_compactHook)
         g_compactHook(QStringLiteral("verified"));
+}
+
+void exportTo(const QString& source, const QByteArray& sourceKey, const QString& target, const QByteArray& targetKey)
+{
+    Database src = Database::open(source, OpenOptions{true, false}, sourceKey);
+    exportHandle(static_cast<sqlite3*>(src.nativeHandle()), target, targetKey, [&src] { src.close(); });
 }
 
 void syncFile(const QString& path)
@@ -1102,8 +1155,9 @@ void syncFile(const QString& path)
     }
 }
 
-// Writes a new version of `path` beside it and renames it over the original only when complete.
-void replaceThroughCopy(const QString& path, const QByteArray& oldKey, const QByteArray& newKey)
+// Writes a new version of `path` beside it (`write` makes the file it is given) and renames it
+// over the original only when complete.
+void replaceWith(const QString& path, const std::function<void(const QString& tmp)>& write)
 {
     checkFolder(path);
     if (!QFileInfo::exists(path))
@@ -1112,7 +1166,7 @@ void replaceThroughCopy(const QString& path, const QByteArray& oldKey, const QBy
     const QString tmp = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.'
         + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
     try {
-        exportTo(path, oldKey, tmp, newKey);
+        write(tmp);
         syncFile(tmp);
         if (g_compactHook)
             g_compactHook(QStringLiteral("rename"));
@@ -1124,6 +1178,51 @@ void replaceThroughCopy(const QString& path, const QByteArray& oldKey, const QBy
         QFile::remove(tmp + QStringLiteral("-journal"));
         throw;
     }
+}
+
+void replaceThroughCopy(const QString& path, const QByteArray& oldKey, const QByteArray& newKey)
+{
+    replaceWith(path, [&](const QString& tmp) { exportTo(path, oldKey, tmp, newKey); });
+}
+
+bool opensAsPassphrase(const QString& path, const QByteArray& key)
+{
+    int rc = 0;
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READONLY, key, &rc, true);
+    const bool opens = db && probe(db) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return opens;
+}
+
+// Re-keys a file keyed with the hex digits as a passphrase to the same key taken raw, through a
+// verified copy, while no other open can come between (an exclusive lock on the old file). False
+// when the file is in use or anything failed; the original is then untouched.
+bool rekeyLegacyFile(const QString& path, const QByteArray& key)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool done = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        int rc = 0;
+        // Read-write: the copy is attached to this handle and takes its flags.
+        sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE, key, &rc, true);
+        try {
+            if (db && probe(db) == SQLITE_OK) {
+                replaceWith(path, [&](const QString& tmp) {
+                    exportHandle(db, tmp, key, [&db] {
+                        sqlite3_close_v2(db);
+                        db = nullptr;
+                    });
+                });
+                done = true;
+            }
+        } catch (const DbError&) {
+        }
+        sqlite3_close_v2(db);
+    }
+    ::close(fd);
+    return done;
 }
 
 } // namespace

@@ -123,6 +123,8 @@ public:
 private:
     friend class Recordset;
     explicit Database(std::shared_ptr<Connection> c);
+    // `asPassphrase`: a raw key given the old way, as a passphrase (files keyed before raw keys).
+    static Database openWith(const QString& path, const OpenOptions& options, const QByteArray& key, bool asPassphrase);
     std::shared_ptr<Connection> m_c;
 };
 

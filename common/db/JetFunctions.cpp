@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <QLocale>
 
 #include "db/Database.h"
@@ -383,6 +384,40 @@ void fnToInteger(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, static_cast<std::int64_t>(d));
 }
 
+// Largest finite Single: CSng and writes into a Single field overflow beyond it (3349).
+constexpr double kSingleMax = 3.402823466e38;
+
+void fnToSingle(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double d = fromSqlite(argv[0]).toDouble(nan);
+    if (std::isnan(d))
+        return resultError(ctx, JetErrorMore::TypeConversion);   // text that is no number
+    if (!std::isfinite(d) || std::fabs(d) > kSingleMax)
+        return resultError(ctx, JetError::NumericOverflow);
+    sqlite3_result_double(ctx, d);
+}
+
+// A value as Jet's "&" turns it into text: Null is "", a number is written as a German
+// system writes it (decimal comma, "2" for 2.0, "1E+20"), text stays as it is.
+void fnCatText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    case SQLITE_INTEGER: return resultText(ctx, QString::number(sqlite3_value_int64(argv[0])));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(argv[0]);
+        QString text = d == 0.0 ? QStringLiteral("0") : QString::number(d, 'g', 15);
+        text.replace(u'.', u',');
+        text.replace(u'e', u'E');
+        return resultText(ctx, text);
+    }
+    default: return sqlite3_result_value(ctx, argv[0]);
+    }
+}
+
 void fnToBoolean(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
@@ -564,6 +599,7 @@ const FnDef kFunctions[] = {
     {"jet_len", 1, fnString<5>, true},
     {"jet_to_currency", 1, fnToCurrency, true}, {"jet_to_integer", 1, fnToInteger, true},
     {"jet_to_boolean", 1, fnToBoolean, true}, {"jet_to_date", 1, fnToDate, true},
+    {"jet_to_single", 1, fnToSingle, true}, {"jet_cattext", 1, fnCatText, true},
     {"jet_format", 1, fnFormat, true}, {"jet_format", 2, fnFormat, true}, {"jet_datetext", 1, fnDateText, true},
 };
 

@@ -9,7 +9,7 @@
 //    a bare column in GROUP BY / ORDER BY;
 //  - scaled: everywhere else, e.g. "[Gebühren]/2" or "Gebühren * Dauer".
 // Values written by UPDATE ... SET and INSERT are converted to the target field's storage
-// (jet_to_currency, jet_to_integer, jet_to_boolean, jet_to_date); a bare parameter is bound in
+// (jet_to_currency, jet_to_integer, jet_to_boolean, jet_to_date, jet_to_single); a bare parameter is bound in
 // the target's type instead.
 #include "db/Internal.h"
 
@@ -27,6 +27,7 @@ struct Tok {
     QString value;     // Ident: name; Str: content; Param: name or empty
     bool spaceBefore = false;
     bool drop = false;
+    bool dateLiteral = false;   // came from #mm/dd/yyyy#: a Date, not a number
     QString prefix, suffix;
     // analysis
     bool isTable = false;
@@ -111,6 +112,7 @@ std::vector<Tok> tokenize(const QString& s)
             if (!dt.isValid())
                 malformed(s);
             push(K::Num, QString::number(OleDate::fromDateTime(dt).serial(), 'g', 17));
+            out.back().dateLiteral = true;
             i = e + 1;
             continue;
         }
@@ -204,7 +206,7 @@ const QHash<QString, QString>& functionMap()
         {"iif", "jet_iif"}, {"nz", "jet_nz"}, {"int", "jet_int"}, {"fix", "jet_fix"}, {"len", "jet_len"},
         {"left", "jet_left"}, {"right", "jet_right"}, {"mid", "jet_mid"}, {"ucase", "jet_ucase"},
         {"lcase", "jet_lcase"}, {"trim", "trim"}, {"ltrim", "ltrim"}, {"rtrim", "rtrim"}, {"clng", "jet_clng"},
-        {"cint", "jet_clng"}, {"cdbl", "jet_cdbl"}, {"csng", "jet_cdbl"}, {"ccur", "jet_ccur"},
+        {"cint", "jet_clng"}, {"cdbl", "jet_cdbl"}, {"csng", "jet_to_single"}, {"ccur", "jet_ccur"},
         {"cdate", "jet_cdate"}, {"cstr", "jet_cstr"}, {"dateserial", "jet_dateserial"}, {"round", "jet_round"},
         {"val", "jet_val"}, {"count", "count"}, {"sum", "sum"}, {"avg", "avg"}, {"max", "max"}, {"min", "min"},
         {"abs", "abs"}, {"first", "jet_first"}, {"last", "jet_last"}, {"format", "jet_format"},
@@ -728,22 +730,109 @@ struct Translator {
         }
     }
 
-    // A Date column compared with Like is compared as Jet's text of the date.
+    // A Date compared with Like is compared as Jet's text of the date, also in
+    // parentheses ("(Verbindungen.Beginn) Like ...") or as date arithmetic.
     void likeOnDates()
     {
-        for (int i = 0; i < int(t.size()); ++i) {
-            const Tok& x = t[i];
-            if (x.drop || !x.isColumn || !x.field || x.field->type != FieldType::Date)
+        for (int l = 0; l < int(t.size()); ++l) {
+            if (t[l].drop || !kw(l, "LIKE"))
                 continue;
-            int n = nextSig(i);
-            if (n >= 0 && kw(n, "NOT"))
-                n = nextSig(n);
-            if (n < 0 || !kw(n, "LIKE"))
+            int last = prevSig(l);
+            if (last >= 0 && kw(last, "NOT"))
+                last = prevSig(last);
+            const int first = last < 0 ? -1 : operandEdge(last, -1);
+            if (first < 0 || !dateValued(first, last))
                 continue;
-            const int start = colStart(i);
-            t[start].prefix = QStringLiteral("jet_datetext(") + t[start].prefix;
-            t[i].suffix += u')';
+            t[first].prefix = QStringLiteral("jet_datetext(") + t[first].prefix;
+            t[last].suffix += u')';
         }
+    }
+
+    // The parenthesis that closes t[open], or -1.
+    int closeOf(int open) const
+    {
+        int depth = 0;
+        for (int j = open; j < int(t.size()); ++j) {
+            if (t[j].k == K::LParen)
+                ++depth;
+            else if (t[j].k == K::RParen && --depth == 0)
+                return j;
+        }
+        return -1;
+    }
+
+    static bool isDateFunction(const Tok& x)
+    {
+        const QString fn = x.text.toLower();
+        return x.k == K::Word
+            && (fn == u"jet_date" || fn == u"jet_now" || fn == u"jet_dateserial" || fn == u"jet_cdate");
+    }
+
+    // Whether first..last gives a Date, as Jet types it: a Date field, a date literal, a date
+    // function, any of them in parentheses, or one of them plus or minus numbers (a Date minus a
+    // Date, and anything multiplied or divided, is a number).
+    bool dateValued(int first, int last) const
+    {
+        while (at(first, K::LParen) && closeOf(first) == last) {
+            first = nextSig(first);
+            last = prevSig(last);
+        }
+        if (first < 0 || last < first)
+            return false;
+        if (first == last)
+            return t[first].dateLiteral || (t[first].isColumn && t[first].field && t[first].field->type == FieldType::Date);
+        if (t[first].qualifierOf == last && t[last].isColumn)
+            return t[last].field && t[last].field->type == FieldType::Date;
+        const int open = nextSig(first);
+        if (t[first].k == K::Word && at(open, K::LParen) && closeOf(open) == last)
+            return isDateFunction(t[first]);
+        int dates = 0;
+        bool split = false;
+        int termStart = first;
+        auto term = [&](int a, int b) {
+            if (a >= 0 && b >= a && dateValued(a, b))
+                ++dates;
+        };
+        for (int j = first; j >= 0 && j <= last; j = nextSig(j)) {
+            if (t[j].k == K::LParen) {
+                j = closeOf(j);
+                if (j < 0 || j > last)
+                    return false;
+                continue;
+            }
+            if (t[j].k == K::Star || (t[j].k == K::Op && t[j].text != u"+" && t[j].text != u"-"))
+                return false;   // * / \ Mod: a number
+            if (t[j].k == K::Op && j != termStart) {
+                split = true;
+                term(termStart, prevSig(j));
+                termStart = nextSig(j);
+            }
+        }
+        if (!split)
+            return false;
+        term(termStart, last);
+        return dates == 1;
+    }
+
+    // First (dir -1) or last (dir 1) token of the operand that ends or starts at `from`.
+    int operandEdge(int from, int dir) const
+    {
+        int depth = 0, edge = -1;
+        for (int j = from; j >= 0; j = dir < 0 ? prevSig(j) : nextSig(j)) {
+            const Tok& x = t[j];
+            const bool open = dir < 0 ? x.k == K::RParen : x.k == K::LParen;
+            const bool close = dir < 0 ? x.k == K::LParen : x.k == K::RParen;
+            if (open)
+                ++depth;
+            else if (close) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (depth == 0 && operandStop(x))
+                break;
+            edge = j;
+        }
+        return edge;
     }
 
     bool operandStop(const Tok& x) const
@@ -752,38 +841,23 @@ struct Translator {
             || (x.k == K::Word && isAnyKeyword(x) && !isKeyword(x, "NULL"));
     }
 
-    // Jet's "&": Null counts as "", a date becomes its text.
+    // Jet's "&": Null counts as "", a date becomes its text, a number its text with the
+    // German decimal comma (jet_cattext).
     void ampersands()
     {
         for (int a = 0; a < int(t.size()); ++a) {
             if (t[a].drop || t[a].k != K::Op || t[a].text != u"||")
                 continue;
             for (int dir : {-1, 1}) {
-                int depth = 0, edge = -1;
-                for (int j = dir < 0 ? prevSig(a) : nextSig(a); j >= 0; j = dir < 0 ? prevSig(j) : nextSig(j)) {
-                    const Tok& x = t[j];
-                    const bool open = dir < 0 ? x.k == K::RParen : x.k == K::LParen;
-                    const bool close = dir < 0 ? x.k == K::LParen : x.k == K::RParen;
-                    if (open)
-                        ++depth;
-                    else if (close) {
-                        if (depth == 0)
-                            break;
-                        --depth;
-                    } else if (depth == 0 && operandStop(x))
-                        break;
-                    edge = j;
-                }
+                const int from = dir < 0 ? prevSig(a) : nextSig(a);
+                const int edge = from < 0 ? -1 : operandEdge(from, dir);
                 if (edge < 0)
                     continue;
-                const int first = dir < 0 ? edge : nextSig(a);
-                const int last = dir < 0 ? prevSig(a) : edge;
-                const Tok& head = t[first].qualifierOf >= 0 && t[first].qualifierOf > first ? t[t[first].qualifierOf] : t[first];
-                const QString fn = head.text.toLower();
-                const bool date = (head.isColumn && head.field && head.field->type == FieldType::Date)
-                    || fn == u"jet_date" || fn == u"jet_now" || fn == u"jet_dateserial" || fn == u"jet_cdate";
-                t[first].prefix = (date ? QStringLiteral("jet_datetext(") : QStringLiteral("ifnull(")) + t[first].prefix;
-                t[last].suffix += date ? QStringLiteral(")") : QStringLiteral(", '')");
+                const int first = dir < 0 ? edge : from;
+                const int last = dir < 0 ? from : edge;
+                const bool date = dateValued(first, last);
+                t[first].prefix = (date ? QStringLiteral("jet_datetext(") : QStringLiteral("jet_cattext(")) + t[first].prefix;
+                t[last].suffix += u')';
             }
         }
     }
@@ -827,6 +901,7 @@ struct Translator {
         case FieldType::Long: fn = QStringLiteral("jet_to_integer"); break;
         case FieldType::Boolean: fn = QStringLiteral("jet_to_boolean"); break;
         case FieldType::Date: fn = QStringLiteral("jet_to_date"); break;
+        case FieldType::Single: fn = QStringLiteral("jet_to_single"); break;
         default: return;
         }
         // A bare Currency column copied into a Currency field stays raw.

@@ -88,8 +88,10 @@ void MeterEngine::run(int depth)
     }
 
     // 6. Hour change: the new rate starts with the next step (at once in Austria).
+    // Mended: without a rate for the hour the step is a 32000 s placeholder whose
+    // boundary would hold back every later lookup; such a tariff is looked up at once.
     if (now.time().hour() != s.bTarifStunde) {
-        if (float(step) - float(s.leftInStep) < 1.0f || m_ctx.counter.bLand == 1) {
+        if (float(step) - float(s.leftInStep) < 1.0f || m_ctx.counter.bLand == 1 || s.tariff.rateMissing) {
             s.bTarifStunde = now.time().hour();
             m_lookup.lookUp(s, TariffLookup::HourChange);
             if (s.fInfoBarShown
@@ -160,9 +162,12 @@ void MeterEngine::chargeTime()
     const Currency cap = s.maximumFee;
     const bool capped = cap > Currency() && s.tariffCharge + s.periodFeeSum >= cap;
     if (s.tariff.longStepOffset != 0) {
-        s.tariffSeconds = s.elapsed + s.tariff.longStepOffset;
+        // Mended: the charge before a rate change is carried, as with short steps; the
+        // old form repriced every step of the connection at the new rate.
+        s.tariffSeconds = s.elapsed - s.tariff.secondsAtLastTariffChange + s.tariff.longStepOffset;
         if (!capped)
-            s.timePart = Currency::fromDouble(double(s.tariffSeconds / step) * p) + s.connectionFee;
+            s.timePart = Currency::fromDouble(double(s.tariffSeconds / step) * p) + s.tariff.carriedTariffCharge
+                + s.connectionFee;
     } else {
         s.tariffSeconds = s.elapsed - s.tariff.secondsAtLastTariffChange;
         // The step begun is charged at its start.

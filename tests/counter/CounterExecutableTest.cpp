@@ -112,8 +112,16 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
     ASSERT_TRUE(serveUntil([&] {
         return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1;
     }));
+    // Answers are picked out by their command: other texts may come in between.
+    const auto answers = [&](const QString& command) {
+        QStringList out;
+        for (const QString& t : received)
+            if (t.startsWith(command + QStringLiteral("|+|")))
+                out << t;
+        return out;
+    };
     EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 10000), 1);
-    EXPECT_EQ(received, QStringList{"VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG"});
+    EXPECT_EQ(answers("VERBINDUNGSSTATUS_MELDUNG"), QStringList{"VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG"});
 
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     EXPECT_EQ(settings.get("Global", "AppPath"), QStringLiteral(VANTREL_BIN_DIR "/"));
@@ -142,9 +150,9 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
     ASSERT_TRUE(serveUntil([&] {
         return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1
             && MessageLinker::send(counterBox(), "CAPICHECKSTATUS_MELDEN", QString(), 5000) == 1
-            && !received.isEmpty();
+            && !answers("CAPICHECKSTATUS_MELDUNG").isEmpty();
     }));
-    EXPECT_EQ(received.last(), "CAPICHECKSTATUS_MELDUNG|+|0");
+    EXPECT_EQ(answers("CAPICHECKSTATUS_MELDUNG").first(), "CAPICHECKSTATUS_MELDUNG|+|0");
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // The Administrator may end the counter.

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -252,4 +255,87 @@ TEST(DatabaseFile, RekeyChangesEncryptsAndDecrypts)
     EXPECT_EQ(jetErrorOf([&] { Database::rekey(path, "neu", "x"); }), JetError::NotAValidPassword);
     Database::rekey(path, "neuer", {});
     EXPECT_TRUE(readBytes(path).startsWith("SQLite format 3"));
+}
+
+namespace {
+
+// A random database key as the layer gets it: 64 hex digits.
+const QByteArray kHexKey = "6b1f0c3a9e2d47f58a0b6c1d2e3f405162738495a6b7c8d9e0f1a2b3c4d5e6f7";
+
+// Whether SQLite opens `path` with `key` handed to sqlite3_key as it stands.
+bool opensWith(const QString& path, const QByteArray& key)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_key(db, key.constData(), key.size());
+    const bool ok = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+const QByteArray kRawForm = "x'" + kHexKey + "'";
+
+// A file keyed as before raw keys: the hex digits taken as a passphrase.
+void makeLegacyDb(const QString& path)
+{
+    const QString plain = path + ".plain";
+    makeSmallDb(plain, {});
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(plain).constData(), &db);
+    registerJetFunctions(db);   // the tables' collation and rules
+    const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(path) + "' AS old KEY '" + kHexKey + "'";
+    ASSERT_EQ(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, "SELECT sqlcipher_export('old')", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_exec(db, "DETACH DATABASE old", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(plain);
+}
+
+} // namespace
+
+// The random 64-hex-digit keys of the connection databases are raw keys: no passphrase
+// derivation at each open. Files keyed the old way open and are re-keyed once, nothing lost.
+TEST(DatabaseFile, HexKeysAreRawKeysAndOldFilesAreRekeyedOnce)
+{
+    const QString fresh = dbPath("raw.mdb");
+    makeSmallDb(fresh, kHexKey);
+    EXPECT_TRUE(opensWith(fresh, kRawForm));
+    EXPECT_FALSE(opensWith(fresh, kHexKey)) << "not derived from the digits as a passphrase";
+    QByteArray wrong = kHexKey;
+    wrong[0] = '7';
+    EXPECT_EQ(jetErrorOf([&] { Database::open(fresh, {}, wrong); }), JetError::NotAValidPassword);
+    EXPECT_EQ(jetErrorOf([&] { Database::open(fresh, {}, "UlfSandvoss3"); }), JetError::NotAValidPassword);
+    Database::compactInPlace(fresh, kHexKey);
+    EXPECT_TRUE(opensWith(fresh, kRawForm)) << "a compacted copy keeps the raw key";
+
+    const QString old = dbPath("old.mdb");
+    makeLegacyDb(old);
+    ASSERT_TRUE(opensWith(old, kHexKey));
+    ASSERT_FALSE(opensWith(old, kRawForm));
+
+    // In use by another program: it opens the old way and stays as it is.
+    {
+        const int fd = ::open(QFile::encodeName(old).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        Database db = Database::open(old, OpenOptions{false, true}, kHexKey);
+        EXPECT_EQ(db.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+        db.close();
+        ::close(fd);
+        EXPECT_TRUE(opensWith(old, kHexKey));
+    }
+    // Alone: re-keyed through a verified copy, then opened with the raw key.
+    {
+        Database db = Database::open(old, {}, kHexKey);
+        EXPECT_EQ(db.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+        EXPECT_EQ(db.scalar("SELECT Sum(Gebühren) FROM Verbindungen"), Value(Currency::fromRaw(132250)));
+        EXPECT_EQ(db.property("VNVersion"), Value("6.00.04"));
+        db.execute("UPDATE Verbindungen SET Kommentar = 'nach dem Umschlüsseln' WHERE Dauer = 90");
+    }
+    EXPECT_TRUE(opensWith(old, kRawForm));
+    EXPECT_FALSE(opensWith(old, kHexKey));
+    EXPECT_EQ(Database::open(old, {}, kHexKey).scalar("SELECT Kommentar FROM Verbindungen WHERE Dauer = 90"),
+              Value("nach dem Umschlüsseln"));
+    const QStringList left = QDir(QFileInfo(old).absolutePath()).entryList({".old.mdb*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }

@@ -1,6 +1,8 @@
 // The Jet dialect: translation, and each construct run against a small fixture.
 #include "DbTestSupport.h"
 
+#include <sqlcipher/sqlite3.h>
+
 using namespace vantrel;
 using namespace vantrel::db;
 using namespace vantrel::db::test;
@@ -141,6 +143,76 @@ TEST(JetSql, ConstructsGiveJetResults)
             ADD_FAILURE() << c.sql << ": " << e.number() << " " << e.description().toStdString();
         }
     }
+}
+
+// Corners of the dialect where a plain translation would give a silently wrong answer:
+// each gives Jet's answer, or Jet's error.
+TEST(JetSql, DialectCornersGiveJetsAnswerOrItsError)
+{
+    Fixture fx;
+    Database& db = fx.db;
+    TableDef z;
+    z.name = "Zahlen";
+    z.fields = {FieldDef::text("Name", 20), FieldDef::of("Faktor", FieldType::Single),
+                FieldDef::of("Genau", FieldType::Double)};
+    db.createTable(z);
+    db.execute("INSERT INTO Zahlen (Name, Faktor, Genau) VALUES ('a', 1.5, 2)");
+    struct Case { const char* sql; Value want; int error; };
+    const Case cases[] = {
+        // A Date field in parentheses compared with Like is still compared as its text.
+        {"SELECT Count(*) FROM Verbindungen WHERE (Verbindungen.Beginn) Like \"20.01.2024*\"", 1, 0},
+        {"SELECT Count(*) FROM Verbindungen WHERE ((Beginn)) Like Date() & \"*\"", 2, 0},
+        {"SELECT Count(*) FROM Verbindungen WHERE (Verbindungen.Beginn) Not Like \"20.01.2024*\"", 3, 0},
+        {"SELECT Count(*) FROM Verbindungen WHERE (Beginn + 1) Like \"21.01.2024*\"", 1, 0},
+        // A date literal joined with & is the date's text, not its serial number.
+        {"SELECT #01/20/2024# & \"*\" FROM Feiertage", "20.01.2024*", 0},
+        {"SELECT (#02/01/2024 13:45:10#) & \"\" FROM Feiertage", "01.02.2024 13:45:10", 0},
+        {"SELECT Count(*) FROM Verbindungen WHERE Beginn Like #01/20/2024# & \"*\"", 1, 0},
+        // Date plus or minus days stays a Date; Date minus Date is a number.
+        {"SELECT Date() - 1 & \"*\" FROM Feiertage", "31.01.2024*", 0},
+        {"SELECT #01/02/2024 12:00:00# - #01/01/2024# & \" Tage\" FROM Feiertage", "1,5 Tage", 0},
+        {"SELECT (#01/02/2024# - 1) * 2 & \"\" FROM Feiertage", "90584", 0},
+        // Numbers joined with & are written as a German system writes them.
+        {"SELECT 1.5 & \" €\" FROM Feiertage", "1,5 €", 0},
+        {"SELECT Dauer / 8 & \"\" FROM Verbindungen WHERE Dauer = 90", "11,25", 0},
+        {"SELECT Gebühren & \"\" FROM Verbindungen WHERE Dauer = 1800", "1,2345", 0},
+        {"SELECT Dauer & \"s\" FROM Verbindungen WHERE Dauer = 90", "90s", 0},
+        {"SELECT 2.0 & \"|\" & -0.25 & \"|\" & 1E+20 & \"|\" & 0.0 FROM Feiertage", "2|-0,25|1E+20|0", 0},
+        {"SELECT Faktor & \"/\" & Genau FROM Zahlen", "1,5/2", 0},
+        // A Single holds at most 3.402823466E+38; beyond that Jet overflows.
+        {"SELECT CSng(2.5) FROM Feiertage", 2.5, 0},
+        {"SELECT CSng(1E+39) FROM Feiertage", {}, JetError::NumericOverflow},
+        {"SELECT CSng(\"zwei\") FROM Feiertage", {}, 3421},
+    };
+    for (const auto& c : cases) {
+        try {
+            const Value got = db.scalar(QString::fromUtf8(c.sql));
+            if (c.error)
+                ADD_FAILURE() << c.sql << " gave " << got.toString("Null").toStdString() << ", not error " << c.error;
+            else if (const auto* d = std::get_if<double>(&c.want.storage()))
+                EXPECT_NEAR(got.toDouble(), *d, 1e-9) << c.sql;
+            else
+                EXPECT_EQ(got, c.want) << c.sql << " -> " << got.toString("Null").toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), c.error) << c.sql << ": " << e.description().toStdString();
+        }
+    }
+
+    struct Write { const char* sql; int error; };
+    const Write writes[] = {
+        {"UPDATE Zahlen SET Faktor = 3E+38", 0},
+        {"UPDATE Zahlen SET Faktor = 1E+39", JetError::NumericOverflow},
+        {"UPDATE Zahlen SET Faktor = Genau * 1E+300", JetError::NumericOverflow},
+        {"INSERT INTO Zahlen (Name, Faktor) VALUES ('b', -4E+38)", JetError::NumericOverflow},
+        {"INSERT INTO Zahlen (Name, Genau) VALUES ('c', 1E+39)", 0},   // a Double holds it
+    };
+    for (const auto& w : writes)
+        EXPECT_EQ(jetErrorOf([&] { db.execute(w.sql); }), w.error) << w.sql;
+    EXPECT_EQ(jetErrorOf([&] { db.execute("UPDATE Zahlen SET Faktor = ?", {1e39}); }), JetError::NumericOverflow);
+    // SQL that bypasses the translation meets the table's own rule.
+    auto* raw = static_cast<sqlite3*>(db.nativeHandle());
+    EXPECT_NE(sqlite3_exec(raw, "UPDATE Zahlen SET Faktor = 1e39", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NEAR(db.scalar("SELECT Faktor FROM Zahlen WHERE Name = 'a'").toDouble(), 3e38, 1e30);
 }
 
 TEST(JetSql, WritesConvertToTheFieldType)

@@ -210,6 +210,25 @@ TEST_F(IsdnCallMonitorTest, OutgoingCallReplayGivesTheTextsInOrder)
                           }));
 }
 
+// The counter learns the number dialled digit by digit; the packet data beside the
+// call never shows as a call.
+TEST_F(IsdnCallMonitorTest, OverlapSendingReplayGivesTheCounterTheDialledNumber)
+{
+    transport.loadFixtureFile(fixture("overlap_sending.capi"));
+    ASSERT_NO_FATAL_FAILURE(startMonitor());
+    EXPECT_EQ(runUntil(8s), std::nullopt);
+    const auto numbers = [](const std::string& called) { return ",0301234567," + called + ",1\r\n2:,,,0\r\n"; };
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{
+                              "CAPI: AVM Berlin Capi 2.0 (V3.105)",
+                              "1:klingelt" + numbers(""),  // SETUP without a channel
+                              "1:ruft" + numbers(""),      // SETUP ACKNOWLEDGE
+                              "1:ruft" + numbers("0"),
+                              "1:ruft" + numbers("08"),
+                              "1:ruft" + numbers("089"),
+                              "1:> besetzt" + numbers("089"),
+                          }));
+}
+
 TEST_F(IsdnCallMonitorTest, IncomingCallRingsUntilItsTimeOut)
 {
     transport.loadFixtureFile(fixture("incoming_unanswered.capi"));

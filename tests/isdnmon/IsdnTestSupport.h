@@ -52,6 +52,13 @@ inline Bytes iFrame(std::uint8_t tei, const Bytes& message, bool fromNetwork = f
     return f;
 }
 
+// The same frame on another service access point (16: packet data, 63: management).
+inline Bytes onSapi(Bytes frame, std::uint8_t sapi)
+{
+    frame[0] = static_cast<std::uint8_t>((sapi << 2) | (frame[0] & 0x03));
+    return frame;
+}
+
 inline Bytes uiFrame(const Bytes& message)
 {
     Bytes f{0x02, 0xFF, 0x03};
@@ -64,6 +71,7 @@ inline Bytes rrFrame(std::uint8_t tei) { return {0x02, tei, 0x01, 0x01}; }
 enum : std::uint8_t {
     SETUP = 0x05, SETUP_ACK = 0x0D, CALL_PROC = 0x02, CONNECT = 0x07, CONNECT_ACK = 0x0F,
     SUSPEND_ACK = 0x2D, RESUME_ACK = 0x2E, DISCONNECT = 0x45, RELEASE = 0x4D, RELEASE_COMPLETE = 0x5A,
+    INFORMATION = 0x7B,
 };
 
 class RecordingSink : public StatusSink {

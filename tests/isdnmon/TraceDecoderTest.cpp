@@ -66,6 +66,10 @@ TEST_F(IsdnTraceDecoderTest, LinkLayerFilterDecodesIAndUiFramesOnly)
         {"UI-frame with poll bit", uiPollBit, true, 1},
         {"UI-frame of another protocol", uiOtherProtocol, false, 0},
         {"SABME", {0x00, kTei64, 0x7F}, false, 0},
+        // Only SAPI 0 carries call control: packet data on the D channel is no call.
+        {"I-frame CONNECT of SAPI 16", onSapi(iFrame(kTei64, q931(7, true, CONNECT), true), 16), false, 0},
+        {"I-frame SETUP of SAPI 16", onSapi(iFrame(kTei64, setup), 16), false, 0},
+        {"UI-frame SETUP of SAPI 63", onSapi(uiFrame(setup), 63), false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +77,67 @@ TEST_F(IsdnTraceDecoderTest, LinkLayerFilterDecodesIAndUiFramesOnly)
         EXPECT_EQ(feed(c.frame), c.decoded);
         EXPECT_EQ(busySlots(), c.slotsAfter);
     }
+}
+
+TEST_F(IsdnTraceDecoderTest, FramesOfOtherSapisKeepTheBusAliveButMakeNoCall)
+{
+    // X.25 on SAPI 16 beside a quiet bus: its RR frames count as a running trace,
+    // its I-frames never become a connected call that would never time out.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(feed(onSapi(iFrame(kTei64, q931(7, true, CONNECT), true), 16)));
+        now += 50'000ms;
+        feed(onSapi(rrFrame(kTei64), 16));
+        expireAll();
+    }
+    EXPECT_EQ(busySlots(), 0);
+    feed(iFrame(kTei64, q931(7, true, CONNECT), true));
+    now += 50'000ms;
+    feed(onSapi(rrFrame(kTei64), 16));
+    expireAll();
+    EXPECT_EQ(busySlots(), 1) << "a SAPI 0 call stays while frames of any SAPI arrive";
+}
+
+// Overlap sending: SETUP without the number, SETUP ACKNOWLEDGE, then the digits one
+// by one in INFORMATION messages, as a telephone sends them while they are dialled.
+TEST_F(IsdnTraceDecoderTest, DigitsSentOneByOneAreAppendedToTheCalledNumber)
+{
+    feed(iFrame(kTei64, q931(12, false, SETUP, {speech()})));
+    feed(iFrame(kTei64, q931(12, true, SETUP_ACK, {channel(1)}), true));
+    ASSERT_EQ(slot(0).state, CallState::OutgoingSetup);
+    EXPECT_EQ(slot(0).calledNumber, "");
+    for (char digit : std::string("0891234")) {
+        now += 20'000ms;   // slower than the 30 s set-up time-out allows in all
+        feed(rrFrame(kTei64));
+        expireAll();
+        EXPECT_TRUE(feed(iFrame(kTei64, q931(12, false, INFORMATION, {number(0x70, {0x81}, std::string(1, digit))}))));
+    }
+    EXPECT_EQ(slot(0).calledNumber, "0891234");
+    EXPECT_EQ(busySlots(), 1);
+
+    // Two digits in one message; an element of another kind in the same message.
+    feed(iFrame(kTei64, q931(12, false, INFORMATION, {ie(0x2C, {'9'}), number(0x70, {0x81}, "56")})));
+    EXPECT_EQ(slot(0).calledNumber, "089123456");
+    // INFORMATION of an unknown call, or of another terminal, adds nothing.
+    feed(iFrame(kTei64, q931(13, false, INFORMATION, {number(0x70, {0x81}, "7")})));
+    feed(iFrame(kTei65, q931(12, false, INFORMATION, {number(0x70, {0x81}, "7")})));
+    EXPECT_EQ(slot(0).calledNumber, "089123456");
+    EXPECT_EQ(busySlots(), 1);
+
+    feed(iFrame(kTei64, q931(12, true, CALL_PROC), true));
+    feed(iFrame(kTei64, q931(12, true, CONNECT), true));
+    EXPECT_EQ(slot(0).state, CallState::Connected);
+    EXPECT_EQ(slot(0).calledNumber, "089123456");
+    // Once connected, INFORMATION (e.g. keypad during the call) leaves the number alone.
+    feed(iFrame(kTei64, q931(12, false, INFORMATION, {number(0x70, {0x81}, "1")})));
+    EXPECT_EQ(slot(0).calledNumber, "089123456");
+
+    // The number stops at the field's length.
+    feed(iFrame(kTei64, q931(20, false, SETUP, {speech(), number(0x70, {0x81}, std::string(28, '1'))})));
+    feed(iFrame(kTei64, q931(20, true, SETUP_ACK), true));
+    feed(iFrame(kTei64, q931(20, false, INFORMATION, {number(0x70, {0x81}, "234")})));
+    const CallSlot* s = decoder.table().findCallSlot(1, 20, kTei64);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->calledNumber, std::string(28, '1') + "2");
 }
 
 TEST_F(IsdnTraceDecoderTest, IncomingBroadcastSetupRingsFifteenSeconds)

@@ -94,4 +94,29 @@ TEST_F(IsdnVncapiExecutableTest, EndsWhenTheCounterBoxIsGone)
     EXPECT_EQ(process.exitCode(), 0);
 }
 
+// A second monitor started while one runs ends at once and says nothing; the first
+// keeps its box and still ends on the counter's close request.
+TEST_F(IsdnVncapiExecutableTest, SecondMonitorEndsAtOnce)
+{
+    const QByteArray fixture = "manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n";
+    start(fixture);
+    const QString monitorBox = MessageLinker::wellKnownHandle(QStringLiteral("VNCAPI"));
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox) && !texts.isEmpty(); }));
+    const QStringList textsOfTheFirst = texts;
+
+    QProcess second;
+    second.setProcessEnvironment(process.processEnvironment());
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(VANTREL_BIN_DIR "/VNCAPI"), {QStringLiteral("/hwnd:") + counterBox.handle()});
+    ASSERT_TRUE(serveUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(process.state(), QProcess::Running);
+
+    EXPECT_EQ(MessageLinker::sendText(monitorBox, QStringLiteral("WM_CLOSE"), 5000), 1);
+    ASSERT_TRUE(serveUntilEnded());
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(texts, textsOfTheFirst + QStringList{"VNCAPI exit"}) << "the second sent nothing";
+}
+
 } // namespace

@@ -33,6 +33,10 @@ protected:
             t->loadFixtureText(fixtureText);
             return std::unique_ptr<CapiTransport>(std::move(t));
         };
+        s.claimMonitorBox = [this] {
+            ++claims;
+            return boxFree;
+        };
         return s;
     }
 
@@ -47,6 +51,8 @@ protected:
     vantrel::sys::SystemClock clock;
     RecordingSink sink;
     QString openedBox;
+    bool boxFree = true;
+    int claims = 0;
 };
 
 TEST(IsdnCommandLineTest, HandleAndTestSwitch)
@@ -126,6 +132,26 @@ TEST_F(IsdnVncapiProgramTest, RunningMonitorEndsOnCloseOrWhenTheCounterIsGone)
     s.onRunning = {};
     EXPECT_EQ(runVncapi({"/hwnd:box42"}, s), 0);
     EXPECT_EQ(sink.texts.size(), 1u) << "only the information text; the box was gone at the first tick";
+}
+
+TEST_F(IsdnVncapiProgramTest, SecondMonitorEndsAtOnceButATestRunStillAnswers)
+{
+    boxFree = false;   // a monitor runs and holds the box
+    auto s = services("manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n");
+    bool transportOpened = false;
+    const auto open = s.openTransport;
+    s.openTransport = [&] {
+        transportOpened = true;
+        return open();
+    };
+    EXPECT_EQ(runVncapi({"/hwnd:box42"}, s), 0);
+    EXPECT_EQ(claims, 1);
+    EXPECT_FALSE(transportOpened) << "CAPI is not touched";
+    EXPECT_TRUE(sink.texts.empty());
+
+    EXPECT_EQ(runVncapi({"/hwnd:box42", "/test"}, s), 1);
+    EXPECT_EQ(claims, 1) << "a test run does not take the box";
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{"CAPI: AVM Berlin Capi 2.0 (V3.105)", "OK"}));
 }
 
 } // namespace

@@ -22,6 +22,7 @@ struct WholeConnectionCase {
     qint32 until;
     std::vector<Checkpoint> checks;
     qint64 recordedSeconds = -1;   // -1: no recorded connections of the tariff
+    QTime start = QTime(10, 0);    // on Tuesday 3 February 2004
 };
 
 void PrintTo(const WholeConnectionCase& c, std::ostream* os) { *os << c.name; }
@@ -31,7 +32,7 @@ class WholeConnection : public ::testing::TestWithParam<WholeConnectionCase> {};
 TEST_P(WholeConnection, ChargesEveryStepAtItsStart)
 {
     const WholeConnectionCase& c = GetParam();
-    MeterRig rig(kTuesdayMorning);
+    MeterRig rig(QDateTime(kTuesdayMorning.date(), c.start));
     TariffDef t;
     t.rates = c.rates;
     rig.addTariff(t);
@@ -66,7 +67,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, WholeConnection, ::testing::Values(
     // A time unit of 0 would divide by zero; it counts as one minute.
     WholeConnectionCase{"time_unit_zero", {{0, 24, "0.02", 0, 60}}, 61, {{0, "0.02"}, {60, "0.04"}}},
     // A missing step counts as 60 s.
-    WholeConnectionCase{"step_null", {{0, 24, "0.02", 1, std::nullopt}}, 61, {{0, "0.02"}, {60, "0.04"}}}),
+    WholeConnectionCase{"step_null", {{0, 24, "0.02", 1, std::nullopt}}, 61, {{0, "0.02"}, {60, "0.04"}}},
+    // Long steps across a rate change keep the price of the steps charged before it.
+    // Billed from 13:00:00 in one-hour steps; the rate changes at 14:00:00, 3600 s in, a
+    // boundary of the billing step, so it switches at once. 1.20, then 0.60: steps begin
+    // at 0, 3600 and 7200 s; 1.20 + 0.60 + 0.60 = 2.40 (repricing all three gave 1.80).
+    WholeConnectionCase{"long_steps_cheaper", {{0, 14, "1.20", 60, 3600}, {14, 24, "0.60", 60, 3600}}, 7200,
+        {{0, "1.20"}, {3599, "1.20"}, {3600, "1.80"}, {7199, "1.80"}, {7200, "2.40"}}, -1, QTime(13, 0)},
+    // 0.60, then 1.20: 0.60 + 1.20 + 1.20 = 3.00 (not 3.60).
+    WholeConnectionCase{"long_steps_dearer", {{0, 14, "0.60", 60, 3600}, {14, 24, "1.20", 60, 3600}}, 7200,
+        {{0, "0.60"}, {3600, "1.80"}, {7199, "1.80"}, {7200, "3.00"}}, -1, QTime(13, 0)},
+    // 8200 s recorded: 1000 s of the running step used up, so steps begin at 2600 and
+    // 6200 s. The step begun at 2600 s keeps 1.20 across 14:00; the one at 6200 s costs
+    // 0.60: 1.80 (repricing gave 2 x 0.60 = 1.20, less than before the change).
+    WholeConnectionCase{"long_steps_recorded_offset", {{0, 14, "1.20", 60, 3600}, {14, 24, "0.60", 60, 3600}}, 6200,
+        {{0, "0"}, {2599, "0"}, {2600, "1.20"}, {3600, "1.20"}, {6199, "1.20"}, {6200, "1.80"}}, 8200, QTime(13, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The update check blocks the window from 13:59:59 to 14:00:20 and then sets
@@ -467,6 +482,52 @@ TEST(DialUp, CallbackStopsTheStepsButNotTheCharge)
     EXPECT_EQ(rig.state.total, cur("0.03"));
     EXPECT_EQ(rig.state.labels.Einheiten.left(1), QStringLiteral("1"));
 }
+
+
+// No rate for the hour the connection starts in: the tariff is priced from the next
+// full hour on. Billed from 13:30:00; the rate 0.99 per minute in 60 s steps begins
+// at 14:00:00, 1800 s in.
+struct MissingRateCase {
+    const char* name;
+    int bLand;
+    const char* connectionFee;
+    std::vector<Checkpoint> checks;
+};
+
+void PrintTo(const MissingRateCase& c, std::ostream* os) { *os << c.name; }
+
+class NoRateAtTheStart : public ::testing::TestWithParam<MissingRateCase> {};
+
+TEST_P(NoRateAtTheStart, PricedFromTheNextHour)
+{
+    const MissingRateCase& c = GetParam();
+    MeterRig rig(QDateTime(QDate(2004, 2, 3), QTime(13, 30, 0)), c.bLand);
+    TariffDef t;
+    t.rates = {{14, 24, "0.99", 1, 60}};
+    rig.addTariff(t);
+    rig.state.connectionFee = cur(c.connectionFee);
+    rig.state.timePart = cur(c.connectionFee);
+    rig.startConnection(t.name);
+    EXPECT_EQ(rig.state.labels.lblGesamtgebuehren, QStringLiteral("???"));
+    ASSERT_EQ(rig.notices.hints.size(), 1);
+    EXPECT_TRUE(rig.notices.hints.first().contains(QStringLiteral("zwischen 13 und 14 Uhr")));
+    rig.runUntilElapsed(1921);
+    for (const Checkpoint& cp : c.checks)
+        EXPECT_EQ(rig.totalAt(cp.elapsed), cur(cp.total)) << c.name << " at " << cp.elapsed << " s";
+    EXPECT_EQ(rig.state.tariff.billingStep, 60.0f);
+    EXPECT_FALSE(rig.state.tariff.rateMissing);
+    EXPECT_NE(rig.state.labels.lblGesamtgebuehren, QStringLiteral("???"));
+    EXPECT_EQ(rig.notices.hints.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mend, NoRateAtTheStart, ::testing::Values(
+    // Nothing until 14:00:00; then a step of 0.99 at 1800, 1860 and 1920 s.
+    MissingRateCase{"germany", 0, "0", {{0, "0"}, {1799, "0"}, {1800, "0.99"}, {1859, "0.99"}, {1860, "1.98"},
+                                         {1920, "2.97"}}},
+    MissingRateCase{"austria", 1, "0", {{1799, "0"}, {1800, "0.99"}, {1920, "2.97"}}},
+    // The connection fee is charged throughout and not carried twice.
+    MissingRateCase{"connection_fee", 0, "0.10", {{0, "0.10"}, {1799, "0.10"}, {1800, "1.09"}, {1860, "2.08"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantrel::meter::test

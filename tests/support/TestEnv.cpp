@@ -17,12 +17,7 @@ QString outputDir()
 
 QString jetFixture(const QString& fileName)
 {
-    // shared/ lies beside the clone; VANTREL_JET_FIXTURES overrides.
-    const QByteArray env = qgetenv("VANTREL_JET_FIXTURES");
-    if (!env.isEmpty())
-        return QDir(QString::fromLocal8Bit(env)).filePath(fileName);
-    const QString src = QStringLiteral(VANTREL_SOURCE_DIR_FOR_FIXTURES);
-    return QDir(src).absoluteFilePath(QStringLiteral("../shared/fixtures/jet/") + fileName);
+    return QDir(QStringLiteral(VANTREL_SOURCE_DIR_FOR_FIXTURES)).absoluteFilePath(QStringLiteral("tests/fixtures/jet/") + fileName);
 }
 
 bool serveUntil(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }

@@ -12,7 +12,7 @@ QString homeDir();
 // Folder for artefacts a person should look at (screenshots, PDFs); kept after the run.
 QString outputDir();
 
-// Path of a file in the shared Jet fixtures, read in place.
+// Path of a real Jet file in tests/fixtures/jet/ of the source tree (read it, never write it).
 QString jetFixture(const QString& fileName);
 
 // Serves events until `done` holds or `ms` pass; true when it held. Only where a real
