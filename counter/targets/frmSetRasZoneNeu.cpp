@@ -31,7 +31,7 @@ frmSetRasZoneNeu::frmSetRasZoneNeu(settings::SettingsStore& store, const QString
       m_boxes(boxes), m_hangUp(std::move(hangUp))
 {
     setObjectName(QStringLiteral("frmSetRasZoneNeu"));
-    setWindowTitle(QStringLiteral("Vantrel"));
+    setWindowTitle(QStringLiteral("Vantrel - Neue DFÜ-Verbindung erkannt"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
 
@@ -134,6 +134,10 @@ void frmSetRasZoneNeu::refresh()
     lblInfo2->setVisible(page == Page::Tariff || page == Page::Saved);
     lblInfo2->setText(m_choice.info2());
     picTarife->setVisible(page == Page::Tariff);
+    if (page == Page::Tariff)
+        cmbProvider->setFocus();   // the page asks for the tariff: the list takes the keys
+    else if (page == Page::Saved || page == Page::Refused)
+        Command2->setFocus();
     if (m_choice.lastPage())
         Command2->setText(QStringLiteral("OK"));
 }
