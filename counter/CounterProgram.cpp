@@ -9,11 +9,17 @@
 #include "MessageBoxLog.h"
 #include "StartupSequence.h"
 #include "TrayWatch.h"
+#include "RecordingSession.h"
 #include "frmStart.h"
+
+#include "window/DontShowTags.h"
+#include "window/frmCounter.h"
+#include "window/frmHinweis.h"
 
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 
@@ -44,8 +50,8 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
     m_logOnDialog->setUnattended(unattended);
     m_runtime->setLogOnDialog(m_logOnDialog.get());
     m_trayWatch = std::make_unique<TrayWatch>(
-        [] { return QSystemTrayIcon::isSystemTrayAvailable(); }, [this] { showTrayIcon(); },
-        [](const QString& notice) { std::fprintf(stderr, "%s\n", qUtf8Printable(notice)); });
+        [] { return sys::QtDesktop::instance().hasTray(); }, [this] { showTrayIcon(); },
+        [this](const QString& notice) { showNoTrayNotice(notice); });
     m_end = std::make_unique<CounterEnd>(*m_state, m_env.settings, m_env.clock, m_env.messageBox, [this] {
         m_trayWatch->stop();
         if (m_form->trayIcon())
@@ -53,6 +59,27 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
     });
     connect(m_form.get(), &frmStart::quitRequested, this, &CounterProgram::end);
     connect(m_form.get(), &frmStart::logOffRequested, this, &CounterProgram::logOff);
+    connect(m_form.get(), &frmStart::meterWindowWanted, this, [this] {
+        if (RecordingSession* recording = m_runtime->recording())
+            if (window::frmCounter* meter = recording->meterWindow())
+                meter->bringBack();
+    });
+}
+
+void CounterProgram::showNoTrayNotice(const QString& text)
+{
+    const QString section = m_state->session.VNUserKey + QStringLiteral("DontShow");
+    const QString key = window::dontShowKey(QStringLiteral("OhneTray"), window::NoticeWindow::Hint);
+    if (!window::mayShow(m_env.settings, section, key))
+        return;
+    std::fprintf(stderr, "Vantrel: %s\n", qUtf8Printable(QString(text).replace(u'\n', u' ')));
+    // A window of its own, not modal: the counter goes on monitoring meanwhile.
+    auto* hint = new window::frmHinweis(window::NoticeWindow::Hint, m_env.settings, section);
+    hint->setObjectName(QStringLiteral("frmOhneTray"));
+    hint->setWindowTitle(QStringLiteral("Vantrel läuft ohne Symbol"));
+    hint->setTag(QStringLiteral("OhneTray"));
+    hint->setText(text);
+    hint->show();
 }
 
 CounterProgram::~CounterProgram() = default;

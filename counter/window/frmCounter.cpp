@@ -73,6 +73,8 @@ frmCounter::frmCounter(MeterWindowContext ctx, meter::MeterState& state, QWidget
         m_ctx.echo = m_ownEcho.get();
     }
     m_keepAlive = std::make_unique<KeepAlive>(*m_ctx.echo, m_ctx.keepAliveAddress);
+    if (!m_ctx.desktop)
+        m_ctx.desktop = &sys::QtDesktop::instance();
     if (!m_ctx.windows) {
         m_noWindows = std::make_unique<NoForeignWindows>();
         m_ctx.windows = m_noWindows.get();
@@ -1176,13 +1178,25 @@ void frmCounter::unloadWindow()
         m_ctx.unload();
 }
 
+void frmCounter::showAtStart()
+{
+    if (m_s.windowHidden && m_ctx.desktop->hasTray())
+        return;
+    m_s.windowHidden = false;
+    show();
+}
+
 void frmCounter::minimiseWindow()
 {
-    // The window lives in the tray while minimised.
+    // The window lives in the tray while minimised; without a tray it goes to the
+    // task bar, so it is never hidden without a way back.
     chkMinimize->hide();
     m_s.windowHidden = true;
     resetActionHelp();
-    hide();
+    if (m_ctx.desktop->hasTray())
+        hide();
+    else if (!isMinimized())
+        showMinimized();
     setTrayTip(QString::fromUtf8("Vantrel - Gebühren: ") + m_s.labels.Kosten);
 }
 
