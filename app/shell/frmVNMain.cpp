@@ -40,6 +40,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+
+#include "ui/ScreenFit.h"
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBox>
@@ -51,6 +53,7 @@ namespace {
 constexpr int kStatusBarTwips = 300;
 constexpr int kMinimumWidth = 620;    // pixels
 constexpr int kMinimumHeight = 480;
+constexpr QSize kFirstWindowSize(900, 700);
 
 const QString kStartPage = QStringLiteral("Vantrel-Startseite");
 const QString kConnectionList = QStringLiteral("Verbindungsprotokoll");
@@ -228,9 +231,19 @@ void frmVNMain::load()
     // No flicker while the start builds the window; the first area releases it.
     setUpdatesEnabled(false);
     const WindowPlacement placement = WindowPlacement::load(m_services.settings, m_values.sSectionCurrentSettings);
-    setGeometry(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
-                std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
-                std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    // Left and top place the frame, so the title bar is never above the screen; the
+    // whole window stays on the free area of the screen.
+    QPoint framePos(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()));
+    QSize size(std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
+               std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    if (!m_services.settings.contains(m_values.sSectionCurrentSettings, QStringLiteral("MyConnWidth"))) {
+        // The first window: room for the whole start page (its header is about 680
+        // pixels wide, beside the data bar), in the middle of the screen.
+        size = size.expandedTo(kFirstWindowSize);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            framePos = screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    }
+    ui::placeWindow(this, framePos, size);
     // The XP profile's delete picture (step 3 of the start), before the pictures are loaded.
     if (m_values.iOSKind == 5)
         setXpDeletePictures(m_tools);
@@ -850,7 +863,7 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         m_verbindungen->unload();
     m_clock->stop();
     m_tooltipWatch->stop();
-    const QRect g = geometry();
+    const QRect g(pos(), size());   // the frame's place, the client's size: as the start reads them
     storeWindowPlacement(m_services.settings, m_values.sSectionCurrentSettings, isMinimized(), isMaximized(),
                          QRect(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()),
                                pixelsToTwips(g.height())));
