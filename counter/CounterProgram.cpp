@@ -1,6 +1,7 @@
 #include "CounterProgram.h"
 
 #include "CounterEnd.h"
+#include "DesktopEntries.h"
 #include "CounterLogOnDialog.h"
 #include "CounterParts.h"
 #include "CounterRuntime.h"
@@ -22,6 +23,8 @@
 #include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/XdgFolders.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -172,6 +175,10 @@ int runCounter(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setQuitOnLastWindowClosed(false);   // the counter lives in the tray
+    QApplication::setWindowIcon(ui::programIcon());
+    QApplication::setDesktopFileName(QStringLiteral("vantrel"));
+    // The application list's entries and the icon they name (an installer's work on Windows).
+    DesktopEntries::install(sys::XdgFolders::appPath() + QLatin1Char('/'));
 
     const CounterCommandLine commandLine = CounterCommandLine::fromArguments(QApplication::arguments().mid(1));
     const auto messageBoxLog = MessageBoxLog::fromEnvironment();

@@ -12,6 +12,7 @@
 #include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "ui/ProgramIcon.h"
 #include "userdb/UserDatabase.h"
 
 #include <QAction>
@@ -138,7 +139,7 @@ void frmStart::showIdleTrayIcon()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     if (!m_trayIcon) {
-        m_trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveNetIcon), this);
+        m_trayIcon = new QSystemTrayIcon(ui::programIcon(), this);
         m_trayIcon->setContextMenu(m_mnuTray);
         connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
