@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel::targets {
 
@@ -120,6 +123,10 @@ void frmSetRasZoneNeu::refresh()
     using Page = RasTargetChoice::Page;
     const Page page = m_choice.page();
     lblHeader->setText(m_choice.header());
+    // Room for the whole text of each page, accents above capitals included ("DFÜ"):
+    // fonts that stand in for Arial reach higher than their line height says.
+    const QFontMetrics fm(lblHeader->font());
+    lblHeader->setMinimumHeight(std::max(fm.height(), fm.boundingRect(lblHeader->text()).height()) + 4);
     const bool warning = page == Page::Warning;
     pic0190Nummer->setVisible(warning);
     cmdTrennen->setVisible(warning);

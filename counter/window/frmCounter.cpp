@@ -22,6 +22,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/SoundPlayer.h"
+#include "ui/ScreenFit.h"
 #include "window/DontShowTags.h"
 #include "window/frmHinweis.h"
 #include "window/frmAuflegen.h"
@@ -1180,6 +1181,9 @@ void frmCounter::unloadWindow()
 
 void frmCounter::showAtStart()
 {
+    // In the middle of the screen's free area, frame included.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ui::placeWindow(this, screen->availableGeometry().center() - QPoint(width() / 2, height() / 2), size());
     if (m_s.windowHidden && m_ctx.desktop->hasTray())
         return;
     m_s.windowHidden = false;

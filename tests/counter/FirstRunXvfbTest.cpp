@@ -189,13 +189,15 @@ TEST_F(FirstRunXvfbTest, FirstConnectionIsAskedOncePricedStoredAndShown)
     shoot(QStringLiteral("first-run-4-saved.png"));
     keys(question, {QStringLiteral("Return")});   // "OK"
     ASSERT_TRUE(serveUntil([&] { return windows(kQuestion).isEmpty(); }, 5000)) << "the question closes";
-    {
+    // The answer, once the counter has written its settings file.
+    const auto phonebook = [](const char* key) {
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-        EXPECT_EQ(settings.get(QStringLiteral("Phonebook"), QStringLiteral("RASConnection_Mobilfunk"), QStringLiteral("X")),
-                  QString());
-        EXPECT_EQ(settings.get(QStringLiteral("Phonebook"), QStringLiteral("RASProvider_Mobilfunk")),
-                  QStringLiteral("Beispiel-Minutentarif (DE)"));
-    }
+        return settings.get(QStringLiteral("Phonebook"), QString::fromLatin1(key), QStringLiteral("(fehlt)"));
+    };
+    EXPECT_TRUE(serveUntil([&] { return phonebook("RASProvider_Mobilfunk") == QStringLiteral("Beispiel-Minutentarif (DE)"); },
+                           5000))
+        << phonebook("RASProvider_Mobilfunk").toStdString();
+    EXPECT_EQ(phonebook("RASConnection_Mobilfunk"), QString()) << "recorded";
 
     // 3. The meter runs with the tariff's price; the question does not come back.
     const QString meter = waitForWindow(kMeter);
