@@ -5,6 +5,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/XdgFolders.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mein Vantrel"));
+    QApplication::setWindowIcon(vantrel::ui::programIcon());
+    QApplication::setDesktopFileName(QStringLiteral("vantrel-mein-vantrel"));
     vantrel::app::ManagementProgram program({vantrel::sys::QtMessageBoxService::instance(),
                                              vantrel::settings::SettingsStore::instance(),
                                              vantrel::sys::SystemClock::instance(),

@@ -1,6 +1,7 @@
 #include "CounterProgram.h"
 
 #include "CounterEnd.h"
+#include "DesktopEntries.h"
 #include "CounterLogOnDialog.h"
 #include "CounterParts.h"
 #include "CounterRuntime.h"
@@ -9,13 +10,21 @@
 #include "MessageBoxLog.h"
 #include "StartupSequence.h"
 #include "TrayWatch.h"
+#include "RecordingSession.h"
 #include "frmStart.h"
+
+#include "window/DontShowTags.h"
+#include "window/frmCounter.h"
+#include "window/frmHinweis.h"
 
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/XdgFolders.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -44,8 +53,8 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
     m_logOnDialog->setUnattended(unattended);
     m_runtime->setLogOnDialog(m_logOnDialog.get());
     m_trayWatch = std::make_unique<TrayWatch>(
-        [] { return QSystemTrayIcon::isSystemTrayAvailable(); }, [this] { showTrayIcon(); },
-        [](const QString& notice) { std::fprintf(stderr, "%s\n", qUtf8Printable(notice)); });
+        [] { return sys::QtDesktop::instance().hasTray(); }, [this] { showTrayIcon(); },
+        [this](const QString& notice) { showNoTrayNotice(notice); });
     m_end = std::make_unique<CounterEnd>(*m_state, m_env.settings, m_env.clock, m_env.messageBox, [this] {
         m_trayWatch->stop();
         if (m_form->trayIcon())
@@ -53,6 +62,27 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
     });
     connect(m_form.get(), &frmStart::quitRequested, this, &CounterProgram::end);
     connect(m_form.get(), &frmStart::logOffRequested, this, &CounterProgram::logOff);
+    connect(m_form.get(), &frmStart::meterWindowWanted, this, [this] {
+        if (RecordingSession* recording = m_runtime->recording())
+            if (window::frmCounter* meter = recording->meterWindow())
+                meter->bringBack();
+    });
+}
+
+void CounterProgram::showNoTrayNotice(const QString& text)
+{
+    const QString section = m_state->session.VNUserKey + QStringLiteral("DontShow");
+    const QString key = window::dontShowKey(QStringLiteral("OhneTray"), window::NoticeWindow::Hint);
+    if (!window::mayShow(m_env.settings, section, key))
+        return;
+    std::fprintf(stderr, "Vantrel: %s\n", qUtf8Printable(QString(text).replace(u'\n', u' ')));
+    // A window of its own, not modal: the counter goes on monitoring meanwhile.
+    auto* hint = new window::frmHinweis(window::NoticeWindow::Hint, m_env.settings, section);
+    hint->setObjectName(QStringLiteral("frmOhneTray"));
+    hint->setWindowTitle(QStringLiteral("Vantrel läuft ohne Symbol"));
+    hint->setTag(QStringLiteral("OhneTray"));
+    hint->setText(text);
+    hint->show();
 }
 
 CounterProgram::~CounterProgram() = default;
@@ -145,6 +175,10 @@ int runCounter(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setQuitOnLastWindowClosed(false);   // the counter lives in the tray
+    QApplication::setWindowIcon(ui::programIcon());
+    QApplication::setDesktopFileName(QStringLiteral("vantrel"));
+    // The application list's entries and the icon they name (an installer's work on Windows).
+    DesktopEntries::install(sys::XdgFolders::appPath() + QLatin1Char('/'));
 
     const CounterCommandLine commandLine = CounterCommandLine::fromArguments(QApplication::arguments().mid(1));
     const auto messageBoxLog = MessageBoxLog::fromEnvironment();

@@ -64,6 +64,8 @@ private:
     void runSequence();
     void closeDay(bool logOff);
     void showTrayIcon();
+    // Once per run, in a window: no tray here, and how to open Vantrel again.
+    void showNoTrayNotice(const QString& text);
 
     CounterCommandLine m_commandLine;
     CounterEnvironment m_env;

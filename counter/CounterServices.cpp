@@ -15,6 +15,7 @@
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/XdgFolders.h"
 #include "userdb/FirstRunDefaults.h"
@@ -79,7 +80,11 @@ bool CounterServices::claimInstance()
                                          "werden."));
 }
 
-void CounterServices::handOver() { SecondStart::handOver(); }
+void CounterServices::handOver()
+{
+    // Without a tray the running counter decides: its meter window may be the one to raise.
+    SecondStart::handOver(10000, !sys::QtDesktop::instance().hasTray());
+}
 
 void CounterServices::setStartWindowCaption()
 {
@@ -204,9 +209,13 @@ void CounterServices::ensureProviderDatabase()
 bool CounterServices::createConnectionDatabase(const CounterState& state)
 {
     QDir().mkpath(state.session.sDatenordner);
+    // The first start of a fresh installation makes the database as the installer
+    // did; the question is for a database that went missing later.
+    const bool ask = !state.freshInstallation;
     const auto result = conndb::ConnectionDatabase::DBNeuAngelegt(
-        state.session.sDatenordner, state.session.databaseKey, state.bLand, [this](const QString& question) {
-            return m_messageBox.questionYesNo(question, QString(), sys::MessageBoxService::Icon::Warning)
+        state.session.sDatenordner, state.session.databaseKey, state.bLand, [this, ask](const QString& question) {
+            return !ask
+                || m_messageBox.questionYesNo(question, QString(), sys::MessageBoxService::Icon::Warning)
                 == sys::MessageBoxService::Answer::Yes;
         });
     for (const QString& message : result.build.messages)

@@ -75,6 +75,9 @@ struct CounterState {
     QString IsFeiertag;
     QString lastDateText;    // date routine's last run
     bool connectionDatabaseMissing = false;   // found missing and not created at this start
+    // No user database existed before this start: it stands in for the installer,
+    // so the first connection database is made without asking.
+    bool freshInstallation = false;
 
     bool fAutoDial = false;
     int lAutoDialTimerInterval = 120;

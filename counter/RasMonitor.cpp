@@ -130,6 +130,7 @@ int RasMonitor::poll()
         return m_interval;
     }
 
+    m_askedHandle.clear();   // the next connection is a new one
     if (!m_state.hRasConn.isEmpty()) {
         // The watched connection vanished before it was recorded.
         m_noticeDone = false;
@@ -165,13 +166,13 @@ bool RasMonitor::lookUpTarget(QList<ras::RasConnection> connections)
         m_tariffSetting = m_settings.get(m_state.sSectionPhonebook, QStringLiteral("RASProvider_") + name);
         const QString connectionSetting =
             m_settings.get(m_state.sSectionPhonebook, QStringLiteral("RASConnection_") + name, kNotConfigured);
-        if (connectionSetting != kNotConfigured && !m_tariffSetting.isEmpty()) {
-            if (connectionSetting == kDontRecord)
-                return false;   // ignored; every poll looks again
-            break;
-        }
         if (connectionSetting == kDontRecord)
-            return false;
+            return false;   // ignored; every poll looks again
+        const bool askedNow = m_askedHandle == m_state.hRasConn;
+        if (connectionSetting != kNotConfigured && (!m_tariffSetting.isEmpty() || askedNow))
+            break;   // mended: confirmed without a tariff, it is recorded without one
+        if (askedNow)
+            return false;   // asked once for this connection; nothing was stored
         m_state.RASZonenAngabeNow = true;
         const QString info =
             (vista ? QStringLiteral("Vantrel hat eben eine neue Wählverbindung mit ")
@@ -180,10 +181,12 @@ bool RasMonitor::lookUpTarget(QList<ras::RasConnection> connections)
             + QStringLiteral(" in Zukunft automatisch aufzeichnen und z. B. die bei der Verbindung anfallenden "
                              "Gebühren und das Datenvolumen ermitteln.\n\nSoll Vantrel in Zukunft Verbindungen mit ")
             + name + QStringLiteral(" automatisch aufzeichnen?");
+        // The question is asked at most once per connection.
+        m_askedHandle = m_state.hRasConn;
         const bool asked = m_host.askForTarget(name, info);
         m_state.RASZonenAngabeNow = false;
         if (!asked)
-            return false;   // nobody to ask: not recorded, asked again at the next poll
+            return false;   // nobody to ask: not recorded
         connections.clear();
         if (m_ras.activeConnections(connections) != ras::Ok || connections.isEmpty())
             return false;

@@ -97,6 +97,9 @@ private:
     bool m_showRasConn = true;
     int m_interval = kIdleMs;
     QString m_tariffSetting;
+    // The connection the target question was asked for; cleared when a poll sees
+    // no connection.
+    ras::RasHandle m_askedHandle;
 };
 
 } // namespace vantrel::counter

@@ -119,8 +119,7 @@ bool RecordingSession::start()
     m_meterContext.warnings = m_warnings.get();
     m_meterContext.hourNotices = m_hourNotices.get();
     m_window->afterSetUp();
-    if (!m_state.windowHidden)
-        m_window->show();
+    m_window->showAtStart();
     m_timers->start();
     return true;
 }

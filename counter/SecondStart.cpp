@@ -15,16 +15,18 @@ SecondStart::Claim SecondStart::claim(MessageLinker& startBox)
     return Claim::Running;
 }
 
-SecondStart::HandedTo SecondStart::handOver(int timeoutMs)
+SecondStart::HandedTo SecondStart::handOver(int timeoutMs, bool counterFirst)
 {
     const QString restore = QString::fromLatin1(ipc::kRestoreAppMessage);
+    const QString counter = MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kCounterStartWindow));
+    if (counterFirst && MessageLinker::sendText(counter, restore, timeoutMs) == 1)
+        return HandedTo::Counter;
     const QString management = MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kManagementMainWindow));
     if (MessageLinker::exists(management)) {
         MessageLinker::sendText(management, restore, timeoutMs);
         return HandedTo::ManagementWindow;
     }
-    const QString counter = MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kCounterStartWindow));
-    if (MessageLinker::sendText(counter, restore, timeoutMs) == 1)
+    if (!counterFirst && MessageLinker::sendText(counter, restore, timeoutMs) == 1)
         return HandedTo::Counter;
     return HandedTo::Nobody;   // the first counter is still early in its start: the text goes nowhere
 }

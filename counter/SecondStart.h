@@ -21,8 +21,10 @@ public:
 
     enum class HandedTo { ManagementWindow, Counter, Nobody };
     // Tells the running programs: the management window when its box exists, else
-    // the counter's start window. Bounded: a busy receiver does not hang this start.
-    static HandedTo handOver(int timeoutMs = 10000);
+    // the counter's start window. `counterFirst` (a desktop without a tray): the
+    // counter first, which raises the meter window of a recording or passes the
+    // text on. Bounded: a busy receiver does not hang this start.
+    static HandedTo handOver(int timeoutMs = 10000, bool counterFirst = false);
 };
 
 } // namespace vantrel::counter

@@ -176,6 +176,7 @@ StartupSequence::Outcome StartupSequence::finish(Outcome outcome, int exitCode)
 {
     m_exitCode = exitCode;
     m_state.OnRun = false;
+    m_state.freshInstallation = false;   // a database missing from now on is asked about
     return outcome;
 }
 
@@ -231,6 +232,9 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
         if (m_services.createConnectionDatabase(m_state))
             return Next::Retry;
         m_state.connectionDatabaseMissing = true;
+        // The tariffs are shared by every user: they do not wait for this user's database.
+        if (m_step == 23)
+            m_services.ensureProviderDatabase();
         return Next::Continue;
     case db::JetError::InvalidPath:
         if (m_services.folderExists(m_state.sAppPath) || m_appPathRetries > 0) {
@@ -323,7 +327,8 @@ void StartupSequence::step(int n)
     case 7: m_services.installWindowProcedure(); break;
     case 8: s.OnRun = true; break;
     case 9:
-        if (!m_services.fileExists(s.sBenutzerDB))
+        s.freshInstallation = !m_services.fileExists(s.sBenutzerDB);
+        if (s.freshInstallation)
             m_services.buildUserDatabase(s.sBenutzerDB);
         break;
     case 10:

@@ -13,8 +13,12 @@ TrayWatch::TrayWatch(std::function<bool()> available, std::function<void()> reAd
 
 QString TrayWatch::noTrayNotice()
 {
-    return QStringLiteral("Vantrel: no system tray on this desktop; the counter keeps running without its icon "
-                          "(it is added when a tray appears)");
+    return QStringLiteral(
+        "Diese Arbeitsoberfläche hat keinen Infobereich für Programmsymbole. Vantrel läuft deshalb ohne "
+        "Symbol weiter und überwacht Ihre Verbindungen wie gewohnt.\n\n"
+        "So öffnen Sie Vantrel wieder: Starten Sie \"Vantrel\" noch einmal, zum Beispiel aus der "
+        "Anwendungsübersicht. Während einer Verbindung erscheint dann das Verbindungsfenster, sonst \"Mein "
+        "Vantrel\". Das Verbindungsfenster legt sich beim Minimieren in die Taskleiste.");
 }
 
 void TrayWatch::start()

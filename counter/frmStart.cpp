@@ -9,8 +9,10 @@
 #include "db/DbError.h"
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "ui/ProgramIcon.h"
 #include "userdb/UserDatabase.h"
 
 #include <QAction>
@@ -143,7 +145,7 @@ void frmStart::showIdleTrayIcon()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     if (!m_trayIcon) {
-        m_trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveNetIcon), this);
+        m_trayIcon = new QSystemTrayIcon(ui::programIcon(), this);
         m_trayIcon->setContextMenu(m_mnuTray);
         connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
@@ -271,8 +273,19 @@ QString frmStart::waitForCapiText(int timeoutMs)
 void frmStart::restoreApp()
 {
     // A second start: raise the log-on or user dialog, or start the management program.
-    if (!m_parts.raiseOpenUserDialog())
-        startManagementProgram();
+    if (m_state.recording && !sys::QtDesktop::instance().hasTray()) {
+        emit meterWindowWanted();
+        return;
+    }
+    if (m_parts.raiseOpenUserDialog())
+        return;
+    // A running management program is raised: a second one would end at once.
+    const QString management =
+        ipc::MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kManagementMainWindow));
+    if (ipc::MessageLinker::exists(management)
+        && ipc::MessageLinker::sendText(management, QString::fromLatin1(ipc::kRestoreAppMessage), 5000) == 1)
+        return;
+    startManagementProgram();
 }
 
 void frmStart::sendToApp(const QString& command, const QString& parameter) { SendVNMessageApp(command, parameter); }

@@ -93,6 +93,9 @@ signals:
     // Emitted after the handler returned (queued), so the sender is acknowledged first.
     void logOffRequested();
     void quitRequested();
+    // A second start while a recording runs on a desktop without a tray: the meter
+    // window is the only way back to it.
+    void meterWindowWanted();
 
 private:
     void restoreApp();

@@ -1,13 +1,47 @@
 #include "LibCapiTransport.h"
 
 #include <capi20.h>
+#include <capi_debug.h>
 
+#include <cstdio>
+#include <dlfcn.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace vantrel::isdnmon {
 
+namespace {
+
+// The library writes about ten lines of its own debugging to the terminal at every
+// probe; they are kept off it unless VANTREL_CAPI_DEBUG is set.
+int libraryDebug(const char* file, int line, const char* func, const char* fmt, va_list va)
+{
+    static const bool wanted = std::getenv("VANTREL_CAPI_DEBUG") != nullptr;
+    if (!wanted)
+        return 0;
+    std::fprintf(stderr, "%s:%d %s(): ", file, line, func);
+    return std::vfprintf(stderr, fmt, va);
+}
+
+// VNCAPI links the library's loading stub, which opens libcapi20.so.3 at the first
+// call (docs/isdn.md): the library is opened here, at that first call, to hand it
+// the debug printer before it prints.
+void quietLibraryDebug()
+{
+    void* library = ::dlopen("libcapi20.so.3", RTLD_LAZY | RTLD_GLOBAL);
+    if (!library)
+        return;
+    using Register = void (*)(capi_debug_t);
+    if (auto reg = reinterpret_cast<Register>(::dlsym(library, "register_dbg_vprintf")))
+        reg(libraryDebug);
+}
+
+} // namespace
+
 unsigned LibCapiTransport::isInstalled()
 {
+    static const bool quiet = (quietLibraryDebug(), true);
+    (void)quiet;
     return capi20_isinstalled();
 }
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Vantrel into build/ (Ninja, ccache).
+# Without arguments everything is built; arguments name the targets to build
+# (scripts/run.sh builds the programs only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${VANTREL_BUILD_DIR:-build}
@@ -10,4 +12,8 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j "$JOBS"
+if [ $# -gt 0 ]; then
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "$@"
+else
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+fi

@@ -43,6 +43,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBox>
@@ -54,6 +55,7 @@ namespace {
 constexpr int kStatusBarTwips = 300;
 constexpr int kMinimumWidth = 620;    // pixels
 constexpr int kMinimumHeight = 480;
+constexpr QSize kFirstWindowSize(900, 700);
 
 const QString kStartPage = QStringLiteral("Vantrel-Startseite");
 const QString kConnectionList = QStringLiteral("Verbindungsprotokoll");
@@ -234,9 +236,16 @@ void frmVNMain::load()
     setUpdatesEnabled(false);
     // The stored rectangle is the window's frame; all of it goes on the screen.
     const WindowPlacement placement = WindowPlacement::load(m_services.settings, m_values.sSectionCurrentSettings);
-    const QRect stored(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
-                       std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
-                       std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    QRect stored(twipsToPixels(placement.twips.left()), twipsToPixels(placement.twips.top()),
+                 std::max(kMinimumWidth, twipsToPixels(placement.twips.width())),
+                 std::max(kMinimumHeight, twipsToPixels(placement.twips.height())));
+    if (!m_services.settings.contains(m_values.sSectionCurrentSettings, QStringLiteral("MyConnWidth"))) {
+        // The first window: room for the whole start page (its header is about 680
+        // pixels wide, beside the data bar), in the middle of the screen.
+        stored.setSize(stored.size().expandedTo(kFirstWindowSize));
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            stored.moveCenter(primary->availableGeometry().center());
+    }
     const QScreen* screen = QGuiApplication::screenAt(stored.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();

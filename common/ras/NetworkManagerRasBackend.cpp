@@ -127,11 +127,9 @@ bool NetworkManagerRasBackend::isConnectedToBus() const
     return m_bus.isConnected();
 }
 
-bool NetworkManagerRasBackend::countsAsEntry(const QString& nmType)
+bool NetworkManagerRasBackend::isPlumbing(const QString& nmType)
 {
-    // Everything that can carry the Internet link counts, not only modems: a
-    // metered mobile hotspot reached over Wi-Fi costs money just the same. Left
-    // out are the kinds that only build local plumbing.
+    // Kinds that only build local plumbing: never a connection of their own.
     static const QSet<QString> plumbing = {
         QStringLiteral("loopback"), QStringLiteral("bridge"),    QStringLiteral("bond"),
         QStringLiteral("team"),     QStringLiteral("vlan"),      QStringLiteral("dummy"),
@@ -141,7 +139,33 @@ bool NetworkManagerRasBackend::countsAsEntry(const QString& nmType)
         QStringLiteral("macsec"),   QStringLiteral("6lowpan"),   QStringLiteral("wpan"),
         QStringLiteral("802-11-olpc-mesh"),
     };
-    return !nmType.isEmpty() && !plumbing.contains(nmType) && !nmType.startsWith(QLatin1String("ovs-"));
+    return nmType.isEmpty() || plumbing.contains(nmType) || nmType.startsWith(QLatin1String("ovs-"));
+}
+
+bool NetworkManagerRasBackend::isDialUpKind(const QString& nmType)
+{
+    // Modems, PPP lines, phones over Bluetooth and VPNs: what a user dials.
+    static const QSet<QString> dialUp = {
+        QStringLiteral("gsm"),       QStringLiteral("cdma"), QStringLiteral("pppoe"), QStringLiteral("adsl"),
+        QStringLiteral("bluetooth"), QStringLiteral("vpn"),  QStringLiteral("wireguard"),
+    };
+    return dialUp.contains(nmType);
+}
+
+bool NetworkManagerRasBackend::isMetered(uint nmMetered)
+{
+    // NMMetered: 1 yes, 3 guessed yes (a phone's hotspot, a mobile link behind a router).
+    return nmMetered == 1 || nmMetered == 3;
+}
+
+bool NetworkManagerRasBackend::countsAsProfile(const QVariantMap& connection)
+{
+    const QString type = connection.value(QStringLiteral("type")).toString();
+    if (isPlumbing(type) || isPort(connection) || connection.value(QStringLiteral("id")).toString().isEmpty())
+        return false;
+    // A wired or wireless profile counts only when the user marked it metered
+    // (connection.metered 1 = yes); a flat-rate LAN is never a dial-up entry.
+    return isDialUpKind(type) || connection.value(QStringLiteral("metered")).toInt() == 1;
 }
 
 bool NetworkManagerRasBackend::countsFromZero(const QString& nmType)
@@ -232,10 +256,13 @@ int NetworkManagerRasBackend::activeConnections(QList<RasConnection>& out)
         // A connection that vanished between the two calls is simply not listed.
         if (getAll(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
             continue;
-        if (!countsAsEntry(props.value(QStringLiteral("Type")).toString()))
+        const QString type = props.value(QStringLiteral("Type")).toString();
+        if (isPlumbing(type))
             continue;
         const QString controller = objectPath(props.value(QStringLiteral("Controller"), props.value(QStringLiteral("Master"))));
         if (!controller.isEmpty() && controller != QLatin1String("/"))
+            continue;
+        if (!isDialUpKind(type) && !activeIsMetered(props))
             continue;
         list.append({path, props.value(QStringLiteral("Id")).toString()});
     }
@@ -245,6 +272,31 @@ int NetworkManagerRasBackend::activeConnections(QList<RasConnection>& out)
         it = paths.contains(it.key()) ? std::next(it) : m_baselines.erase(it);
     out = list;
     return Ok;
+}
+
+bool NetworkManagerRasBackend::activeIsMetered(const QVariantMap& activeProps) const
+{
+    // What NetworkManager decided for the device (the profile's setting or its own
+    // guess) ...
+    const QList<QString> devices = objectPaths(activeProps.value(QStringLiteral("Devices")));
+    if (!devices.isEmpty()) {
+        QDBusMessage reply;
+        if (call(devices.first(), kPropsIface, QStringLiteral("Get"), {kDeviceIface, QStringLiteral("Metered")}, reply)
+                == Ok
+            && !reply.arguments().isEmpty()
+            && isMetered(reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt()))
+            return true;
+    }
+    // ... else the profile's own setting, while the device has not decided yet.
+    const QString profile = objectPath(activeProps.value(QStringLiteral("Connection")));
+    if (profile.isEmpty() || profile == QLatin1String("/"))
+        return false;
+    QDBusMessage reply;
+    if (call(profile, kProfileIface, QStringLiteral("GetSettings"), {}, reply) != Ok || reply.arguments().isEmpty())
+        return false;
+    Settings settings;
+    reply.arguments().constFirst().value<QDBusArgument>() >> settings;
+    return settings.value(QStringLiteral("connection")).value(QStringLiteral("metered")).toInt() == 1;
 }
 
 int NetworkManagerRasBackend::connectStatus(const RasHandle& handle, ConnState& out)
@@ -355,9 +407,7 @@ int NetworkManagerRasBackend::listProfiles(QList<Profile>& out) const
         Profile p;
         p.path = path;
         settingsReply.arguments().constFirst().value<QDBusArgument>() >> p.settings;
-        const QVariantMap connection = p.settings.value(QStringLiteral("connection"));
-        if (connection.value(QStringLiteral("id")).toString().isEmpty()
-            || !countsAsEntry(connection.value(QStringLiteral("type")).toString()) || isPort(connection))
+        if (!countsAsProfile(p.settings.value(QStringLiteral("connection"))))
             continue;
         profiles.append(p);
     }

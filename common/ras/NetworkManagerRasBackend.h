@@ -42,9 +42,14 @@ public:
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
 
-    // Whether profiles (and active connections) of this NetworkManager type count
-    // as dial-up connections for Vantrel.
-    static bool countsAsEntry(const QString& nmType);
+    // Which connections count as dial-up (docs/ras.md): the dial-up kinds always,
+    // any other kind only when metered; plumbing never.
+    static bool isDialUpKind(const QString& nmType);
+    static bool isPlumbing(const QString& nmType);
+    // NetworkManager's NMMetered value says the connection costs by use.
+    static bool isMetered(uint nmMetered);
+    // The "connection" settings of a profile: is it a phonebook entry.
+    static bool countsAsProfile(const QVariantMap& connection);
     // Types whose interface exists only while connected, so the device's byte
     // counters already start at 0 with the connection.
     static bool countsFromZero(const QString& nmType);
@@ -66,6 +71,8 @@ private:
     int listProfiles(QList<Profile>& out) const;
     int findProfile(const QString& name, Profile& out) const;
     int activate(const QString& entryName);
+    // A wired or wireless active connection: metered by its device or its profile.
+    bool activeIsMetered(const QVariantMap& activeProps) const;
     static bool isValidHandle(const RasHandle& handle);
 
     QDBusConnection m_bus;

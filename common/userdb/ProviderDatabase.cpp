@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "db/Recordset.h"
+#include "userdb/StarterTariffs.h"
 #include "userdb/UserDatabase.h"
 
 namespace vantrel::userdb {
@@ -221,7 +222,18 @@ ProviderBuildResult ProviderDatabase::BuildProviderDB2000(const QString& path, c
         return result;
     }
     result.ok = true;
-    result.messages << BuildProviderDB2004(path).messages;
+    const ProviderBuildResult dataVolume = BuildProviderDB2004(path);
+    result.messages << dataVolume.messages;
+    if (!dataVolume.ok)
+        return result;   // the example volume tariff needs the data-volume fields
+    // No installer fills the file here: it starts with example tariffs, so the
+    // first connection can be priced at once.
+    try {
+        StarterTariffs::load(path);
+    } catch (const std::exception& e) {
+        result.messages << failureText("Es ist folgender Fehler beim Anlegen der Providerdatenbank aufgetreten:",
+                                       describe(e));
+    }
     return result;
 }
 

@@ -38,8 +38,9 @@ public:
 
     static db::Database open(const QString& path, const db::OpenOptions& options = {});
 
-    // Creates an empty file and runs BuildProviderDB2004. ok when the file was
-    // created, whatever the data-volume step reported (its messages are added).
+    // Creates the file, runs BuildProviderDB2004 and adds the example tariffs
+    // (StarterTariffs). ok when the file was created, whatever the later steps
+    // reported (their messages are added).
     // `today` gives the property LetzteOnlineAktualisierung (yesterday).
     static ProviderBuildResult BuildProviderDB2000(const QString& path, const QDate& today);
     // Adds fields 45 to 54 (existing ones are skipped), marks DSL tariffs,

@@ -7,6 +7,7 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/XdgFolders.h"
+#include "ui/ProgramIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,7 @@ bool CounterStop::autostartQuestion(const StopContext& c)
     link.workingFolder = c.sAppPath;
     link.description = QStringLiteral("Startet Vantrel beim Start von Windows und überwacht im Hintergrund auf "
                                       "Verbindungen, um sie aufzuzeichnen.");
-    link.iconFile = link.target;
+    link.iconFile = QLatin1String(ui::kProgramIconName);   // the program mark in the icon theme
     link.showCommand = shell::SW_SHOWNORMAL;
     return shell::CreateShellLink(link);
 }

@@ -59,9 +59,13 @@ bool RasTargetChoice::next()
         m_header = QStringLiteral("Neue 0900-Verbindung erkannt!");
         return false;
     case Page::Tariff:
+        // Mended: without a tariff to choose it said "… dabei den -Tarif berechnen.".
         m_info2 = QStringLiteral("Vantrel wird Verbindungen mit ") + m_name
-            + QStringLiteral(" in Zukunft automatisch aufzeichnen und dabei den ") + m_tariff
-            + QStringLiteral("-Tarif berechnen.\n\n\nSie können diese Einstellungen jederzeit ändern, indem Sie zu "
+            + (m_tariff.isEmpty() ? QStringLiteral(" in Zukunft automatisch aufzeichnen, aber noch ohne Tarif keine "
+                                                   "Gebühren berechnen.")
+                                  : QStringLiteral(" in Zukunft automatisch aufzeichnen und dabei den ") + m_tariff
+                                        + QStringLiteral("-Tarif berechnen."))
+            + QStringLiteral("\n\n\nSie können diese Einstellungen jederzeit ändern, indem Sie zu "
                              "Ihren Verbindungszielen wechseln und dort die Einstellungen für ")
             + m_name + QStringLiteral(" bearbeiten.");
         m_header = QStringLiteral("Einstellungen wurden gespeichert");

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel::targets {
 
@@ -31,7 +34,7 @@ frmSetRasZoneNeu::frmSetRasZoneNeu(settings::SettingsStore& store, const QString
       m_boxes(boxes), m_hangUp(std::move(hangUp))
 {
     setObjectName(QStringLiteral("frmSetRasZoneNeu"));
-    setWindowTitle(QStringLiteral("Vantrel"));
+    setWindowTitle(QStringLiteral("Vantrel - Neue DFÜ-Verbindung erkannt"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
 
@@ -120,6 +123,10 @@ void frmSetRasZoneNeu::refresh()
     using Page = RasTargetChoice::Page;
     const Page page = m_choice.page();
     lblHeader->setText(m_choice.header());
+    // Room for the whole text of each page, accents above capitals included ("DFÜ"):
+    // fonts that stand in for Arial reach higher than their line height says.
+    const QFontMetrics fm(lblHeader->font());
+    lblHeader->setMinimumHeight(std::max(fm.height(), fm.boundingRect(lblHeader->text()).height()) + 4);
     const bool warning = page == Page::Warning;
     pic0190Nummer->setVisible(warning);
     cmdTrennen->setVisible(warning);
@@ -134,6 +141,10 @@ void frmSetRasZoneNeu::refresh()
     lblInfo2->setVisible(page == Page::Tariff || page == Page::Saved);
     lblInfo2->setText(m_choice.info2());
     picTarife->setVisible(page == Page::Tariff);
+    if (page == Page::Tariff)
+        cmbProvider->setFocus();   // the page asks for the tariff: the list takes the keys
+    else if (page == Page::Saved || page == Page::Refused)
+        Command2->setFocus();
     if (m_choice.lastPage())
         Command2->setText(QStringLiteral("OK"));
 }

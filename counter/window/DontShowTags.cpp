@@ -23,6 +23,7 @@ QString dontShowKey(const QString& tag, NoticeWindow window)
         {"MittlereMaustasteTrennen", "NoMiddleMouseButtonDisconnectTip", true},
         {"Kommentar", "NoConnectionCommentTip", true},
         {"ComputerAbschalten", "NoPowerOffTip", true},
+        {"OhneTray", "NoTrayNotice", true},
     };
     for (const Row& r : rows) {
         if (tag == QString::fromUtf8(r.tag)) {

@@ -1,5 +1,7 @@
 #include "window/DropShadow.h"
 
+#include "sys/Desktop.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -18,8 +20,17 @@ DropShadow::DropShadow(QWidget* owner, Type type, int size)
     place(true);
 }
 
+namespace {
+const sys::Desktop* g_desktop = nullptr;
+}
+
+void DropShadow::setDesktop(const sys::Desktop* desktop) { g_desktop = desktop; }
+
 void DropShadow::attachTo(QWidget* owner, int size)
 {
+    const sys::Desktop& desktop = g_desktop ? *g_desktop : sys::QtDesktop::instance();
+    if (!desktop.hasCompositor())
+        return;
     for (Type t : {Right, Bottom}) {
         auto* s = new DropShadow(owner, t, size);
         if (owner->isVisible())

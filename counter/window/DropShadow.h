@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QWidget>
 
+namespace vantrel::sys { class Desktop; }
+
 namespace vantrel::window {
 
 // frmDropShadow: a click-through, translucent window along the right (type 0) or
@@ -17,8 +19,11 @@ public:
     static QRect placeFor(const QRect& owner, Type type, int size);
     // The shadow's pixels: black, alpha ramps darkest next to the owner's edge (before the constant 96).
     static QImage bitmap(Type type, int width, int height);
-    // Shows both shadows for a pop-up.
+    // Shows both shadows for a pop-up, where a compositing manager blends them;
+    // without one a translucent window paints as a solid black bar.
     static void attachTo(QWidget* owner, int size);
+    // Whose compositor attachTo asks; null = the real desktop (tests fix it).
+    static void setDesktop(const sys::Desktop* desktop);
     // Unloads the pop-up's shadows while the pop-up stays.
     static void detachFrom(QWidget* owner);
 

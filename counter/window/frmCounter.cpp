@@ -22,6 +22,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/SoundPlayer.h"
+#include "ui/ScreenFit.h"
 #include "window/DontShowTags.h"
 #include "window/frmHinweis.h"
 #include "window/frmAuflegen.h"
@@ -73,6 +74,8 @@ frmCounter::frmCounter(MeterWindowContext ctx, meter::MeterState& state, QWidget
         m_ctx.echo = m_ownEcho.get();
     }
     m_keepAlive = std::make_unique<KeepAlive>(*m_ctx.echo, m_ctx.keepAliveAddress);
+    if (!m_ctx.desktop)
+        m_ctx.desktop = &sys::QtDesktop::instance();
     if (!m_ctx.windows) {
         m_noWindows = std::make_unique<NoForeignWindows>();
         m_ctx.windows = m_noWindows.get();
@@ -1176,13 +1179,28 @@ void frmCounter::unloadWindow()
         m_ctx.unload();
 }
 
+void frmCounter::showAtStart()
+{
+    // In the middle of the screen's free area, frame included.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ui::placeWindow(this, screen->availableGeometry().center() - QPoint(width() / 2, height() / 2), size());
+    if (m_s.windowHidden && m_ctx.desktop->hasTray())
+        return;
+    m_s.windowHidden = false;
+    show();
+}
+
 void frmCounter::minimiseWindow()
 {
-    // The window lives in the tray while minimised.
+    // The window lives in the tray while minimised; without a tray it goes to the
+    // task bar, so it is never hidden without a way back.
     chkMinimize->hide();
     m_s.windowHidden = true;
     resetActionHelp();
-    hide();
+    if (m_ctx.desktop->hasTray())
+        hide();
+    else if (!isMinimized())
+        showMinimized();
     setTrayTip(QString::fromUtf8("Vantrel - Gebühren: ") + m_s.labels.Kosten);
 }
 

@@ -21,6 +21,7 @@
 #include "window/ForeignWindows.h"
 #include "window/InfoBarLayout.h"
 #include "window/KeepAlivePing.h"
+#include "sys/Desktop.h"
 #include "window/TitleReadout.h"
 
 namespace vantrel::settings { class SettingsStore; }
@@ -41,6 +42,7 @@ struct MeterWindowContext {
     QString sAppPath;                                // folder of "Flucht.wav"
     ForeignWindows* windows = nullptr;               // title read-out; null = not available
     IcmpEcho* echo = nullptr;                        // keep-alive; null = SocketIcmpEcho of the window
+    const sys::Desktop* desktop = nullptr;           // tray or not; null = the real desktop
     QString keepAliveAddress = defaultKeepAliveAddress();
     meter::CounterValues counter;
     QString sUrsprungsbenutzername;                  // VNApp /Usr and Ratescope /Benutzer
@@ -87,6 +89,11 @@ public:
 
     // After the set-up: tabs of the connection, labels, auto-run, keep-alive, info bar.
     void afterSetUp();
+    // The window at the start of a recording: hidden by MinimizeOnStart only where a
+    // tray icon leads back to it.
+    void showAtStart();
+    // Back from the tray or the task bar, in front (a second start without a tray).
+    void bringBack() { showNormalFromTray(); }
     // Shows the tick's labels (also called by afterTick).
     void showLabels();
 

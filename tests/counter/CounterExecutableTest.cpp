@@ -39,7 +39,9 @@ protected:
         ras.close();
         env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTREL_MESSAGEBOX_LOG", messageLog);
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
+        // The log-off's autostart question, then a connection database that went
+        // missing after the first start.
+        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "no,yes");
         env.insert("VANTREL_RAS_SCRIPT", home + "/ras.txt");
         env.insert("QT_QPA_PLATFORM", "offscreen");
     }
@@ -127,10 +129,8 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
     EXPECT_EQ(settings.get("Global", "AppPath"), QStringLiteral(VANTREL_BIN_DIR "/"));
     EXPECT_EQ(settings.get("Global", "Version"), "7.00");
     EXPECT_EQ(settings.get("Options", "CheckRAS"), "1");
-    // The only box of a first start is the question for the missing connection database.
-    const QStringList boxes = messages().split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(boxes.size(), 1) << messages().toStdString();
-    EXPECT_TRUE(boxes.first().startsWith("question|Ihre Vantrel-Verbindungsdatenbank"));
+    // The first start stands in for the installer: no question, no message at all.
+    EXPECT_EQ(messages(), QString());
 
     // A second start hands over and ends; the first keeps running.
     start(second, {"/UEW"});
@@ -142,10 +142,17 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
 
     // A log-off runs the start again in the same process; the single Administrator
     // without password is logged on again and the channel keeps its handle.
-    // The management program of the ended turn is told to end.
+    // The management program of the ended turn is told to end. A connection
+    // database gone since the first start is asked about (answered "yes").
+    ASSERT_TRUE(QFile::remove(data + "Vantrel530.mdb"));
     received.clear();
     EXPECT_EQ(MessageLinker::send(counterBox(), "ABMELDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return received.contains("BEENDEN"); }));
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(data + "Vantrel530.mdb"); })) << messages().toStdString();
+    const QStringList boxes = messages().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(boxes.size(), 2) << messages().toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("question|Möchten Sie, dass Vantrel in Zukunft beim Start"));
+    EXPECT_TRUE(boxes[1].startsWith("question|Ihre Vantrel-Verbindungsdatenbank"));
     received.clear();
     ASSERT_TRUE(serveUntil([&] {
         return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1

@@ -15,6 +15,8 @@
 #include "userdb/UserDatabase.h"
 #include "userdb/UserKeys.h"
 
+#include "NetworkManagerMock.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using vantrel::test::serveUntil;
 
@@ -44,7 +47,6 @@ protected:
         writeScript(QString());
         env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTREL_MESSAGEBOX_LOG", home + "/mainroad-boxes.log");
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
         env.insert("VANTREL_RAS_SCRIPT", script);
         env.insert("QT_QPA_PLATFORM", "offscreen");
     }
@@ -296,6 +298,100 @@ TEST_F(CounterMainRoadTest, KilledMidConnectionTheNextStartRestoresTheRow)
     EXPECT_EQ(rs.field("Verbindung").toString(), "Büro");
     EXPECT_EQ(rs.field("Tarif").toString(), "Testtarif");
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+}
+
+// The real counter on NetworkManager (python-dbusmock on a private bus given as the
+// system bus): an unmetered wired connection is no dial-up connection, so it is
+// neither asked about nor recorded, even when a target of its name exists; a
+// modem connection and a Wi-Fi connection that NetworkManager calls metered are,
+// while the LAN stays up beside them.
+TEST_F(CounterMainRoadTest, NetworkManagerCountsModemsAndMeteredConnectionsOnly)
+{
+    using vantrel::ras::test::NetworkManagerMock;
+    if (const QString why = NetworkManagerMock::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    NetworkManagerMock nm;
+    QString error;
+    ASSERT_TRUE(nm.start(&error)) << error.toStdString();
+    env.remove("VANTREL_RAS_SCRIPT");
+    env.remove("VANTREL_MESSAGEBOX_ANSWERS");
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", nm.busAddress());
+
+    // A first start: no question at all; the example tariffs are there.
+    const auto boxes = [&] {
+        QFile f(home + "/mainroad-boxes.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    EXPECT_EQ(boxes(), QString()) << "a first start asks nothing";
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+    const QString afterFirstRun = boxes();   // the stop's autostart question
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        for (const char* target : {"Kabel", "Handy-Hotspot", "Mobilfunk"}) {
+            settings.save("Phonebook", QString("RASConnection_") + target, "");
+            settings.save("Phonebook", QString("RASProvider_") + target, "Beispiel-Minutentarif (DE)");
+        }
+        settings.save("Options", "ShowZusammenfassung", "0");
+        settings.save("Options", "RASConfirmConn", "0");
+        settings.sync();
+    }
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    MessageLinker appBox;
+    ASSERT_TRUE(appBox.listen());
+    QStringList received;
+    QObject::connect(&appBox, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
+    ASSERT_TRUE(serveUntil([&] {
+        return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1;
+    }));
+
+    constexpr uint kActivated = 2, kDeviceActivated = 100, kMeteredNo = 2, kMeteredGuessYes = 3;
+    // The LAN: up for several polls, never recorded.
+    const QString wired = nm.addEthernetDevice("eth0", "eth0", kDeviceActivated);
+    nm.setDeviceMetered(wired, kMeteredNo);
+    nm.addActiveConnection({wired}, nm.addProfile("Kabel", "802-3-ethernet"), "0", kActivated);
+    ASSERT_TRUE(nm.lastError().isEmpty()) << nm.lastError().toStdString();
+    serveUntil([] { return false; }, 3500);
+    EXPECT_FALSE(received.join(',').contains("VERBINDUNG_HERGESTELLT")) << received.join(',').toStdString();
+    received.clear();
+    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
+    EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG")) << received.join(',').toStdString();
+
+    const struct {
+        const char* id;
+        const char* type;
+        std::optional<uint> metered;
+    } costly[] = {{"Handy-Hotspot", "802-11-wireless", kMeteredGuessYes}, {"Mobilfunk", "gsm", std::nullopt}};
+    int n = 1;
+    for (const auto& c : costly) {
+        SCOPED_TRACE(c.id);
+        const QString dev = nm.addEthernetDevice(QString("dev%1").arg(n), QString("wwan%1").arg(n), kDeviceActivated);
+        if (c.metered)
+            nm.setDeviceMetered(dev, *c.metered);
+        const QString active = nm.addActiveConnection({dev}, nm.addProfile(c.id, c.type), QString::number(n), kActivated);
+        ASSERT_TRUE(nm.lastError().isEmpty()) << nm.lastError().toStdString();
+        received.clear();
+        ASSERT_TRUE(serveUntil([&] { return received.contains(QString("VERBINDUNG_HERGESTELLT|+|") + c.id); }, 10000))
+            << received.join(',').toStdString();
+        serveUntil([] { return false; }, 1500);
+        nm.removeActiveConnection(dev, active);
+        ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_GETRENNT"); }, 10000))
+            << received.join(',').toStdString();
+        ++n;
+    }
+
+    {
+        db::Database c = db::Database::open(dataFolder() + "Vantrel530.mdb", {false, true}, administratorKey());
+        db::Recordset rs = c.openRecordset("SELECT Verbindung, Tarif FROM Verbindungen ORDER BY Beginn");
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext())
+            rows << rs.field("Verbindung").toString() + "/" + rs.field("Tarif").toString();
+        EXPECT_EQ(rows, QStringList({"Handy-Hotspot/Beispiel-Minutentarif (DE)", "Mobilfunk/Beispiel-Minutentarif (DE)"}));
+    }
+    EXPECT_EQ(boxes(), afterFirstRun) << "nothing was asked";
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
 }
 
 } // namespace

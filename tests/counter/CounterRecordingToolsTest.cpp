@@ -13,6 +13,7 @@
 #include "window/FakeForeignWindows.h"
 
 #include "userdb/ProviderDatabase.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "warnings/SystemShutdown.h"
 #include "warnings/frmAutoTrennen.h"
@@ -159,6 +160,11 @@ protected:
 
 TEST_F(CounterRecordingToolsTest, ChargeWarningWithShadowsGivesTheForegroundBackAndTheUnitWarningTurnsTheIconRed)
 {
+    sys::FixedDesktop composited(true, true);   // the shadows need a compositing manager
+    window::DropShadow::setDesktop(&composited);
+    struct Reset {
+        ~Reset() { window::DropShadow::setDesktop(nullptr); }
+    } reset;
     counter::RecordingSession* session = startDialUp();
     ASSERT_NE(session, nullptr);
     window::frmCounter* w = session->meterWindow();

@@ -110,24 +110,41 @@ TEST_F(CounterRasMonitorTest, OnlyTheFirstOfTwoConnectionsAndPseudoEntriesRename
     EXPECT_EQ(RasMonitor::targetName(QString("Büro") + QChar(0) + "rest"), "Büro");
 }
 
-TEST_F(CounterRasMonitorTest, UnconfiguredTargetIsAskedAboutOrLeftAlone)
+TEST_F(CounterRasMonitorTest, UnconfiguredTargetIsAskedAboutOncePerConnection)
 {
-    ras.addConnection("Neu");
-    // Without anyone to ask: not recorded, asked again at the next poll.
+    const auto h = ras.addConnection("Neu");
+    // Without anyone to ask: not recorded, and not asked again while this connection lasts.
     EXPECT_EQ(monitor.poll(), RasMonitor::kIdleMs);
     EXPECT_EQ(monitor.poll(), RasMonitor::kIdleMs);
-    EXPECT_EQ(host.asked, (QStringList{"Neu", "Neu"}));
+    EXPECT_EQ(host.asked, (QStringList{"Neu"}));
     EXPECT_EQ(host.recordings, 0);
     EXPECT_TRUE(host.lastInfo.startsWith("Vantrel hat eben eine neue DFÜ-Verbindung mit Neu erkannt.\n\n"));
     EXPECT_TRUE(host.lastInfo.endsWith("Soll Vantrel in Zukunft Verbindungen mit Neu automatisch aufzeichnen?"));
     EXPECT_FALSE(state.RASZonenAngabeNow);
 
-    // A set connection value without a tariff is asked about too; the dialog writes both keys.
+    // The next connection is asked about again; a target recorded without a tariff
+    // too, and the answer with a tariff records it.
+    ras.removeConnection(h);
+    EXPECT_EQ(monitor.poll(), RasMonitor::kAfterMs);
+    ras.addConnection("Neu");
     configure("Neu", "", "");
     host.answer = [&](const QString& name) { configure(name, "", "Flat"); };
     EXPECT_EQ(monitor.poll(), 0);
-    EXPECT_EQ(host.asked.size(), 3);
+    EXPECT_EQ(host.asked.size(), 2);
     EXPECT_EQ(host.recordings, 1);
+}
+
+TEST_F(CounterRasMonitorTest, ConfirmedWithoutTariffIsRecordedWithoutOneAndNotAskedAgain)
+{
+    // An empty tariff list: the dialog stores "record" with an empty tariff. It
+    // used to ask again at once, for ever.
+    ras.addConnection("Neu");
+    host.answer = [&](const QString& name) { configure(name, "", ""); };
+    EXPECT_EQ(monitor.poll(), 0);
+    EXPECT_EQ(host.asked, (QStringList{"Neu"}));
+    EXPECT_EQ(host.recordings, 1);
+    EXPECT_EQ(state.sVerbindungsziel, "Neu");
+    EXPECT_TRUE(host.tariffsRead.isEmpty());
 }
 
 TEST_F(CounterRasMonitorTest, DontRecordIsIgnoredAtEveryPoll)

@@ -294,7 +294,8 @@ TEST_F(CounterStartupTest, DeclinedConnectionDatabaseSkipsTheHolidayLookup)
     services.todayValue = QDate(2026, 12, 19);
     EXPECT_EQ(run(), StartupSequence::Outcome::Idle);
     EXPECT_FALSE(services.calls.contains("holidayToday"));
-    EXPECT_FALSE(services.calls.contains("ensureProviderDatabase"));
+    // The shared tariffs do not wait for this user's database (it was left out).
+    EXPECT_TRUE(services.calls.contains("ensureProviderDatabase"));
     EXPECT_EQ(state.tagtarif, 2);
 }
 

@@ -1,7 +1,7 @@
 // Starts the counter as the README does, on an X display (run it under xvfb-run),
 // in a fresh home, and saves a picture of the screen once the counter shows
-// something: on a first start that is its question for the missing connection
-// database. Usage: counter_xvfb_screenshot <Vantrel> <picture.png>
+// something: on a first start that is the management program and, without a tray,
+// the counter's hint that it runs without an icon. Usage: counter_xvfb_screenshot <Vantrel> <picture.png>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>

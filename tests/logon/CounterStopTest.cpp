@@ -135,6 +135,7 @@ TEST_F(LogonCounterStopTest, FullStopStoresBudgetsClosesMonitorAndAsksAutostartO
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains("Exec=/opt/vantrel/Vantrel")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nIcon=vantrel\n")) << "the program mark, not the executable: " << text.toStdString();
 }
 
 TEST_F(LogonCounterStopTest, ExistingOldAutostartEntryMeansNoQuestion)

@@ -231,6 +231,11 @@ QString NetworkManagerMock::addActiveConnection(const QStringList& devices, cons
         .toString();
 }
 
+void NetworkManagerMock::removeActiveConnection(const QString& devicePath, const QString& activePath)
+{
+    callMock(kMainPath, kMockIface, QStringLiteral("RemoveActiveConnection"), {devicePath, activePath});
+}
+
 void NetworkManagerMock::setActiveState(const QString& activePath, uint state)
 {
     callMock(activePath, kMockIface, QStringLiteral("UpdateProperties"),
@@ -241,6 +246,15 @@ void NetworkManagerMock::setDeviceState(const QString& devicePath, uint state)
 {
     callMock(devicePath, kMockIface, QStringLiteral("UpdateProperties"),
              {kDeviceIface, QVariantMap{{QStringLiteral("State"), state}}});
+}
+
+void NetworkManagerMock::setDeviceMetered(const QString& devicePath, uint metered)
+{
+    callMock(devicePath, kMockIface, QStringLiteral("AddProperty"),
+             {kDeviceIface, QStringLiteral("Metered"), QVariant::fromValue(QDBusVariant(QVariant::fromValue(metered)))});
+    if (!m_lastError.isEmpty())
+        callMock(devicePath, kMockIface, QStringLiteral("UpdateProperties"),
+                 {kDeviceIface, QVariantMap{{QStringLiteral("Metered"), QVariant::fromValue(metered)}}});
 }
 
 void NetworkManagerMock::setStatistics(const QString& devicePath, quint64 tx, quint64 rx)

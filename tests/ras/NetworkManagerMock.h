@@ -34,7 +34,11 @@ public:
     QString addActiveConnection(const QStringList& devices, const QString& profile, const QString& name,
                                 uint state = 2);
     void setActiveState(const QString& activePath, uint state);
+    // The connection ends: gone from the active list, its device disconnected.
+    void removeActiveConnection(const QString& devicePath, const QString& activePath);
     void setDeviceState(const QString& devicePath, uint state);
+    // The device's NMMetered value (the template's devices have none).
+    void setDeviceMetered(const QString& devicePath, uint metered);
     void setStatistics(const QString& devicePath, quint64 tx, quint64 rx);
     uint statisticsRefreshRate(const QString& devicePath);
     void setIp4Address(const QString& activePath, const QString& address);

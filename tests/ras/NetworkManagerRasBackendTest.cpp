@@ -3,6 +3,7 @@
 #include "NetworkManagerMock.h"
 
 #include <QElapsedTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace vantrel::ras;
@@ -53,11 +54,20 @@ TEST_F(NetworkManagerRasTest, ProfilesAreThePhonebook)
     mock.addProfile(QStringLiteral("Port von br0"), QStringLiteral("802-3-ethernet"),
                     {{QStringLiteral("connection"), {{QStringLiteral("master"), QStringLiteral("br0")}}}});
     mock.addProfile(QStringLiteral("DSL-Modem"), QStringLiteral("pppoe"));
+    mock.addProfile(QStringLiteral("Firma VPN"), QStringLiteral("vpn"));
+    mock.addProfile(QStringLiteral("Handy über Bluetooth"), QStringLiteral("bluetooth"));
+    mock.addProfile(QStringLiteral("WLAN zu Hause"), QStringLiteral("802-11-wireless"));
+    mock.addProfile(QStringLiteral("Hotspot unterwegs"), QStringLiteral("802-11-wireless"),
+                    {{QStringLiteral("connection"), {{QStringLiteral("metered"), 1}}}});
+    mock.addProfile(QStringLiteral("Kabel ohne Kosten"), QStringLiteral("802-3-ethernet"),
+                    {{QStringLiteral("connection"), {{QStringLiteral("metered"), 2}}}});
     ASSERT_TRUE(mock.lastError().isEmpty()) << mock.lastError().toStdString();
 
+    // Wired and wireless profiles only when marked metered: a LAN is no dial-up entry.
     QStringList names;
     ASSERT_EQ(ras->phonebookEntries(names), Ok);
-    EXPECT_EQ(names, QStringList({"Mobil Vertrag", "Kabel zu Hause", "DSL-Modem"}));
+    EXPECT_EQ(names, QStringList({"Mobil Vertrag", "DSL-Modem", "Firma VPN", "Handy über Bluetooth",
+                                  "Hotspot unterwegs"}));
 
     RasEntryProperties p{"x", "y", true};
     ASSERT_EQ(ras->entryProperties(QStringLiteral("Mobil Vertrag"), p), Ok);
@@ -133,6 +143,58 @@ TEST_F(NetworkManagerRasTest, StatesFollowTheActiveConnection)
     }
 }
 
+// Which active connections the counter sees: every dial-up kind, and a wired or
+// wireless one only while NetworkManager calls it metered (its device's value, or
+// the profile's setting while the device has none).
+TEST_F(NetworkManagerRasTest, ActiveConnectionsCountByKindAndMetering)
+{
+    constexpr uint kUnknown = 0, kYes = 1, kNo = 2, kGuessYes = 3, kGuessNo = 4;
+    const struct {
+        const char* id;
+        const char* type;
+        std::optional<uint> deviceMetered;   // nullopt: the device has no such property
+        int profileMetered;                  // connection.metered: 0 unknown, 1 yes, 2 no
+        bool counts;
+    } cases[] = {
+        {"Kabel", "802-3-ethernet", kNo, 0, false},
+        {"Kabel ohne Angabe", "802-3-ethernet", std::nullopt, 0, false},
+        {"WLAN vermutet frei", "802-11-wireless", kGuessNo, 0, false},
+        {"WLAN unbekannt", "802-11-wireless", kUnknown, 0, false},
+        {"Handy-Hotspot", "802-11-wireless", kGuessYes, 0, true},
+        {"Kabel am LTE-Router", "802-3-ethernet", kYes, 1, true},
+        {"WLAN als teuer markiert", "802-11-wireless", std::nullopt, 1, true},
+        {"Mobilfunk", "gsm", kNo, 0, true},
+        {"CDMA", "cdma", std::nullopt, 0, true},
+        {"DSL", "pppoe", std::nullopt, 0, true},
+        {"Bluetooth", "bluetooth", std::nullopt, 0, true},
+        {"VPN", "vpn", std::nullopt, 0, true},
+        {"WireGuard", "wireguard", std::nullopt, 0, true},
+    };
+    QStringList expected;
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString dev = mock.addEthernetDevice(QStringLiteral("dev%1").arg(n), QStringLiteral("eth%1").arg(n),
+                                                   kDeviceActivated);
+        if (c.deviceMetered)
+            mock.setDeviceMetered(dev, *c.deviceMetered);
+        QMap<QString, QVariantMap> more;
+        if (c.profileMetered)
+            more[QStringLiteral("connection")].insert(QStringLiteral("metered"), c.profileMetered);
+        mock.addActiveConnection({dev}, mock.addProfile(QString::fromUtf8(c.id), QString::fromUtf8(c.type), more),
+                                 QString::number(n), kActivated);
+        ASSERT_TRUE(mock.lastError().isEmpty()) << c.id << ": " << mock.lastError().toStdString();
+        if (c.counts)
+            expected << QString::fromUtf8(c.id);
+        ++n;
+    }
+    QList<RasConnection> list;
+    ASSERT_EQ(ras->activeConnections(list), Ok);
+    QStringList names;
+    for (const RasConnection& c : list)
+        names << c.entryName;
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(NetworkManagerRasTest, WiredConnectionCountsFromTheFirstReading)
 {
     const RasHandle active = connect(QStringLiteral("Kabel zu Hause"), QStringLiteral("802-3-ethernet"));
@@ -187,6 +249,7 @@ TEST_F(NetworkManagerRasTest, DialDefaultTakesTheProfileUsedLast)
     mock.addProfile(QStringLiteral("Alt"), QStringLiteral("gsm"), stamp(1000));
     mock.addProfile(QStringLiteral("Zuletzt"), QStringLiteral("gsm"), stamp(2000));
     mock.addProfile(QStringLiteral("Nie"), QStringLiteral("gsm"));
+    mock.addProfile(QStringLiteral("LAN"), QStringLiteral("802-3-ethernet"), stamp(3000));   // not an entry
 
     ASSERT_EQ(ras->dialDefault(), Ok);
     QStringList active = mock.activeConnections();

@@ -132,6 +132,16 @@ TEST_F(TargetsChoice, DialUpPagesAndStore)
     again.next();
     again.next();
     EXPECT_EQ(pb("RASConnections"), "Alt*#+Net*#+");
+
+    // No tariff to choose: recorded without one, and the text says so.
+    RasTargetChoice none(store, kPhonebook, "Leer", "0211", {}, {});
+    none.next();
+    none.next();
+    EXPECT_TRUE(none.info2().startsWith("Vantrel wird Verbindungen mit Leer in Zukunft automatisch aufzeichnen, aber "
+                                        "noch ohne Tarif keine Gebühren berechnen."));
+    none.next();
+    EXPECT_EQ(pb("RASConnection_Leer"), "");
+    EXPECT_EQ(pb("RASProvider_Leer"), "");
 }
 
 TEST_F(TargetsChoice, DialerWhitelistAction)

@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "db/Recordset.h"
 #include "userdb/ProviderDatabase.h"
+#include "userdb/StarterTariffs.h"
 #include "userdb/UserDatabase.h"
 
 using namespace vantrel;
@@ -49,7 +50,7 @@ TEST(ProviderDatabase, LivesInTheSharedDataFolder)
     EXPECT_EQ(ProviderDatabase::defaultPath(), test::homeDir() + "/.local/share/vantrel/VNProvider.dat");
 }
 
-TEST(ProviderDatabase, MissingFileGivesTheDescribedEmptyDatabaseWithoutMessage)
+TEST(ProviderDatabase, MissingFileGivesTheDescribedDatabaseWithTheExamplesWithoutMessage)
 {
     const QString path = freshPath();
     const ProviderBuildResult r = ProviderDatabase::BuildProviderDB2000(path, kToday);
@@ -61,8 +62,79 @@ TEST(ProviderDatabase, MissingFileGivesTheDescribedEmptyDatabaseWithoutMessage)
     EXPECT_EQ(test::describeDatabase(d, kProperties, kToday.addDays(-1)).join("\n").toStdString(),
               test::readSchemaFile(VANTREL_SOURCE_DIR "/tests/userdb/VNProvider.schema.txt").join("\n").toStdString());
     EXPECT_EQ(fieldNames(d).size(), 54);
-    for (const QString& table : d.tableNames())
-        EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM [" + table + "];").toLong(), 0) << table.toStdString();
+    // Only the example tariffs and their rates; no dial-in data, no ratings.
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider;").toLong(), StarterTariffs::names().size());
+    EXPECT_GT(d.scalar("SELECT COUNT(*) FROM [Providertarife Werktage];").toLong(), 0);
+    EXPECT_GT(d.scalar("SELECT COUNT(*) FROM [Providertarife Wochenenden];").toLong(), 0);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Providereinwähldaten;").toLong(), 0);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Providerbewertungen;").toLong(), 0);
+}
+
+// What each country's examples must be: one of each kind, rates for every hour
+// of weekdays and weekends, and a description that says they are examples.
+TEST(StarterTariffs, EachCountryHasTheFourKindsCoveringTheWholeDay)
+{
+    const QString path = freshPath();
+    ASSERT_TRUE(ProviderDatabase::BuildProviderDB2000(path, kToday).ok);
+    db::Database d = ProviderDatabase::open(path);
+    for (int land : {0, 1, 2}) {
+        SCOPED_TRACE(land);
+        db::Recordset rs = d.openRecordset("SELECT * FROM Provider WHERE Land = ? ORDER BY Providername;", {db::Value(land)});
+        QStringList kinds;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString name = rs.field("Providername").toString();
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(name.startsWith("Beispiel-"));
+            EXPECT_TRUE(rs.field("Beschreibung").toString().startsWith("Beispieltarif, bitte an Ihren tatsächlichen Tarif anpassen."));
+            EXPECT_EQ(rs.field("Nutzbarkeit").toLong(0), 0) << "no example claims to be a DSL tariff";
+            if (rs.field("Flatrate").toBool())
+                kinds << "flat";
+            else if (!rs.field("DatenvolumenZeitraumKontingentBytes").isNull() && !rs.field("DatenvolumenEinheitPreis").isNull())
+                kinds << "volume";
+            else if (!rs.field("Verbindungsentgelt").isNull())
+                kinds << "minute";
+            else
+                kinds << "second";
+            for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"}) {
+                db::Recordset rates = d.openRecordset(QStringLiteral("SELECT Beginn, Ende, Abrechnungstakt FROM [%1] "
+                                                                     "WHERE Providername = ? ORDER BY Beginn;").arg(table),
+                                                      {db::Value(name)});
+                int hour = 0;
+                for (; !rates.eof(); rates.moveNext()) {
+                    EXPECT_EQ(rates.field("Beginn").toLong(), hour) << table;
+                    hour = int(rates.field("Ende").toLong());
+                    EXPECT_EQ(rates.field("Abrechnungstakt").toDouble(), kinds.last() == "second" ? 1.0 : 60.0);
+                }
+                EXPECT_EQ(hour, 24) << table;
+            }
+        }
+        kinds.sort();
+        EXPECT_EQ(kinds, QStringList({"flat", "minute", "second", "volume"}));
+    }
+}
+
+TEST(StarterTariffs, NeverOverwriteATariffOfTheSameName)
+{
+    const QString path = freshPath();
+    ASSERT_TRUE(ProviderDatabase::BuildProviderDB2000(path, kToday).ok);
+    {
+        db::Database d = ProviderDatabase::open(path);
+        d.execute("UPDATE Provider SET Grundgebühr = 12.5 WHERE Providername = 'Beispiel-Flatrate (DE)';");
+        d.execute("DELETE FROM [Providertarife Werktage] WHERE Providername = 'Beispiel-Minutentarif (DE)';");
+        d.execute("DELETE FROM Provider WHERE Providername = 'Beispiel-Sekundentarif (AT)';");
+        d.execute("DELETE FROM [Providertarife Werktage] WHERE Providername = 'Beispiel-Sekundentarif (AT)';");
+        d.execute("DELETE FROM [Providertarife Wochenenden] WHERE Providername = 'Beispiel-Sekundentarif (AT)';");
+    }
+    const StarterTariffs::Result r = StarterTariffs::load(path);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.skipped.size(), StarterTariffs::names().size() - 1);
+    db::Database d = ProviderDatabase::open(path);
+    EXPECT_EQ(d.scalar("SELECT Grundgebühr FROM Provider WHERE Providername = 'Beispiel-Flatrate (DE)';").toCurrency(),
+              Currency::fromRaw(125000));
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM [Providertarife Werktage] WHERE Providername = 'Beispiel-Minutentarif (DE)';")
+                  .toLong(), 0);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM [Providertarife Werktage] WHERE Providername = 'Beispiel-Sekundentarif (AT)';")
+                  .toLong(), 3);
 }
 
 TEST(ProviderDatabase, OpensWithoutKeyFromEveryProgram)
@@ -79,7 +151,7 @@ TEST(ProviderDatabase, OpensWithoutKeyFromEveryProgram)
     db::Database counter = ProviderDatabase::open(path);
     db::Database browser = ProviderDatabase::open(path, readOnly);
     addTariff(counter, "Flat", db::Value());
-    EXPECT_EQ(browser.scalar("SELECT COUNT(*) FROM Provider;").toLong(), 1);
+    EXPECT_EQ(browser.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = 'Flat';").toLong(), 1);
     EXPECT_EQ(db::Database::open(path).property("VNVersion").toString(), "6.00.03");
 
     // Another process with the plain SQLite tool and no key reads it too (its own

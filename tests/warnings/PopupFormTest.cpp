@@ -14,6 +14,7 @@
 #include "warnings/frmSuggestBreak.h"
 #include "warnings/frmZeitwechsel.h"
 #include "window/DropShadow.h"
+#include "sys/Desktop.h"
 
 using namespace vantrel;
 using namespace vantrel::warnings;
@@ -98,7 +99,10 @@ TEST(WarnPopupForm, SuggestionHangsUpOnTheFortyFifthMinute)
 TEST(WarnPopupForm, HourNoticeClosesByTimerOrClick)
 {
     sys::ManualClock clock;
+    sys::FixedDesktop composited(true, true);   // shadows only where a compositor blends them
+    window::DropShadow::setDesktop(&composited);
     frmZeitwechsel day(clock, text::newDay(QDate(2004, 2, 4), 0), true, 16);
+    window::DropShadow::setDesktop(nullptr);
     shoot(day, "warn-new-day.png");
     const auto shadows = day.findChildren<window::DropShadow*>();   // right and bottom, size 5
     ASSERT_EQ(shadows.size(), 2);

@@ -10,6 +10,7 @@
 #include "support/TestEnv.h"
 #include "window/DontShowTags.h"
 #include "window/DropShadow.h"
+#include "sys/Desktop.h"
 #include "window/InfoBarLayout.h"
 #include "window/frmHinweis.h"
 #include "window/frmMeldung.h"
@@ -389,8 +390,18 @@ TEST(WindowDropShadow, PlaceRampsAndLifetime)
     EXPECT_LT(r.pixelColor(0, 0).alpha(), r.pixelColor(0, 94).alpha());
 
     settings::SettingsStore st(vantrel::test::homeDir() + QStringLiteral("/s.ini"));
+    // Without a compositing manager a translucent window is a solid black bar: no shadows.
+    sys::FixedDesktop plain(true, false);
+    DropShadow::setDesktop(&plain);
+    frmHinweis plainTip(NoticeWindow::Tip, st, QStringLiteral("DontShow"));
+    plainTip.show();
+    EXPECT_TRUE(plainTip.findChildren<DropShadow*>().isEmpty());
+
+    sys::FixedDesktop composited(true, true);
+    DropShadow::setDesktop(&composited);
     QPointer<frmHinweis> tip = new frmHinweis(NoticeWindow::Tip, st, QStringLiteral("DontShow"));
     tip->show();
+    DropShadow::setDesktop(nullptr);
     QList<DropShadow*> shadows = tip->findChildren<DropShadow*>();
     ASSERT_EQ(shadows.size(), 2);
     for (DropShadow* s : shadows) {

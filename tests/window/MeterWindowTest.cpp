@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "support/TestEnv.h"
 #include "sys/Clock.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "window/frmCounter.h"
@@ -99,6 +100,7 @@ struct Rig {
         ctx.screenHeight = 768 * kTwipsPerPixel;
         ctx.hangUp = [this] { ++hangUps; };
         ctx.runTick = [this] { ++ticks; };
+        ctx.desktop = &desktop;
         // tips off unless a test wants them
         ctx.counter.fShowTips = false;
     }
@@ -114,6 +116,7 @@ struct Rig {
     sys::RecordingProcessLauncher launcher;
     fake::FakeForeignWindows windows;
     FailingEcho echo;
+    sys::FixedDesktop desktop{true, true};
     MeterWindowContext ctx;
     meter::MeterState state;
     int hangUps = 0, ticks = 0;
@@ -189,6 +192,40 @@ TEST(WindowMeterWindow, TrayMouseCodes)
     rig.settings.save(QStringLiteral("Anna_Options"), QStringLiteral("NoMiddleMouseButtonFunctions"), QStringLiteral("0"));
     w->trayMouse(520);   // any stored value switches it off
     EXPECT_EQ(rig.hangUps, 1);
+}
+
+// Without a tray nothing leads back to a hidden window: minimising goes to the
+// task bar, and MinimizeOnStart is not applied.
+TEST(WindowMeterWindow, WithoutTrayTheWindowIsNeverHidden)
+{
+    Rig rig;
+    rig.desktop.setTray(false);
+    rig.state.windowHidden = true;   // MinimizeOnStart
+    auto w = rig.make();
+    w->showAtStart();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(rig.state.windowHidden);
+    w->Command1->click();   // "Minimieren"
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    EXPECT_TRUE(rig.state.windowHidden);   // the labels rest while minimised
+    w->bringBack();   // a second start
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+
+    // With a tray: MinimizeOnStart keeps it hidden, "Minimieren" hides it in the tray.
+    Rig tray;
+    tray.state.windowHidden = true;
+    auto t = tray.make();
+    t->showAtStart();
+    EXPECT_FALSE(t->isVisible());
+    t->bringBack();
+    EXPECT_TRUE(t->isVisible());
+    t->Command1->click();
+    EXPECT_FALSE(t->isVisible());
 }
 
 TEST(WindowMeterWindow, MuteAndHangUpBeforeStepEndIcons)

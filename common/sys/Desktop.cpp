@@ -1,0 +1,55 @@
+#include "sys/Desktop.h"
+
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vantrel::sys {
+
+QtDesktop& QtDesktop::instance()
+{
+    static QtDesktop desktop;
+    return desktop;
+}
+
+bool QtDesktop::hasTray() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtDesktop::hasCompositor() const
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;   // a Wayland display server always composites
+    if (platform != QLatin1String("xcb"))
+        return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    // EWMH: a compositing manager owns the selection _NET_WM_CM_S<screen>.
+    int screen = 0;
+    if (const char* display = std::getenv("DISPLAY"))
+        if (const char* dot = std::strrchr(display, '.'); dot && std::strchr(display, ':') < dot)
+            screen = std::atoi(dot + 1);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t a = atom->atom;
+    std::free(atom);
+    if (a == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
+    const bool running = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return running;
+}
+
+} // namespace vantrel::sys
