@@ -85,6 +85,11 @@ public:
         texts << text;
         return m_real.questionYesNoCancel(text, title, icon, parent);
     }
+    Answer questionRetryCancel(const QString& text, const QString& title, Icon icon, QWidget* parent) override
+    {
+        texts << text;
+        return m_real.questionRetryCancel(text, title, icon, parent);
+    }
     Answer questionOkCancel(const QString& text, const QString& title, Icon icon, QWidget* parent) override
     {
         texts << text;
