@@ -146,7 +146,7 @@ TEST_F(PropertiesDialogTest, StartOpensTheTariffAndTheNoticeReachesTheBox)
     EXPECT_EQ(sessions.asked, 1);
     // The save wrote the row: the next billing date of day 15, seen on 14 March.
     db::Database d = db::Database::open(path);
-    EXPECT_EQ(d.scalar("SELECT NächsterAbschlusstermin FROM Provider").toDate().date(), QDate(2026, 3, 15));
+    EXPECT_EQ(d.scalar("SELECT NächsterAbschlusstermin FROM Provider WHERE Providername = ?", {db::Value(kName)}).toDate().date(), QDate(2026, 3, 15));
 }
 
 TEST_F(PropertiesDialogTest, StartRefusals)
@@ -201,7 +201,7 @@ TEST_F(PropertiesDialogTest, FailedWriteKeepsTheDialogOpen)
     EXPECT_TRUE(d->saved());
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(services.notices, QStringList{"4711|INTERNET-TARIFE_AKTUALISIEREN"});
-    EXPECT_EQ(db::Database::open(path).scalar("SELECT Grundgebühr FROM Provider").toCurrency(), *Currency::parse("7.5"));
+    EXPECT_EQ(db::Database::open(path).scalar("SELECT Grundgebühr FROM Provider WHERE Providername = ?", {db::Value(kName)}).toCurrency(), *Currency::parse("7.5"));
 }
 
 TEST_F(PropertiesDialogTest, CheckFaultsSelectTheirTabAndField)
