@@ -13,10 +13,10 @@ struct CounterState;
 class AutoConnectHost {
 public:
     virtual ~AutoConnectHost() = default;
-    virtual void setChecked(bool) {}
-    virtual void setTimerRunning(bool) {}
+    virtual void setChecked(bool) = 0;
+    virtual void setTimerRunning(bool) = 0;
     // Raise or start the management program, then AUTOVERBINDEN_KONFIGURIEREN.
-    virtual void configureInManagement() {}
+    virtual void configureInManagement() = 0;
 };
 
 // Auto-connect: while no connection is recorded, the entry AutoConnectRAS is

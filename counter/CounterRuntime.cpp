@@ -27,8 +27,22 @@
 #include "userdb/ProviderDatabase.h"
 #include "userdb/UserDatabase.h"
 
+#include "billing/frmFeiertagsgruss.h"
+#include "billing/frmUpdate.h"
+#include "conndb/ConnectionDatabase.h"
+#include "ipc/MessageLinker.h"
+#include "record/frmZusammenfassung.h"
+#include "warnings/AllowanceNoticeText.h"
+#include "warnings/RefilledAllowanceReader.h"
+#include "warnings/frmKontingentWarnung.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 namespace vantrel::counter {
 
@@ -215,26 +229,19 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     }
 
     // 5. The meter, with the recovery record and the end of the recording.
-    const QString providerPath = userdb::ProviderDatabase::defaultPath();
-    const QString connectionPath = m_state.sVerbindungsDB;
-    const QByteArray key = m_state.session.databaseKey;
     meter::MeterContext mc;
     mc.clock = &m_clock;
     mc.settings = &m_settings;
     mc.ras = &m_ras;
     mc.counter = counterValues();
-    mc.databases.openProvider = [providerPath] { return db::Database::open(providerPath, {false, true}); };
-    mc.databases.openProviderWritable = [providerPath] { return db::Database::open(providerPath); };
-    mc.databases.openConnections = [connectionPath, key] {
-        return db::Database::open(connectionPath, {false, true}, key);
-    };
+    mc.databases = meterDatabases();
     m_startWindowValues.tagtarif = m_state.tagtarif;
     m_startWindowValues.IsFeiertag = m_state.IsFeiertag;
     mc.startWindow = &m_startWindowValues;
     // The billing-date routine runs with the recording's state.
     m_recordingProviderList = std::make_unique<billing::ProviderListUpdate>(billingContext(), providerListHooks());
     m_recordingProviderList->setStartupFinished(true);
-    m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, this);
+    m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, *this);
     mc.startServices = m_recordingStartServices.get();
 
     m_recordContext = recordContext();
@@ -496,6 +503,10 @@ billing::ProviderListHooks CounterRuntime::providerListHooks()
 {
     billing::ProviderListHooks hooks;
     hooks.budgetsAktualisieren = [this] { recomputeBudgets(); };
+    hooks.dbNeuAngelegt = [this] { return dbNeuAngelegt(); };
+    hooks.refillNotice = [this](const QString& tariff, bool isTraffic, bool modal) {
+        refillNotice(tariff, isTraffic, modal);
+    };
     hooks.euroConversionOfTariffs = [this] { legacy::LegacyStart(legacyContext()).tariffEuroConversion(); };
     return hooks;
 }
@@ -514,6 +525,9 @@ legacy::LegacyStartContext CounterRuntime::legacyContext()
     lc.country = m_state.bLand;
     lc.today = m_clock.now().date();
     lc.recomputeBudgets = [this] { recomputeBudgets(); };
+    // The tariff update window belongs to the online services, which this version does
+    // not have: none can be open to close.
+    lc.closeTariffUpdateWindow = [] {};
     return lc;
 }
 
@@ -606,6 +620,158 @@ void CounterRuntime::sendVNMessageApp(const QString& command, const QString& par
 {
     if (m_form)
         m_form->SendVNMessageApp(command, parameter);
+}
+
+} // namespace vantrel::counter
+
+namespace vantrel::counter {
+
+void CounterRuntime::showHolidayGreeting()
+{
+    if (m_holidayGreeting)
+        m_holidayGreeting->close();
+    delete m_holidayGreeting;
+    auto* form = new billing::frmFeiertagsgruss(billingContext(), m_state.IsFeiertag);
+    m_holidayGreeting = form;
+    form->show();
+    form->raise();
+}
+
+QWidget* CounterRuntime::summaryWindow() const
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* summary = qobject_cast<record::frmZusammenfassung*>(w); summary && summary->isVisible())
+            return summary;
+    return nullptr;
+}
+
+void CounterRuntime::refreshSummaryCategories()
+{
+    if (auto* summary = qobject_cast<record::frmZusammenfassung*>(summaryWindow()))
+        summary->KategorienlisteAktualisieren();
+}
+
+void CounterRuntime::pleaseWait(bool shown)
+{
+    if (!shown) {
+        if (m_pleaseWait)
+            m_pleaseWait->close();
+        return;
+    }
+    if (!m_pleaseWait) {
+        auto* form = new billing::frmUpdate;
+        form->ProgressBar1->setRange(0, 0);   // the re-typing reports no steps
+        m_pleaseWait = form;
+    }
+    m_pleaseWait->show();
+    m_pleaseWait->raise();
+    QCoreApplication::processEvents();   // painted before the long work starts
+}
+
+bool CounterRuntime::dbNeuAngelegt()
+{
+    QDir().mkpath(m_state.session.sDatenordner);
+    const conndb::DBNeuAngelegtResult result = conndb::ConnectionDatabase::DBNeuAngelegt(
+        m_state.session.sDatenordner, m_state.session.databaseKey, m_state.bLand, [this](const QString& question) {
+            return m_messages.questionYesNo(question, QString(), sys::MessageBoxService::Icon::Warning)
+                == sys::MessageBoxService::Answer::Yes;
+        });
+    for (const QString& message : result.build.messages)
+        m_messages.critical(message);
+    if (result.build.resetBudgetSums) {
+        // The new database holds no connection: the running sums start again.
+        m_state.sngMBudgetCurrent = Currency();
+        m_state.sngWBudgetCurrent = Currency();
+    }
+    return result.asked && result.created;
+}
+
+void CounterRuntime::closeExpiredBudgetPeriod(record::BudgetKind kind)
+{
+    if (kind == record::BudgetKind::Month)
+        m_state.MBudgetOut = true;
+    else
+        m_state.WBudgetOut = true;
+    closeBudgetPeriod(kind == record::BudgetKind::Month ? BudgetKind::Month : BudgetKind::Week);
+}
+
+bool CounterRuntime::raiseOrStartManagement()
+{
+    // A running management program raises its main window when its box hears anything.
+    if (!m_state.hWndVNApp.isEmpty() && ipc::MessageLinker::exists(m_state.hWndVNApp)) {
+        ipc::MessageLinker::sendText(m_state.hWndVNApp, QString::fromLatin1(ipc::kRestoreAppMessage), 10000);
+        return true;
+    }
+    m_state.hWndVNApp.clear();
+    if (!m_form || !m_form->startManagementProgram())
+        return false;
+    // Its commands (VNAPP_HANDLE_SENT, VNAPP_MAINWINDOW_HANDLE_SENT) arrive while we wait.
+    QDeadlineTimer deadline(kManagementWaitMs);
+    while (m_state.hWndVNApp.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return !m_state.hWndVNApp.isEmpty();
+}
+
+meter::MeterDatabases CounterRuntime::meterDatabases() const
+{
+    const QString providerPath = userdb::ProviderDatabase::defaultPath();
+    const QString connectionPath = m_state.sVerbindungsDB;
+    const QByteArray key = m_state.session.databaseKey;
+    meter::MeterDatabases d;
+    d.openProvider = [providerPath] { return db::Database::open(providerPath, {false, true}); };
+    d.openProviderWritable = [providerPath] { return db::Database::open(providerPath); };
+    d.openConnections = [connectionPath, key] { return db::Database::open(connectionPath, {false, true}, key); };
+    return d;
+}
+
+void CounterRuntime::providerlisteAktualisieren(bool recording)
+{
+    billing::ProviderListUpdate update(billingContext(), providerListHooks());
+    update.setStartupFinished(!m_state.OnRun);
+    update.ProviderlisteAktualisieren(recording, recording && m_session ? &m_session->state() : nullptr);
+}
+
+// BuildCategoriesDB and BuildProviderExtDB on the current connection database.
+void CounterRuntime::rebuildCategoryTables()
+{
+    for (const conndb::StepResult& step :
+         {conndb::ConnectionDatabase::BuildCategoriesDB(m_state.sVerbindungsDB, m_state.session.databaseKey),
+          conndb::ConnectionDatabase::BuildProviderExtDB(m_state.sVerbindungsDB, m_state.session.databaseKey)})
+        if (!step.message.isEmpty())
+            m_messages.critical(step.message);
+}
+
+void CounterRuntime::refillNotice(const QString& tariff, bool isTraffic, bool modal)
+{
+    if (m_session) {
+        m_session->allowanceWarning(tariff, isTraffic);
+        return;
+    }
+    warnings::AllowanceNoticeInput in;
+    in.RefillProvider = tariff;
+    in.bIsTraffic = isTraffic;
+    in.refill = warnings::readRefilledAllowance(meterDatabases(), tariff);
+    const warnings::AllowanceNoticeText t = warnings::AllowanceNoticeText::make(in, counterValues().programValues());
+    if (m_unattended) {
+        m_messages.information(t.heading + QLatin1Char('\r') + t.text, QStringLiteral("Vantrel"));
+        return;
+    }
+    auto* form = new warnings::frmKontingentWarnung(m_clock);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->fill(t);
+    if (modal) {
+        form->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        form->show();
+        form->raise();
+        loop.exec();
+    } else {
+        form->show();
+        form->raise();
+    }
 }
 
 } // namespace vantrel::counter

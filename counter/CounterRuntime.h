@@ -12,6 +12,7 @@
 #include "record/RecordContext.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -94,6 +95,12 @@ public:
     std::optional<userdb::UnlockedUser> runLogOnDialog(const CounterCommandLine& commandLine,
                                                        bool dontAutolog) override;
     bool raiseOpenUserDialog() override;
+    // frmFeiertagsgruß, not modal; it closes itself.
+    void showHolidayGreeting() override;
+    // KATEGORIEN_BEARBEITET: an open summary re-reads its category list.
+    void refreshSummaryCategories() override;
+    // frmUpdate while the connection database is re-typed.
+    void pleaseWait(bool shown) override;
 
     // RasMonitorHost
     bool askForTarget(const QString& name, const QString& info) override;
@@ -107,7 +114,13 @@ public:
     QDateTime now() override;
     void startRecording() override { startRecording(meter::ConnectionKind::DialUp); }
 
-    // record::RecordHost
+    // record::RecordHost (dbNeuAngelegt also serves meter::StartWindowServices)
+    // DBNeuAngelegt: the question, a new empty database, the budget sums set to 0.
+    bool dbNeuAngelegt() override;
+    // The budget wizard of an expired period (frmBudgetAbschluss), modal.
+    void closeExpiredBudgetPeriod(record::BudgetKind kind) override;
+    // hWndVNApp raised, or VNApp started and waited for (bounded) until it reported its window.
+    bool raiseOrStartManagement() override;
     QString managementBox() override;
     void budgetSumsChanged(const meter::BudgetValues& budgets) override;
     void returnToIdle() override;
@@ -120,6 +133,13 @@ public:
 
     // meter::StartWindowServices
     void sendVNMessageApp(const QString& command, const QString& parameter) override;
+    void providerlisteAktualisieren(bool recording) override;
+    void rebuildCategoryTables() override;
+
+    // How long raiseOrStartManagement waits for a started management program.
+    static constexpr int kManagementWaitMs = 15000;
+    // The open summary window, while one is open (tests).
+    QWidget* summaryWindow() const;
 
 signals:
     // A recording was confirmed or shown and the counter is idle again (tests).
@@ -133,6 +153,9 @@ private:
     billing::ProviderListHooks providerListHooks();
     legacy::LegacyStartContext legacyContext();
     meter::BudgetValues budgetValues() const;
+    meter::MeterDatabases meterDatabases() const;
+    // frmKontingentWarnung for a refilled tariff (billing-date routine).
+    void refillNotice(const QString& tariff, bool isTraffic, bool modal);
     void takeBudgetValues(const meter::BudgetValues& b);
 
     CounterState& m_state;
@@ -156,6 +179,8 @@ private:
     std::unique_ptr<TargetDialogs> m_dialogs;
     std::unique_ptr<IsdnReceiverWiring> m_isdn;
     RecordingPlatform m_platform;
+    QPointer<QWidget> m_holidayGreeting;
+    QPointer<QWidget> m_pleaseWait;
 };
 
 } // namespace vantrel::counter

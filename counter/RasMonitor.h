@@ -22,32 +22,31 @@ struct FoundConnectionNotice {
     QString txtLetzteVerbindung;   // "Letzte Verbindung:  vor …"; empty without
 };
 
-// What the poll needs from the start window and the rest of the counter. Every
-// default does the least: an unconfigured target is not asked about (and so not
-// recorded), nothing is shown.
+// What the poll needs from the start window and the rest of the counter
+// (CounterRuntime implements it).
 class RasMonitorHost {
 public:
     virtual ~RasMonitorHost() = default;
     // The target question; the dialog writes RASConnection_/RASProvider_ of the
     // Phonebook section. False: nobody was asked (the target stays unconfigured).
-    virtual bool askForTarget(const QString& name, const QString& info) { return false; }
-    virtual void setTrayToolTip(const QString& text) {}
+    virtual bool askForTarget(const QString& name, const QString& info) = 0;
+    virtual void setTrayToolTip(const QString& text) = 0;
     // The notice window with the budget picture; lines separated by LF.
-    virtual void showBudgetLockNotice(const QString& text) {}
-    virtual void runDateRoutine() {}
-    virtual void showFoundConnection(const FoundConnectionNotice&) {}
-    virtual void closeFoundConnection() {}
+    virtual void showBudgetLockNotice(const QString& text) = 0;
+    virtual void runDateRoutine() = 0;
+    virtual void showFoundConnection(const FoundConnectionNotice&) = 0;
+    virtual void closeFoundConnection() = 0;
     // The tooltip of idle monitoring (ÜberwachungsartenTrayToolTipCaption).
-    virtual QString idleToolTip() { return {}; }
+    virtual QString idleToolTip() = 0;
     // Provider row of a tariff: Freisekunden, Übrig, DatenvolumenZeitraumKontingentBytes,
     // DatenvolumenZeitraumAngefallenBytes, DatenvolumenBasis (Null = invalid QVariant).
     // Nullopt when there is no row or it cannot be read.
-    virtual std::optional<QVariantList> providerAllowance(const QString& tariff) { return std::nullopt; }
+    virtual std::optional<QVariantList> providerAllowance(const QString& tariff) = 0;
     // Max(Ende) of the target's rows in Verbindungen; nullopt without one or on errors.
-    virtual std::optional<QDateTime> lastConnectionEnd(const QString& target) { return std::nullopt; }
-    virtual QDateTime now() { return QDateTime::currentDateTime(); }
+    virtual std::optional<QDateTime> lastConnectionEnd(const QString& target) = 0;
+    virtual QDateTime now() = 0;
     // StartRecording: the state holds the target and the handle.
-    virtual void startRecording() {}
+    virtual void startRecording() = 0;
 };
 
 // The poll of CheckRNA_Timer while no connection is recorded: the first active

@@ -1,6 +1,7 @@
 #include "RecordingSession.h"
 
 #include "record/frmZusammenfassung.h"
+#include "ras/RasBackend.h"
 #include "sys/MessageBoxService.h"
 #include "window/frmInfoBar.h"
 #include "warnings/DownloadCost.h"
@@ -28,6 +29,10 @@ RecordingSession::RecordingSession(meter::MeterContext meterContext, record::Rec
         m_shutdown = m_ownShutdown.get();
     }
     m_writer = std::make_unique<record::RestoreRecordWriter>(m_recordContext.stateFolder, m_meterContext.startWindow);
+    // The comment typed in the meter window goes into the recovery record at each tick.
+    m_writer->setCommentSource([this] {
+        return m_window && m_window->txtKommentar ? m_window->txtKommentar->toPlainText() : QString();
+    });
     m_meterContext.recovery = m_writer.get();
     m_meterContext.control = this;
     m_meterContext.notices = this;
@@ -49,8 +54,11 @@ RecordingSession::RecordingSession(meter::MeterContext meterContext, record::Rec
     m_popups->setChecker(m_warnings.get());
     m_rating = std::make_unique<warnings::DatabaseRatingData>(m_meterContext.databases);
     m_hourNotices = std::make_unique<warnings::HourNotices>(
-        *m_meterContext.clock, *m_meterContext.settings, m_meterContext.counter, m_popups.get(), m_warnings.get(),
+        *m_meterContext.clock, *m_meterContext.settings, m_meterContext.counter, this, m_warnings.get(),
         m_meterContext.startServices, m_meterContext.startWindow, m_rating.get());
+    m_checks = std::make_unique<ArmedChecks>(*m_warnings, *m_hourNotices);
+    m_meterContext.warnings = m_checks.get();
+    m_meterContext.hourNotices = m_checks.get();
     m_engine = std::make_unique<meter::MeterEngine>(m_meterContext, m_state);
     m_timers = std::make_unique<meter::MeterTimers>(*m_meterContext.clock, *m_engine);
     m_end = std::make_unique<record::RecordingEnd>(m_recordContext, m_state, *this);
@@ -105,6 +113,8 @@ bool RecordingSession::start()
         m_hourNotices->fManualTimeSynchronization = false;   // the first-minute checks stay automatic
     };
     wc.askProviderRating = [this] { m_hourNotices->askProviderRating(m_state, true); };
+    wc.checkForUpdates = [this] { checkForNewVersionManually(); };
+    wc.raiseManagement = [this] { return m_recordContext.requiredHost().raiseOrStartManagement(); };
     m_window = std::make_unique<window::frmCounter>(wc, m_state);
     m_meterContext.readout = m_window.get();
 
@@ -116,8 +126,7 @@ bool RecordingSession::start()
     }
     m_warnings->setUp(m_state, options, c.sWaehrung);
     m_hourNotices->setNoticeOptions(m_state.showHourChange, m_state.showDayChange);
-    m_meterContext.warnings = m_warnings.get();
-    m_meterContext.hourNotices = m_hourNotices.get();
+    m_checks->arm();
     m_window->afterSetUp();
     if (!m_state.windowHidden)
         m_window->show();
@@ -130,6 +139,16 @@ void RecordingSession::hangUpConnection(meter::MeterState&) { m_end->hangUpConne
 bool RecordingSession::watchedWindowVisible()
 {
     return m_foreign->exists(window::ForeignWindows::Handle(m_state.AutoTrennenHwnd));
+}
+
+void RecordingSession::flashWatchedWindow(bool on)
+{
+    m_foreign->flash(window::ForeignWindows::Handle(m_state.AutoTrennenHwnd), on);
+}
+
+void RecordingSession::stopWatchedWindowFlash()
+{
+    m_foreign->flash(window::ForeignWindows::Handle(m_state.AutoTrennenHwnd), false);
 }
 
 void RecordingSession::showAutoTrennen()
@@ -350,6 +369,52 @@ void RecordingSession::allowanceWarning(const QString& refillProvider, bool isTr
 {
     m_popups->allowanceNotice(refillProvider, isTraffic, m_state,
                               warnings::readRefilledAllowance(m_meterContext.databases, refillProvider));
+}
+
+} // namespace vantrel::counter
+
+namespace vantrel::counter {
+
+void RecordingSession::timeChangeNotice(const QString& hinweis, bool newDay) { m_popups->timeChangeNotice(hinweis, newDay); }
+void RecordingSession::information(const QString& text) { m_popups->information(text); }
+void RecordingSession::warning(const QString& text) { m_popups->warning(text); }
+
+// Online: a dial-up connection is active (the recorded one or another).
+bool RecordingSession::isOnline()
+{
+    if (!m_meterContext.ras)
+        return false;
+    QList<ras::RasConnection> active;
+    return m_meterContext.ras->activeConnections(active) == ras::Ok && !active.isEmpty();
+}
+
+// The time client is a later part: a synchronisation the user asked for says so;
+// the automatic one of the first minute passes over it (no box at every connection).
+bool RecordingSession::synchronizeNow(bool manual)
+{
+    if (manual)
+        notYetAvailable();
+    return true;
+}
+
+// The automatic update check of the first minute: not yet built, passed over.
+void RecordingSession::checkForNewVersion() {}
+
+void RecordingSession::checkForNewVersionManually() { notYetAvailable(); }
+
+bool RecordingSession::ratingWindowOpen() { return false; }
+
+// The rating window belongs to the online services: asked for by the user, he is told.
+void RecordingSession::showRating(const RatingRequest& request)
+{
+    if (request.fManuellAusgefuehrt)
+        notYetAvailable();
+}
+
+void RecordingSession::notYetAvailable()
+{
+    if (m_recordContext.messages)
+        sys::showNotYetAvailable(*m_recordContext.messages, m_window.get());
 }
 
 } // namespace vantrel::counter

@@ -40,7 +40,8 @@ struct RecordingPlatform {
 // which also takes the read-outs. The summary, when wanted, is the real summary window.
 class RecordingSession : public record::RecordingWindow,
                          public meter::ConnectionControl,
-                         public meter::MeterNotices {
+                         public meter::MeterNotices,
+                         public warnings::HourNoticeWindows {
 public:
     // `meterContext` and `recordContext` are filled by the caller; the session puts
     // itself in as control, window and recovery writer. The record context must
@@ -76,8 +77,9 @@ public:
     // meter::ConnectionControl
     void hangUpConnection(meter::MeterState& s) override;
     void endRecording(meter::MeterState& s) override;
-    // AutoTrennen: the watched window still exists.
+    // AutoTrennen: the watched window still exists; it is flashed at each tick.
     bool watchedWindowVisible() override;
+    void flashWatchedWindow(bool on) override;
 
     // record::RecordingWindow
     void startTick() override;
@@ -93,6 +95,7 @@ public:
     void endStartedPrograms() override;
     void restoreReadoutTitle() override;
     void powerOffComputer(bool powerOff) override;
+    void stopWatchedWindowFlash() override;
 
     // meter::ConnectionControl
     void sendPing() override;
@@ -104,9 +107,41 @@ public:
     void allowanceWarning(const QString& refillProvider, bool isTraffic) override;
     void hint(const QString& tag, const QString& text) override;
     void warningMessage(const QString& text) override;
+    // (also HourNoticeWindows::infoBarRestReset)
     void infoBarRestReset(int maximum) override;
 
+    // warnings::HourNoticeWindows: the hour notice and the messages go to the pop-up
+    // host; clock synchronisation, update check and rating window belong to the online
+    // services, which this version does not have yet (docs/counter.md).
+    void timeChangeNotice(const QString& hinweis, bool newDay) override;
+    bool isOnline() override;
+    bool synchronizeNow(bool manual) override;
+    void checkForNewVersion() override;
+    bool ratingWindowOpen() override;
+    void showRating(const RatingRequest& request) override;
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+
 private:
+    void checkForNewVersionManually();
+    void notYetAvailable();
+    // The warnings and hour notices reach the meter from the start, but act only once
+    // the set-up has run (its first tick warns about nothing).
+    class ArmedChecks : public meter::WarningChecker, public meter::HourNoticeService {
+    public:
+        ArmedChecks(meter::WarningChecker& warnings, meter::HourNoticeService& hours) : m_w(warnings), m_h(hours) {}
+        void arm() { m_armed = true; }
+        void unitEndWarning(meter::MeterState& s) override { if (m_armed) m_w.unitEndWarning(s); }
+        void checkWarnings(meter::MeterState& s) override { if (m_armed) m_w.checkWarnings(s); }
+        void runStartupChecks(meter::MeterState& s) override { if (m_armed) m_h.runStartupChecks(s); }
+        void showHourNotices(meter::MeterState& s, qint32 elapsed) override { if (m_armed) m_h.showHourNotices(s, elapsed); }
+
+    private:
+        meter::WarningChecker& m_w;
+        meter::HourNoticeService& m_h;
+        bool m_armed = false;
+    };
+
     void finish();
     void showAutoTrennen();
     void showDownloadCalculator();
@@ -126,6 +161,7 @@ private:
     std::unique_ptr<warnings::ConnectionWarnings> m_warnings;
     std::unique_ptr<warnings::DatabaseRatingData> m_rating;
     std::unique_ptr<warnings::HourNotices> m_hourNotices;
+    std::unique_ptr<ArmedChecks> m_checks;
     std::unique_ptr<record::RestoreRecordWriter> m_writer;
     std::unique_ptr<meter::MeterEngine> m_engine;
     std::unique_ptr<meter::MeterTimers> m_timers;

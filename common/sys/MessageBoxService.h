@@ -28,6 +28,17 @@ public:
                                        Icon icon = Icon::Warning, QWidget* parent = nullptr) = 0;
 };
 
+// A step that a later version of the program builds tells the user so.
+inline const QString& notYetAvailableText()
+{
+    static const QString text = QString::fromUtf8("Diese Funktion ist noch nicht verfügbar.");
+    return text;
+}
+inline void showNotYetAvailable(MessageBoxService& boxes, QWidget* parent = nullptr)
+{
+    boxes.information(notYetAvailableText(), QStringLiteral("Vantrel"), parent);
+}
+
 // QMessageBox with German buttons ("Ja", "Nein", "Abbrechen", "OK"); the title
 // defaults to the application name.
 class QtMessageBoxService : public MessageBoxService {

@@ -7,6 +7,8 @@
 #include "sys/MessageBoxService.h"
 #include "userdb/ProviderDatabase.h"
 
+#include <stdexcept>
+
 namespace vantrel::billing {
 
 namespace {
@@ -31,13 +33,16 @@ db::Database openOrSignal(const QString& path, const db::OpenOptions& options, c
 ProviderListUpdate::ProviderListUpdate(const BillingContext& ctx, ProviderListHooks hooks)
     : m_ctx(ctx), m_hooks(std::move(hooks)), m_usage(ctx)
 {
+    if (!m_hooks.euroConversionOfTariffs || !m_hooks.dbNeuAngelegt || !m_hooks.budgetsAktualisieren
+        || !m_hooks.refillNotice)
+        throw std::logic_error("ProviderListUpdate: a hook is not set");
 }
 
 bool ProviderListUpdate::missingDatabase()
 {
     if (!m_startupFinished)
         return false;
-    if (m_hooks.dbNeuAngelegt && m_hooks.dbNeuAngelegt())
+    if (m_hooks.dbNeuAngelegt())
         return true;
     if (m_ctx.messages)
         m_ctx.messages->warning(QStringLiteral("Ohne Verbindungsdatenbank können Internet-Tarife\r"
@@ -81,7 +86,7 @@ bool ProviderListUpdate::walk(bool recording, meter::MeterState* meter)
         }
     }
     if ((versionMissing || (version != QLatin1String("6.00.02") && version != QLatin1String("6.00.03")))
-        && m_ctx.bLand < 2 && m_hooks.euroConversionOfTariffs)
+        && m_ctx.bLand < 2)
         m_hooks.euroConversionOfTariffs();
     if (versionMissing || version != QLatin1String("6.00.03")) {
         const userdb::ProviderBuildResult r = userdb::ProviderDatabase::BuildProviderDB2004(path);
@@ -125,8 +130,7 @@ bool ProviderListUpdate::walk(bool recording, meter::MeterState* meter)
                 }
                 conn.close();
                 try {
-                    if (m_hooks.budgetsAktualisieren)
-                        m_hooks.budgetsAktualisieren();
+                    m_hooks.budgetsAktualisieren();
                 } catch (const std::exception&) {
                 }
             }
@@ -150,10 +154,9 @@ bool ProviderListUpdate::walk(bool recording, meter::MeterState* meter)
                     meter->provFreiminutenAbzugWegenAbrechnungszeitraumwechsel =
                         qint32(ran - meter->gesamtunterbrochen);
                 }
-                if (m_hooks.refillNotice)
-                    m_hooks.refillNotice(name, false, !recording);
+                m_hooks.refillNotice(name, false, !recording);
             }
-            if (!volume.isNull() && used() && m_hooks.refillNotice)
+            if (!volume.isNull() && used())
                 m_hooks.refillNotice(name, true, !recording);
         }
         rs.close();

@@ -11,8 +11,8 @@ namespace vantrel::meter { struct MeterState; }
 
 namespace vantrel::billing {
 
-// What the billing-date routine calls outside itself. Unset hooks do nothing
-// (dbNeuAngelegt then answers false).
+// What the billing-date routine calls outside itself; every hook is required
+// (the routine refuses to be made without one).
 struct ProviderListHooks {
     // The Euro conversion of the tariffs, modal (start window tag "PROVIDER").
     std::function<void()> euroConversionOfTariffs;

@@ -20,8 +20,8 @@ public:
     // The folder picker (folders only); empty when cancelled.
     virtual QString pickFolder(const QString& title) = 0;
     // The please-wait window with its progress bar (0..maximum).
-    virtual void pleaseWait(bool shown) {}
-    virtual void progress(int value, int maximum) {}
+    virtual void pleaseWait(bool shown) = 0;
+    virtual void progress(int value, int maximum) = 0;
 };
 
 // Message boxes and QFileDialog, owned by `parent` (the start window).

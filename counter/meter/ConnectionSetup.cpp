@@ -29,6 +29,7 @@ QString ConnectionSetup::option(const QString& key, const QString& def) const
 
 bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
 {
+    requireServices(m_ctx);
     const QDateTime now = m_ctx.clock->now();
     readSums(s);
     if (settings::switchOn(option(QStringLiteral("ShowNotifications"), QStringLiteral("1")))) {
@@ -47,7 +48,7 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
     }
     s.IsCallback = false;
     m_engine.lookup().lookUp(s, TariffLookup::SetUp);
-    const QDate nextRating = orDefault(m_ctx.startWindow).dNaechsteProviderBewertung;
+    const QDate nextRating = (*m_ctx.startWindow).dNaechsteProviderBewertung;
     if (nextRating.isValid() && nextRating <= now.date()) {
         s.labels.ratingPromptVisible = true;
         s.labels.chkMinimizeVisible = false;
@@ -71,7 +72,7 @@ bool ConnectionSetup::EinstellungenTreffen(MeterState& s)
         s.endRequested = false;
         return false;
     }
-    orDefault(m_ctx.startServices).sendVNMessageApp(QStringLiteral("VERBINDUNG_HERGESTELLT"), s.sVerbindungsziel);
+    (*m_ctx.startServices).sendVNMessageApp(QStringLiteral("VERBINDUNG_HERGESTELLT"), s.sVerbindungsziel);
     return true;
 }
 
@@ -120,7 +121,7 @@ void ConnectionSetup::readSums(MeterState& s)
 void ConnectionSetup::chooseTariff(MeterState& s)
 {
     const QString phonebook = m_ctx.counter.sectionPhonebook();
-    StartWindowValues& start = orDefault(m_ctx.startWindow);
+    StartWindowValues& start = (*m_ctx.startWindow);
     s.provName.clear();
     switch (s.kind) {
     case ConnectionKind::DialUp:
@@ -194,7 +195,7 @@ void ConnectionSetup::readTariff(MeterState& s)
         if (today >= s.provNaechsterAbrechnungstermin) {
             // Mended: called once, not while the date has come; a routine that fails
             // silently would otherwise loop for ever.
-            orDefault(m_ctx.startServices).providerlisteAktualisieren(true);
+            (*m_ctx.startServices).providerlisteAktualisieren(true);
             if (!readRow(row))
                 return;
             s.provNaechsterAbrechnungstermin = row.NaechsterAbschlusstermin.toDate().date();
@@ -269,7 +270,7 @@ void ConnectionSetup::leadTime(MeterState& s)
         && !settings::switchOn(m_ctx.settings->get(m_ctx.counter.sectionDontShow(), QStringLiteral("NoRASTimeWarning"), QStringLiteral("0")))) {
         const QString word = m_ctx.counter.iWinVersion == 6 ? QStringLiteral("Wählverbindungs-Vorlaufzeit")
                                                             : QStringLiteral("DFÜ-Verbindungs-Vorlaufzeit");
-        orDefault(m_ctx.notices).hint(QStringLiteral("RASVorlaufzeit"),
+        (*m_ctx.notices).hint(QStringLiteral("RASVorlaufzeit"),
             QStringLiteral("Sie haben noch keine ") + word
                 + QStringLiteral(" angegeben! Sie sollten unbedingt eine solche Vorlaufzeit festlegen, damit Vantrel die "
                                  "Gebühren genau abrechnen kann.\r\nStellen Sie die ")
@@ -385,7 +386,7 @@ void ConnectionSetup::readAutoRun(MeterState& s)
         } catch (const db::DbError& e) {
             if (e.number() == db::JetError::MalformedQuery || attempt == 1)
                 return;
-            orDefault(m_ctx.startServices).rebuildCategoryTables();
+            (*m_ctx.startServices).rebuildCategoryTables();
         } catch (const std::exception&) {
             return;
         }

@@ -47,6 +47,10 @@ qint32 MeterEngine::leftInStep(qint32 elapsed, float step)
 
 void MeterEngine::tick()
 {
+    if (!m_servicesChecked) {
+        requireServices(m_ctx);
+        m_servicesChecked = true;
+    }
     run(0);
 }
 
@@ -73,18 +77,18 @@ void MeterEngine::run(int depth)
     // 3. Keep-alive echo every 30 s of connection time; not at second 0, when the
     // line has just come up and carries traffic anyway.
     if (s.keepAlive && s.elapsed > 0 && s.elapsed % 30 == 0)
-        orDefault(m_ctx.control).sendPing();
+        (*m_ctx.control).sendPing();
 
     // 4. Hang-up before the end of the step: fewer than 8 seconds left.
     if (s.hangUpBeforeStepEnd && s.leftInStep < 8) {
-        orDefault(m_ctx.control).hangUpConnection(s);
+        (*m_ctx.control).hangUpConnection(s);
         return;
     }
 
     // 5. First minute.
     if (s.elapsed / 60 == 1 && !s.startupChecksDone) {
         s.startupChecksDone = true;
-        orDefault(m_ctx.hourNotices).runStartupChecks(s);
+        (*m_ctx.hourNotices).runStartupChecks(s);
     }
 
     // 6. Hour change: the new rate starts with the next step (at once in Austria).
@@ -94,19 +98,19 @@ void MeterEngine::run(int depth)
             m_lookup.lookUp(s, TariffLookup::HourChange);
             if (s.fInfoBarShown
                 && !(s.ProvFreiminutenRest >= 0 && s.provFreiminutenRestBeginn >= 1))
-                orDefault(m_ctx.notices).infoBarRestReset(int(s.tariff.billingStep));
+                (*m_ctx.notices).infoBarRestReset(int(s.tariff.billingStep));
             if (!s.provName.isEmpty()) {
                 s.tariff.secondsAtLastTariffChange = s.elapsed;
                 if (s.tariffCharge > Currency())
                     s.tariff.carriedTariffCharge = s.tariffCharge - s.traffic.trafficCharge - s.connectionFee;
             }
-            orDefault(m_ctx.hourNotices).showHourNotices(s, s.elapsed);
+            (*m_ctx.hourNotices).showHourNotices(s, s.elapsed);
             if (depth < 2) {   // the re-run finds the hour current, so it cannot repeat
                 run(depth + 1);
                 return;
             }
         } else {
-            orDefault(m_ctx.hourNotices).showHourNotices(s, s.elapsed);
+            (*m_ctx.hourNotices).showHourNotices(s, s.elapsed);
         }
     }
 
@@ -135,19 +139,19 @@ void MeterEngine::run(int depth)
         s.budgets.sngWBudgetCurrent = s.weekUsageAtStart + s.cVerbindungsgebuehr;
     if (s.budgets.fMBudget)
         s.budgets.sngMBudgetCurrent = s.monthUsageAtStart + s.cVerbindungsgebuehr;
-    orDefault(m_ctx.recovery).afterTick(s, now);
+    (*m_ctx.recovery).afterTick(s, now);
 
     // 13. Unit-end warning.
-    orDefault(m_ctx.warnings).unitEndWarning(s);
+    (*m_ctx.warnings).unitEndWarning(s);
     // 14. Read-outs.
-    orDefault(m_ctx.readout).afterTick(s);
+    (*m_ctx.readout).afterTick(s);
     // 15. Labels.
     if (!s.windowHidden)
         updateLabels();
     // 16, 17. Warnings, unless muted.
     if (s.Stummschaltung)
         return;
-    orDefault(m_ctx.warnings).checkWarnings(s);
+    (*m_ctx.warnings).checkWarnings(s);
 }
 
 void MeterEngine::chargeTime()
@@ -173,7 +177,7 @@ void MeterEngine::chargeTime()
     if (capped && !s.capNoticeShown) {
         s.capNoticeShown = true;
         if (s.tariffCharge > Currency())
-            orDefault(m_ctx.notices).allowanceWarning(QStringLiteral("Alla guud"), false);
+            (*m_ctx.notices).allowanceWarning(QStringLiteral("Alla guud"), false);
     }
 }
 
@@ -191,15 +195,15 @@ void MeterEngine::countFreeTime()
         s.tariff.secondsAtLastTariffChange = s.elapsed;
         m_lookup.lookUp(s, TariffLookup::FreeTimeEnded);
         if (s.fInfoBarShown)
-            orDefault(m_ctx.notices).infoBarRestReset(int(s.tariff.billingStep));
-        orDefault(m_ctx.notices).allowanceWarning(QString(), false);
+            (*m_ctx.notices).infoBarRestReset(int(s.tariff.billingStep));
+        (*m_ctx.notices).allowanceWarning(QString(), false);
     }
 }
 
 bool MeterEngine::watchDialUp()
 {
     MeterState& s = m_s;
-    ConnectionControl& control = orDefault(m_ctx.control);
+    ConnectionControl& control = (*m_ctx.control);
     if (!s.hRasConn.isEmpty() && m_ctx.ras) {
         QList<ras::RasConnection> active;
         const int rc = m_ctx.ras->activeConnections(active);

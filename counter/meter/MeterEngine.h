@@ -33,6 +33,7 @@ private:
     void updateBudgetLabels();
 
     MeterContext& m_ctx;
+    bool m_servicesChecked = false;
     MeterState& m_s;
     TariffLookup m_lookup;
     TrafficMeter m_traffic;

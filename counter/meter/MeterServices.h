@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,64 +26,63 @@ struct TariffChangeNotice {
     QString difference;
 };
 
-// Windows the meter opens. Everything does nothing by default; the meter window
-// and the tests put their own in.
+// Windows the meter opens (the recording session shows them).
 class MeterNotices {
 public:
     virtual ~MeterNotices() = default;
-    virtual void tariffChange(const TariffChangeNotice&) {}
+    virtual void tariffChange(const TariffChangeNotice&) = 0;
     // frmHinweis / frmTipp with their tag ("Providertarif", "Rückruf", "RASVorlaufzeit").
-    virtual void hint(const QString& tag, const QString& text) {}
+    virtual void hint(const QString& tag, const QString& text) = 0;
     // frmKontingentWarnung: RefillProvider "Alla guud" = maximum fee reached, "" = free
     // time (bIsTraffic false) or free volume (true) used up.
-    virtual void allowanceWarning(const QString& refillProvider, bool isTraffic) {}
+    virtual void allowanceWarning(const QString& refillProvider, bool isTraffic) = 0;
     // Plain message box with the warning icon.
-    virtual void warningMessage(const QString& text) {}
+    virtual void warningMessage(const QString& text) = 0;
     // The info bar's rest bar is cleared and scaled to `maximum`.
-    virtual void infoBarRestReset(int maximum) {}
+    virtual void infoBarRestReset(int maximum) = 0;
 };
 
-// Step 12 of the tick: the crash-recovery record (written by a later part).
+// Step 12 of the tick: the crash-recovery record.
 class RecoveryRecordWriter {
 public:
     virtual ~RecoveryRecordWriter() = default;
-    virtual void afterTick(const MeterState&, const QDateTime& now) {}
+    virtual void afterTick(const MeterState&, const QDateTime& now) = 0;
 };
 
 // Step 14 of the tick: info bar, full-screen browser and title-bar read-out.
 class ReadoutSink {
 public:
     virtual ~ReadoutSink() = default;
-    virtual void afterTick(const MeterState&) {}
+    virtual void afterTick(const MeterState&) = 0;
 };
 
 // Steps 13 and 17 of the tick: unit-end warning; warnings, suggestions and alarms.
 class WarningChecker {
 public:
     virtual ~WarningChecker() = default;
-    virtual void unitEndWarning(MeterState&) {}
-    virtual void checkWarnings(MeterState&) {}
+    virtual void unitEndWarning(MeterState&) = 0;
+    virtual void checkWarnings(MeterState&) = 0;
 };
 
 // First-minute checks and hour notices.
 class HourNoticeService {
 public:
     virtual ~HourNoticeService() = default;
-    virtual void runStartupChecks(MeterState&) {}
-    virtual void showHourNotices(MeterState&, qint32 elapsed) {}
+    virtual void runStartupChecks(MeterState&) = 0;
+    virtual void showHourNotices(MeterState&, qint32 elapsed) = 0;
 };
 
 // End of a recording, keep-alive echo and the automatic hang-up by window title.
 class ConnectionControl {
 public:
     virtual ~ConnectionControl() = default;
-    virtual void hangUpConnection(MeterState& s) { s.endRequested = true; }
+    virtual void hangUpConnection(MeterState& s) = 0;
     // The connection is gone: the window unloads and the recording ends.
-    virtual void endRecording(MeterState& s) { s.endRequested = true; }
-    virtual void sendPing() {}
+    virtual void endRecording(MeterState& s) = 0;
+    virtual void sendPing() = 0;
     // The window watched by the automatic hang-up still shows.
-    virtual bool watchedWindowVisible() { return true; }
-    virtual void flashWatchedWindow(bool on) {}
+    virtual bool watchedWindowVisible() = 0;
+    virtual void flashWatchedWindow(bool on) = 0;
 };
 
 // Billing-date routine and budget sums of the start window.
@@ -90,13 +90,13 @@ class StartWindowServices {
 public:
     virtual ~StartWindowServices() = default;
     // ProviderlisteAktualisieren(True): closes the passed billing periods.
-    virtual void providerlisteAktualisieren(bool recording) {}
+    virtual void providerlisteAktualisieren(bool recording) = 0;
     // DBNeuAngelegt: true when a new connection database is in place.
-    virtual bool dbNeuAngelegt() { return false; }
+    virtual bool dbNeuAngelegt() = 0;
     // BuildCategoriesDB and BuildProviderExtDB for the connection database.
-    virtual void rebuildCategoryTables() {}
+    virtual void rebuildCategoryTables() = 0;
     // SendVNMessageApp: a command to the management program.
-    virtual void sendVNMessageApp(const QString& command, const QString& parameter) {}
+    virtual void sendVNMessageApp(const QString& command, const QString& parameter) = 0;
 };
 
 // Values of the start window the meter reads and the lookup writes.
@@ -141,8 +141,9 @@ struct MeterDatabases {
     std::function<db::Database()> openConnections;        // the user's connection database, read-only
 };
 
-// Everything the meter takes from outside. Pointers to services may be null
-// (then nothing happens); clock, settings and databases must be set.
+// Everything the meter takes from outside. Every pointer and opener must be set:
+// the set-up refuses to start with a missing one (std::logic_error), so no step of
+// the meter can be skipped by a service that was forgotten.
 struct MeterContext {
     sys::Clock* clock = nullptr;
     settings::SettingsStore* settings = nullptr;
@@ -159,12 +160,9 @@ struct MeterContext {
     StartWindowServices* startServices = nullptr;
 };
 
-// The service, or one that does nothing when none was given.
-template <class T>
-T& orDefault(T* service)
-{
-    static T none;
-    return service ? *service : none;
-}
+// Names of the services not set (empty when the context is complete).
+QStringList missingServices(const MeterContext& ctx);
+// Throws std::logic_error naming them.
+void requireServices(const MeterContext& ctx);
 
 } // namespace vantrel::meter

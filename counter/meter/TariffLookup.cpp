@@ -61,9 +61,9 @@ bool TariffLookup::openConnections(db::Database& out)
         } catch (const db::DbError& e) {
             if (e.number() != db::JetError::FileNotFound)
                 return false;
-            if (attempt == 0 && orDefault(m_ctx.startServices).dbNeuAngelegt())
+            if (attempt == 0 && (*m_ctx.startServices).dbNeuAngelegt())
                 continue;
-            orDefault(m_ctx.notices).warningMessage(QStringLiteral(
+            (*m_ctx.notices).warningMessage(QStringLiteral(
                 "Die Providertarife können nicht berechnet werden, da keine Verbindungsdatenbank angelegt wurde!"));
             throw LookupAbandoned{};
         }
@@ -74,7 +74,7 @@ bool TariffLookup::openConnections(db::Database& out)
 void TariffLookup::lookUp(MeterState& s, Mode mode)
 {
     const QDateTime now = m_ctx.clock->now();
-    StartWindowValues& start = orDefault(m_ctx.startWindow);
+    StartWindowValues& start = (*m_ctx.startWindow);
     try {
         if (mode != FreeTimeEnded) {
             s.tariff.sTarifzoneAktuell = start.Tarifzone;
@@ -113,9 +113,9 @@ void TariffLookup::callback(MeterState& s)
         "Die laufende Verbindung ist eine Rückrufverbindung und für Sie daher nicht länger gebührenpflichtig.");
     s.labels.Label6_2Visible = true;
     if (s.fInfoBarShown)
-        orDefault(m_ctx.notices).infoBarRestReset(987654);
+        (*m_ctx.notices).infoBarRestReset(987654);
     if (!settings::switchOn(dontShow(m_ctx, QStringLiteral("NoCallbackTip"))) && m_ctx.counter.fShowTips)
-        orDefault(m_ctx.notices).hint(QStringLiteral("Rückruf"), QStringLiteral(
+        (*m_ctx.notices).hint(QStringLiteral("Rückruf"), QStringLiteral(
             "Vantrel hat erkannt, dass eine Rückrufverbindung aufgebaut wurde. Für den weiteren Verlauf der "
             "Verbindung müssen Sie nun keine Telefongebühren mehr zahlen, vielmehr fallen diese jetzt bei der "
             "Gegenstelle, die Sie zurückgerufen hat, an."));
@@ -123,7 +123,7 @@ void TariffLookup::callback(MeterState& s)
 
 void TariffLookup::midnight(MeterState&, const QDateTime& now)
 {
-    StartWindowValues& start = orDefault(m_ctx.startWindow);
+    StartWindowValues& start = (*m_ctx.startWindow);
     QString holiday;
     try {
         db::Database conn = m_ctx.databases.openConnections();
@@ -150,8 +150,8 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
     } catch (const db::DbError& e) {
         if (e.number() != db::JetError::FileNotFound)
             return;
-        if (!orDefault(m_ctx.startServices).dbNeuAngelegt()) {
-            orDefault(m_ctx.notices).warningMessage(QStringLiteral(
+        if (!(*m_ctx.startServices).dbNeuAngelegt()) {
+            (*m_ctx.notices).warningMessage(QStringLiteral(
                 "Die Providertarife können nicht berechnet werden, da keine Verbindungsdatenbank angelegt wurde!"));
             return;
         }
@@ -185,7 +185,7 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
         return;
     }
 
-    const int tagtarif = orDefault(m_ctx.startWindow).tagtarif;
+    const int tagtarif = (*m_ctx.startWindow).tagtarif;
     QString table;
     if (tagtarif == 1 || tagtarif == 5)
         table = kWerktage;
@@ -278,7 +278,7 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
                                       : QStringLiteral("Sie brauchen pro Viertelstunde "))
                 + amount + tail;
             if (!s.Stummschaltung)
-                orDefault(m_ctx.notices).tariffChange(n);
+                (*m_ctx.notices).tariffChange(n);
         }
     }
     endOfPricing(s);
@@ -297,7 +297,7 @@ void TariffLookup::missing(MeterState& s, db::Database& provider, const QDateTim
                                  .isNull();
     const int hour = now.time().hour();
     if (!rowPresent) {
-        orDefault(m_ctx.notices).hint(QStringLiteral("Providertarif"),
+        (*m_ctx.notices).hint(QStringLiteral("Providertarif"),
             QStringLiteral("Der Internet-Tarif ") + s.provName
                 + QStringLiteral(", der ursprünglich für dieses Verbindungsziel festgelegt worden war, ist in Vantrel "
                                  "nicht mehr als Internet-Tarif eingerichtet!\r\n\r\nBitte öffnen Sie daher Ihre "
@@ -307,7 +307,7 @@ void TariffLookup::missing(MeterState& s, db::Database& provider, const QDateTim
     } else {
         if (s.tariff.tariffStep == 0.0f)
             s.tariff.tariffStep = 32000.0f;
-        orDefault(m_ctx.notices).hint(QStringLiteral("Providertarif"),
+        (*m_ctx.notices).hint(QStringLiteral("Providertarif"),
             QStringLiteral("Für den Zeitraum zwischen ") + QString::number(hour) + QStringLiteral(" und ")
                 + QString::number(hour + 1) + QStringLiteral(" Uhr wurden keine ") + s.provName
                 + QStringLiteral("-Tarife definiert! Vantrel kann daher in der aktuellen Stunde keine "
@@ -320,7 +320,7 @@ void TariffLookup::missing(MeterState& s, db::Database& provider, const QDateTim
 
 void TariffLookup::endOfPricing(MeterState& s)
 {
-    StartWindowValues& start = orDefault(m_ctx.startWindow);
+    StartWindowValues& start = (*m_ctx.startWindow);
     s.labels.lblProvName = QStringLiteral("Gebühren:");
     s.labels.lblProvGebuehrenVisible = false;
     s.labels.KostenVisible = true;

@@ -217,8 +217,8 @@ void TrafficMeter::tick(MeterState& s)
             if (t.periodVolumeBefore < free)
                 t.paidTrafficBaseline = scopeVolume(s);   // ran out during this connection
             if (s.fInfoBarShown)
-                orDefault(m_ctx.notices).infoBarRestReset(int(s.tariff.billingStep));
-            orDefault(m_ctx.notices).allowanceWarning(QString(), true);
+                (*m_ctx.notices).infoBarRestReset(int(s.tariff.billingStep));
+            (*m_ctx.notices).allowanceWarning(QString(), true);
         }
     }
 }

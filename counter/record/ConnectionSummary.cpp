@@ -129,7 +129,7 @@ void ConnectionSummary::mouseOverCommand1()
 
 void ConnectionSummary::cmdKategorienClicked()
 {
-    if (orNone(m_ctx.host).raiseOrStartManagement())
+    if (m_ctx.requiredHost().raiseOrStartManagement())
         sendToManagement(QStringLiteral("WECHSELN_ZU_KATEGORIEN"));
 }
 
@@ -171,7 +171,7 @@ QString ConnectionSummary::joinedCategories() const
 
 void ConnectionSummary::sendToManagement(const QString& command, const QString& parameter)
 {
-    const QString box = orNone(m_ctx.host).managementBox();
+    const QString box = m_ctx.requiredHost().managementBox();
     if (!box.isEmpty() && ipc::MessageLinker::exists(box))
         ipc::MessageLinker::send(box, command, parameter);
 }
@@ -226,7 +226,7 @@ StoreResult ConnectionSummary::storeRow(int& errorNumber)
         } catch (const db::DbError& e) {
             errorNumber = e.number();
             if (e.number() == db::JetError::FileNotFound && attempt == 0) {
-                if (orNone(m_ctx.host).dbNeuAngelegt())
+                if (m_ctx.requiredHost().dbNeuAngelegt())
                     continue;
                 m_ctx.showWarning(texts::kNoDatabase);
                 return StoreResult::NoDatabase;
@@ -278,7 +278,7 @@ SummaryOutcome ConnectionSummary::confirm()
     stopTimer();
     FinishedConnection& f = m_f;
     meter::BudgetValues& b = f.budgets;
-    RecordHost& host = orNone(m_ctx.host);
+    RecordHost& host = m_ctx.requiredHost();
     RestoreRecordFile record(m_ctx.stateFolder);
     bool stepsSixSeven = true;
 

@@ -14,29 +14,29 @@ namespace vantrel::record {
 enum class BudgetKind { Month, Week };
 
 // What the counter does for the end of a recording, the summary and the restore.
-// The start window (frmStart) implements it; every default does nothing.
+// The running counter (CounterRuntime) implements it.
 class RecordHost {
 public:
     virtual ~RecordHost() = default;
     // DBNeuAngelegt: offers to create a new empty connection database; true when one is in place.
-    virtual bool dbNeuAngelegt() { return false; }
+    virtual bool dbNeuAngelegt() = 0;
     // An expired budget period: MBudgetOut / WBudgetOut := True and the budget wizard, modal.
-    virtual void closeExpiredBudgetPeriod(BudgetKind) {}
+    virtual void closeExpiredBudgetPeriod(BudgetKind) = 0;
     // The handle of the management program's box (hWndMessageLinkerApp); empty when none.
-    virtual QString managementBox() { return {}; }
+    virtual QString managementBox() = 0;
     // Brings the management window to the front, or starts the management program and
     // waits (bounded) until it reported its window. True when it is there.
-    virtual bool raiseOrStartManagement() { return !managementBox().isEmpty(); }
+    virtual bool raiseOrStartManagement() = 0;
     // The confirmed summary's running budget sums, for the counter's own values.
-    virtual void budgetSumsChanged(const meter::BudgetValues&) {}
+    virtual void budgetSumsChanged(const meter::BudgetValues&) = 0;
     // The end of the confirmation: back to idle monitoring (idle tray icon, CheckRNA_Timer,
     // tmrAutoDial when auto-connect is on), or the end of the counter (start window unloads).
-    virtual void returnToIdle() {}
-    virtual void endCounter() {}
+    virtual void returnToIdle() = 0;
+    virtual void endCounter() = 0;
 };
 
 // Everything the recording's end, the summary and the restore take from outside.
-// Clock, settings and the database paths must be set; a null message service shows
+// Clock, settings, host and the database paths must be set; a null message service shows
 // nothing; a null Remote Access backend knows no active connection.
 struct RecordContext {
     sys::Clock* clock = nullptr;
@@ -60,6 +60,8 @@ struct RecordContext {
     QString Tarifzone;                     // start window values (empty in this system)
     QString Carrier;
 
+    // The host; std::logic_error when none was set.
+    RecordHost& requiredHost() const;
     // Message boxes; nothing shows without a message service.
     void showWarning(const QString& text) const;
     void showCritical(const QString& text) const;
@@ -69,11 +71,5 @@ struct RecordContext {
     QString sectionCurrentSettings() const { return counter.sectionCurrentSettings(); }
 };
 
-template <class T>
-T& orNone(T* p)
-{
-    static T none;
-    return p ? *p : none;
-}
 
 } // namespace vantrel::record

@@ -1,4 +1,5 @@
 #include "record/RecordTexts.h"
+#include <stdexcept>
 
 #include "record/RecordContext.h"
 #include "sys/MessageBoxService.h"
@@ -54,5 +55,14 @@ void RecordContext::showCritical(const QString& text) const
 {
     if (messages)
         messages->critical(text);
+}
+} // namespace vantrel::record
+
+namespace vantrel::record {
+RecordHost& RecordContext::requiredHost() const
+{
+    if (!host)
+        throw std::logic_error("RecordContext: no host");
+    return *host;
 }
 } // namespace vantrel::record

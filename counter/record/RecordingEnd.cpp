@@ -317,7 +317,7 @@ std::optional<SummaryOutcome> RecordingEnd::unload()
     m_window.endStartedPrograms();
     m_window.restoreReadoutTitle();
     // 18.
-    const QString box = orNone(m_ctx.host).managementBox();
+    const QString box = m_ctx.requiredHost().managementBox();
     if (!box.isEmpty() && ipc::MessageLinker::exists(box))
         ipc::MessageLinker::send(box, QStringLiteral("VERBINDUNG_GETRENNT"));
     return outcome;

@@ -11,26 +11,26 @@
 namespace vantrel::record {
 
 // What the meter window and its companions do at the end of a recording; the meter
-// window (frmCounter) implements it. Every default does nothing.
+// window (frmCounter) and the recording session implement it.
 class RecordingWindow {
 public:
     virtual ~RecordingWindow() = default;
-    virtual void showHangUpWindow() {}                  // frmAuflegen, hourglass
-    virtual void startTick() {}                         // Timer1 on: the next tick sees the line gone
-    virtual void unloadWindow() {}                      // ends the recording (calls RecordingEnd::unload)
-    virtual void minimiseWindow() {}
-    virtual void showHint(const QString& tag, const QString& text, bool checkBoxVisible) {}
-    virtual bool askYesNo(const QString& text) { return true; }
-    virtual void removeTrayIcon() {}                    // and the IP address balloon
-    virtual void unloadConnectionWindows() {}           // drop shadows and the connection's pop-ups
-    virtual void stopWatchedWindowFlash() {}
-    virtual void endKeepAlive() {}                      // WinsockCleanup
-    virtual void endStartedPrograms() {}                // programs with the end-with-the-connection flag
-    virtual void restoreReadoutTitle() {}
+    virtual void showHangUpWindow() = 0;                  // frmAuflegen, hourglass
+    virtual void startTick() = 0;                         // Timer1 on: the next tick sees the line gone
+    virtual void unloadWindow() = 0;                      // ends the recording (calls RecordingEnd::unload)
+    virtual void minimiseWindow() = 0;
+    virtual void showHint(const QString& tag, const QString& text, bool checkBoxVisible) = 0;
+    virtual bool askYesNo(const QString& text) = 0;
+    virtual void removeTrayIcon() = 0;                    // and the IP address balloon
+    virtual void unloadConnectionWindows() = 0;           // drop shadows and the connection's pop-ups
+    virtual void stopWatchedWindowFlash() = 0;
+    virtual void endKeepAlive() = 0;                      // WinsockCleanup
+    virtual void endStartedPrograms() = 0;                // programs with the end-with-the-connection flag
+    virtual void restoreReadoutTitle() = 0;
     // Shows the summary (not modal), refreshed and in front. The window owns it until it is confirmed.
-    virtual void showSummary(std::unique_ptr<ConnectionSummary> summary) {}
+    virtual void showSummary(std::unique_ptr<ConnectionSummary> summary) = 0;
     // PowerOffComputer: shut the system down, powered off when asked.
-    virtual void powerOffComputer(bool powerOff) {}
+    virtual void powerOffComputer(bool powerOff) = 0;
 };
 
 // Flags of the recording that the end reads.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <stdexcept>
+
 namespace vantrel::warnings {
 
 qint64 smallestMultipleAbove(qint64 used, qint64 step)
@@ -18,8 +20,10 @@ qint64 smallestMultipleAbove(qint64 used, qint64 step)
 }
 
 ConnectionWarnings::ConnectionWarnings(const sys::Clock& clock, sys::SoundPlayer* sound, WarningWindows* windows)
-    : m_clock(clock), m_sound(sound), m_windows(windows ? windows : &m_none)
+    : m_clock(clock), m_sound(sound), m_windows(windows)
 {
+    if (!m_windows)
+        throw std::invalid_argument("ConnectionWarnings: no warning windows");
 }
 
 void ConnectionWarnings::setUp(meter::MeterState& s, const WarningOptions& o, const QString& currency)

@@ -30,26 +30,27 @@ struct WarningState {
     int iVerbrauchsalarmTyp = 0;        // 0 week, 1 month, 2 free time, 3 free volume
 };
 
-// The windows and icons the warnings show. All do nothing by default.
+// The windows and icons the warnings show (WarningPopupHost).
 class WarningWindows {
 public:
     virtual ~WarningWindows() = default;
     // A new frmGeldPopUp for MoneyWarnCallType; the implementation notes the
     // foreground window and gives it back.
-    virtual void warningPopup(const meter::MeterState&, const WarningState&) {}
+    virtual void warningPopup(const meter::MeterState&, const WarningState&) = 0;
     // Unloads the default frmGeldPopUp and the hour notice frmZeitwechsel.
-    virtual void closeNoticePopups() {}
-    virtual void suggestBreak(const meter::MeterState&, const WarningState&) {}
+    virtual void closeNoticePopups() = 0;
+    virtual void suggestBreak(const meter::MeterState&, const WarningState&) = 0;
     // frmBudgetWarnung for iVerbrauchsalarmTyp (the month uses the default instance).
-    virtual void budgetWarning(const meter::MeterState&, const WarningState&) {}
+    virtual void budgetWarning(const meter::MeterState&, const WarningState&) = 0;
     // Window and tray icon: red telephone, or back to normal (muted or not).
-    virtual void unitWarningIcon(bool red, bool muted) {}
+    virtual void unitWarningIcon(bool red, bool muted) = 0;
 };
 
 // Tick steps 13 and 17: unit-end warning, charge/time/data warnings, disconnect
 // suggestions and consumption alarms. One instance per connection.
 class ConnectionWarnings : public meter::WarningChecker {
 public:
+    // `windows` is required (std::invalid_argument when null).
     ConnectionWarnings(const sys::Clock& clock, sys::SoundPlayer* sound, WarningWindows* windows);
 
     // After the meter's set-up: takes the options and sets the first thresholds
@@ -78,7 +79,6 @@ private:
     const sys::Clock& m_clock;
     sys::SoundPlayer* m_sound;
     WarningWindows* m_windows;
-    WarningWindows m_none;
     WarningOptions m_o;
     WarningState m_w;
     QString m_currency;

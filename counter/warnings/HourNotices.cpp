@@ -6,15 +6,19 @@
 #include "warnings/PopupTexts.h"
 #include "warnings/WarningOptions.h"
 
+#include <stdexcept>
+
 namespace vantrel::warnings {
 
 HourNotices::HourNotices(const sys::Clock& clock, settings::SettingsStore& settings, const meter::CounterValues& counter,
                          HourNoticeWindows* windows, ConnectionWarnings* warnings,
                          meter::StartWindowServices* startServices, meter::StartWindowValues* startWindow,
                          RatingData* rating)
-    : m_clock(clock), m_settings(settings), m_counter(counter), m_windows(windows ? windows : &m_none),
+    : m_clock(clock), m_settings(settings), m_counter(counter), m_windows(windows),
       m_warnings(warnings), m_startServices(startServices), m_startWindow(startWindow), m_rating(rating)
 {
+    if (!m_windows)
+        throw std::invalid_argument("HourNotices: no notice windows");
 }
 
 QString HourNotices::option(const char* key, const char* def) const

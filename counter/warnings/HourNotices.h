@@ -16,30 +16,30 @@ namespace vantrel::warnings {
 class ConnectionWarnings;
 
 // Windows and neighbouring services the hour notices and first-minute checks use.
-// The update check, the clock synchronisation and the rating window are filled in
-// later; nothing here uses the network. All do nothing by default.
+// WarningPopupHost implements them; the online services it reaches through the
+// counter's OnlineServices.
 class HourNoticeWindows {
 public:
     virtual ~HourNoticeWindows() = default;
     // frmZeitwechsel: at a new hour (newDay false) or at midnight.
-    virtual void timeChangeNotice(const QString& hinweis, bool newDay) {}
-    virtual void infoBarRestReset(int maximum) {}
-    virtual bool isOnline() { return false; }
+    virtual void timeChangeNotice(const QString& hinweis, bool newDay) = 0;
+    virtual void infoBarRestReset(int maximum) = 0;
+    virtual bool isOnline() = 0;
     // frmSynchronizeTime.SynchronizeNow; returns false when the time client cannot run
     // at all (the old "control not registered").
-    virtual bool synchronizeNow(bool manual) { return true; }
+    virtual bool synchronizeNow(bool manual) = 0;
     // frmTarifupdate.CheckforNewVersion with fUpdateCheckManually False.
-    virtual void checkForNewVersion() {}
+    virtual void checkForNewVersion() = 0;
     // frmProviderBewerten already open: it gets the focus.
-    virtual bool ratingWindowOpen() { return false; }
+    virtual bool ratingWindowOpen() = 0;
     struct RatingRequest {
         QString sProviderToRate, sProviderToRate2;
         bool fProviderKommentarBerechtigung = false, fProviderKommentarBerechtigung2 = false;
         bool fManuellAusgefuehrt = false;
     };
-    virtual void showRating(const RatingRequest&) {}
-    virtual void information(const QString& text) {}
-    virtual void warning(const QString& text) {}
+    virtual void showRating(const RatingRequest&) = 0;
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
 };
 
 // Tariffs of the recent connections, most used first, and whether a tariff may be rated.
@@ -81,7 +81,6 @@ private:
     settings::SettingsStore& m_settings;
     meter::CounterValues m_counter;
     HourNoticeWindows* m_windows;
-    HourNoticeWindows m_none;
     ConnectionWarnings* m_warnings;
     meter::StartWindowServices* m_startServices;
     meter::StartWindowValues* m_startWindow;

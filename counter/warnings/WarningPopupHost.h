@@ -24,7 +24,7 @@ struct RefilledAllowance;
 
 // The windows of the warnings for the meter window: makes the pop-ups from the
 // checker's state, notes the foreground window in their Tag and gives it back.
-class WarningPopupHost : public WarningWindows, public HourNoticeWindows {
+class WarningPopupHost : public WarningWindows {
 public:
     WarningPopupHost(sys::Clock& clock, settings::SettingsStore& settings, const meter::CounterValues& counter,
                      sys::SoundPlayer* sound, window::ForeignWindows* foreign, const QString& appPath);
@@ -45,9 +45,9 @@ public:
     void budgetWarning(const meter::MeterState&, const WarningState&) override;
     void unitWarningIcon(bool red, bool muted) override;
     // frmZeitwechsel for the hour notices.
-    void timeChangeNotice(const QString& hinweis, bool newDay) override;
-    void information(const QString& text) override;
-    void warning(const QString& text) override;
+    void timeChangeNotice(const QString& hinweis, bool newDay);
+    void information(const QString& text);
+    void warning(const QString& text);
     // frmKontingentWarnung (MeterNotices::allowanceWarning): fills the notice from the
     // meter state, writes the meter-window labels it changes and plays its sound.
     // `refill` is the tariff row for a refill (readRefilledAllowance).

@@ -26,7 +26,10 @@ public:
     virtual bool isFullScreen(Handle w) = 0;
     // Asks for `w` to become the foreground window (a pop-up giving the foreground
     // back). False when that cannot be asked for here.
-    virtual bool activate(Handle) { return false; }
+    virtual bool activate(Handle) = 0;
+    // Draws the user's eye to `w` (the window manager's attention state), or stops it.
+    // False when the window is gone or that cannot be asked for here.
+    virtual bool flash(Handle w, bool on) = 0;
 };
 
 // Reports "not available" for everything.
@@ -39,6 +42,8 @@ public:
     bool setTitle(Handle, const QString&) override { return false; }
     bool isPopup(Handle) override { return false; }
     bool isFullScreen(Handle) override { return false; }
+    bool activate(Handle) override { return false; }
+    bool flash(Handle, bool) override { return false; }
 };
 
 // X11 with the EWMH properties, over its own xcb connection. available() is false
@@ -58,6 +63,8 @@ public:
     // _NET_ACTIVE_WINDOW to the root window, as a pager sends it: the window manager
     // raises and focuses the window.
     bool activate(Handle w) override;
+    // _NET_WM_STATE_DEMANDS_ATTENTION added or removed.
+    bool flash(Handle w, bool on) override;
 
 private:
     struct Impl;

@@ -14,6 +14,7 @@ namespace vantrel::window {
 struct X11ForeignWindows::Impl {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
+    xcb_atom_t attention = 0;
     xcb_atom_t activeWindow = 0, wmName = 0, utf8 = 0, wmState = 0, fullScreen = 0, windowType = 0,
                typeNormal = 0, transientFor = XCB_ATOM_WM_TRANSIENT_FOR;
     bool ok = false;
@@ -68,6 +69,7 @@ X11ForeignWindows::X11ForeignWindows(const QString& displayName) : d(std::make_u
     d->utf8 = d->atom("UTF8_STRING");
     d->wmState = d->atom("_NET_WM_STATE");
     d->fullScreen = d->atom("_NET_WM_STATE_FULLSCREEN");
+    d->attention = d->atom("_NET_WM_STATE_DEMANDS_ATTENTION");
     d->windowType = d->atom("_NET_WM_WINDOW_TYPE");
     d->typeNormal = d->atom("_NET_WM_WINDOW_TYPE_NORMAL");
     d->ok = d->activeWindow != 0;
@@ -181,6 +183,29 @@ std::unique_ptr<ForeignWindows> createForeignWindows()
             return x;
     }
     return std::make_unique<NoForeignWindows>();
+}
+
+} // namespace vantrel::window
+
+namespace vantrel::window {
+
+bool X11ForeignWindows::flash(Handle w, bool on)
+{
+    if (!d->attention || !exists(w))
+        return false;
+    xcb_client_message_event_t ev;
+    memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(w);
+    ev.type = d->wmState;
+    ev.data.data32[0] = on ? 1 : 0;   // _NET_WM_STATE_ADD / _REMOVE
+    ev.data.data32[1] = d->attention;
+    ev.data.data32[3] = 2;            // source: pager
+    xcb_send_event(d->c, 0, d->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(d->c);
+    return true;
 }
 
 } // namespace vantrel::window

@@ -1,5 +1,7 @@
 #include "window/frmCounter.h"
 
+#include <stdexcept>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,6 +67,10 @@ frmCounter::frmCounter(MeterWindowContext ctx, meter::MeterState& state, QWidget
                           | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
       m_ctx(std::move(ctx)), m_s(state)
 {
+    // Every service of the counter must be there: a forgotten one would skip a step.
+    const QStringList missing = m_ctx.missingServices();
+    if (!missing.isEmpty())
+        throw std::logic_error("frmCounter: services not set: " + missing.join(QStringLiteral(", ")).toStdString());
     setObjectName(QStringLiteral("frmCounter"));
     setWindowTitle(kCaption);
     setFixedSize(6990 / kTwipsPerPixel, 5100 / kTwipsPerPixel);
@@ -1151,6 +1157,18 @@ void frmCounter::endRecording(meter::MeterState& s)
         s.endRequested = true;
 }
 
+bool frmCounter::watchedWindowVisible()
+{
+    return m_ctx.windows->exists(ForeignWindows::Handle(m_s.AutoTrennenHwnd));
+}
+
+void frmCounter::flashWatchedWindow(bool on)
+{
+    m_ctx.windows->flash(ForeignWindows::Handle(m_s.AutoTrennenHwnd), on);
+}
+
+void frmCounter::stopWatchedWindowFlash() { flashWatchedWindow(false); }
+
 void frmCounter::sendPing()
 {
     m_keepAlive->sendPing();
@@ -1260,12 +1278,8 @@ void frmCounter::closeEvent(QCloseEvent* e)
 {
     // The close box asks the recording end; closing the window ends the recording.
     e->ignore();
-    if (m_ctx.queryUnloadCloseBox) {
-        if (!m_ctx.queryUnloadCloseBox())
-            unloadWindow();
-        return;
-    }
-    hangUpConnection(m_s);
+    if (!m_ctx.queryUnloadCloseBox())
+        unloadWindow();
 }
 
 bool frmCounter::eventFilter(QObject* o, QEvent* e)
@@ -1274,6 +1288,35 @@ bool frmCounter::eventFilter(QObject* o, QEvent* e)
     if (o == picAktionen && e->type() == QEvent::MouseMove && !lblActionHeader->text().isEmpty())
         resetActionHelp();
     return QWidget::eventFilter(o, e);
+}
+
+} // namespace vantrel::window
+
+namespace vantrel::window {
+
+QStringList MeterWindowContext::missingServices() const
+{
+    QStringList missing;
+    const auto need = [&missing](bool set, const char* name) {
+        if (!set)
+            missing << QLatin1String(name);
+    };
+    need(bool(runTick), "runTick");
+    need(bool(startTick), "startTick");
+    need(bool(stopTick), "stopTick");
+    need(bool(hangUp), "hangUp");
+    need(bool(unload), "unload");
+    need(bool(queryUnloadCloseBox), "queryUnloadCloseBox");
+    need(bool(raiseManagement), "raiseManagement");
+    need(bool(checkForUpdates), "checkForUpdates");
+    need(bool(synchroniseClock), "synchroniseClock");
+    need(bool(askProviderRating), "askProviderRating");
+    need(bool(showAutoTrennen), "showAutoTrennen");
+    need(bool(showDownloadCalculator), "showDownloadCalculator");
+    need(bool(unloadBudgetWarning), "unloadBudgetWarning");
+    need(bool(showSummary), "showSummary");
+    need(bool(powerOff), "powerOff");
+    return missing;
 }
 
 } // namespace vantrel::window

@@ -51,7 +51,8 @@ struct MeterWindowContext {
     int screenWidth = 0, screenHeight = 0;           // twips; 0 = primary screen
     int unitWarningSek = 10;                         // UnitWarningSek
     bool mayChangeOptions = true;                    // Administrator or fRechtOptionenAnpassen
-    // Services of the counter.
+    // Services of the counter: all required (frmCounter refuses to be made without
+    // one), except showInfoBarOptions, whose default is the window's own dialog.
     std::function<void()> runTick;                   // one meter tick (UpdateTimerNow)
     std::function<void()> startTick;                 // Timer1 on
     std::function<void()> stopTick;                  // Timer1 off
@@ -70,6 +71,9 @@ struct MeterWindowContext {
     std::function<void()> unloadBudgetWarning;       // frmBudgetWarnung
     std::function<void(std::unique_ptr<record::ConnectionSummary>)> showSummary;
     std::function<void(bool powerOff)> powerOff;
+
+    // Names of the required services not set.
+    QStringList missingServices() const;
 };
 
 // The meter window frmCounter ("Vantrel - [Verbunden]"): tabs, tray icon and menu,
@@ -96,6 +100,8 @@ public:
     void hangUpConnection(meter::MeterState& s) override;
     void endRecording(meter::MeterState& s) override;
     void sendPing() override;
+    bool watchedWindowVisible() override;
+    void flashWatchedWindow(bool on) override;
     // record::RecordingWindow
     void showHangUpWindow() override;
     void startTick() override;
@@ -107,7 +113,7 @@ public:
     bool askYesNo(const QString& text) override;
     void removeTrayIcon() override;
     void unloadConnectionWindows() override;
-    void stopWatchedWindowFlash() override {}
+    void stopWatchedWindowFlash() override;
     void endKeepAlive() override;
     void endStartedPrograms() override;
     void restoreReadoutTitle() override;

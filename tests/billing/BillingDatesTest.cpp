@@ -37,9 +37,21 @@ TEST(BillingDates, NextBillingDateTable)
             << c.abschlusstag << " on " << c.today.toString(Qt::ISODate).toStdString();
 }
 
+// Hooks that note nothing, for cases that look elsewhere.
+ProviderListHooks quietHooks()
+{
+    ProviderListHooks hooks;
+    hooks.euroConversionOfTariffs = [] {};
+    hooks.dbNeuAngelegt = [] { return false; };
+    hooks.budgetsAktualisieren = [] {};
+    hooks.refillNotice = [](const QString&, bool, bool) {};
+    return hooks;
+}
+
 struct Walk {
     explicit Walk(const QDate& today) : rig(today)
     {
+        hooks = quietHooks();
         hooks.budgetsAktualisieren = [this] { ++recomputed; };
         hooks.refillNotice = [this](const QString& name, bool traffic, bool modal) {
             notices << QStringLiteral("%1|%2|%3").arg(name).arg(traffic).arg(modal);
@@ -82,6 +94,14 @@ struct Walk {
     ProviderListHooks hooks;
     int recomputed = 0;
     QStringList notices;
+};
+
+// The start window's own services, as the meter's set-up passes them on.
+struct StartWindowRest : meter::StartWindowServices {
+    void providerlisteAktualisieren(bool) override {}
+    bool dbNeuAngelegt() override { return false; }
+    void rebuildCategoryTables() override {}
+    void sendVNMessageApp(const QString&, const QString&) override {}
 };
 
 TEST(BillingDates, DueTariffBooksBaseFeeRefillsAndMovesOn)
@@ -205,7 +225,8 @@ TEST(BillingDates, RecordingOfTheTariffGetsTheNewDateAndTheDeduction)
     m.gesamtunterbrochen = 60;
     // Through the meter's interface, as the set-up calls it.
     ProviderListUpdate update(w.rig.ctx, w.hooks);
-    MeterStartServices services(update);
+    StartWindowRest rest;
+    MeterStartServices services(update, rest);
     services.setRecording(&m);
     services.providerlisteAktualisieren(true);
     EXPECT_EQ(m.provNaechsterAbrechnungstermin, QDate(2026, 4, 15));
@@ -278,7 +299,7 @@ TEST(BillingDates, ProviderDatabaseVersionDecidesConversionAndUpgrade)
                              db::Value(OleDate::fromDate(QDate(2003, 1, 1))));
         }
         int conversions = 0;
-        ProviderListHooks hooks;
+        ProviderListHooks hooks = quietHooks();
         hooks.euroConversionOfTariffs = [&] { ++conversions; };
         ProviderListUpdate(rig.ctx, hooks).ProviderlisteAktualisieren(false);
         const std::string label = c.version ? c.version : "missing";

@@ -21,6 +21,18 @@ using vantrel::meter::test::TariffDef;
 
 namespace {
 
+// The running counter's side of the recording's end, noted by name.
+struct NotingHost : record::RecordHost {
+    bool dbNeuAngelegt() override { log << "DBNeuAngelegt"; return false; }
+    void closeExpiredBudgetPeriod(record::BudgetKind) override { log << "Budgetabschluss"; }
+    bool raiseOrStartManagement() override { log << "VNApp"; return false; }
+    QString managementBox() override { return {}; }
+    void budgetSumsChanged(const meter::BudgetValues&) override {}
+    void returnToIdle() override { log << "Leerlauf"; }
+    void endCounter() override { log << "Beenden"; }
+    QStringList log;
+};
+
 class CounterRecordingWarningsTest : public ::testing::Test {
 protected:
     CounterRecordingWarningsTest() : rig(QDateTime(QDate(2004, 2, 3), QTime(10, 0, 0)))
@@ -44,6 +56,7 @@ protected:
         rc.messages = &boxes;
         rc.ras = &rig.ras;
         rc.sound = &sound;
+        rc.host = &host;
         rc.counter = rig.ctx.counter;
         rc.sAppPath = rig.home + "/";
         rc.stateFolder = rig.home + "/state/";
@@ -66,6 +79,7 @@ protected:
     MeterRig rig;
     sys::ScriptedMessageBoxService boxes;
     sys::RecordingSoundPlayer sound;
+    NotingHost host;
     record::RecordContext rc;
 };
 

@@ -2,7 +2,7 @@
 // its key, data folder and rights; dialling; the programs the counter starts.
 #include "QtPrinters.h"
 
-#include "CounterParts.h"
+#include "RecordingCounterParts.h"
 #include "CounterServices.h"
 #include "CounterState.h"
 #include "frmStart.h"
@@ -66,7 +66,7 @@ protected:
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;
     sys::ManualClock clock;
-    CounterParts parts;
+    RecordingCounterParts parts;
     CounterState state;
     frmStart form;
     CounterServices services;

@@ -3,7 +3,7 @@
 // program against a start window of this process.
 #include "QtPrinters.h"
 
-#include "CounterParts.h"
+#include "RecordingCounterParts.h"
 #include "CounterState.h"
 #include "frmStart.h"
 
@@ -82,7 +82,7 @@ protected:
     sys::ScriptedMessageBoxService boxes;
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;
-    CounterParts parts;
+    RecordingCounterParts parts;
     CounterState state;
     frmStart form;
     QByteArray annaKey;

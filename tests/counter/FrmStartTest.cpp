@@ -2,7 +2,7 @@
 // the tray lists, and a second start's "VN_RestoreApp".
 #include "QtPrinters.h"
 
-#include "CounterParts.h"
+#include "RecordingCounterParts.h"
 #include "CounterState.h"
 #include "SecondStart.h"
 #include "frmStart.h"
@@ -72,7 +72,7 @@ protected:
     sys::ScriptedMessageBoxService boxes;
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;
-    CounterParts parts;
+    RecordingCounterParts parts;
     CounterState state;
     frmStart form;
     QString annaFolder;

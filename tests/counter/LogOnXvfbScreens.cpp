@@ -1,7 +1,7 @@
 // Pictures of the log-on dialog and of the tray menu with its lists as an X server
 // draws them (run under xvfb-run with QT_QPA_PLATFORM=xcb), saved to the test
 // output folder for a person to look at.
-#include "CounterParts.h"
+#include "RecordingCounterParts.h"
 #include "CounterState.h"
 #include "frmStart.h"
 
@@ -110,7 +110,7 @@ TEST_F(CounterLogOnXvfbScreens, TrayMenuWithItsLists)
     sys::ScriptedMessageBoxService boxes;
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;
-    counter::CounterParts parts;
+    counter::RecordingCounterParts parts;
     counter::CounterState state;
     state.sSectionPhonebook = "Phonebook";
     settings.save("Phonebook", "ManualConnections",

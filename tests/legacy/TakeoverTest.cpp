@@ -42,6 +42,10 @@ public:
     void warning(const QString& t) override { shown.append({"warning", t}); }
     void error(const QString& t) override { shown.append({"error", t}); }
     bool askYesNo(const QString& t) override { shown.append({"question", t}); return next(); }
+    void pleaseWait(bool on) override { waitShown = on; }
+    void progress(int value, int) override { lastProgress = value; }
+    bool waitShown = false;
+    int lastProgress = -1;
     QString pickFolder(const QString& title) override
     {
         shown.append({"picker", title});

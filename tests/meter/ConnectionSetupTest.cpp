@@ -24,6 +24,9 @@ public:
     {
         sent << command + QStringLiteral("|+|") + parameter;
     }
+    bool dbNeuAngelegt() override { return false; }
+    void rebuildCategoryTables() override { ++rebuilds; }
+    int rebuilds = 0;
     int calls = 0;
     std::function<void()> closePeriod;
     QStringList sent;

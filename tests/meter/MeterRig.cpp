@@ -70,6 +70,11 @@ MeterRig::MeterRig(const QDateTime& start, int bLand) : clock(start)
     ctx.startWindow = &this->start;
     ctx.notices = &notices;
     ctx.control = &control;
+    ctx.recovery = &silent;
+    ctx.readout = &silent;
+    ctx.warnings = &silent;
+    ctx.hourNotices = &silent;
+    ctx.startServices = &silent;
     const QString pp = providerPath, cp = connectionsPath;
     ctx.databases.openProvider = [pp] { return db::Database::open(pp, {false, true}); };
     ctx.databases.openProviderWritable = [pp] { return db::Database::open(pp); };

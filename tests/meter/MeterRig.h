@@ -16,6 +16,7 @@
 #include "db/Database.h"
 #include "meter/MeterEngine.h"
 #include "meter/MeterServices.h"
+#include "SilentMeterServices.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -76,10 +77,12 @@ public:
         log << stamp() + QStringLiteral(" Kontingent ") + allowances.last();
     }
     void warningMessage(const QString& text) override { messages << text; }
+    void infoBarRestReset(int maximum) override { restResets.push_back(maximum); }
     QString stamp() const { return m_clock.now().toString(QStringLiteral("HH:mm:ss")); }
 
     std::vector<TariffChangeNotice> changes;
     QStringList hints, allowances, messages, log;
+    std::vector<int> restResets;
 
 private:
     sys::Clock& m_clock;
@@ -90,7 +93,10 @@ public:
     void hangUpConnection(MeterState& s) override { ++hangUps; s.endRequested = true; }
     void endRecording(MeterState& s) override { ++ends; s.endRequested = true; }
     void sendPing() override { ++pings; }
-    int hangUps = 0, ends = 0, pings = 0;
+    bool watchedWindowVisible() override { return watchedVisible; }
+    void flashWatchedWindow(bool) override { ++flashes; }
+    int hangUps = 0, ends = 0, pings = 0, flashes = 0;
+    bool watchedVisible = true;
 };
 
 class MeterRig {
@@ -121,6 +127,7 @@ public:
     StartWindowValues start;
     RecordingNotices notices{clock};
     RecordingControl control;
+    SilentMeterServices silent;
     MeterContext ctx;
     MeterState state;
     std::unique_ptr<MeterEngine> engine;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QuietRecordingWindow.h"
 #include "RecordRig.h"
 #include "record/RecordTexts.h"
 #include "record/RecordingEnd.h"
@@ -19,7 +20,7 @@ TEST(RecordRecordingEnd, DurationTexts)
 }
 
 namespace {
-struct Window : RecordingWindow {
+struct Window : vantrel::record::test::QuietRecordingWindow {
     void showSummary(std::unique_ptr<ConnectionSummary> s) override { shown = std::move(s); }
     std::unique_ptr<ConnectionSummary> shown;
 };

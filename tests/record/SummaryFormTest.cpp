@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "QuietRecordingWindow.h"
 #include "RecordRig.h"
 #include "TestEnv.h"
 #include "record/RecordingEnd.h"
@@ -44,7 +45,7 @@ TEST(RecordSummaryForm, ShowsTheFiguresAndOkStoresTheRow)
     s.budgets.fMBudget = true;
     s.budgets.sngMBudgetDM = Currency::fromUnits(25);
     s.budgets.sngMBudgetCurrent = *Currency::parse(QStringLiteral("7.4"));
-    struct Window : RecordingWindow {
+    struct Window : vantrel::record::test::QuietRecordingWindow {
         void showSummary(std::unique_ptr<ConnectionSummary> x) override { shown = std::move(x); }
         std::unique_ptr<ConnectionSummary> shown;
     } window;

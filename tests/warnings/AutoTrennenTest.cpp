@@ -26,6 +26,8 @@ struct Desktop : window::ForeignWindows {
     bool setTitle(Handle, const QString&) override { return false; }
     bool isPopup(Handle) override { return false; }
     bool isFullScreen(Handle) override { return false; }
+    bool activate(Handle) override { return false; }
+    bool flash(Handle, bool) override { return false; }
     Handle fg = 0;
     std::map<Handle, QString> titles;
 };

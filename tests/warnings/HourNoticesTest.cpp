@@ -1,3 +1,4 @@
+#include "QuietWindows.h"
 #include <gtest/gtest.h>
 
 #include "WarnRig.h"
@@ -8,7 +9,7 @@ using namespace vantrel::warnings;
 using vantrel::warnings::test::WarnRig;
 
 namespace {
-struct FakeHourWindows : HourNoticeWindows {
+struct FakeHourWindows : vantrel::warnings::test::QuietHourWindows {
     void timeChangeNotice(const QString& hinweis, bool newDay) override
     {
         log << (newDay ? QStringLiteral("day: ") : QStringLiteral("hour: ")) + hinweis;
@@ -29,6 +30,9 @@ struct FakeHourWindows : HourNoticeWindows {
 };
 struct FakeStart : meter::StartWindowServices {
     void providerlisteAktualisieren(bool recording) override { calls += recording ? 1 : 100; }
+    bool dbNeuAngelegt() override { return false; }
+    void rebuildCategoryTables() override {}
+    void sendVNMessageApp(const QString&, const QString&) override {}
     int calls = 0;
 };
 struct FakeRating : RatingData {

@@ -1,3 +1,4 @@
+#include "QuietWindows.h"
 #include <gtest/gtest.h>
 
 #include "MeterRig.h"
@@ -11,7 +12,7 @@ using vantrel::meter::test::TariffDef;
 
 namespace {
 // Notes the connection second of every window.
-struct StampedWindows : WarningWindows, HourNoticeWindows {
+struct StampedWindows : vantrel::warnings::test::QuietWarningWindows, vantrel::warnings::test::QuietHourWindows {
     void warningPopup(const meter::MeterState& s, const WarningState& w) override
     {
         log << QStringLiteral("%1 %2").arg(s.elapsed).arg(w.MoneyWarnCallType == 0 ? QStringLiteral("Gebühr ") + s.warngeldbetrag.toPlainString()

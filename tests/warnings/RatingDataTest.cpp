@@ -1,3 +1,4 @@
+#include "QuietWindows.h"
 #include <gtest/gtest.h>
 
 #include "MeterRig.h"
@@ -16,7 +17,7 @@ using namespace vantrel::warnings;
 using vantrel::meter::test::MeterRig;
 
 namespace {
-struct RatingWindows : HourNoticeWindows {
+struct RatingWindows : vantrel::warnings::test::QuietHourWindows {
     void showRating(const RatingRequest& r) override { offered << r.sProviderToRate + QLatin1Char('|') + r.sProviderToRate2; }
     QStringList offered;
 };

@@ -43,7 +43,16 @@ public:
         return true;
     }
 
+    bool flash(Handle w, bool on) override
+    {
+        if (!exists(w))
+            return false;
+        flashes.push_back({w, on});
+        return true;
+    }
+
     std::map<Handle, Win> windows;
+    std::vector<std::pair<Handle, bool>> flashes;
     Handle active = 0;
     int writes = 0;
     std::vector<Handle> activations;

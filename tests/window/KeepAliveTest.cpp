@@ -58,6 +58,10 @@ class PingControl : public meter::ConnectionControl {
 public:
     explicit PingControl(KeepAlive& k) : m_k(k) {}
     void sendPing() override { m_k.sendPing(); }
+    void hangUpConnection(meter::MeterState& s) override { s.endRequested = true; }
+    void endRecording(meter::MeterState& s) override { s.endRequested = true; }
+    bool watchedWindowVisible() override { return true; }
+    void flashWatchedWindow(bool) override {}
 
 private:
     KeepAlive& m_k;

@@ -99,6 +99,24 @@ struct Rig {
         ctx.screenHeight = 768 * kTwipsPerPixel;
         ctx.hangUp = [this] { ++hangUps; };
         ctx.runTick = [this] { ++ticks; };
+        // The rest of the counter's services: noted by name.
+        const auto note = [this](const char* name) { return [this, name] { called << QLatin1String(name); }; };
+        ctx.startTick = note("startTick");
+        ctx.stopTick = note("stopTick");
+        ctx.unload = note("unload");
+        ctx.queryUnloadCloseBox = [this] {
+            ++hangUps;   // as the recording end's close question hangs a dial-up connection up
+            return true;
+        };
+        ctx.raiseManagement = [] { return false; };   // no management program runs
+        ctx.checkForUpdates = note("checkForUpdates");
+        ctx.synchroniseClock = note("synchroniseClock");
+        ctx.askProviderRating = note("askProviderRating");
+        ctx.showAutoTrennen = note("showAutoTrennen");
+        ctx.showDownloadCalculator = note("showDownloadCalculator");
+        ctx.unloadBudgetWarning = note("unloadBudgetWarning");
+        ctx.showSummary = [this](std::unique_ptr<record::ConnectionSummary>) { called << QStringLiteral("showSummary"); };
+        ctx.powerOff = [this](bool) { called << QStringLiteral("powerOff"); };
         // tips off unless a test wants them
         ctx.counter.fShowTips = false;
     }
@@ -117,6 +135,7 @@ struct Rig {
     MeterWindowContext ctx;
     meter::MeterState state;
     int hangUps = 0, ticks = 0;
+    QStringList called;
 };
 
 } // namespace

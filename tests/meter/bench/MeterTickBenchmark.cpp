@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
+#include "../SilentMeterServices.h"
 #include "meter/MeterEngine.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
@@ -18,9 +20,36 @@ static void BM_MeterTick(benchmark::State& bench)
     ras::FakeRasBackend rasBackend;
     meter::MeterContext ctx;
     meter::StartWindowValues start;
+    QTemporaryDir home;
+    settings::SettingsStore settings(home.path() + QStringLiteral("/Vantrel.ini"));
+    meter::test::SilentMeterServices silent;
+    struct Control : meter::ConnectionControl, meter::MeterNotices {
+        void hangUpConnection(meter::MeterState& s) override { s.endRequested = true; }
+        void endRecording(meter::MeterState& s) override { s.endRequested = true; }
+        void sendPing() override {}
+        bool watchedWindowVisible() override { return true; }
+        void flashWatchedWindow(bool) override {}
+        void tariffChange(const meter::TariffChangeNotice&) override {}
+        void hint(const QString&, const QString&) override {}
+        void allowanceWarning(const QString&, bool) override {}
+        void warningMessage(const QString&) override {}
+        void infoBarRestReset(int) override {}
+    } control;
     ctx.clock = &clock;
+    ctx.settings = &settings;
     ctx.ras = &rasBackend;
     ctx.startWindow = &start;
+    // The tick of a running connection opens no database.
+    ctx.databases.openProvider = ctx.databases.openProviderWritable = ctx.databases.openConnections = [] {
+        return db::Database();
+    };
+    ctx.notices = &control;
+    ctx.control = &control;
+    ctx.recovery = &silent;
+    ctx.readout = &silent;
+    ctx.warnings = &silent;
+    ctx.hourNotices = &silent;
+    ctx.startServices = &silent;
     meter::MeterState s;
     s.kind = meter::ConnectionKind::DialUp;
     s.hRasConn = rasBackend.addConnection(QStringLiteral("DSL"));
