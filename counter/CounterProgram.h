@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace vantrel::settings { class SettingsStore; }
-namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::sys { class Clock; class MessageBoxLog; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ras { class RasBackend; }
 
 namespace vantrel::counter {
@@ -16,7 +16,7 @@ class CounterLogOnDialog;
 class CounterRuntime;
 class CounterServices;
 class StartupSequence;
-class MessageBoxLog;
+using MessageBoxLog = sys::MessageBoxLog;
 class TrayWatch;
 class frmStart;
 struct CounterState;

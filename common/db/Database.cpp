@@ -502,6 +502,8 @@ int probe(sqlite3* db)
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
+} // namespace
+
 sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut)
 {
     sqlite3* db = nullptr;
@@ -520,8 +522,6 @@ sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* 
     sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     return db;
 }
-
-} // namespace
 
 Database::Database() = default;
 Database::~Database() = default;
@@ -602,7 +602,9 @@ Database Database::open(const QString& path, const OpenOptions& options, const Q
             c->db = openHandle(path, flags, {}, &rc);
             rc = c->db ? probe(c->db) : rc;
         } else {
-            throwJet(why == Unreadable::WrongKey ? JetError::NotAValidPassword : JetError::UnrecognisedFormat, path);
+            throwJet(why == Unreadable::WrongKey && !options.keyProven ? JetError::NotAValidPassword
+                                                                       : JetError::UnrecognisedFormat,
+                     path);
         }
     }
     if (rc == SQLITE_BUSY)

@@ -36,6 +36,10 @@ constexpr int DiskFull = 3026;
 constexpr int DiskError = 3043;
 }
 
+// A raw handle on the file with the layer's functions, collation and key; nullptr when it
+// cannot be opened (*rcOut says why). Nothing is read yet.
+sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut);
+
 // German description for a Jet error number; `detail` fills the '|' placeholder.
 QString jetErrorText(int number, const QString& detail = {});
 [[noreturn]] void throwJet(int number, const QString& detail = {});

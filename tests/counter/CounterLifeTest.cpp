@@ -103,3 +103,49 @@ TEST_F(CounterLifeTest, RowNotStorableIsRestoredBeforeTheNextRecording)
 }
 
 } // namespace
+
+namespace {
+
+// A connection database of random bytes: the key was proven by the user database, so
+// it is damage (3343), not a wrong password. The counter starts Rekovo with /RepairDBs
+// and ends; Rekovo cannot repair it, says so and moves it aside; the next start makes
+// a new database and runs.
+TEST_F(CounterLifeTest, DamagedDatabaseGoesThroughRekovoAndTheNextStartWorks)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    const QString database = dataFolder() + "Vantrel530.mdb";
+    {
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray noise(64 * 1024, 0);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((quint32(i) * 2654435761u) >> 13);
+        f.write(noise);
+    }
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok");   // "Klicken Sie auf OK, um den Reparaturversuch zu starten."
+    counter.setProcessEnvironment(env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {"/UEW"});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(counter.exitCode(), 0);
+    const QString aside = dataFolder() + "Vantrel530 defekt.mdb";
+    ASSERT_TRUE(serveUntil([&] { return boxes().contains("umbenannt"); }, 30000)) << boxes().toStdString();
+    const QString log = boxes();
+    EXPECT_TRUE(log.contains("okcancel|Ihre Verbindungsdatenbank konnte nicht geöffnet werden")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Kein gültiges Kennwort")) << log.toStdString();
+    EXPECT_TRUE(log.contains("critical|Bei der Reparatur der Verbindungsdatenbank ist ein Problem aufgetreten!"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Nach dem Schließen dieser Meldung können Sie Vantrel neu starten.")) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(aside));
+    EXPECT_FALSE(QFileInfo::exists(database));
+
+    // The next start creates a new, empty database (answered yes) and runs.
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+}
+
+} // namespace
