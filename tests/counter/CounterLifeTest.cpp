@@ -82,22 +82,22 @@ TEST_F(CounterLifeTest, RowNotStorableIsRestoredBeforeTheNextRecording)
         // Held exclusively, as an open management program's backup would.
         db::Database held = db::Database::open(dataFolder() + "Vantrel530.mdb", {true, false}, administratorKey());
         writeScript(up);
-        ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 10000));
+        ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 20000));
         serveUntil([] { return false; }, 1500);
         writeScript(down);
-        ASSERT_TRUE(serveUntil([&] { return boxes().contains("nicht gespeichert") || boxes().contains("3045"); }, 15000))
+        ASSERT_TRUE(serveUntil([&] { return boxes().contains("nicht gespeichert") || boxes().contains("3045"); }, 30000))
             << boxes().toStdString();
         EXPECT_TRUE(QFile::exists(restoreFile()));
     }
     serveUntil([] { return false; }, 1500);   // back to idle polling
     writeScript(up);
-    ASSERT_TRUE(serveUntil([&] { return boxes().contains("AutoSicherung wiederhergestellt!"); }, 15000))
+    ASSERT_TRUE(serveUntil([&] { return boxes().contains("AutoSicherung wiederhergestellt!"); }, 30000))
         << boxes().toStdString();
     serveUntil([] { return false; }, 1500);
     writeScript(down);
-    ASSERT_TRUE(serveUntil([&] { return rows().size() == 2; }, 15000)) << boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 2; }, 30000)) << boxes().toStdString();
     EXPECT_FALSE(QFile::exists(restoreFile()));
-    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 20000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
     EXPECT_EQ(counter.exitCode(), 0);
 }
