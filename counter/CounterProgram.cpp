@@ -1,5 +1,6 @@
 #include "CounterProgram.h"
 
+#include "CounterApplication.h"
 #include "CounterEnd.h"
 #include "DesktopEntries.h"
 #include "CounterLogOnDialog.h"
@@ -9,6 +10,7 @@
 #include "CounterState.h"
 #include "MessageBoxLog.h"
 #include "StartupSequence.h"
+#include "ShutdownInhibitor.h"
 #include "TrayWatch.h"
 #include "RecordingSession.h"
 #include "frmStart.h"
@@ -18,6 +20,7 @@
 #include "window/frmHinweis.h"
 
 #include "ras/RasBackend.h"
+#include "record/RestoreRecord.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/Desktop.h"
@@ -27,6 +30,7 @@
 #include "ui/ProgramIcon.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
@@ -60,7 +64,7 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
         if (m_form->trayIcon())
             m_form->trayIcon()->hide();
     });
-    connect(m_form.get(), &frmStart::quitRequested, this, &CounterProgram::end);
+    connect(m_form.get(), &frmStart::quitRequested, this, [this] { end(); });
     connect(m_form.get(), &frmStart::logOffRequested, this, &CounterProgram::logOff);
     connect(m_form.get(), &frmStart::meterWindowWanted, this, [this] {
         if (RecordingSession* recording = m_runtime->recording())
@@ -90,8 +94,12 @@ CounterProgram::~CounterProgram() = default;
 void CounterProgram::runSequence()
 {
     m_inStart = true;
+    // A record set aside while a new recording started comes back for the start's offer.
+    record::RestoreRecordFile(sys::XdgFolders::stateDir()).takeBackSetAside();
     StartupSequence sequence(*m_services, m_env.settings, *m_state, m_commandLine);
+    m_sequence = &sequence;
     const auto outcome = sequence.run();
+    m_sequence = nullptr;
     m_inStart = false;
     m_env.settings.sync();
     if (m_ended)
@@ -145,17 +153,40 @@ void CounterProgram::logOff()
     runSequence();
 }
 
-void CounterProgram::end()
+void CounterProgram::end(bool stayOnline)
 {
     if (m_ended)
         return;
+    m_ended = true;
+    if (m_sequence)
+        m_sequence->stop();
+    m_runtime->beginQuit(stayOnline);
     m_form->SendVNMessageApp(QStringLiteral("BEENDEN"));
     closeDay(false);
-    m_ended = true;
     m_exitCode = 0;
     // Ended while the log-on dialog waits: it closes without a log-on.
     m_logOnDialog->closeOpenDialogs();
     emit finished(0);
+}
+
+void CounterProgram::endOfSession(bool mayAsk)
+{
+    if (m_ended)
+        return;
+    bool stayOnline = false;
+    RecordingSession* session = m_runtime->recording();
+    const CounterSession& user = m_state->session;
+    if (mayAsk && session && !session->finished() && session->state().kind == meter::ConnectionKind::DialUp
+        && !session->state().hRasConn.isEmpty() && (user.isAdministrator() || user.fRechtNichtSpeichern)) {
+        const QString text =
+            QStringLiteral("Es besteht noch eine DFÜ-Verbindung mit ") + session->state().sVerbindungsziel
+            + QStringLiteral(".\rMöchten Sie, dass Vantrel diese Verbindung jetzt trennt?\r\r(Sie sollten die "
+                             "Verbindung allerdings nicht trennen, wenn zur Zeit noch\randere Benutzer bei Windows "
+                             "angemeldet sind und diese die\rVerbindung möglicherweise weiterhin nutzen möchten.)\r\r"
+                             "Ja = Verbindung trennen\rNein = Verbindung nicht trennen");
+        stayOnline = m_env.messageBox.questionYesNo(text, QStringLiteral("Vantrel")) == sys::MessageBoxService::Answer::No;
+    }
+    end(stayOnline);
 }
 
 namespace {
@@ -172,7 +203,7 @@ void onTerminate(int)
 
 int runCounter(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    CounterApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setQuitOnLastWindowClosed(false);   // the counter lives in the tray
     QApplication::setWindowIcon(ui::programIcon());
@@ -184,15 +215,25 @@ int runCounter(int argc, char** argv)
     const auto messageBoxLog = MessageBoxLog::fromEnvironment();
     sys::MessageBoxService& messageBox =
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
+    app.setMessageBoxService(&messageBox);
     const auto rasBackend = ras::createRasBackend();
     CounterProgram program(commandLine,
                            {settings::SettingsStore::instance(), messageBox, messageBoxLog.get(), *rasBackend,
                             sys::SystemClock::instance(), sys::QtProcessLauncher::instance()});
     QObject::connect(&program, &CounterProgram::finished, &app, [](int code) { QApplication::exit(code); });
 
-    // The desktop session ends: the user's day is closed as by "Vantrel beenden".
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program, [&program] { program.end(); },
-                     Qt::QueuedConnection);
+    // The desktop session ends: a running recording is stored, then the user's day is
+    // closed as by "Vantrel beenden". Direct: the session manager waits for us.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program, [&program](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        program.endOfSession(mayAsk);
+        if (mayAsk)
+            manager.release();
+    }, Qt::DirectConnection);
+    // The machine goes down (logind): the row is stored before the delay lock goes.
+    LogindInhibitor inhibitor;
+    program.runtime().setShutdownInhibitor(&inhibitor);
+    QObject::connect(&inhibitor, &ShutdownInhibitor::shutdownPending, &program, [&program] { program.end(); });
     std::unique_ptr<QSocketNotifier> terminateNotifier;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         terminateNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
@@ -205,7 +246,9 @@ int runCounter(int argc, char** argv)
         action.sa_handler = onTerminate;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
+        // SIGHUP: the terminal or the session went away; the recording is stored as well.
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(signal, &action, nullptr);
     }
 
     if (!program.start())

@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace vantrel::settings { class SettingsStore; }
-namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::sys { class Clock; class MessageBoxLog; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ras { class RasBackend; }
 
 namespace vantrel::counter {
@@ -15,7 +15,8 @@ class CounterEnd;
 class CounterLogOnDialog;
 class CounterRuntime;
 class CounterServices;
-class MessageBoxLog;
+class StartupSequence;
+using MessageBoxLog = sys::MessageBoxLog;
 class TrayWatch;
 class frmStart;
 struct CounterState;
@@ -48,8 +49,14 @@ public:
     // start runs again. From the tray entry, ABMELDEN, and tests.
     void logOff();
     // BEENDEN to the management program, the day closed once, then `finished(0)`.
-    // From the tray entry, BEENDEN, the session end, and tests.
-    void end();
+    // From the tray entry, BEENDEN, the session end, signals, and tests. A running
+    // recording is stored first (its line hung up unless `stayOnline`); open dialogs
+    // give up their waits and no timer starts again.
+    void end(bool stayOnline = false);
+    // The desktop session ends (log-out): during a dial-up recording the user who may
+    // keep connections unsaved is asked whether to hang up (when the session manager
+    // lets us ask), then the counter ends as by end().
+    void endOfSession(bool mayAsk);
 
     frmStart& form() { return *m_form; }
     CounterRuntime& runtime() { return *m_runtime; }
@@ -76,6 +83,7 @@ private:
     std::unique_ptr<CounterLogOnDialog> m_logOnDialog;
     std::unique_ptr<CounterEnd> m_end;
     std::unique_ptr<TrayWatch> m_trayWatch;
+    StartupSequence* m_sequence = nullptr;   // while the start runs
     bool m_ended = false;
     bool m_inStart = false;
     int m_exitCode = 0;

@@ -3,6 +3,7 @@
 #include "CounterLogOnDialog.h"
 #include "CounterState.h"
 #include "IsdnReceiverWiring.h"
+#include "ShutdownInhibitor.h"
 #include "TargetDialogs.h"
 #include "frmStart.h"
 
@@ -15,6 +16,7 @@
 #include "logon/SharedDataAccess.h"
 #include "record/RestoreOffer.h"
 #include "record/frmRestore.h"
+#include "record/RestoreRecord.h"
 #include "sys/MessageBoxService.h"
 #include "warnings/frmBudgetUeber.h"
 #include "db/DbError.h"
@@ -93,7 +95,7 @@ void CounterRuntime::poll()
 void CounterRuntime::startMonitoring()
 {
     // Command7 ("Überwachen"): on, and one poll at once.
-    if (m_session)
+    if (m_session || m_quitting)
         return;
     m_monitor.reset(RasMonitor::kIdleMs);
     m_pollTimer.start(RasMonitor::kIdleMs);
@@ -102,7 +104,7 @@ void CounterRuntime::startMonitoring()
 
 void CounterRuntime::setPollTimerRunning(bool on)
 {
-    if (on && m_state.fCheckRAS && !m_session)
+    if (on && m_state.fCheckRAS && !m_session && !m_quitting)
         m_pollTimer.start();
     else if (!on)
         m_pollTimer.stop();
@@ -142,6 +144,8 @@ void CounterRuntime::showDialerWarning(const QString& number, const QString&) { 
 bool CounterRuntime::askForTarget(const QString& name, const QString& info)
 {
     m_pollTimer.stop();
+    if (m_quitting)
+        return false;
     // "Trennen" ends the watched connection, as the meter window's button would.
     m_dialogs->askRasTarget(name, info, [this] {
         if (m_session)
@@ -150,6 +154,10 @@ bool CounterRuntime::askForTarget(const QString& name, const QString& info)
             m_ras.hangUp(m_state.hRasConn);
     });
     // The dialog's unload: the poll runs on with 500 ms; the tray lists show the entry.
+    // Ended while the dialog was open: its wait returned without an answer; asking
+    // again would spin for ever.
+    if (m_quitting)
+        return false;
     if (m_form)
         m_form->readPhonebookIntoTray();
     if (m_state.fCheckRAS && !m_session)
@@ -212,13 +220,17 @@ meter::CounterValues CounterRuntime::counterValues() const
 
 void CounterRuntime::startRecording(meter::ConnectionKind kind)
 {
-    if (m_session)
+    if (m_session || m_quitting)
         return;
     // 1.
     QDateTime begin = wholeSeconds(m_clock.now());
     if (m_state.fISDNVerbindung && m_state.fCheckRAS)
         begin = begin.addSecs(-2);   // the Remote Access wait of an ISDN call
     m_state.dVerbindungsbeginn = begin;
+    // The new recording's record would overwrite a kept one.
+    offerKeptRecord();
+    if (m_session || m_quitting)
+        return;
     // 2, 3.
     m_pollTimer.stop();
     m_autoConnect.recordingStarted();
@@ -241,7 +253,8 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     // The billing-date routine runs with the recording's state.
     m_recordingProviderList = std::make_unique<billing::ProviderListUpdate>(billingContext(), providerListHooks());
     m_recordingProviderList->setStartupFinished(true);
-    m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, *this);
+    m_recordingStartServices = std::make_unique<billing::MeterStartServices>(*m_recordingProviderList, *this,
+                                                                              &m_messages);
     mc.startServices = m_recordingStartServices.get();
 
     m_recordContext = recordContext();
@@ -254,6 +267,8 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     ms.budgets = budgetValues();
 
     m_state.recording = true;
+    if (m_inhibitor)
+        m_inhibitor->take();
     m_session = std::make_unique<RecordingSession>(std::move(mc), m_recordContext, std::move(ms), m_platform);
     m_recordingStartServices->setRecording(&m_session->state());
     window::MeterWindowContext& wc = m_session->windowContext();
@@ -295,7 +310,36 @@ record::RecordContext CounterRuntime::recordContext()
     return rc;
 }
 
+void CounterRuntime::offerKeptRecord()
+{
+    const record::RestoreRecordFile kept(recordContext().stateFolder);
+    if (kept.size() <= 0 && kept.setAsideCount() == 0)
+        return;
+    if (kept.size() == 0)
+        kept.remove();
+    showRestoreDialog();
+    // Still there (not storable again, or the counter is ending): out of the new
+    // recording's way, offered again at the next start.
+    if (kept.exists())
+        kept.setAside();
+}
+
 void CounterRuntime::showRestoreDialog()
+{
+    // The record in place, then each one set aside earlier, once each.
+    const record::RestoreRecordFile file(recordContext().stateFolder);
+    file.takeBackSetAside();
+    for (int n = file.setAsideCount() + 1; n > 0 && !m_quitting; --n) {
+        if (file.size() > 0)
+            showRestoreOffer();
+        else if (file.size() == 0)
+            file.remove();
+        if (file.exists() || !file.takeBackSetAside())
+            break;
+    }
+}
+
+void CounterRuntime::showRestoreOffer()
 {
     record::RecordContext rc = recordContext();
     if (!m_unattended) {
@@ -318,9 +362,26 @@ void CounterRuntime::showRestoreDialog()
     offer.unload();
 }
 
+void CounterRuntime::beginQuit(bool stayOnline)
+{
+    m_quitting = true;
+    m_pollTimer.stop();
+    m_autoDialTimer.stop();
+    if (m_session && !m_session->finished())
+        m_session->endAtShutdown(stayOnline);
+    // A summary still open is confirmed as its closing would (its row is stored).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* summary = qobject_cast<record::frmZusammenfassung*>(w); summary && summary->isVisible())
+            summary->close();
+    if (m_inhibitor)
+        m_inhibitor->release();
+}
+
 void CounterRuntime::returnToIdle()
 {
     // Called from inside the session's end: it is released once that has returned.
+    if (m_inhibitor)
+        m_inhibitor->release();
     m_state.recording = false;
     m_state.fManuelleVerbindung = false;
     m_state.fISDNVerbindung = false;
@@ -331,6 +392,8 @@ void CounterRuntime::returnToIdle()
         m_session.reset();
         m_recordingStartServices.reset();
         m_recordingProviderList.reset();
+        if (m_quitting)
+            return;
         if (m_form)
             m_form->showIdleTrayIcon();
         m_monitor.reset(RasMonitor::kAfterMs);
@@ -378,7 +441,7 @@ void CounterRuntime::setChecked(bool on)
 
 void CounterRuntime::setTimerRunning(bool on)
 {
-    if (on && !m_autoDialTimer.isActive())
+    if (on && !m_autoDialTimer.isActive() && !m_quitting)
         m_autoDialTimer.start();
     else if (!on)
         m_autoDialTimer.stop();

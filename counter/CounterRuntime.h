@@ -22,6 +22,7 @@ namespace vantrel::sys { class Clock; class MessageBoxService; }
 namespace vantrel::counter {
 
 class IsdnReceiverWiring;
+class ShutdownInhibitor;
 class TargetDialogs;
 class CounterLogOnDialog;
 class frmStart;
@@ -46,6 +47,19 @@ public:
     void setUnattended(bool unattended) { m_unattended = unattended; }
     // The log-on dialog of start step 10 (none: only the automatic log-on).
     void setLogOnDialog(CounterLogOnDialog* dialog) { m_logOnDialog = dialog; }
+
+    // The logind lock that holds a shutdown back while a recording runs (none: no lock).
+    void setShutdownInhibitor(ShutdownInhibitor* inhibitor) { m_inhibitor = inhibitor; }
+
+    // The counter ends (a signal, the session's end, BEENDEN, the tray): no poll or
+    // timer starts again; a running recording is stored at once (its line hung up
+    // unless `stayOnline`) and an open summary confirmed.
+    void beginQuit(bool stayOnline);
+    bool quitting() const { return m_quitting; }
+
+    // A kept recovery record (a connection whose row could not be stored) is offered
+    // before a new recording could overwrite it; one still kept afterwards goes aside.
+    void offerKeptRecord();
 
     RasMonitor& monitor() { return m_monitor; }
     // One poll (the timer's slot; tests call it directly).
@@ -146,6 +160,7 @@ signals:
     void recordingEnded();
 
 private:
+    void showRestoreOffer();
     meter::CounterValues counterValues() const;
     record::RecordContext recordContext();
     // Rebuilt from the state at each use: the log-on may have changed the user.
@@ -181,6 +196,8 @@ private:
     RecordingPlatform m_platform;
     QPointer<QWidget> m_holidayGreeting;
     QPointer<QWidget> m_pleaseWait;
+    ShutdownInhibitor* m_inhibitor = nullptr;
+    bool m_quitting = false;
 };
 
 } // namespace vantrel::counter

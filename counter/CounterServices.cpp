@@ -60,11 +60,7 @@ QDate CounterServices::today() { return m_clock.now().date(); }
 
 bool CounterServices::confirmOkCancel(const QString& text)
 {
-    if (m_messageBoxLog)
-        return m_messageBoxLog->okCancel(text);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vantrel"), text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    return box.exec() == QMessageBox::Ok;
+    return sys::askOkCancel(m_messageBoxLog, text, QStringLiteral("Vantrel"));
 }
 
 bool CounterServices::claimInstance()
@@ -242,7 +238,7 @@ QString CounterServices::waitForCapiText(int timeoutMs)
 
 std::optional<QString> CounterServices::holidayToday(const CounterState& state)
 {
-    db::Database db = db::Database::open(state.sVerbindungsDB, {}, state.session.databaseKey);
+    db::Database db = db::Database::open(state.sVerbindungsDB, {false, false, true}, state.session.databaseKey);
     auto rs = db.openRecordset(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE [Datum] = Date();"));
     if (rs.eof())
         return std::nullopt;

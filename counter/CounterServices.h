@@ -4,14 +4,14 @@
 #include <QTimer>
 
 namespace vantrel::settings { class SettingsStore; }
-namespace vantrel::sys { class Clock; class MessageBoxService; }
+namespace vantrel::sys { class Clock; class MessageBoxLog; class MessageBoxService; }
 namespace vantrel::ras { class RasBackend; }
 namespace vantrel::db { class Database; }
 
 namespace vantrel::counter {
 
 class CounterParts;
-class MessageBoxLog;
+using MessageBoxLog = sys::MessageBoxLog;
 class frmStart;
 
 // The start sequence's services on a real system: the start window and its boxes,

@@ -254,8 +254,25 @@ void RecordingSession::unloadWindow()
     QTimer::singleShot(0, &m_guard, [this] { finish(); });
 }
 
+void RecordingSession::endAtShutdown(bool stayOnline)
+{
+    if (m_finished)
+        return;
+    record::EndFlags& flags = m_end->flags();
+    flags.fShutDownIsHappening = true;
+    flags.fDontDisconnectNow = stayOnline;
+    if (!m_finishing && m_window && m_window->txtKommentar)
+        flags.comment = m_window->txtKommentar->toPlainText();
+    m_finishing = true;
+    m_timers->stop();
+    finish();   // now, not queued: the process may end right after
+}
+
 void RecordingSession::finish()
 {
+    if (m_finished)
+        return;   // the queued end after endAtShutdown
+    m_finished = true;
     m_popups->closeAll();
     closeConnectionTools();
     m_outcome = m_end->unload();

@@ -63,6 +63,12 @@ public:
     // confirmation returned the counter to idle) or shown (it will when confirmed).
     std::function<void()> onEnded;
 
+    // The system or the session ends (a signal, the desktop's log-out, logind's shutdown):
+    // the recording ends at once, its row is stored without questions and the line hung
+    // up unless `stayOnline`. Synchronous: the row is stored when this returns.
+    void endAtShutdown(bool stayOnline);
+    bool finished() const { return m_finished; }
+
     meter::MeterState& state() { return m_state; }
     record::RecordingEnd& end() { return *m_end; }
     std::optional<record::SummaryOutcome> outcome() const { return m_outcome; }
@@ -170,6 +176,7 @@ private:
     window::MeterWindowContext m_windowContext;
     std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
     bool m_finishing = false;
+    bool m_finished = false;
     QObject m_guard;   // context of the queued end: nothing runs after the session is gone
 };
 

@@ -241,7 +241,10 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
             static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
             const auto m = quoted.match(description);
             box.critical(invalidPathMessage(m.hasMatch() ? m.captured(1) : m_state.session.sDatenordner));
-            return Next::End;
+            // The message says the counter cannot start: it ends instead of idling unseen
+            // (and absorbing every later start as a second instance).
+            m_exitCode = 1;
+            return Next::Exit;
         }
         ++m_appPathRetries;
         m_state.sAppPath = m_services.programFolder() + QLatin1Char('/');

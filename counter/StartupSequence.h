@@ -68,6 +68,10 @@ public:
     static QString programErrorMessage(const QString& description, int number);
     static QString invalidPathMessage(const QString& path);
 
+    // The counter ends while the sequence runs (a signal, BEENDEN in a dialog's wait):
+    // no further step runs.
+    void stop() { m_endSequence = true; }
+
 private:
     enum class Next { Continue, Retry, JumpTo23, End, Exit };
 

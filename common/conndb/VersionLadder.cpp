@@ -19,6 +19,7 @@ Database openExclusive(const QString& path, const QByteArray& key, bool readOnly
 {
     db::OpenOptions o;
     o.exclusive = true;
+    o.keyProven = !key.isEmpty();   // connection database keys come from the authenticated unwrap
     o.readOnly = readOnly;
     return Database::open(path, o, key);
 }

@@ -529,7 +529,9 @@ QByteArray cipherKey(const QByteArray& key, bool asPassphrase = false)
     return QByteArrayLiteral("x'") + key + QByteArrayLiteral("'");
 }
 
-sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut, bool asPassphrase = false)
+} // namespace
+
+sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut, bool asPassphrase)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -549,8 +551,6 @@ sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* 
     sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     return db;
 }
-
-} // namespace
 
 Database::Database() = default;
 Database::~Database() = default;
@@ -649,7 +649,9 @@ Database Database::openWith(const QString& path, const OpenOptions& options, con
                 return Database::open(path, options, key);
             return openWith(path, options, key, true);
         } else {
-            throwJet(why == Unreadable::WrongKey ? JetError::NotAValidPassword : JetError::UnrecognisedFormat, path);
+            throwJet(why == Unreadable::WrongKey && !options.keyProven ? JetError::NotAValidPassword
+                                                                       : JetError::UnrecognisedFormat,
+                     path);
         }
     }
     if (rc == SQLITE_BUSY)

@@ -24,6 +24,9 @@ inline constexpr const char* kJetLocale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 struct OpenOptions {
     bool exclusive = false;      // no other connection, in this or another process, may open it meanwhile
     bool readOnly = false;
+    // The key was proven (by the authenticated unwrap of the user database): a file
+    // that does not open with it is damaged (3343), never a wrong key (3031).
+    bool keyProven = false;
 };
 
 // Values bound to "?" placeholders in order, or to ":name" placeholders by name.

@@ -36,6 +36,11 @@ constexpr int DiskFull = 3026;
 constexpr int DiskError = 3043;
 }
 
+// A raw handle on the file with the layer's functions, collation and key; nullptr when it
+// cannot be opened (*rcOut says why). Nothing is read yet.
+// `asPassphrase` opens a file keyed the old way (the hex digits as a passphrase).
+sqlite3* openHandle(const QString& path, int flags, const QByteArray& key, int* rcOut, bool asPassphrase = false);
+
 // German description for a Jet error number; `detail` fills the '|' placeholder.
 QString jetErrorText(int number, const QString& detail = {});
 [[noreturn]] void throwJet(int number, const QString& detail = {});

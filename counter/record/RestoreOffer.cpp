@@ -74,12 +74,17 @@ void RestoreOffer::finalState(const QString& label2, const QString& label3)
 void RestoreOffer::restore()
 {
     m_keepFile = false;
+    m_damaged = false;
     RestoreRecordFile file(m_ctx.stateFolder);
     const std::optional<RestoreRecord> rec = file.read();
     if (!rec) {
-        // Nothing readable: there is nothing to keep either.
+        // Nothing readable: it goes aside when the window closes, so the offer does not
+        // return at every start.
+        m_damaged = true;
         m_ctx.showWarning(QStringLiteral("Die AutoSicherung konnte nicht gelesen werden. Die Verbindung "
-                                                      "wurde nicht hinzugefügt."));
+                                         "wurde nicht hinzugefügt.\rDie Datei wurde als \"")
+                          + QString::fromLatin1(RestoreRecordFile::kDamagedFileName)
+                          + QStringLiteral("\" beiseitegelegt."));
         return;
     }
     const RestoreRecord& r = *rec;
@@ -246,7 +251,9 @@ void RestoreOffer::unload()
         return;
     m_unloaded = true;
     stopTimer();
-    if (!m_keepFile)
+    if (m_damaged)
+        RestoreRecordFile(m_ctx.stateFolder).moveDamagedAside();
+    else if (!m_keepFile)
         RestoreRecordFile(m_ctx.stateFolder).remove();
 }
 

@@ -76,6 +76,7 @@ private:
     std::vector<CategoryEntry> m_categories;
     RestoreResult m_result = RestoreResult::None;
     bool m_keepFile = false;
+    bool m_damaged = false;   // the record could not be read
     bool m_closed = false;
     bool m_unloaded = false;
     int m_timer = 0;

@@ -1,5 +1,6 @@
 #include "record/RestoreRecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,6 +173,50 @@ bool RestoreRecordFile::remove() const
 {
     QFile::remove(m_path);
     return !exists();
+}
+
+namespace {
+
+QStringList setAsideFiles(const QString& recordPath)
+{
+    const QFileInfo fi(recordPath);
+    return fi.dir().entryList({QStringLiteral("VNRestore-*.tmp")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+bool RestoreRecordFile::setAside() const
+{
+    if (!exists())
+        return false;
+    const QDir dir = QFileInfo(m_path).dir();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (int n = 0; n < 100; ++n) {
+        // The number keeps two set aside in the same millisecond in their order.
+        const QString name = QStringLiteral("VNRestore-%1-%2.tmp").arg(stamp).arg(n, 2, 10, QLatin1Char('0'));
+        if (!dir.exists(name))
+            return QFile::rename(m_path, dir.filePath(name));
+    }
+    return false;
+}
+
+bool RestoreRecordFile::takeBackSetAside() const
+{
+    if (exists())
+        return false;
+    const QStringList aside = setAsideFiles(m_path);
+    if (aside.isEmpty())
+        return false;
+    return QFile::rename(QFileInfo(m_path).dir().filePath(aside.first()), m_path);
+}
+
+int RestoreRecordFile::setAsideCount() const { return int(setAsideFiles(m_path).size()); }
+
+bool RestoreRecordFile::moveDamagedAside() const
+{
+    const QString damaged = QFileInfo(m_path).dir().filePath(QString::fromLatin1(kDamagedFileName));
+    QFile::remove(damaged);
+    return QFile::rename(m_path, damaged);
 }
 
 } // namespace vantrel::record

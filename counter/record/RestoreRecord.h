@@ -53,6 +53,16 @@ public:
     bool exists() const;
     qint64 size() const;           // -1 when missing
     bool remove() const;           // true when gone afterwards
+    // A record that must not be overwritten (a new recording starts while it still
+    // waits for its restore) goes aside as "VNRestore-<time>.tmp"; it comes back into
+    // place, oldest first, whenever the place is free (takeBackSetAside).
+    bool setAside() const;
+    bool takeBackSetAside() const;
+    int setAsideCount() const;
+    // A record that cannot be read goes aside as "VNRestore defekt.tmp", so it is not
+    // offered again at every start.
+    bool moveDamagedAside() const;
+    static constexpr const char* kDamagedFileName = "VNRestore defekt.tmp";
 
 private:
     QString m_path;

@@ -332,11 +332,12 @@ TEST_F(CounterStartupTest, WrongKeyIsNoRepairCase)
     EXPECT_TRUE(texts().first().contains("Fehlernummer: 3031"));
 }
 
-TEST_F(CounterStartupTest, InvalidPathStopsWithAMessageNamingThePath)
+TEST_F(CounterStartupTest, InvalidPathEndsWithAMessageNamingThePath)
 {
     existingUser();
     services.throwsOnce["upgradeConnectionDatabase"] = {3044};
-    EXPECT_EQ(run(), StartupSequence::Outcome::Stopped);
+    EXPECT_EQ(run(), StartupSequence::Outcome::Exit);
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(services.calls.last(), "upgradeConnectionDatabase");
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts().first().contains("/nowhere/Vantrel530.mdb"));

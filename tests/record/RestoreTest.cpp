@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "RecordRig.h"
 #include "db/Recordset.h"
 #include "record/RestoreOffer.h"
@@ -198,4 +200,41 @@ TEST(RecordRestoreOffer, PeriodVolumeFollowsTheLiveConnectionTest)
                       .toCurrency(),
                   Currency::fromUnits(c.expected));
     }
+}
+
+// A record that cannot be read is moved aside after its message (not offered at every
+// start); records set aside come back into place oldest first, one at a time.
+TEST(RecordRestoreOffer, DamagedRecordGoesAsideAndSetAsideRecordsComeBackInOrder)
+{
+    RecordRig rig;
+    const RestoreRecordFile file(rig.stateFolder);
+    {
+        QFile f(file.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kaputt");
+    }
+    RestoreOffer offer(rig.ctx);
+    offer.cmdSichernClicked();
+    ASSERT_EQ(rig.messages.shown.size(), 1);
+    EXPECT_TRUE(rig.messages.shown[0].text.contains(QStringLiteral("VNRestore defekt.tmp")));
+    offer.unload();
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(QFile::exists(rig.stateFolder + QStringLiteral("/VNRestore defekt.tmp")));
+    EXPECT_EQ(rig.connectionCount(), 0);
+
+    RestoreRecord first = leftBehind(rig);
+    ASSERT_TRUE(file.setAside());
+    RestoreRecord second = first;
+    second.Verbindung = QStringLiteral("Zweite");
+    ASSERT_TRUE(file.write(second));
+    ASSERT_TRUE(file.setAside());
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(file.setAsideCount(), 2);
+    ASSERT_TRUE(file.takeBackSetAside());
+    EXPECT_FALSE(file.takeBackSetAside());   // the place is taken
+    EXPECT_EQ(file.read()->Verbindung, QStringLiteral("Büro"));
+    ASSERT_TRUE(file.remove());
+    ASSERT_TRUE(file.takeBackSetAside());
+    EXPECT_EQ(file.read()->Verbindung, QStringLiteral("Zweite"));
+    EXPECT_EQ(file.setAsideCount(), 0);
 }

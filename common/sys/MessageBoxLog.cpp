@@ -1,8 +1,11 @@
-#include "MessageBoxLog.h"
+#include "sys/MessageBoxLog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <QFile>
 
-namespace vantrel::counter {
+namespace vantrel::sys {
 
 MessageBoxLog::MessageBoxLog(const QString& logPath, const QString& answers)
     : m_path(logPath), m_answers(answers.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -36,13 +39,13 @@ void MessageBoxLog::information(const QString& text, const QString&, QWidget*) {
 void MessageBoxLog::warning(const QString& text, const QString&, QWidget*) { append(QStringLiteral("warning"), text); }
 void MessageBoxLog::critical(const QString& text, const QString&, QWidget*) { append(QStringLiteral("critical"), text); }
 
-sys::MessageBoxService::Answer MessageBoxLog::questionYesNo(const QString& text, const QString&, Icon, bool, QWidget*)
+MessageBoxService::Answer MessageBoxLog::questionYesNo(const QString& text, const QString&, Icon, bool, QWidget*)
 {
     append(QStringLiteral("question"), text);
     return nextAnswer() == QLatin1String("yes") ? Answer::Yes : Answer::No;
 }
 
-sys::MessageBoxService::Answer MessageBoxLog::questionYesNoCancel(const QString& text, const QString&, Icon, QWidget*)
+MessageBoxService::Answer MessageBoxLog::questionYesNoCancel(const QString& text, const QString&, Icon, QWidget*)
 {
     append(QStringLiteral("question"), text);
     const QString a = nextAnswer();
@@ -53,12 +56,12 @@ sys::MessageBoxService::Answer MessageBoxLog::questionYesNoCancel(const QString&
     return Answer::Cancel;
 }
 
-sys::MessageBoxService::Answer MessageBoxLog::questionOkCancel(const QString& text, const QString&, Icon, QWidget*)
+MessageBoxService::Answer MessageBoxLog::questionOkCancel(const QString& text, const QString&, Icon, QWidget*)
 {
     return okCancel(text) ? Answer::Ok : Answer::Cancel;
 }
 
-sys::MessageBoxService::Answer MessageBoxLog::questionRetryCancel(const QString& text, const QString&, Icon, QWidget*)
+MessageBoxService::Answer MessageBoxLog::questionRetryCancel(const QString& text, const QString&, Icon, QWidget*)
 {
     append(QStringLiteral("retrycancel"), text);
     return nextAnswer() == QLatin1String("retry") ? Answer::Retry : Answer::Cancel;
@@ -70,4 +73,13 @@ bool MessageBoxLog::okCancel(const QString& text)
     return nextAnswer() == QLatin1String("ok");
 }
 
-} // namespace vantrel::counter
+bool askOkCancel(MessageBoxLog* log, const QString& text, const QString& title, QWidget* parent)
+{
+    if (log)
+        return log->okCancel(text);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace vantrel::sys
