@@ -5,13 +5,17 @@
 #include "connlist/ConnectionListHost.h"
 #include "connlist/ConnectionListModel.h"
 #include "connlist/frmVerbindungen.h"
+#include "connlist/frmZeitraumBenutzerdefiniert.h"
 
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "ui/CDateTimePicker32.h"
 #include "userdb/UserDatabase.h"
 #include "userdb/UserKeys.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
@@ -394,4 +398,65 @@ TEST(ConnectionListForm, AdministratorViewsAnotherUserThroughTheKeyService)
     form.ChangeUserView("Klaus");
     EXPECT_EQ(form.AnsichtBenutzer(), "");
     EXPECT_TRUE(rig.boxes.shown.last().text.contains("kein Schlüssel"));
+}
+
+TEST(ConnectionListForm, CustomPeriodDialogDefinesShowsAndDeletesThePeriod)
+{
+    FormRig rig;
+    rig.f.connection(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));   // in the period
+    rig.f.connection(QDateTime(QDate(2026, 12, 16), QTime(23, 0)));  // its last day
+    rig.f.connection(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));    // before it
+    frmVerbindungen& form = rig.load();
+    form.WechsleVerbindungszeitraum("Alle meine Verbindungen");
+    ASSERT_EQ(form.Verbindungsanzahl(), 3);
+
+    // "Anderer Zeitraum" opens the dialog: three days ago to today, "Löschen" off.
+    // An end before the start is refused; then 13 to 16 December is confirmed.
+    bool checked = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = qobject_cast<frmZeitraumBenutzerdefiniert*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), "Anderer Zeitraum");
+        EXPECT_EQ(dialog->startPicker().DateTimeSelected().date(), QDate(2026, 12, 13));
+        EXPECT_EQ(dialog->endPicker().DateTimeSelected().date(), QDate(2026, 12, 16));
+        EXPECT_FALSE(dialog->Command3()->isEnabled());
+        dialog->endPicker().setDateTimeSelected(OleDate::fromDate(QDate(2026, 12, 12)));
+        dialog->Command1()->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->endPicker().setDateTimeSelected(OleDate::fromDate(QDate(2026, 12, 16)));
+        checked = true;
+        dialog->Command1()->click();
+    });
+    form.WechsleVerbindungszeitraum("Anderer Zeitraum");
+    ASSERT_TRUE(checked);
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_EQ(rig.boxes.shown[0].text, "Das Enddatum kann nicht vor dem Beginndatum liegen!");
+    EXPECT_EQ(form.Verbindungsanzahl(), 2);
+    EXPECT_EQ(rig.host.header, "Meine Verbindungen vom 13. Dez. bis 16. Dez.");
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "MyConnCustomStartDate"),
+              QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 13))));
+    EXPECT_EQ(rig.f.store->get("Anna_CurrentSettings", "MyConnTimeframe"), "Meine Verbindungen vom 13. Dez. bis 16. Dez.");
+    EXPECT_EQ(rig.host.periods.actions().size(), 19);
+
+    // Cancel changes nothing; "Löschen" shows the last seven days and removes the entry.
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = qobject_cast<frmZeitraumBenutzerdefiniert*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->Command2()->click();
+    });
+    form.WechsleVerbindungszeitraum("Anderer Zeitraum");
+    EXPECT_EQ(rig.host.header, "Meine Verbindungen vom 13. Dez. bis 16. Dez.");
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = qobject_cast<frmZeitraumBenutzerdefiniert*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->startPicker().DateTimeSelected().date(), QDate(2026, 12, 13));
+        EXPECT_TRUE(dialog->Command3()->isEnabled());
+        dialog->Command3()->click();
+    });
+    form.WechsleVerbindungszeitraum("Anderer Zeitraum");
+    EXPECT_EQ(rig.host.header, "Meine Verbindungen der letzten 7 Tage");
+    EXPECT_EQ(form.Verbindungsanzahl(), 2);
+    EXPECT_EQ(rig.host.periods.actions().size(), 18);
+    EXPECT_FALSE(rig.f.store->contains("Anna_CurrentSettings", "MyConnCustomStartDate"));
+    EXPECT_FALSE(form.customPeriod().defined());
 }
