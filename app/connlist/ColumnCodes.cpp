@@ -2,9 +2,9 @@
 
 namespace vantrel::app::connlist {
 
-const std::vector<ColumnSpec>& columnSpecs()
+const std::vector<ColumnDef>& columnDefs()
 {
-    static const std::vector<ColumnSpec> specs = {
+    static const std::vector<ColumnDef> specs = {
         {"DAT", "Datum", "Datum", "Datum", 125, false, false},
         {"BEG", "Beginn", "Beginn der Verbindung", "Beginn", 73, false, false},
         {"END", "Ende", "Ende der Verbindung", "Ende", 73, false, false},
@@ -30,27 +30,27 @@ const std::vector<ColumnSpec>& columnSpecs()
     return specs;
 }
 
-const ColumnSpec* columnSpec(const QString& code)
+const ColumnDef* columnDef(const QString& code)
 {
-    for (const ColumnSpec& s : columnSpecs())
+    for (const ColumnDef& s : columnDefs())
         if (code == QLatin1String(s.code))
             return &s;
     return nullptr;
 }
 
-QString columnHeader(const ColumnSpec& spec, int bLand)
+QString columnHeader(const ColumnDef& column, int bLand)
 {
-    const QString code = QLatin1String(spec.code);
+    const QString code = QLatin1String(column.code);
     if (code == QLatin1String("EUR") && bLand == 2)
         return QStringLiteral("Gebühren");
     if (code == QLatin1String("CTR") && bLand == 1)
         return QStringLiteral("Gebühren in öS");
-    return QString::fromUtf8(spec.header);
+    return QString::fromUtf8(column.header);
 }
 
-QString columnWidthKey(const ColumnSpec& spec)
+QString columnWidthKey(const ColumnDef& column)
 {
-    return QStringLiteral("ConnectionListColumnWidth_") + QString::fromUtf8(spec.widthKey);
+    return QStringLiteral("ConnectionListColumnWidth_") + QString::fromUtf8(column.widthKey);
 }
 
 QStringList parseColumnCodeList(const QString& list, int bLand)
@@ -59,8 +59,8 @@ QStringList parseColumnCodeList(const QString& list, int bLand)
     const int groups = int(list.size()) / 4;
     for (int i = 0; i < groups; ++i) {
         const QString code = list.mid(4 * i + 1, 3);
-        const ColumnSpec* spec = columnSpec(code);
-        if (!spec || (spec->notInSwitzerland && bLand == 2) || codes.contains(code))
+        const ColumnDef* column = columnDef(code);
+        if (!column || (column->notInSwitzerland && bLand == 2) || codes.contains(code))
             continue;
         codes << code;
     }

@@ -8,7 +8,7 @@ namespace vantrel::app::connlist {
 
 // One column of the connection list: its three-letter code (also the key of its
 // header), texts, the end of its width key and its default width in pixels.
-struct ColumnSpec {
+struct ColumnDef {
     const char* code;
     const char* header;        // header text in Germany and Austria (EUR and CTR differ by country)
     const char* chooserText;
@@ -19,12 +19,12 @@ struct ColumnSpec {
 };
 
 // The 21 codes in the order of the column chooser's master list.
-const std::vector<ColumnSpec>& columnSpecs();
-const ColumnSpec* columnSpec(const QString& code);
+const std::vector<ColumnDef>& columnDefs();
+const ColumnDef* columnDef(const QString& code);
 
 // Header text of a column for a country (bLand 0, 1, 2).
-QString columnHeader(const ColumnSpec& spec, int bLand);
-QString columnWidthKey(const ColumnSpec& spec);
+QString columnHeader(const ColumnDef& column, int bLand);
+QString columnWidthKey(const ColumnDef& column);
 
 inline constexpr const char* kDefaultColumnList = "-DAT-BEG-END-DUR-UNT-EUR-ISP-DST-DTC-CAT";
 

@@ -90,9 +90,9 @@ void ConnectionListModel::setColumns(const QStringList& codes, int bLand)
     m_headers.clear();
     m_right.clear();
     for (const QString& code : codes) {
-        const ColumnSpec* spec = columnSpec(code);
-        m_headers << (spec ? columnHeader(*spec, bLand) : code);
-        m_right << (spec && spec->rightAligned);
+        const ColumnDef* column = columnDef(code);
+        m_headers << (column ? columnHeader(*column, bLand) : code);
+        m_right << (column && column->rightAligned);
     }
     m_selectedColumn = -1;
     m_textSortColumn = -1;

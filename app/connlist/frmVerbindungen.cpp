@@ -212,9 +212,9 @@ void frmVerbindungen::BuildColumns(const QString& codes)
         header->moveSection(header->visualIndex(v), v);
     m_model->setColumns(list, m_s.values.bLand);
     for (int i = 0; i < list.size(); ++i) {
-        const ColumnSpec* spec = columnSpec(list[i]);
-        const auto stored = wholeNumber(m_s.settings.get(m_s.values.sSectionCurrentSettings, columnWidthKey(*spec)));
-        header->resizeSection(i, stored && *stored >= 0 ? *stored : spec->defaultWidth);
+        const ColumnDef* column = columnDef(list[i]);
+        const auto stored = wholeNumber(m_s.settings.get(m_s.values.sSectionCurrentSettings, columnWidthKey(*column)));
+        header->resizeSection(i, stored && *stored >= 0 ? *stored : column->defaultWidth);
     }
     const QString options = m_s.values.sSectionOptions;
     m_datenInMB = wholeNumber(m_s.settings.get(options, QStringLiteral("MyConnShowDataInBytes"), QStringLiteral("1"))) == 0;
@@ -235,8 +235,8 @@ void frmVerbindungen::SaveColumnsOrder()
 void frmVerbindungen::SaveColumnsWidths()
 {
     for (int i = 0; i < m_model->columns().size(); ++i)
-        if (const ColumnSpec* spec = columnSpec(m_model->columns()[i]))
-            m_s.settings.save(m_s.values.sSectionCurrentSettings, columnWidthKey(*spec),
+        if (const ColumnDef* column = columnDef(m_model->columns()[i]))
+            m_s.settings.save(m_s.values.sSectionCurrentSettings, columnWidthKey(*column),
                               QString::number(m_liste->horizontalHeader()->sectionSize(i)));
 }
 

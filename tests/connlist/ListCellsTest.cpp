@@ -202,9 +202,9 @@ TEST(ConnectionListCells, ColumnCodeLists)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseColumnCodeList(QString::fromLatin1(c.list), c.bLand), c.codes) << c.list;
-    EXPECT_EQ(columnHeader(*columnSpec("EUR"), 2), "Gebühren");
-    EXPECT_EQ(columnHeader(*columnSpec("CTR"), 1), "Gebühren in öS");
-    EXPECT_EQ(columnWidthKey(*columnSpec("CTR")), "ConnectionListColumnWidth_GebührenAlteWährung");
+    EXPECT_EQ(columnHeader(*columnDef("EUR"), 2), "Gebühren");
+    EXPECT_EQ(columnHeader(*columnDef("CTR"), 1), "Gebühren in öS");
+    EXPECT_EQ(columnWidthKey(*columnDef("CTR")), "ConnectionListColumnWidth_GebührenAlteWährung");
 }
 
 TEST(ConnectionListReading, AbortStopsAtTheNextPauseAndKeepsTheRowsRead)
