@@ -1,6 +1,5 @@
 #include "RatesmithProgram.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,6 +10,7 @@
 #include "frmProviderEigensch.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "ui/TahomaFont.h"
 
 namespace vantrel::ratesmith {
 
@@ -30,7 +30,7 @@ EditorState RatesmithProgram::startState(const QString& hWndCaller) const
     s.bLand = values.bLand;
     s.sWaehrung = values.sWaehrung;
     s.hWndCaller = hWndCaller;
-    s.fTahoma = QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
+    s.fTahoma = ui::tahomaAvailable();
     s.providerDatabase = m_d.providerDatabase;
     s.dontEncryptExportFiles = leadingNumber(m_d.settings.get(QStringLiteral("Global"),
                                                               QStringLiteral("DontEncryptExportFiles"),

@@ -20,6 +20,7 @@
 #include "EntryNumbers.h"
 #include "FreeTimeRules.h"
 #include "format/LocaleTable.h"
+#include "ui/TahomaFont.h"
 
 namespace vantrel::ratesmith {
 
@@ -168,8 +169,7 @@ void frmNeueProviderTarifzeit::prepare()
     lblTarifzeit->setText(dayType == DayType::Werktage ? QStringLiteral("Zeitraum an Werktagen")
                                                        : QStringLiteral("Zeitraum an Wochenenden"));
     if (m_state.fTahoma)
-        for (QWidget* w : findChildren<QWidget*>())
-            w->setFont(QFont(QStringLiteral("Tahoma"), w->font().pointSize()));
+        ui::useTahomaWhereAvailable(this);
 }
 
 void frmNeueProviderTarifzeit::fill(const TariffPeriod& p)

@@ -34,6 +34,7 @@
 #include "frmNeueProviderTarifzeit.h"
 #include "ui/CDateTimePicker32.h"
 #include "ui/PercentPie.h"
+#include "ui/TahomaFont.h"
 
 namespace vantrel::ratesmith {
 
@@ -700,8 +701,7 @@ void frmProviderEigensch::setTexts()
 bool frmProviderEigensch::load()
 {
     if (m_state.fTahoma)
-        for (QWidget* w : findChildren<QWidget*>())
-            w->setFont(QFont(QStringLiteral("Tahoma"), w->font().pointSize(), w->font().weight()));
+        ui::useTahomaWhereAvailable(this);
     m_name = ExistingProvider;
     chkMitTelefongebuehren->setChecked(true);
     setTexts();
