@@ -14,6 +14,7 @@
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/ShiftedClock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 
@@ -151,9 +152,12 @@ int runCounter(int argc, char** argv)
     sys::MessageBoxService& messageBox =
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
     const auto rasBackend = ras::createRasBackend();
+    // Tests and demos move the counter's time through an offset file.
+    const auto shiftedClock = sys::ShiftedClock::fromEnvironment(sys::SystemClock::instance());
+    sys::Clock& clock = shiftedClock ? static_cast<sys::Clock&>(*shiftedClock) : sys::SystemClock::instance();
     CounterProgram program(commandLine,
-                           {settings::SettingsStore::instance(), messageBox, messageBoxLog.get(), *rasBackend,
-                            sys::SystemClock::instance(), sys::QtProcessLauncher::instance()});
+                           {settings::SettingsStore::instance(), messageBox, messageBoxLog.get(), *rasBackend, clock,
+                            sys::QtProcessLauncher::instance()});
     QObject::connect(&program, &CounterProgram::finished, &app, [](int code) { QApplication::exit(code); });
 
     // The desktop session ends: the user's day is closed as by "Vantrel beenden".

@@ -257,6 +257,9 @@ void RecordingSession::unloadWindow()
 
 void RecordingSession::finish()
 {
+    // However the recording ends, the comment typed in the meter window goes with it.
+    if (m_window && m_window->txtKommentar)
+        m_end->flags().comment = m_window->txtKommentar->toPlainText();
     m_popups->closeAll();
     closeConnectionTools();
     m_outcome = m_end->unload();

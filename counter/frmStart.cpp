@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QApplication>
+#include <QCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -138,14 +140,36 @@ void frmStart::showIdleTrayIcon()
         return;
     if (!m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveNetIcon), this);
-        m_trayIcon->setContextMenu(m_mnuTray);
-        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                restoreApp();
-        });
+        // The menu is shown by trayActivated, so that it stays shut while a target dialog is open.
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, &frmStart::trayActivated);
     }
     m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
     m_trayIcon->show();
+}
+
+void frmStart::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    const bool targetDialogOpen = m_state.RASZonenAngabeNow || QApplication::activeModalWidget() != nullptr;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        if (!targetDialogOpen)
+            restoreApp();
+        break;
+    case QSystemTrayIcon::Context:
+        if (!targetDialogOpen)
+            m_mnuTray->popup(QCursor::pos());
+        break;
+    case QSystemTrayIcon::MiddleClick:
+        // The fastest way online: the system's default connection. Any stored value
+        // other than the default 991 switches it off; errors are passed over.
+        if (m_settings.get(m_state.sSectionOptions, QStringLiteral("NoMiddleMouseButtonFunctions"), QStringLiteral("991"))
+                .trimmed()
+            == QLatin1String("991"))
+            m_ras.dialDefault();
+        break;
+    default:
+        break;
+    }
 }
 
 std::optional<session::SessionInfo> frmStart::currentSession() const
@@ -264,9 +288,14 @@ QString frmStart::waitForCapiText(int timeoutMs)
 
 void frmStart::restoreApp()
 {
-    // A second start: raise the log-on or user dialog, or start the management program.
-    if (!m_parts.raiseOpenUserDialog())
-        startManagementProgram();
+    // "Mein Vantrel" and a second start: raise the log-on or user dialog, else a running
+    // management program's window (its box raises it on any text), else start it.
+    if (m_parts.raiseOpenUserDialog())
+        return;
+    if (!m_state.hWndVNApp.isEmpty() && ipc::MessageLinker::exists(m_state.hWndVNApp)
+        && ipc::MessageLinker::sendText(m_state.hWndVNApp, QString::fromLatin1(ipc::kRestoreAppMessage), 10000) == 1)
+        return;
+    startManagementProgram();
 }
 
 void frmStart::sendToApp(const QString& command, const QString& parameter) { SendVNMessageApp(command, parameter); }

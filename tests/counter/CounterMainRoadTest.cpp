@@ -4,6 +4,8 @@
 // hears the connection's commands.
 #include "QtPrinters.h"
 
+#include "CounterProcess.h"
+
 #include "TestEnv.h"
 
 #include "db/Database.h"
@@ -35,117 +37,7 @@ using vantrel::ipc::MessageLinker;
 
 namespace {
 
-class CounterMainRoadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        home = test::homeDir();
-        script = home + "/ras-mainroad.txt";
-        writeScript(QString());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("VANTREL_MESSAGEBOX_LOG", home + "/mainroad-boxes.log");
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
-        env.insert("VANTREL_RAS_SCRIPT", script);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    }
-
-    void TearDown() override
-    {
-        if (counter.state() != QProcess::NotRunning) {
-            counter.kill();
-            counter.waitForFinished(5000);
-        }
-        // A management program started by this test's counter must not outlive the
-        // test (it would hold ctest's output pipe open).
-        if (!counterHandle.isEmpty())
-            QProcess::execute(QStringLiteral("pkill"),
-                              {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
-    }
-
-    // Saved by rename, as an editor does: the backend always sees the change.
-    void writeScript(const QString& active)
-    {
-        QSaveFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("[entry]\nname = Büro\nip = 10.1.2.3\n" + active).toUtf8());
-        ASSERT_TRUE(f.commit());
-    }
-
-
-    // VNProvider.dat with the tariff, a first start (it writes the default settings),
-    // then the target's settings, the summary off and no notice window.
-    void prepareTargetAndTariff()
-    {
-        // The tariff: 1.5 cents a minute, billed by the minute, all day, every day.
-        const QString providerPath = userdb::ProviderDatabase::defaultPath();
-        QDir().mkpath(QFileInfo(providerPath).absolutePath());
-        QFile::remove(providerPath);   // one HOME for the whole test program
-        ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
-        {
-            db::Database p = db::Database::open(providerPath);
-            db::Recordset rs = p.openTable("Provider");
-            rs.addNew();
-            rs.setField("Providername", QString("Testtarif"));
-            rs.setField("Flatrate", db::Value(false));
-            rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
-            rs.update();
-            rs.close();
-            for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
-                p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)")
-                              .arg(table),
-                          {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
-                           db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
-        }
-
-        // A first start writes the default settings; ours go in after it.
-        startCounter();
-        ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
-        ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
-        // The target with its tariff, the summary off (confirms at once), no notice window.
-        {
-            settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-            settings.save("Phonebook", "RASConnection_Büro", "");
-            settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
-            settings.save("Options", "ShowZusammenfassung", "0");
-            settings.save("Options", "RASConfirmConn", "0");
-            settings.sync();
-        }
-    }
-
-    // The Administrator's key, from the user database.
-    QByteArray administratorKey()
-    {
-        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-        const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
-        auto users = userdb::UserDatabase::open(dataFolder() + "VNBenutzer.dat", installationKey);
-        userdb::UserKeys keys(users, installationKey, 1000);
-        const auto admin = keys.verify(QString(), QString());
-        return admin.user ? admin.user->databaseKey : QByteArray();
-    }
-    static QString dataFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/"; }
-
-    void startCounter(const QStringList& arguments = {"/UEW"})
-    {
-        counter.setProcessEnvironment(env);
-        counter.setProcessChannelMode(QProcess::ForwardedChannels);
-        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), arguments);
-        ASSERT_TRUE(counter.waitForStarted(5000));
-        counterHandle = counterBox();
-        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/";
-        ASSERT_TRUE(serveUntil([&] {
-            return QFile::exists(data + "Vantrel530.mdb")
-                && QFileInfo::exists(MessageLinker::runtimeDir() + "/" + counterBox())
-                && MessageLinker::send(counterBox(), "CAPICHECKSTATUS_MELDEN", QString(), 5000) == 1;
-        }));
-    }
-
-    QString counterBox() const { return QString::number(counter.processId() * 100 + 1); }
-
-    QString home, script, counterHandle;
-    QProcessEnvironment env;
-    QProcess counter;
-};
+class CounterMainRoadTest : public ::testing::Test, public counter::test::CounterProcess {};
 
 TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
 {
@@ -163,7 +55,7 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
 
     // The line comes up; the counter finds it within a poll and starts recording.
     const QDateTime up = QDateTime::currentDateTime();
-    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+    lineUp();
     ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_HERGESTELLT|+|Büro"); }, 10000))
         << received.join(',').toStdString();
     received.clear();
@@ -172,7 +64,7 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
 
     // A few seconds online (a real second process ticks on real time), then the line goes down.
     serveUntil([] { return false; }, 3000);
-    writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n");
+    lineDown();
     ASSERT_TRUE(serveUntil([&] { return received.contains("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"); }, 10000))
         << received.join(',').toStdString();
     ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_GETRENNT"); }, 5000))
@@ -269,7 +161,7 @@ TEST_F(CounterMainRoadTest, KilledMidConnectionTheNextStartRestoresTheRow)
     const QString restoreFile = qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp";
 
     const QDateTime up = QDateTime::currentDateTime();
-    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+    lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile); }, 10000));
     serveUntil([] { return false; }, 2500);
     counter.kill();   // SIGKILL: nothing is tidied up
