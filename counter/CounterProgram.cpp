@@ -24,6 +24,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/Desktop.h"
+#include "sys/ShiftedClock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/XdgFolders.h"
@@ -217,9 +218,12 @@ int runCounter(int argc, char** argv)
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
     app.setMessageBoxService(&messageBox);
     const auto rasBackend = ras::createRasBackend();
+    // Tests and demos move the counter's time through an offset file.
+    const auto shiftedClock = sys::ShiftedClock::fromEnvironment(sys::SystemClock::instance());
+    sys::Clock& clock = shiftedClock ? static_cast<sys::Clock&>(*shiftedClock) : sys::SystemClock::instance();
     CounterProgram program(commandLine,
-                           {settings::SettingsStore::instance(), messageBox, messageBoxLog.get(), *rasBackend,
-                            sys::SystemClock::instance(), sys::QtProcessLauncher::instance()});
+                           {settings::SettingsStore::instance(), messageBox, messageBoxLog.get(), *rasBackend, clock,
+                            sys::QtProcessLauncher::instance()});
     QObject::connect(&program, &CounterProgram::finished, &app, [](int code) { QApplication::exit(code); });
 
     // The desktop session ends: a running recording is stored, then the user's day is

@@ -37,12 +37,16 @@
 #include "warnings/AllowanceNoticeText.h"
 #include "warnings/RefilledAllowanceReader.h"
 #include "warnings/frmKontingentWarnung.h"
+#include "warnings/BudgetPie.h"
+#include "window/frmHinweis.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QThread>
 
@@ -172,6 +176,15 @@ void CounterRuntime::newManualTarget()
 {
     if (m_session)
         return;
+    // The tray list holds 30 manual targets.
+    const QString list = m_settings.get(m_state.sSectionPhonebook, QStringLiteral("ManualConnections"));
+    if (list.split(QStringLiteral("*#+"), Qt::SkipEmptyParts).size() >= 30) {
+        m_messages.warning(QString::fromUtf8(
+            "Ihre Verbindungsziele können nicht mehr als 30 manuell gestartete Verbindungen umfassen!\r\r"
+            "Entfernen Sie Verbindungsziele, die Sie nicht mehr benötigen, oder wählen Sie\r"
+            "(Unbekannt) im Menü, um eine Verbindung ohne Namen aufzuzeichnen."));
+        return;
+    }
     m_dialogs->askManualTarget([this](const targets::ManualTargetChoice& choice) {
         m_state.sVerbindungsziel = choice.target();
         // "(Keiner)" is no tariff, for an unsaved target as for a saved one (it was
@@ -239,6 +252,9 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
             m_form->trayIcon()->hide();
         m_form->hide();
     }
+    // 4.
+    if (settings::switchOn(m_settings.get(m_state.sSectionOptions, QStringLiteral("StartConnSound"))))
+        soundPlayer().play(m_state.sAppPath + QStringLiteral("Verbunden.wav"));
 
     // 5. The meter, with the recovery record and the end of the recording.
     meter::MeterContext mc;
@@ -249,6 +265,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     mc.databases = meterDatabases();
     m_startWindowValues.tagtarif = m_state.tagtarif;
     m_startWindowValues.IsFeiertag = m_state.IsFeiertag;
+    m_startWindowValues.dNaechsteProviderBewertung = m_state.dNaechsteProviderBewertung;
     mc.startWindow = &m_startWindowValues;
     // The billing-date routine runs with the recording's state.
     m_recordingProviderList = std::make_unique<billing::ProviderListUpdate>(billingContext(), providerListHooks());
@@ -294,7 +311,7 @@ record::RecordContext CounterRuntime::recordContext()
     rc.settings = &m_settings;
     rc.messages = &m_messages;
     rc.ras = &m_ras;
-    rc.sound = &sys::QtSoundPlayer::instance();
+    rc.sound = &soundPlayer();
     rc.host = this;
     rc.counter = counterValues();
     rc.sAppPath = m_state.sAppPath;
@@ -462,12 +479,29 @@ void CounterRuntime::setTrayToolTip(const QString& text)
         m_form->trayIcon()->setToolTip(text);
 }
 
-// Until the notice window exists: a message box with the same lines (CR as the
-// counter's other boxes).
+// The hint window with the budget picture; with nobody at the counter its lines go
+// to the message log (CR as the counter's other boxes).
 void CounterRuntime::showBudgetLockNotice(const QString& text)
 {
-    QString lines = text;
-    m_messages.warning(lines.replace(QLatin1Char('\n'), QLatin1Char('\r')));
+    if (m_unattended) {
+        QString lines = text;
+        m_messages.warning(lines.replace(QLatin1Char('\n'), QLatin1Char('\r')));
+        return;
+    }
+    auto* notice = new window::frmHinweis(window::NoticeWindow::Hint, m_settings,
+                                          m_state.session.VNUserKey + QStringLiteral("DontShow"));
+    notice->setText(text);
+    notice->NichtMehr->hide();   // this notice has no "nicht mehr anzeigen"
+    QPixmap pie(104, 49);
+    pie.fill(Qt::transparent);
+    {
+        QPainter painter(&pie);
+        warnings::drawBudgetPie(painter, 100);   // the month budget used up
+    }
+    notice->setPicture(pie);
+    notice->place(0, 0);
+    notice->show();
+    notice->raise();
 }
 
 QString CounterRuntime::idleToolTip() { return m_form ? m_form->ÜberwachungsartenTrayToolTipCaption() : QString(); }
@@ -510,6 +544,11 @@ std::optional<QDateTime> CounterRuntime::lastConnectionEnd(const QString& target
 }
 
 QDateTime CounterRuntime::now() { return m_clock.now(); }
+
+sys::SoundPlayer& CounterRuntime::soundPlayer() const
+{
+    return m_platform.sound ? *m_platform.sound : sys::QtSoundPlayer::instance();
+}
 
 QString CounterRuntime::managementBox() { return m_state.hWndMessageLinkerApp; }
 

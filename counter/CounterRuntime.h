@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace vantrel::sys { class Clock; class MessageBoxService; }
+namespace vantrel::sys { class Clock; class MessageBoxService; class SoundPlayer; }
 
 namespace vantrel::counter {
 
@@ -169,6 +169,7 @@ private:
     legacy::LegacyStartContext legacyContext();
     meter::BudgetValues budgetValues() const;
     meter::MeterDatabases meterDatabases() const;
+    sys::SoundPlayer& soundPlayer() const;
     // frmKontingentWarnung for a refilled tariff (billing-date routine).
     void refillNotice(const QString& tariff, bool isTraffic, bool modal);
     void takeBudgetValues(const meter::BudgetValues& b);

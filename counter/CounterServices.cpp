@@ -255,8 +255,9 @@ void CounterServices::hideStartWindow() { m_form.hide(); }
 void CounterServices::startMonitoring()
 {
     m_dateTimer.stop();   // the start of monitoring switches the date timer off
-    m_parts.startMonitoring();
+    // The idle icon first: the first poll may already start a recording, which hides it.
     m_form.showIdleTrayIcon();
+    m_parts.startMonitoring();
 }
 
 // The start window stays hidden; there is nothing to minimise.

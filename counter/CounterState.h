@@ -74,6 +74,7 @@ struct CounterState {
     int tagtarif = 1;
     QString IsFeiertag;
     QString lastDateText;    // date routine's last run
+    QDate dNaechsteProviderBewertung;   // NextProviderVote: first day of the rating prompt
     bool connectionDatabaseMissing = false;   // found missing and not created at this start
     // No user database existed before this start: it stands in for the installer,
     // so the first connection database is made without asking.

@@ -273,6 +273,9 @@ void RecordingSession::finish()
     if (m_finished)
         return;   // the queued end after endAtShutdown
     m_finished = true;
+    // However the recording ends, the comment typed in the meter window goes with it.
+    if (m_window && m_window->txtKommentar)
+        m_end->flags().comment = m_window->txtKommentar->toPlainText();
     m_popups->closeAll();
     closeConnectionTools();
     m_outcome = m_end->unload();

@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+namespace vantrel::sys { class SoundPlayer; }
+
 namespace vantrel::counter {
 
 // What a recording takes from the desktop; tests put fakes in. Null: the real ones
@@ -32,6 +34,7 @@ namespace vantrel::counter {
 struct RecordingPlatform {
     window::ForeignWindows* foreign = nullptr;
     warnings::SystemShutdown* shutdown = nullptr;
+    sys::SoundPlayer* sound = nullptr;   // null: the Qt sound player
 };
 
 // One recorded connection: the meter with its timers, the crash-recovery record, the

@@ -418,6 +418,7 @@ void StartupSequence::step(int n)
         break;
     case 23: {
         const conndb::UpgradeResult r = m_services.upgradeConnectionDatabase(s);
+        s.dNaechsteProviderBewertung = r.nextProviderVote;
         for (const QString& message : r.messages)
             m_services.messageBox().critical(message);
         if (r.endProgram) {

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QApplication>
+#include <QCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -146,14 +148,36 @@ void frmStart::showIdleTrayIcon()
         return;
     if (!m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(ui::programIcon(), this);
-        m_trayIcon->setContextMenu(m_mnuTray);
-        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                restoreApp();
-        });
+        // The menu is shown by trayActivated, so that it stays shut while a target dialog is open.
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, &frmStart::trayActivated);
     }
     m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
     m_trayIcon->show();
+}
+
+void frmStart::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    const bool targetDialogOpen = m_state.RASZonenAngabeNow || QApplication::activeModalWidget() != nullptr;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        if (!targetDialogOpen)
+            restoreApp();
+        break;
+    case QSystemTrayIcon::Context:
+        if (!targetDialogOpen)
+            m_mnuTray->popup(QCursor::pos());
+        break;
+    case QSystemTrayIcon::MiddleClick:
+        // The fastest way online: the system's default connection. Any stored value
+        // other than the default 991 switches it off; errors are passed over.
+        if (m_settings.get(m_state.sSectionOptions, QStringLiteral("NoMiddleMouseButtonFunctions"), QStringLiteral("991"))
+                .trimmed()
+            == QLatin1String("991"))
+            m_ras.dialDefault();
+        break;
+    default:
+        break;
+    }
 }
 
 std::optional<session::SessionInfo> frmStart::currentSession() const

@@ -11,7 +11,7 @@
 
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
+#include <QSystemTrayIcon>
 
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class MessageBoxService; class ProcessLauncher; }
@@ -65,6 +65,9 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
 
     QMenu* mnuTray() const { return m_mnuTray; }
+    // The idle icon's clicks: left "Mein Vantrel", right the menu, middle the default
+    // connection; nothing but the middle click while a target dialog is open.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
     QAction* trayAction(const QString& name) const;
 
     // CounterCommandTarget

@@ -52,12 +52,16 @@ bool due(const db::Database& database)
     return EuroConverter::versionBelow(database.property(kVNVersion).toString(), kConverted);
 }
 
+// Raises the version to "6.00.02"; a database the ladder has already taken further
+// keeps its version (lowered, it would climb the ladder's steps a second time).
 void stamp(db::Database& database)
 {
-    if (database.hasProperty(kVNVersion))
-        database.setProperty(kVNVersion, kConverted);
-    else
+    if (database.hasProperty(kVNVersion)) {
+        if (EuroConverter::versionBelow(database.property(kVNVersion).toString(), kConverted))
+            database.setProperty(kVNVersion, kConverted);
+    } else {
         database.createProperty(kVNVersion, db::PropertyType::Text, kConverted);
+    }
 }
 
 } // namespace

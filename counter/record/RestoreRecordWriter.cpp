@@ -57,7 +57,11 @@ void RestoreRecordWriter::afterTick(const meter::MeterState& s, const QDateTime&
     // The total is compared as a single, as it was kept.
     const float total = float(s.total.toDouble());
     const int minute = now.time().minute();
-    if (m_fresh || total != m_lastTotal || s.ProvFreiminutenRest != m_lastRest || minute != m_lastMinute) {
+    // A comment typed in the meter window is part of the record as well.
+    const QString comment = m_comment ? m_comment() : QString();
+    if (m_fresh || total != m_lastTotal || s.ProvFreiminutenRest != m_lastRest || minute != m_lastMinute
+        || comment != m_lastComment) {
+        m_lastComment = comment;
         m_fresh = false;
         m_lastMinute = minute;
         bool write = true;

@@ -36,6 +36,7 @@ private:
     RestoreRecordFile m_file;
     const meter::StartWindowValues* m_start;
     std::function<QString()> m_comment;
+    QString m_lastComment;
     const meter::MeterState* m_connection = nullptr;
     QDateTime m_connectionStart;
     bool m_fresh = true;

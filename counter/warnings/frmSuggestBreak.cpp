@@ -1,6 +1,7 @@
 #include "frmSuggestBreak.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -67,6 +68,7 @@ void frmSuggestBreak::stopTimer()
 
 void frmSuggestBreak::trennen()
 {
+    m_answered = true;
     stopTimer();
     if (hangUp)
         hangUp();   // the end of the recording closes the window
@@ -76,12 +78,25 @@ void frmSuggestBreak::trennen()
 
 void frmSuggestBreak::fortsetzen()
 {
+    leaveWithoutHangUp();
+    close();
+}
+
+void frmSuggestBreak::leaveWithoutHangUp()
+{
+    m_answered = true;
     stopTimer();
     if (restoreForeground)
         restoreForeground();
     if (closeWarningPopup)
         closeWarningPopup();
-    close();
+}
+
+void frmSuggestBreak::closeEvent(QCloseEvent* e)
+{
+    if (!m_answered)
+        leaveWithoutHangUp();
+    QWidget::closeEvent(e);
 }
 
 } // namespace vantrel::warnings

@@ -32,9 +32,15 @@ public:
     QPushButton* Command1 = nullptr;   // Fortsetzen
     QPushButton* Command2 = nullptr;   // Trennen
 
+protected:
+    // The close box: as "Fortsetzen".
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void stopTimer();
+    void leaveWithoutHangUp();
     sys::Clock& m_clock;
+    bool m_answered = false;   // "Trennen" or "Fortsetzen" ran
     int m_limit;
     int m_minutes = 0;
     sys::Clock::TimerId m_timer = 0;

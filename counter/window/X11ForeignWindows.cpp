@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <vector>
 
 namespace vantrel::window {
@@ -18,6 +19,22 @@ struct X11ForeignWindows::Impl {
     xcb_atom_t activeWindow = 0, wmName = 0, utf8 = 0, wmState = 0, fullScreen = 0, windowType = 0,
                typeNormal = 0, transientFor = XCB_ATOM_WM_TRANSIENT_FOR;
     bool ok = false;
+
+    // A client message about `w` to the root window, as pagers send them.
+    void sendToRoot(xcb_window_t w, xcb_atom_t type, std::array<uint32_t, 4> data)
+    {
+        xcb_client_message_event_t ev;
+        memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = type;
+        for (int i = 0; i < 4; ++i)
+            ev.data.data32[i] = data[i];
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+        xcb_flush(c);
+    }
 
     xcb_atom_t atom(const char* name)
     {
@@ -159,19 +176,9 @@ bool X11ForeignWindows::activate(Handle w)
 {
     if (!exists(w))
         return false;
-    xcb_client_message_event_t ev;
-    memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = xcb_window_t(w);
-    ev.type = d->activeWindow;
     // Source 2 (pager): the user had this window before the pop-up took the foreground,
     // so focus-stealing prevention should not hold it back.
-    ev.data.data32[0] = 2;
-    ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(d->c, 0, d->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(d->c);
+    d->sendToRoot(xcb_window_t(w), d->activeWindow, {2, XCB_CURRENT_TIME, 0, 0});
     return true;
 }
 
@@ -193,18 +200,8 @@ bool X11ForeignWindows::flash(Handle w, bool on)
 {
     if (!d->attention || !exists(w))
         return false;
-    xcb_client_message_event_t ev;
-    memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = xcb_window_t(w);
-    ev.type = d->wmState;
-    ev.data.data32[0] = on ? 1 : 0;   // _NET_WM_STATE_ADD / _REMOVE
-    ev.data.data32[1] = d->attention;
-    ev.data.data32[3] = 2;            // source: pager
-    xcb_send_event(d->c, 0, d->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(d->c);
+    // _NET_WM_STATE_ADD (1) or _REMOVE (0); source 2: pager.
+    d->sendToRoot(xcb_window_t(w), d->wmState, {on ? 1u : 0u, d->attention, 0, 2});
     return true;
 }
 

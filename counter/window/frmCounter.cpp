@@ -694,6 +694,7 @@ void frmCounter::showTip(const QString& tag, const QString& text)
     auto* w = new frmHinweis(NoticeWindow::Tip, *m_ctx.settings, m_ctx.counter.sectionDontShow(), this);
     w->setTag(tag);
     w->setText(text);
+    w->place(m_ctx.screenWidth, m_ctx.screenHeight);
     w->show();
 }
 
@@ -705,6 +706,7 @@ void frmCounter::showHint(const QString& tag, const QString& text, bool checkBox
     w->setTag(tag);
     w->setText(text);
     w->NichtMehr->setVisible(checkBoxVisible);
+    w->place(m_ctx.screenWidth, m_ctx.screenHeight);
     w->show();
 }
 
@@ -932,7 +934,7 @@ void frmCounter::setMute(bool on)
                               "Powerpoint-Präsentation durch keinerlei Warnfenstereinblendungen von Vantrel gestört "
                               "werden möchten."));
     } else {
-        updateTrayIcon(m_s.hangUpBeforeStepEnd ? 2 : 0);
+        updateTrayIcon(0);   // the normal icon, also while the hang-up before the step end is armed
     }
 }
 

@@ -1,6 +1,8 @@
 #include "window/frmHinweis.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "settings/SettingsStore.h"
@@ -49,10 +51,27 @@ frmHinweis::frmHinweis(NoticeWindow kind, settings::SettingsStore& settings, con
 
 void frmHinweis::place(int sw, int sh)
 {
+    if (sw <= 0 || sh <= 0) {   // the primary screen
+        const QRect r = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, 1024, 768);
+        sw = r.width() * kTwipsPerPixel;
+        sh = r.height() * kTwipsPerPixel;
+    }
     const bool hint = m_kind == NoticeWindow::Hint;
     const int left = (sw - (hint ? 5232 : 6195)) / 2;
     const int top = int((sh - (hint ? 4044 : 5644)) / 1.85);
     move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+}
+
+void frmHinweis::setPicture(const QPixmap& picture)
+{
+    if (!Image1) {
+        Image1 = new QLabel(this);
+        Image1->setObjectName(QStringLiteral("Image1"));
+        if (auto* lay = qobject_cast<QVBoxLayout*>(layout()))
+            lay->insertWidget(0, Image1, 0, Qt::AlignHCenter);
+    }
+    Image1->setPixmap(picture);
 }
 
 void frmHinweis::done(int r)

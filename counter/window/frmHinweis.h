@@ -21,11 +21,15 @@ public:
     void setTag(const QString& tag) { m_tag = tag; }
     QString tag() const { return m_tag; }
     void setText(const QString& text) { Label1->setText(text); }
-    // Places the window as the counter does: centred a little above the middle (twips of the screen).
+    // Places the window as the counter does: centred a little above the middle (twips of
+    // the screen; 0 = the primary screen).
     void place(int screenWidthTwips, int screenHeightTwips);
+    // A picture above the text (the budget lock notice's budget picture).
+    void setPicture(const QPixmap& picture);
 
     QLabel* lblTitle = nullptr;     // tip window only
     QLabel* Label1 = nullptr;
+    QLabel* Image1 = nullptr;       // only with setPicture
     QCheckBox* NichtMehr = nullptr;
     QPushButton* cmdOK_XP = nullptr;
 

@@ -5,6 +5,8 @@
 #include "CounterProcessRig.h"
 #include "QtPrinters.h"
 
+
+
 #include "TestEnv.h"
 
 #include "db/Database.h"
@@ -57,7 +59,7 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
 
     // The line comes up; the counter finds it within a poll and starts recording.
     const QDateTime up = QDateTime::currentDateTime();
-    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+    lineUp();
     ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_HERGESTELLT|+|Büro"); }, 10000))
         << received.join(',').toStdString();
     received.clear();
@@ -66,7 +68,7 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
 
     // A few seconds online (a real second process ticks on real time), then the line goes down.
     serveUntil([] { return false; }, 3000);
-    writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n");
+    lineDown();
     ASSERT_TRUE(serveUntil([&] { return received.contains("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"); }, 10000))
         << received.join(',').toStdString();
     ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_GETRENNT"); }, 5000))
@@ -163,7 +165,7 @@ TEST_F(CounterMainRoadTest, KilledMidConnectionTheNextStartRestoresTheRow)
     const QString restoreFile = qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp";
 
     const QDateTime up = QDateTime::currentDateTime();
-    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+    lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile); }, 10000));
     serveUntil([] { return false; }, 2500);
     counter.kill();   // SIGKILL: nothing is tidied up

@@ -197,6 +197,48 @@ TEST_F(CounterFrmStartTest, SecondStartOnlyRaisesARunningManagementWindow)
     EXPECT_TRUE(launcher.starts.isEmpty());   // the counter was not reached
 }
 
+// The idle icon's clicks: the middle button dials the system's default connection
+// unless switched off; while a target dialog is open a left click starts nothing.
+TEST_F(CounterFrmStartTest, TrayIconClicks)
+{
+    state.sSectionOptions = "Options";
+    form.trayActivated(QSystemTrayIcon::MiddleClick);
+    EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::DialDefault).size(), 1);
+    settings.save("Options", "NoMiddleMouseButtonFunctions", "0");
+    form.trayActivated(QSystemTrayIcon::MiddleClick);
+    EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::DialDefault).size(), 1);
+
+    state.RASZonenAngabeNow = true;
+    form.trayActivated(QSystemTrayIcon::Trigger);
+    form.trayActivated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(launcher.starts.isEmpty());
+    EXPECT_FALSE(form.mnuTray()->isVisible());
+    state.RASZonenAngabeNow = false;
+    form.trayActivated(QSystemTrayIcon::Trigger);
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, "VNApp");
+}
+
+// "Mein Vantrel" in the tray menu: the running management program's window comes to
+// the front; only without one is the program started.
+TEST_F(CounterFrmStartTest, MeinVantrelRaisesARunningManagementProgram)
+{
+    ipc::MessageLinker mainWindow;
+    ASSERT_TRUE(mainWindow.listen());
+    QStringList texts;
+    QObject::connect(&mainWindow, &ipc::MessageLinker::textReceived, [&](const QString& t) { texts << t; });
+    state.hWndVNApp = mainWindow.handle();   // VNAPP_MAINWINDOW_HANDLE_SENT
+    form.trayAction("mnuTrayWiederherstellen")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts, QStringList{"VN_RestoreApp"});
+    EXPECT_TRUE(launcher.starts.isEmpty());
+
+    state.hWndVNApp = "4711";   // a program that has ended
+    form.trayAction("mnuTrayWiederherstellen")->trigger();
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, "VNApp");
+}
+
 } // namespace
 
 namespace {

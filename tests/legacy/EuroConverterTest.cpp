@@ -246,6 +246,17 @@ TEST(LegacyEuro, NoConversionKeepsAmountsAndStampsBothDatabases)
     EXPECT_FALSE(s.settings.contains("Anna_CurrentSettings", "MoneyBreakDM"));
 }
 
+// The ladder shows the wizard once its steps took the file to "6.00.04": the
+// conversion leaves it there instead of sending it down the ladder again.
+TEST(LegacyEuro, ConversionKeepsTheVersionTheLadderReached)
+{
+    EuroSetup s("6.00.04", "6.00");
+    const EuroConversionResult r = s.converter().convert(0, false);
+    EXPECT_TRUE(r.connectionsConverted);
+    EXPECT_EQ(versionOf(s.connection, kKey), "6.00.04");
+    EXPECT_EQ(versionOf(s.provider, {}), "6.00.02");
+}
+
 TEST(LegacyEuro, MissingProviderDatabaseIsNoError)
 {
     EuroSetup s("6.00", "6.00");

@@ -223,7 +223,8 @@ TEST(LegacyTakeover, FromVersion310ThroughEveryStageAndUpTheLadder)
                   static_cast<qint64>(conndb::Holidays::builtIn(0).size()));
     }
 
-    // The next starts: 6.00 → Euro conversion (DM) → 6.00.02 → 6.00.04 → 6.00.05.
+    // The next starts: 6.00 → 6.00.04 with the Euro conversion (DM), which leaves the
+    // version the ladder reached → 6.00.05.
     s.settings.save("Anna_Budget", "MBudgetDM", " 100");
     EuroTarget target;
     target.connectionDatabase = current;
@@ -243,7 +244,7 @@ TEST(LegacyTakeover, FromVersion310ThroughEveryStageAndUpTheLadder)
         converter.convert(0, false);
         return conndb::EuroConversionOutcome::Completed;
     };
-    const QStringList expected{ "6.00.02", "6.00.04", "6.00.05", "6.00.05" };
+    const QStringList expected{ "6.00.04", "6.00.05", "6.00.05", "6.00.05" };
     for (const QString& version : expected) {
         const conndb::UpgradeResult up = conndb::VersionLadder::UpgradeConnectionDatabase(current, kKey, env);
         EXPECT_EQ(up.versionAfter, version);

@@ -94,6 +94,21 @@ TEST(WarnPopupForm, SuggestionHangsUpOnTheFortyFifthMinute)
     EXPECT_TRUE(popupClosed);
     clock.advance(60 * 60000);
     EXPECT_FALSE(money.isVisible());
+
+    // The close box leaves as "Fortsetzen" does: the foreground back, the warning pop-up
+    // closed, no hang-up later.
+    frmSuggestBreak closed(clock, text::suggestBreak(QStringLiteral(" 90 min"), false, QStringLiteral("€")), 45);
+    int restored = 0, popupsClosed = 0;
+    hangUps = 0;
+    closed.hangUp = [&] { ++hangUps; };
+    closed.restoreForeground = [&] { ++restored; };
+    closed.closeWarningPopup = [&] { ++popupsClosed; };
+    closed.show();
+    closed.close();
+    clock.advance(60 * 60000);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(popupsClosed, 1);
+    EXPECT_EQ(hangUps, 0);
 }
 
 TEST(WarnPopupForm, HourNoticeClosesByTimerOrClick)

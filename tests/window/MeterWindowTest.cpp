@@ -266,6 +266,12 @@ TEST(WindowMeterWindow, MuteAndHangUpBeforeStepEndIcons)
     w->mnuTrayStummschalten_Click();
     EXPECT_EQ(w->iconKind(), 0);
     EXPECT_FALSE(w->action(QStringLiteral("mnuTrayStummschalten"))->isChecked());
+    // Unmuted while the hang-up before the step end is armed: the normal icon.
+    w->mnuTrayRechtzeitigTrennen_Click();
+    w->mnuTrayStummschalten_Click();
+    w->mnuTrayStummschalten_Click();
+    EXPECT_TRUE(rig.state.hangUpBeforeStepEnd);
+    EXPECT_EQ(w->iconKind(), 0);
 }
 
 TEST(WindowMeterWindow, ProgramsAreStartedWithArgumentLists)

@@ -1,0 +1,139 @@
+#include "CounterProcess.h"
+
+#include "TestEnv.h"
+
+#include "db/Database.h"
+#include "db/Recordset.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "types/Currency.h"
+#include "userdb/ProviderDatabase.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <gtest/gtest.h>
+
+namespace vantrel::counter::test {
+
+using ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+CounterProcess::CounterProcess()
+{
+    home = vantrel::test::homeDir();
+    script = home + "/ras-counter.txt";
+    writeScript(QString());
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTREL_MESSAGEBOX_LOG", home + "/mainroad-boxes.log");
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
+    env.insert("VANTREL_RAS_SCRIPT", script);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+}
+
+CounterProcess::~CounterProcess()
+{
+    if (counter.state() != QProcess::NotRunning) {
+        counter.kill();
+        counter.waitForFinished(5000);
+    }
+    // A management program started by this counter must not outlive the test (it
+    // would hold ctest's output pipe open).
+    if (!counterHandle.isEmpty())
+        QProcess::execute(QStringLiteral("pkill"),
+                          {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+}
+
+void CounterProcess::writeScript(const QString& active)
+{
+    QSaveFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("[entry]\nname = Büro\nip = 10.1.2.3\n" + active).toUtf8());
+    ASSERT_TRUE(f.commit());
+}
+
+void CounterProcess::lineUp()
+{
+    writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n");
+}
+
+void CounterProcess::lineDown()
+{
+    writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n");
+}
+
+void CounterProcess::prepareTargetAndTariff()
+{
+    // The tariff: 1.5 cents a minute, billed by the minute, all day, every day.
+    const QString providerPath = userdb::ProviderDatabase::defaultPath();
+    QDir().mkpath(QFileInfo(providerPath).absolutePath());
+    QFile::remove(providerPath);   // one HOME for the whole test program
+    ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
+    {
+        db::Database p = db::Database::open(providerPath);
+        db::Recordset rs = p.openTable("Provider");
+        rs.addNew();
+        rs.setField("Providername", QString("Testtarif"));
+        rs.setField("Flatrate", db::Value(false));
+        rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
+        rs.update();
+        rs.close();
+        for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
+            p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
+                              "VALUES (?, ?, ?, ?, ?, ?)")
+                          .arg(table),
+                      {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
+                       db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
+    }
+
+    // A first start writes the default settings; ours go in after it.
+    startCounter();
+    stopCounter();
+    // The target with its tariff, the summary off (confirms at once), no notice window.
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    settings.save("Phonebook", "RASConnection_Büro", "");
+    settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
+    settings.save("Options", "ShowZusammenfassung", "0");
+    settings.save("Options", "RASConfirmConn", "0");
+    settings.sync();
+}
+
+QByteArray CounterProcess::administratorKey() const
+{
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
+    auto users = userdb::UserDatabase::open(dataFolder() + "VNBenutzer.dat", installationKey);
+    userdb::UserKeys keys(users, installationKey, 1000);
+    const auto admin = keys.verify(QString(), QString());
+    return admin.user ? admin.user->databaseKey : QByteArray();
+}
+
+QString CounterProcess::dataFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/"; }
+
+void CounterProcess::startCounter(const QStringList& arguments)
+{
+    counter.setProcessEnvironment(env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), arguments);
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    counterHandle = counterBox();
+    const QString data = dataFolder();
+    ASSERT_TRUE(serveUntil([&] {
+        return QFile::exists(data + "Vantrel530.mdb")
+            && QFileInfo::exists(MessageLinker::runtimeDir() + "/" + counterBox())
+            && MessageLinker::send(counterBox(), "CAPICHECKSTATUS_MELDEN", QString(), 5000) == 1;
+    }));
+}
+
+void CounterProcess::stopCounter()
+{
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+}
+
+} // namespace vantrel::counter::test
