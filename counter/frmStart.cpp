@@ -303,11 +303,15 @@ void frmStart::restoreApp()
     }
     if (m_parts.raiseOpenUserDialog())
         return;
-    // A running management program is raised: a second one would end at once.
+    // A running management program is raised (its announced window box, else its
+    // well-known box): a second one would end at once.
+    const QString restore = QString::fromLatin1(ipc::kRestoreAppMessage);
+    if (!m_state.hWndVNApp.isEmpty() && ipc::MessageLinker::exists(m_state.hWndVNApp)
+        && ipc::MessageLinker::sendText(m_state.hWndVNApp, restore, 10000) == 1)
+        return;
     const QString management =
         ipc::MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kManagementMainWindow));
-    if (ipc::MessageLinker::exists(management)
-        && ipc::MessageLinker::sendText(management, QString::fromLatin1(ipc::kRestoreAppMessage), 5000) == 1)
+    if (ipc::MessageLinker::exists(management) && ipc::MessageLinker::sendText(management, restore, 5000) == 1)
         return;
     startManagementProgram();
 }
