@@ -561,7 +561,12 @@ void frmVNMain::BuildVantrelHeuteFile()
         if (figures->state == TargetState::TariffData || figures->state == TargetState::TariffGone)
             links.EventTarif = figures->tariff;
     }
-    if (m_browser && QFileInfo::exists(m_startPage->environment().pagePath))
+    // The browser shows the new page when it shows the start page (or nothing yet); a
+    // page the user opened from it (what is new, a local page) stays.
+    const bool onStartPage = m_browser
+        && (m_browser->wbrIE()->source().isEmpty()
+            || m_browser->locationName().startsWith(QStringLiteral("VNHeute"), Qt::CaseInsensitive));
+    if (onStartPage && QFileInfo::exists(m_startPage->environment().pagePath))
         m_browser->showPage(m_startPage->environment().pagePath);
 }
 

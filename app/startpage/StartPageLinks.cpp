@@ -174,6 +174,8 @@ void StartPageLinks::HeuteVerbindungszielSetzen()
 void StartPageLinks::documentComplete()
 {
     m_host.setToolEnabled(QStringLiteral("tlAbbrechen"), false);
+    // The local page is there at once: the browser is no longer busy.
+    m_host.setStatusText(QStringLiteral("Fertig"));
 }
 
 } // namespace vantrel::app

@@ -172,6 +172,7 @@ TEST(AppStartPageLinks, DocumentCompleteEndsTheCancelTool)
     EXPECT_TRUE(rig.host.enabled.value(QStringLiteral("tlAbbrechen")));
     rig.links.documentComplete();
     EXPECT_FALSE(rig.host.enabled.value(QStringLiteral("tlAbbrechen")));
+    EXPECT_EQ(rig.host.calls.last(), QStringLiteral("status:Fertig"));
     // Back and forward are the dispatcher's; a loaded page leaves them alone.
     EXPECT_FALSE(rig.host.enabled.value(QStringLiteral("tlZurueck")));
 }

@@ -95,6 +95,11 @@ public:
         texts << text;
         return m_real.questionOkCancel(text, title, icon, parent);
     }
+    Answer questionRetryCancel(const QString& text, const QString& title, Icon icon, QWidget* parent) override
+    {
+        texts << text;
+        return m_real.questionRetryCancel(text, title, icon, parent);
+    }
 
 private:
     sys::QtMessageBoxService m_real;
@@ -292,6 +297,19 @@ TEST_F(VNAppXvfbRoad, HistoryBackToTheStartPageAndForwardAgain)
     EXPECT_TRUE(enabled(w, "tlZurueck"));
     // The mouse's back button goes the same way.
     QTest::mouseClick(w.areaContainer(), Qt::BackButton);
+    EXPECT_EQ(w.activeArea(), QStringLiteral("Budgets"));
+
+    // A page opened inside the start page: "Zurück" first returns to the start page,
+    // then to the area before it.
+    clickDataBar(w, QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVNHeute"));
+    clickLink(w, QStringLiteral("Lesen Sie: Was ist neu in dieser Version?"));
+    ASSERT_TRUE(serveUntil([&] { return w.browser()->locationName() == QLatin1String("whatsnew.htm"); }, 2000));
+    EXPECT_EQ(w.statusText(), QStringLiteral("Fertig"));
+    savePicture(&w, QStringLiteral("vnapp_xvfb_whats_new.png"));
+    clickTool(w, QStringLiteral("tlZurueck"));
+    EXPECT_EQ(w.activeArea(), QStringLiteral("Vantrel-Startseite"));
+    EXPECT_EQ(w.browser()->locationName(), QStringLiteral("VNHeute.htm"));
+    clickTool(w, QStringLiteral("tlZurueck"));
     EXPECT_EQ(w.activeArea(), QStringLiteral("Budgets"));
 }
 

@@ -2,6 +2,8 @@
 #include "shell/BarWidgets.h"
 #include "shell/frmVNMain.h"
 #include "ui/cTooltips.h"
+#include "shell/AreaHeader.h"
+#include "startpage/frmBrowser.h"
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBox>
@@ -199,4 +202,33 @@ TEST(MainWindow, StatusBarTrackingTipHidesOnEsc)
     rig.clock.advance(5);
     EXPECT_FALSE(tips.hWnd()->isVisible());
     EXPECT_FALSE(w.tooltipWatchRunning());
+}
+
+// With sub-pixel font smoothing the header hint is set in Tahoma; the page opened from
+// the start page stays when the page is rebuilt behind it.
+TEST(MainWindow, ClearTypeHintFontAndRebuildBehindAnotherPage)
+{
+    for (const bool clearType : {false, true}) {
+        sys::ScriptedMessageBoxService boxes;
+        settings::SettingsStore store(test::homeDir() + QStringLiteral("/cleartype.ini"));
+        sys::ManualClock clock;
+        sys::RecordingProcessLauncher launcher;
+        session::SessionInfo s;
+        s.benutzername = QStringLiteral("Administrator");
+        const LogOnValues values = LogOnValues::fromSession(s, store, QStringLiteral("/opt/vantrel"), clock.now());
+        MainWindowServices services{store, clock, boxes, launcher};
+        services.clearTypeEnabled = clearType;
+        frmVNMain w(values, services, nullptr, QStringLiteral("1"));
+        const QString before = w.areaHeader()->lblClickHint()->font().family();
+        w.load();
+        EXPECT_EQ(w.areaHeader()->lblClickHint()->font().family() == QStringLiteral("Tahoma"), clearType) << before.toStdString();
+        if (!clearType)
+            continue;
+        // What is new: the start page's browser shows our page; a rebuild keeps it.
+        w.tools().click(QStringLiteral("bdMenuHilfe"), QStringLiteral("tlWhatsNew"));
+        ASSERT_TRUE(w.browser());
+        EXPECT_EQ(w.browser()->locationName(), QStringLiteral("whatsnew.htm"));
+        w.startPageRefresh();
+        EXPECT_EQ(w.browser()->locationName(), QStringLiteral("whatsnew.htm"));
+    }
 }
