@@ -95,11 +95,6 @@ public:
         texts << text;
         return m_real.questionOkCancel(text, title, icon, parent);
     }
-    Answer questionRetryCancel(const QString& text, const QString& title, Icon icon, QWidget* parent) override
-    {
-        texts << text;
-        return m_real.questionRetryCancel(text, title, icon, parent);
-    }
 
 private:
     sys::QtMessageBoxService m_real;
