@@ -110,16 +110,17 @@ bool CounterCommands::execute(const QString& command, const QString& parameter)
         t.startManualRecording(parameter);
     } else if (command == QStringLiteral("ÜBERWACHUNGSARTEN_AKTUALISIEREN")) {
         t.startMonitoring();
-    } else if (command == QLatin1String("ABMELDEN") || command == QLatin1String("BEENDEN")) {
+    } else if (command == QLatin1String("ABMELDEN")) {
+        // Every user may log off (the management program offers it to all); only the
+        // end of the counter needs the right.
+        t.logOff();
+    } else if (command == QLatin1String("BEENDEN")) {
         // Anyone who can write into the box could end the counter before; the right is checked here.
         if (!t.mayEndCounter()) {
             t.refused(command, QStringLiteral("the logged-on user may not end the counter"));
             return true;
         }
-        if (command == QLatin1String("ABMELDEN"))
-            t.logOff();
-        else
-            t.quit();
+        t.quit();
     } else {
         return false;
     }

@@ -52,6 +52,7 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
                                         *m_runtime);
     m_runtime->setForm(m_form.get());
     m_runtime->setUnattended(unattended);
+    m_runtime->setAutoBeenden(m_commandLine.autoBeenden());
     m_services = std::make_unique<CounterServices>(*m_form, m_env.settings, m_env.clock, m_env.messageBox,
                                                    m_env.messageBoxLog, m_env.ras, *m_runtime);
     m_logOnDialog = std::make_unique<CounterLogOnDialog>(*m_state, m_env.settings, m_env.messageBox);
@@ -190,6 +191,19 @@ void CounterProgram::endOfSession(bool mayAsk)
     end(stayOnline);
 }
 
+QString settingsDamageText(const settings::SettingsStore::FileCheck& check, const QString& path)
+{
+    const bool unreadable = check.state == settings::SettingsStore::FileCheck::State::Unreadable;
+    QString text = unreadable ? QStringLiteral("Die Einstellungsdatei von Vantrel konnte nicht gelesen werden:\r")
+                              : QStringLiteral("Die Einstellungsdatei von Vantrel ist beschädigt:\r");
+    text += path + QStringLiteral("\r\r");
+    text += unreadable ? QStringLiteral("Vantrel verwendet nun die Standardeinstellungen.")
+                       : QStringLiteral("Was nicht gelesen werden konnte, erhält nun wieder seinen Standardwert.");
+    if (!check.keptAside.isEmpty())
+        text += QStringLiteral("\r\rDie bisherige Datei wurde unverändert aufbewahrt als:\r") + check.keptAside;
+    return text;
+}
+
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
@@ -217,6 +231,12 @@ int runCounter(int argc, char** argv)
     sys::MessageBoxService& messageBox =
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
     app.setMessageBoxService(&messageBox);
+    // Before anything reads the settings: damage is kept aside and told, then the
+    // default check writes what is missing.
+    const QString settingsPath = settings::SettingsStore::defaultFilePath();
+    const settings::SettingsStore::FileCheck settingsCheck = settings::SettingsStore::checkFile(settingsPath);
+    if (settingsCheck.state != settings::SettingsStore::FileCheck::State::Sound)
+        messageBox.warning(settingsDamageText(settingsCheck, settingsPath), QStringLiteral("Vantrel"));
     const auto rasBackend = ras::createRasBackend();
     // Tests and demos move the counter's time through an offset file.
     const auto shiftedClock = sys::ShiftedClock::fromEnvironment(sys::SystemClock::instance());

@@ -1,11 +1,11 @@
 #pragma once
 #include "CounterCommandLine.h"
+#include "settings/SettingsStore.h"
 
 #include <QObject>
 
 #include <memory>
 
-namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxLog; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ras { class RasBackend; }
 
@@ -88,6 +88,9 @@ private:
     bool m_inStart = false;
     int m_exitCode = 0;
 };
+
+// The message about a damaged settings file, shown before the start reads it.
+QString settingsDamageText(const settings::SettingsStore::FileCheck& check, const QString& path);
 
 // The counter program: start sequence, idle loop, log-off and end. Returns the exit code.
 int runCounter(int argc, char** argv);

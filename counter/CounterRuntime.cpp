@@ -322,6 +322,7 @@ record::RecordContext CounterRuntime::recordContext()
     rc.isAdministrator = m_state.session.isAdministrator();
     rc.fRechtBeenden = m_state.session.fRechtBeenden;
     rc.fRechtNichtSpeichern = m_state.session.fRechtNichtSpeichern;
+    rc.autoBeenden = m_autoBeenden;
     rc.Tarifzone = m_startWindowValues.Tarifzone;
     rc.Carrier = m_startWindowValues.Carrier;
     return rc;
@@ -711,8 +712,10 @@ void CounterRuntime::takeOverOldData(const QString& versionText)
     const legacy::TakeoverResult result = start.takeOverOldData(versionText);
     if (result.userHasIsdnRead)
         m_state.UserHasISDN = result.userHasIsdn ? 1 : 0;
+    // The user declined to go on (or a stage failed); his message was shown. The counter
+    // ends now: no further start step runs on a half-converted database.
     if (result.endProgram && m_form)
-        m_form->quit();   // the user declined to go on; his message was shown
+        emit m_form->quitRequested();
 }
 
 conndb::EuroConversionOutcome CounterRuntime::euroConversion()

@@ -45,6 +45,8 @@ public:
     // Nobody sits at the counter (message boxes go to a log): the restore offer is a
     // question of the message service instead of its window.
     void setUnattended(bool unattended) { m_unattended = unattended; }
+    // "/AutoBeenden": the summary of the first recorded connection ends the counter.
+    void setAutoBeenden(bool on) { m_autoBeenden = on; }
     // The log-on dialog of start step 10 (none: only the automatic log-on).
     void setLogOnDialog(CounterLogOnDialog* dialog) { m_logOnDialog = dialog; }
 
@@ -199,6 +201,7 @@ private:
     QPointer<QWidget> m_pleaseWait;
     ShutdownInhibitor* m_inhibitor = nullptr;
     bool m_quitting = false;
+    bool m_autoBeenden = false;
 };
 
 } // namespace vantrel::counter

@@ -60,7 +60,7 @@ QDate CounterServices::today() { return m_clock.now().date(); }
 
 bool CounterServices::confirmOkCancel(const QString& text)
 {
-    return sys::askOkCancel(m_messageBoxLog, text, QStringLiteral("Vantrel"));
+    return sys::askOkCancel(m_messageBox, text, QStringLiteral("Vantrel"));
 }
 
 bool CounterServices::claimInstance()

@@ -2,6 +2,7 @@
 
 #include "billing/BudgetText.h"
 #include "db/DbError.h"
+#include "jet/JetReader.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "userdb/FirstRunDefaults.h"
@@ -163,6 +164,8 @@ QString StartupSequence::invalidPathMessage(const QString& path)
 
 int StartupSequence::settingInt(const QString& section, const QString& key, std::optional<int> defaultValue)
 {
+    m_lastSection = section;
+    m_lastKey = key;
     if (!m_settings.contains(section, key)) {
         if (defaultValue)
             return *defaultValue;
@@ -251,16 +254,33 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
         m_settings.save(m_state.session.VNUserKey + QStringLiteral("Global"), QStringLiteral("AppPath"),
                         m_state.sAppPath);
         return Next::Retry;
-    case StartupErrorNumber::TypeMismatch:
-        if (m_typeResets++ > 0)
+    case StartupErrorNumber::TypeMismatch: {
+        // A value the defaults do not rewrite goes, so its default applies from now on:
+        // the mismatch is told once, not at every start.
+        auto dropUncured = [this] {
+            if (!m_lastKey.isEmpty() && m_settings.contains(m_lastSection, m_lastKey)
+                && !userdb::FirstRunDefaults::isNumberText(m_settings.get(m_lastSection, m_lastKey)))
+                m_settings.deleteKey(m_lastSection, m_lastKey);
+        };
+        if (m_typeResets++ > 0) {
+            dropUncured();
             break;   // the defaults did not cure it: a key outside them; report and go on
+        }
         box.critical(userdb::FirstRunDefaults::resetMessage());
         m_services.writeFirstRunDefaults(m_state);
+        dropUncured();
         return Next::JumpTo23;
+    }
     case StartupErrorNumber::ElementNotFound:
         box.critical(invalidTariffMessage());
         return Next::Continue;
     case db::JetError::UnrecognisedFormat:
+        // A Jet file of a version before 5.30 under the current name is old data, not
+        // damage: it is taken over (the version 3 branch), never offered for repair.
+        if (m_providerRetries == 0 && isOldJetDatabase(m_state.sVerbindungsDB)) {
+            takeOverVersion3();
+            return Next::Retry;
+        }
         if (m_services.confirmOkCancel(damagedDatabaseMessage())) {
             m_services.startRepairProgram();
             m_exitCode = 0;
@@ -272,16 +292,31 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
     }
     // A connection database of version 3 lacks the table Provider.
     if (number == 3078 && description.contains(QStringLiteral("'Provider'")) && m_providerRetries == 0) {
-        ++m_providerRetries;
-        const QString old = m_state.session.sDatenordner + QStringLiteral("Vantrel300.mdb");
-        if (m_services.fileExists(old))
-            m_services.removeFile(old);
-        m_services.renameFile(m_state.sVerbindungsDB, old);
-        m_services.takeOverOldData(QStringLiteral("Upgrade from Version 3.x"));
+        takeOverVersion3();
         return Next::Retry;
     }
     box.critical(programErrorMessage(description, number));
     return Next::Continue;
+}
+
+void StartupSequence::takeOverVersion3()
+{
+    ++m_providerRetries;
+    const QString old = m_state.session.sDatenordner + QStringLiteral("Vantrel300.mdb");
+    if (m_services.fileExists(old))
+        m_services.removeFile(old);
+    m_services.renameFile(m_state.sVerbindungsDB, old);
+    m_services.takeOverOldData(QStringLiteral("Upgrade from Version 3.x"));
+}
+
+bool StartupSequence::isOldJetDatabase(const QString& path)
+{
+    try {
+        const db::JetReader reader(path);   // 3343 when it is no Jet file
+        return reader.jetVersion() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void StartupSequence::step(int n)

@@ -77,6 +77,12 @@ private:
 
     void step(int n);
     Next handleError(int number, const QString& description);
+    // "Vantrel530.mdb" becomes "Vantrel300.mdb" and the version 3 takeover runs on it.
+    void takeOverVersion3();
+public:
+    // A Jet file (the Jet reader opens it): data of an old version, never ours.
+    static bool isOldJetDatabase(const QString& path);
+private:
     int settingInt(const QString& section, const QString& key, std::optional<int> defaultValue);
     void readBudget(BudgetKind kind);
     void dayType(bool lookUpHoliday);
@@ -94,6 +100,7 @@ private:
     int m_appPathRetries = 0;
     int m_providerRetries = 0;
     int m_typeResets = 0;
+    QString m_lastSection, m_lastKey;   // the setting read last (the one a type mismatch names)
 };
 
 } // namespace vantrel::counter

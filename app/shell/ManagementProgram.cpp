@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 
@@ -89,6 +90,17 @@ int ManagementProgram::start(const QStringList& arguments)
     }
     m_window->SendVNMessage(QStringLiteral("VNAPP_MAINWINDOW_HANDLE_SENT"), m_mainBox->handle());
     m_window->SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
+    // A counter that ended without BEENDEN (a crash, a kill) leaves no window behind:
+    // the session it gave belongs to nobody any more.
+    m_counterWatch = std::make_unique<QTimer>();
+    m_counterWatch->setInterval(kCounterWatchMs);
+    QObject::connect(m_counterWatch.get(), &QTimer::timeout, m_window.get(), [this, counter = commandLine->handle] {
+        if (ipc::MessageLinker::exists(counter))
+            return;
+        m_counterWatch->stop();
+        m_window->unloadMainWindow();
+    });
+    m_counterWatch->start();
     return -1;
 }
 

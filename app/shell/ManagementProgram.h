@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QTimer;
+
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ipc { class MessageLinker; }
@@ -37,6 +39,7 @@ public:
     // Returns -1 when the window runs (enter the event loop), otherwise the exit
     // code: 0 for a second instance, 1 after the refusal.
     int start(const QStringList& arguments);
+    static constexpr int kCounterWatchMs = 2000;
 
     frmVNMain* window() const { return m_window.get(); }
     ipc::MessageLinker* appBox() const { return m_appBox.get(); }
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<ipc::MessageLinker> m_mainBox;   // "Mein Vantrel": the main window's handle, one instance
     std::unique_ptr<ipc::MessageLinker> m_appBox;    // txtMessageLinkerApp
     std::unique_ptr<frmVNMain> m_window;
+    std::unique_ptr<QTimer> m_counterWatch;          // ends the program when its counter is gone
     session::SessionError m_sessionError = session::SessionError::None;
 };
 

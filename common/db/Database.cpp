@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -1169,12 +1170,19 @@ void replaceWith(const QString& path, const std::function<void(const QString& tm
         + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
     try {
         write(tmp);
+        // The copy takes the original's mode and group (a shared data folder's rights).
+        struct stat st {};
+        if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) == 0) {
+            ::chmod(QFile::encodeName(tmp).constData(), st.st_mode & 07777);
+            [[maybe_unused]] const int ignored = ::chown(QFile::encodeName(tmp).constData(), uid_t(-1), st.st_gid);
+        }
         syncFile(tmp);
         if (g_compactHook)
             g_compactHook(QStringLiteral("rename"));
         if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0)
             throwJet(JetError::FileInUse, path);
         syncFile(fi.absolutePath());
+        held.close();
     } catch (...) {
         QFile::remove(tmp);
         QFile::remove(tmp + QStringLiteral("-journal"));

@@ -1,5 +1,7 @@
 #include "settings/IniDocument.h"
 
+#include <QStringDecoder>
+
 namespace vantrel::settings {
 
 namespace {
@@ -87,11 +89,13 @@ QString IniDocument::unescape(const QString& text)
     return QString::fromUtf8(bytes);
 }
 
-IniDocument IniDocument::parse(const QByteArray& utf8)
+IniDocument IniDocument::parse(const QByteArray& utf8, bool* clean)
 {
     IniDocument doc;
     Section* current = nullptr;
-    const QString text = QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(utf8);
+    bool ok = !decoder.hasError() && !utf8.contains('\0');
     for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.front() == QLatin1Char(';') || line.front() == QLatin1Char('#'))
@@ -100,11 +104,15 @@ IniDocument IniDocument::parse(const QByteArray& utf8)
             current = &doc.sectionFor(unescape(line.mid(1, line.size() - 2).toString()));
             continue;
         }
-        if (!current)
+        if (!current) {
+            ok = false;
             continue;   // keys before any section have no home
+        }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
+        if (eq < 0) {
+            ok = false;
             continue;
+        }
         const QString key = unescape(line.left(eq).toString());
         const QString value = unescape(line.mid(eq + 1).toString());
         // A key written twice by hand: the later value wins, the first spelling stays.
@@ -117,6 +125,8 @@ IniDocument IniDocument::parse(const QByteArray& utf8)
             current->entries.append({key, value});
         }
     }
+    if (clean)
+        *clean = ok;
     return doc;
 }
 

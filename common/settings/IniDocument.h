@@ -14,7 +14,9 @@ namespace vantrel::settings {
 // %XX of its UTF-8 bytes where it would break the line structure).
 class IniDocument {
 public:
-    static IniDocument parse(const QByteArray& utf8);
+    // Lenient: what cannot be read is passed over. `clean` (when given) tells whether
+    // everything could be read (valid UTF-8, no NUL, only sections, keys, comments).
+    static IniDocument parse(const QByteArray& utf8, bool* clean = nullptr);
     QByteArray serialize() const;
 
     const QString* find(const QString& section, const QString& key) const;

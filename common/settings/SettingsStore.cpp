@@ -125,6 +125,39 @@ SettingsStore::~SettingsStore()
         sync();
 }
 
+SettingsStore::FileCheck SettingsStore::checkFile(const QString& filePath)
+{
+    FileCheck check;
+    const QFileInfo fi(filePath);
+    if (!fi.exists())
+        return check;
+    auto asideName = [&] {
+        for (int n = 1;; ++n) {
+            const QString name = fi.completeBaseName() + QStringLiteral(" defekt")
+                + (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) + QStringLiteral(".ini");
+            if (!fi.dir().exists(name))
+                return fi.dir().filePath(name);
+        }
+    };
+    QFile f(filePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        check.state = FileCheck::State::Unreadable;
+        const QString aside = asideName();
+        if (QFile::rename(filePath, aside))
+            check.keptAside = aside;
+        return check;
+    }
+    bool clean = true;
+    IniDocument::parse(f.readAll(), &clean);
+    if (clean)
+        return check;
+    check.state = FileCheck::State::Garbled;
+    const QString aside = asideName();
+    if (QFile::copy(filePath, aside))
+        check.keptAside = aside;
+    return check;
+}
+
 QString SettingsStore::defaultFilePath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

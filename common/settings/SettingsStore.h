@@ -33,6 +33,16 @@ public:
 
     // $XDG_CONFIG_HOME/vantrel/Vantrel.ini (~/.config/vantrel/Vantrel.ini).
     static QString defaultFilePath();
+
+    // Looks at the file before a program reads it: a garbled file (not UTF-8, NUL bytes,
+    // lines that are neither section, key nor comment) is copied aside and then read as
+    // far as it goes; a file that cannot be read at all is renamed aside. The copy lies
+    // beside it as "<name> defekt.ini" ("<name> defekt 2.ini", ...).
+    struct FileCheck {
+        enum class State { Sound, Garbled, Unreadable } state = State::Sound;
+        QString keptAside;   // empty when sound, or when the copy could not be made
+    };
+    static FileCheck checkFile(const QString& filePath);
     // The store the programs use, on defaultFilePath() (created on first use).
     static SettingsStore& instance();
 

@@ -73,11 +73,15 @@ bool MessageBoxLog::okCancel(const QString& text)
     return nextAnswer() == QLatin1String("ok");
 }
 
-bool askOkCancel(MessageBoxLog* log, const QString& text, const QString& title, QWidget* parent)
+bool askOkCancel(MessageBoxService& messages, const QString& text, const QString& title, QWidget* parent,
+                 bool information)
 {
-    if (log)
+    if (auto* log = dynamic_cast<MessageBoxLog*>(&messages))
         return log->okCancel(text);
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(information ? QMessageBox::Information : QMessageBox::Warning, title, shown,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     return box.exec() == QMessageBox::Ok;
 }

@@ -40,7 +40,9 @@ private:
     QStringList m_answers;
 };
 
-// Warning with OK and Cancel ("Abbrechen"); without a person the log answers. True for OK.
-bool askOkCancel(MessageBoxLog* log, const QString& text, const QString& title, QWidget* parent = nullptr);
+// OK and Cancel ("Abbrechen"), warning icon unless `information`; a message log (no person)
+// answers from its list. True for OK.
+bool askOkCancel(MessageBoxService& messages, const QString& text, const QString& title, QWidget* parent = nullptr,
+                 bool information = false);
 
 } // namespace vantrel::sys

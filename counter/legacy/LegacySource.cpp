@@ -1,6 +1,7 @@
 #include "LegacySource.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -110,6 +111,12 @@ void copyIntoNewDatabase(const LegacySource& source, const QString& target, cons
     out.close();
 }
 
+QString jetOriginalName(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(" (Jet-Original).") + info.suffix());
+}
+
 bool convertToOwnFormat(const QString& path, const QByteArray& key)
 {
     if (!isJetFile(path))
@@ -120,6 +127,15 @@ bool convertToOwnFormat(const QString& path, const QByteArray& key)
     {
         JetLegacySource source(path);
         copyIntoNewDatabase(source, temp, key);
+    }
+    // The user's Jet file stays as it was under a second name: a takeover given up or
+    // failing later never loses it.
+    const QString original = jetOriginalName(path);
+    if (!QFileInfo::exists(original) && ::link(QFile::encodeName(path).constData(), QFile::encodeName(original).constData()) != 0
+        && !QFile::copy(path, original)) {
+        QFile::remove(temp);
+        throw db::DbError(db::JetReader::CannotOpen,
+                          QStringLiteral("Die Datei '%1' konnte nicht gesichert werden.").arg(path));
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temp);

@@ -63,5 +63,7 @@ void copyIntoNewDatabase(const LegacySource& source, const QString& target, cons
 // renamed over it only when complete. A file already in our format is left as it is.
 // Returns true when a Jet file was converted.
 bool convertToOwnFormat(const QString& path, const QByteArray& key);
+// Where convertToOwnFormat keeps the Jet file: "<name> (Jet-Original).mdb" beside it.
+QString jetOriginalName(const QString& path);
 
 } // namespace vantrel::legacy

@@ -5,6 +5,7 @@
 #include "conndb/ConnectionDatabase.h"
 #include "frmEuroKonvertierung.h"
 #include "settings/SettingsStore.h"
+#include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
 
 namespace vantrel::legacy {
@@ -13,7 +14,7 @@ LegacyStart::LegacyStart(LegacyStartContext context) : m_c(std::move(context)) {
 
 TakeoverResult LegacyStart::takeOverOldData(const QString& versionText)
 {
-    QtTakeoverUi ui(m_c.startWindow);
+    QtTakeoverUi ui(m_c.messageBoxes ? *m_c.messageBoxes : sys::QtMessageBoxService::instance(), m_c.startWindow);
     TakeoverEnvironment env;
     env.dataFolder = m_c.dataFolder;
     env.key = m_c.key;
@@ -42,7 +43,12 @@ conndb::EuroConversionOutcome LegacyStart::runWizard(bool tariffs)
     target.currentSettingsSection = m_c.userKey + QStringLiteral("CurrentSettings");
     EuroConverter converter(*m_c.settings, target, m_c.recomputeBudgets);
     sys::MessageBoxService& boxes = m_c.messageBoxes ? *m_c.messageBoxes : sys::QtMessageBoxService::instance();
-    return frmEuroKonvertierung::run(converter, boxes, m_c.country, {}, m_c.startWindow);
+    // Its questions go through the message service too: a counter without a person never blocks.
+    QWidget* owner = m_c.startWindow;
+    auto confirm = [&boxes, owner](const QString& text) {
+        return sys::askOkCancel(boxes, text, QStringLiteral("Vantrel"), owner);
+    };
+    return frmEuroKonvertierung::run(converter, boxes, m_c.country, confirm, m_c.startWindow);
 }
 
 } // namespace vantrel::legacy

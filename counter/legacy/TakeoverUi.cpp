@@ -1,64 +1,35 @@
 #include "TakeoverUi.h"
 
+#include "sys/MessageBoxLog.h"
+#include "sys/MessageBoxService.h"
+
 #include <QFileDialog>
 #include <QApplication>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 
 namespace vantrel::legacy {
 
-namespace {
-
-QString shown(QString text)
-{
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preselected)
-{
-    QMessageBox b(icon, QStringLiteral("Vantrel"), shown(text), buttons, parent);
-    if (auto* yes = b.button(QMessageBox::Yes)) yes->setText(QStringLiteral("Ja"));
-    if (auto* no = b.button(QMessageBox::No)) no->setText(QStringLiteral("Nein"));
-    if (auto* cancel = b.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("Abbrechen"));
-    if (preselected != QMessageBox::NoButton)
-        b.setDefaultButton(preselected);
-    return static_cast<QMessageBox::StandardButton>(b.exec());
-}
-
-} // namespace
-
 bool QtTakeoverUi::welcome(const QString& text)
 {
-    return box(m_parent, QMessageBox::Information, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        == QMessageBox::Ok;
+    return sys::askOkCancel(m_messages, text, QStringLiteral("Vantrel"), m_parent, true);
 }
 
-void QtTakeoverUi::information(const QString& text)
-{
-    box(m_parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
-}
-
-void QtTakeoverUi::warning(const QString& text)
-{
-    box(m_parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
-}
-
-void QtTakeoverUi::error(const QString& text)
-{
-    box(m_parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
-}
+void QtTakeoverUi::information(const QString& text) { m_messages.information(text, QStringLiteral("Vantrel"), m_parent); }
+void QtTakeoverUi::warning(const QString& text) { m_messages.warning(text, QStringLiteral("Vantrel"), m_parent); }
+void QtTakeoverUi::error(const QString& text) { m_messages.critical(text, QStringLiteral("Vantrel"), m_parent); }
 
 bool QtTakeoverUi::askYesNo(const QString& text)
 {
-    return box(m_parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return m_messages.questionYesNo(text, QStringLiteral("Vantrel"), sys::MessageBoxService::Icon::Warning, true,
+                                    m_parent)
+        == sys::MessageBoxService::Answer::Yes;
 }
 
 QString QtTakeoverUi::pickFolder(const QString& title)
 {
+    if (dynamic_cast<sys::MessageBoxLog*>(&m_messages))
+        return QString();   // nobody to pick: as cancelled
     return QFileDialog::getExistingDirectory(m_parent, title, QString(), QFileDialog::ShowDirsOnly);
 }
 

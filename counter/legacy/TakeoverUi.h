@@ -4,6 +4,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace vantrel::sys { class MessageBoxService; }
+
 namespace vantrel::legacy {
 
 // The boxes and the folder picker the takeover shows.
@@ -24,10 +26,11 @@ public:
     virtual void progress(int value, int maximum) = 0;
 };
 
-// Message boxes and QFileDialog, owned by `parent` (the start window).
+// The boxes through the counter's message service (so a counter without a person logs and
+// answers them), the folder picker as QFileDialog, owned by `parent` (the start window).
 class QtTakeoverUi : public TakeoverUi {
 public:
-    explicit QtTakeoverUi(QWidget* parent = nullptr) : m_parent(parent) {}
+    QtTakeoverUi(sys::MessageBoxService& messages, QWidget* parent = nullptr) : m_messages(messages), m_parent(parent) {}
     ~QtTakeoverUi() override;
     bool welcome(const QString& text) override;
     void information(const QString& text) override;
@@ -39,6 +42,7 @@ public:
     void progress(int value, int maximum) override;
 
 private:
+    sys::MessageBoxService& m_messages;
     QWidget* m_parent;
     QProgressDialog* m_wait = nullptr;
 };

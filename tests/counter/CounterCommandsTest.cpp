@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"KATEGORIEN_BEARBEITET", {"refreshSummaryCategories"}},
         CommandCase{"MANUELLE_VERBINDUNGSAUFZEICHNUNG|+|Büro|+|2", {"startManualRecording Büro|+|2"}},
         CommandCase{"ÜBERWACHUNGSARTEN_AKTUALISIEREN", {"startMonitoring"}},
-        CommandCase{"ABMELDEN", {"mayEndCounter", "logOff"}},
+        CommandCase{"ABMELDEN", {"logOff"}},
         CommandCase{"BEENDEN", {"mayEndCounter", "quit"}},
         CommandCase{"BEENDEN ", {}},
         CommandCase{"beenden", {}},
@@ -113,7 +113,8 @@ TEST(CounterCommands, StatusNamesTheRecordedTarget)
     EXPECT_EQ(target.calls, QStringList{"send VERBINDUNGSSTATUS_MELDUNG|Büro"});
 }
 
-TEST(CounterCommands, EndAndLogOffNeedTheRight)
+// Only the end needs the right; every user may log off.
+TEST(CounterCommands, EndNeedsTheRightLogOffDoesNot)
 {
     CounterState state;
     RecordingTarget target;
@@ -121,7 +122,7 @@ TEST(CounterCommands, EndAndLogOffNeedTheRight)
     CounterCommands commands(state, target);
     commands.textReceived("BEENDEN");
     commands.textReceived("ABMELDEN");
-    EXPECT_EQ(target.calls, (QStringList{"mayEndCounter", "refused BEENDEN", "mayEndCounter", "refused ABMELDEN"}));
+    EXPECT_EQ(target.calls, (QStringList{"mayEndCounter", "refused BEENDEN", "logOff"}));
 }
 
 TEST(CounterCommands, DatabasePathsOnlyOfKnownDataFolders)

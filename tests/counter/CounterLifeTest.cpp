@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include "types/OleDate.h"
+
 #include <csignal>
 
 using namespace vantrel;
@@ -146,6 +148,169 @@ TEST_F(CounterLifeTest, DamagedDatabaseGoesThroughRekovoAndTheNextStartWorks)
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+}
+
+} // namespace
+
+namespace {
+
+// A garbled settings file: the counter keeps a copy, says so in German, reads what it
+// can and writes it back clean, so the next start says nothing.
+TEST_F(CounterLifeTest, GarbledSettingsAreKeptAsideWithAMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    const QString ini = settings::SettingsStore::defaultFilePath();
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray("\n\xff\xfe\x00kaputt\x01\x02\n", 12));
+    }
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    const QString aside = QFileInfo(ini).dir().filePath("Vantrel defekt.ini");
+    EXPECT_TRUE(boxes().contains("warning|Die Einstellungsdatei von Vantrel ist beschädigt:")) << boxes().toStdString();
+    EXPECT_TRUE(boxes().contains(aside)) << boxes().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(aside));
+    // What could be read stays: the target is still configured.
+    EXPECT_EQ(settings::SettingsStore(ini).get("Phonebook", "RASProvider_Büro"), "Testtarif");
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+    QFile::remove(boxLog);
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    EXPECT_FALSE(boxes().contains("Einstellungsdatei")) << boxes().toStdString();
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+}
+
+// "/AutoBeenden": the first recorded connection's row is stored, then the counter ends.
+TEST_F(CounterLifeTest, AutoBeendenEndsAfterTheFirstRecordedConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(startCounter({"/UEW", "/AutoBeenden"}));
+    writeScript(up);
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 10000));
+    serveUntil([] { return false; }, 1500);
+    writeScript(down);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000)) << boxes().toStdString();
+    EXPECT_EQ(counter.exitCode(), 0);
+    EXPECT_EQ(rows().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The tariff's billing date comes at midnight while a connection is recorded and another
+// program holds the connection database: the walk's database error is shown and the
+// recording goes on (it ended the counter). The counter runs under faketime from 23:59:40.
+TEST_F(CounterLifeTest, BillingDateAtMidnightWithTheDatabaseHeldKeepsRecording)
+{
+    // libfaketime of the faketime package, preloaded so the counter keeps its process id.
+    const QString faketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
+    if (!QFileInfo::exists(faketime))
+        GTEST_SKIP() << "faketime is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    {
+        // Free time and a base fee, billed on the 15th: due at the coming midnight.
+        db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath());
+        p.execute("UPDATE Provider SET Abschlusstag = 15, NächsterAbschlusstermin = ?, Grundgebühr = ?, "
+                  "Freisekunden = 36000, Übrig = 36000 WHERE Providername = 'Testtarif'",
+                  {db::Value(OleDate::fromDate(QDate(2026, 3, 15))), db::Value(*Currency::parse("9.90"))});
+    }
+    env.insert("LD_PRELOAD", faketime);
+    env.insert("FAKETIME", "@2026-03-14 23:59:40");
+    env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");   // timers keep real time
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    writeScript(up);
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 10000));
+    {
+        db::Database held = db::Database::open(dataFolder() + "Vantrel530.mdb", {true, false}, administratorKey());
+        ASSERT_TRUE(serveUntil([&] { return boxes().contains("Die Abrechnungstermine der Tarife konnten nicht"); }, 40000))
+            << boxes().toStdString();
+        EXPECT_FALSE(boxes().contains("Programmfehler")) << boxes().toStdString();
+        ASSERT_EQ(counter.state(), QProcess::Running);
+        serveUntil([] { return false; }, 1500);
+        ASSERT_EQ(counter.state(), QProcess::Running);
+    }
+    writeScript(down);
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 1 && rows().first().startsWith("Büro|"); }, 15000))
+        << boxes().toStdString();
+    EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(counter.exitCode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A counter that dies without BEENDEN (SIGKILL): the management program it started ends
+// by itself within seconds instead of staying with a session nobody owns.
+TEST_F(CounterLifeTest, ManagementProgramEndsWhenItsCounterIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
+    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
+    const QStringList pids = managementProgramPids();
+    ASSERT_EQ(pids.size(), 1);
+    const QString commandBox = QString::number(pids.first().toLongLong() * 100 + 2);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(commandBox); }, 15000));
+
+    counter.kill();
+    ASSERT_TRUE(counter.waitForFinished(5000));
+    EXPECT_TRUE(serveUntil([&] { return processEnded(pids.first()); }, 10000));
+}
+
+} // namespace
+
+namespace {
+
+// The takeover of an old version's data: its welcome goes through the message service
+// (a counter without a person is never held by a box), and "Abbrechen" ends the counter
+// at once instead of going on with the start.
+TEST_F(CounterLifeTest, TakeoverCancelledEndsTheCounter)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        s.save("Global", "Version", "5.20");
+        s.sync();
+    }
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "cancel");
+    counter.setProcessEnvironment(env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {"/UEW"});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 20000)) << boxes().toStdString();
+    EXPECT_EQ(counter.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(boxes().contains("okcancel|Sie updaten von Vantrel 98,")) << boxes().toStdString();
+    EXPECT_EQ(settings::SettingsStore(settings::SettingsStore::defaultFilePath()).get("Global", "Version"), "5.20");
+}
+
+} // namespace
+
+namespace {
+
+// A Jet file under the current name is old data: it goes to the version 3 takeover,
+// never to the repair, and the user's Jet file is kept unchanged beside the result.
+TEST_F(CounterLifeTest, JetFileUnderTheCurrentNameIsTakenOverAndKept)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    const QString database = dataFolder() + "Vantrel530.mdb";
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(test::jetFixture("nwind.mdb"), database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes,yes,yes");
+    counter.setProcessEnvironment(env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {"/UEW"});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    const QString original = dataFolder() + "Vantrel300 (Jet-Original).mdb";
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(original); }, 20000)) << boxes().toStdString();
+    serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 3000);
+    EXPECT_FALSE(boxes().contains("Ihre Verbindungsdatenbank konnte nicht geöffnet werden")) << boxes().toStdString();
+    QFile kept(original), fixture(test::jetFixture("nwind.mdb"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == fixture.readAll());
 }
 
 } // namespace

@@ -116,10 +116,7 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramTakesTheSessionAndStaysUp)
     const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
     // Its process, a few seconds later still up: no refusal.
-    QProcess pgrep;
-    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
-    ASSERT_TRUE(pgrep.waitForFinished(5000));
-    const QStringList pids = QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList pids = managementProgramPids();
     ASSERT_EQ(pids.size(), 1);
     const qint64 pid = pids.first().toLongLong();
     serveUntil([] { return false; }, 2000);
@@ -141,10 +138,7 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramEndsWithTheCounter)
     startCounter({});
     const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
-    QProcess pgrep;
-    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
-    ASSERT_TRUE(pgrep.waitForFinished(5000));
-    const QStringList pids = QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList pids = managementProgramPids();
     ASSERT_EQ(pids.size(), 1);
     // Its command box is open once the session request's reply box has gone.
     const QString commandBox = QString::number(pids.first().toLongLong() * 100 + 2);
@@ -152,11 +146,7 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramEndsWithTheCounter)
 
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
-    const QString stat = QString("/proc/%1/stat").arg(pids.first());
-    EXPECT_TRUE(serveUntil([&] {
-        QFile f(stat);
-        return !f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z ");
-    }, 15000));
+    EXPECT_TRUE(serveUntil([&] { return processEnded(pids.first()); }, 15000));
 }
 
 // A counter killed in the middle of a connection: the next start offers the

@@ -125,12 +125,11 @@ protected:
     static QString restoreFile() { return qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp"; }
 
     // Starts the counter and waits until it answers on its box.
-    void startCounter(const QStringList& arguments = {"/UEW"}, const QString& program = QStringLiteral(VANTREL_BIN_DIR "/Vantrel"),
-                      const QStringList& programArguments = {})
+    void startCounter(const QStringList& arguments = {"/UEW"})
     {
         counter.setProcessEnvironment(env);
         counter.setProcessChannelMode(QProcess::ForwardedChannels);
-        counter.start(program, programArguments + arguments);
+        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), arguments);
         ASSERT_TRUE(counter.waitForStarted(5000));
         counterHandle = counterBox();
         ASSERT_TRUE(serveUntil([&] {
@@ -140,10 +139,21 @@ protected:
         }));
     }
 
-    QString counterBox() const
+    QString counterBox() const { return QString::number(counter.processId() * 100 + 1); }
+
+    // Process ids of the management programs this test's counter started.
+    QStringList managementProgramPids() const
     {
-        // Under a wrapper (faketime) the counter is the wrapper's exec'd self: same pid.
-        return QString::number(counter.processId() * 100 + 1);
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+        pgrep.waitForFinished(5000);
+        return QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    // A process that has ended (gone, or a zombie of ours).
+    static bool processEnded(const QString& pid)
+    {
+        QFile f(QString("/proc/%1/stat").arg(pid));
+        return !f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z ");
     }
 
     QString boxes() const

@@ -375,6 +375,12 @@ TEST_F(CounterStartupTest, InvalidIntegerSettingResetsTheDefaultsAndGoesOnAt23)
     EXPECT_EQ(services.calls.at(reset + 1), "upgradeConnectionDatabase");
     EXPECT_FALSE(services.calls.contains("closeBudgetPeriod M"));
     EXPECT_EQ(settings.get("Budget", "MBudgetDM"), "0");
+    // The value the defaults did not rewrite is gone: the next start says nothing.
+    EXPECT_FALSE(settings.contains("Options", "UserHasISDN"));
+    services.calls.clear();
+    services.boxes.shown.clear();
+    EXPECT_EQ(run(), StartupSequence::Outcome::Idle);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('\n').toStdString();
 }
 
 TEST_F(CounterStartupTest, VersionThreeDatabaseIsRenamedAndTakenOver)

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -241,6 +242,28 @@ TEST(DatabaseFile, CompactInPlaceLeavesOriginalOnFailure)
     Database::compactInPlace(path, "k1");
     Database db = Database::open(path, {}, "k1");
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
+}
+
+// Compaction in place keeps the file's mode (a shared data folder's group rights) and
+// keeps every other open out until the verified copy is in place.
+TEST(DatabaseFile, CompactInPlaceKeepsModeAndHoldsTheFileUntilTheRename)
+{
+    const QString path = dbPath("held.dat");
+    makeSmallDb(path, "k1");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::WriteGroup));
+    QStringList opensDuring;
+    setCompactionHookForTest([&](const QString& s) {
+        if (s == QLatin1String("verified") || s == QLatin1String("rename"))
+            opensDuring << s + "=" + QString::number(jetErrorOf([&] { Database::open(path, {}, "k1"); }));
+    });
+    Database::compactInPlace(path, "k1");
+    setCompactionHookForTest({});
+    EXPECT_EQ(opensDuring, (QStringList{"verified=3045", "rename=3045"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+    EXPECT_EQ(Database::open(path, {}, "k1").scalar("SELECT Count(*) FROM Verbindungen").toLong(), 4);
 }
 
 TEST(DatabaseFile, RekeyChangesEncryptsAndDecrypts)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QStringList>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "LegacyFixtures.h"
@@ -36,6 +37,11 @@ TEST(LegacyJet, ReadsARealJetFileThroughTheSourceAndBringsItIntoOurFormat)
     EXPECT_TRUE(convertToOwnFormat(copy, kKey));
     EXPECT_FALSE(isJetFile(copy));
     EXPECT_FALSE(convertToOwnFormat(copy, kKey));   // already ours: left as it is
+    // The user's Jet file is kept unchanged beside it.
+    EXPECT_EQ(QFileInfo(jetOriginalName(copy)).fileName(), "Vantrel400 (Jet-Original).mdb");
+    QFile kept(jetOriginalName(copy)), source(nwind);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == source.readAll());
 
     std::unique_ptr<LegacySource> own = openLegacySource(copy, kKey);
     ASSERT_NE(dynamic_cast<LayerLegacySource*>(own.get()), nullptr);

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vantrel::settings;
@@ -265,4 +267,62 @@ TEST(IniDocument, HandEditedFileIsRead)
     using KV = QList<QPair<QString, QString>>;
     EXPECT_EQ(doc.entries("global"), (KV{{"AppPath", "/neu/"}, {"DatabaseFolder", " /daten"}}));
     EXPECT_EQ(IniDocument::unescape("%zz%4"), "%zz%4");   // broken escapes stay literal
+}
+
+// A damaged settings file is looked at before it is read: garbled → a copy kept aside and
+// the rest read; unreadable → renamed aside; a sound file (or none) is left alone.
+TEST(SettingsStore, DamagedFileIsKeptAsideBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vantrel.ini");
+    EXPECT_EQ(SettingsStore::checkFile(path).state, SettingsStore::FileCheck::State::Sound);
+    {
+        SettingsStore s(path);
+        s.save("Global", "AppPath", "/opt/vantrel/");
+        s.sync();
+    }
+    EXPECT_EQ(SettingsStore::checkFile(path).state, SettingsStore::FileCheck::State::Sound);
+
+    struct Case {
+        const char* name;
+        QByteArray tail;
+    };
+    const Case cases[] = {
+        {"not UTF-8", "\n[Options]\nShowTips=\xff\xfe\n"},
+        {"NUL bytes", QByteArray("\n[Options]\nShowTips=1\n\0\0\0\0", 26)},
+        {"a line that is no key", "\n[Options]\n=#garbage without equals\n%%%%\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(c.tail);
+        }
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        const SettingsStore::FileCheck check = SettingsStore::checkFile(path);
+        EXPECT_EQ(check.state, SettingsStore::FileCheck::State::Garbled) << c.name;
+        ++n;
+        EXPECT_EQ(QFileInfo(check.keptAside).fileName(),
+                  n == 1 ? QString("Vantrel defekt.ini") : QString("Vantrel defekt %1.ini").arg(n)) << c.name;
+        QFile copy(check.keptAside);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), before) << c.name;
+        SettingsStore s(path);
+        EXPECT_EQ(s.get("Global", "AppPath"), "/opt/vantrel/") << c.name;
+        s.save("Options", "ShowTips", "0");
+        s.sync();   // written clean: no message at the next start
+        EXPECT_EQ(SettingsStore::checkFile(path).state, SettingsStore::FileCheck::State::Sound) << c.name;
+    }
+
+    // Cannot be read at all (here: a folder of that name): moved aside, the store starts empty.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const SettingsStore::FileCheck check = SettingsStore::checkFile(path);
+    EXPECT_EQ(check.state, SettingsStore::FileCheck::State::Unreadable);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo(check.keptAside).isDir());
 }

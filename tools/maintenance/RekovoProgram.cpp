@@ -23,7 +23,7 @@ bool RekovoHost::counterRunning()
 
 bool RekovoHost::confirmOkCancel(const QString& text)
 {
-    return sys::askOkCancel(m_log, text, QStringLiteral("Vantrel-Wartungsprogramm"));
+    return m_log ? m_log->okCancel(text) : sys::askOkCancel(sys::QtMessageBoxService::instance(), text, QStringLiteral("Vantrel-Wartungsprogramm"));
 }
 
 std::optional<QString> RekovoHost::askAdministratorPassword(bool again)
