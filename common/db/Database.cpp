@@ -1182,7 +1182,6 @@ void replaceWith(const QString& path, const std::function<void(const QString& tm
         if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0)
             throwJet(JetError::FileInUse, path);
         syncFile(fi.absolutePath());
-        held.close();
     } catch (...) {
         QFile::remove(tmp);
         QFile::remove(tmp + QStringLiteral("-journal"));
@@ -1192,7 +1191,11 @@ void replaceWith(const QString& path, const std::function<void(const QString& tm
 
 void replaceThroughCopy(const QString& path, const QByteArray& oldKey, const QByteArray& newKey)
 {
-    replaceWith(path, [&](const QString& tmp) { exportTo(path, oldKey, tmp, newKey); });
+    // Held exclusively until the copy has replaced it: nobody writes into the old file meanwhile.
+    Database held = Database::open(path, OpenOptions{true, false}, oldKey);
+    replaceWith(path, [&](const QString& tmp) {
+        exportHandle(static_cast<sqlite3*>(held.nativeHandle()), tmp, newKey, [] {});
+    });
 }
 
 bool opensAsPassphrase(const QString& path, const QByteArray& key)
