@@ -31,6 +31,14 @@ public:
     void message(const QString& text, Icon icon, const QString& title) override { shown.push_back({text, icon, title}); }
     bool confirmOkCancel(const QString& text) override { asked << text; return okAnswer; }
     bool askYesNo(const QString& text) override { asked << text; return yesAnswer; }
+    bool askQuestion(const QString& text, bool defaultNo) override
+    {
+        asked << text;
+        questionDefaultNo << defaultNo;
+        return questionAnswers.isEmpty() ? yesAnswer : questionAnswers.takeFirst();
+    }
+    QString chooseFolder(const QString& title) override { asked << title; return folderAnswer; }
+    QString chooseTariffFile(const QString& startPath) override { asked << startPath; return fileAnswer; }
     bool openUrl(const QUrl& url) override { opened << url; return openResult; }
     bool sendNotice(const QString& handle, const QString& command) override;
     void notYetAvailable() override { ++notYet; }
@@ -44,6 +52,17 @@ public:
     bool yesAnswer = true;
     bool openResult = true;
     bool deliverNotices = false;   // also send them through the command channel
+    QList<bool> questionAnswers;   // askQuestion answers in order; then yesAnswer
+    QList<bool> questionDefaultNo;
+    QString folderAnswer, fileAnswer;
+    // The texts shown so far, one string each.
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Shown& s : shown)
+            t << s.text;
+        return t;
+    }
 };
 
 } // namespace vantrel::ratesmith::test
