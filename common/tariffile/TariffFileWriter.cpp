@@ -54,8 +54,8 @@ void TariffFileWriter::write(const QString& path, const TariffFileContent& conte
                 if (content.dialIns)
                     addRows(d, dialInLayout(), *content.dialIns);
             });
-            d.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text,
-                             db::Value(content.version.value_or(QString::fromLatin1(kEuroVersion))));
+            if (content.version)
+                d.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text, db::Value(*content.version));
             d.close();
         }
         // One atomic step: the old file stays until the new one is complete.

@@ -3,7 +3,15 @@
 // records what it would show.
 #include "EditorServices.h"
 #include "EditorState.h"
+#include "RatesmithProgram.h"
 #include "TariffPeriods.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
 
 #include <QStringList>
 #include <QUrl>
@@ -64,5 +72,45 @@ public:
         return t;
     }
 };
+
+// Answers the editor's session request like a running counter with a logged-on user.
+class FixedSession : public SessionSource {
+public:
+    std::optional<session::SessionInfo> requestSession() override
+    {
+        ++asked;
+        if (!loggedOn)
+            return std::nullopt;
+        session::SessionInfo s;
+        s.benutzername = QStringLiteral("Administrator");
+        return s;
+    }
+    bool loggedOn = true;
+    int asked = 0;
+};
+
+// Runs `work` on the modal widget of type W once it is shown (bounded).
+template <typename W>
+void whenShown(std::function<void(W*)> work)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, work] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            work(w);
+        } else if (++*tries > 200) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto* m = QApplication::activeModalWidget())
+                m->close();
+        }
+    });
+    timer->start(20);
+}
+
+// Saves a picture of `w` into the test output folder.
+void savePicture(QWidget* w, const QString& file);
 
 } // namespace vantrel::ratesmith::test
