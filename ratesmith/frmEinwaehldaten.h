@@ -37,7 +37,7 @@ private:
 
     const EditorState& m_state;
     EditorServices& m_services;
-    const ProviderStore& m_store;
+    ProviderStore m_store;   // a path only: a copy
     QString m_tariff;
     std::vector<DialInNumber> m_numbers;
     QTabWidget* TabStrip1;

@@ -1199,7 +1199,8 @@ void frmProviderEigensch::loadWizard()
     Label88->setVisible(true);
     QFont bold = Label86->font();
     bold.setBold(true);
-    Label86->setFont(bold);
+    for (QLabel* l : {Label86, lblFreiminutenUeberschrift, lblTarifzeitenUeberschrift})
+        l->setFont(bold);
     Minutengeb->clear();
     cmdBearbeiten->setEnabled(false);
     cmdEntfernen->setEnabled(false);
