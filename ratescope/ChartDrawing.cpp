@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "format/LocaleTable.h"
 #include "format/NumberFormat.h"
 
 namespace vantrel::ratescope {
@@ -156,7 +157,9 @@ ChartResult drawChart(TariffDay& day, const ChartInput& in)
     for (int tick = 0; tick < 21; ++tick) {
         o.line(187, y, 225, y, ChartOp::Colour::Light);
         o.line(187, y + 6, 225, y + 6, ChartOp::Colour::Dark);
-        o.print(170, y - 33, format::formatNumber(value, top <= 100.0f ? QStringLiteral("##0.00") : QStringLiteral("##0")),
+        o.print(170, y - 33,
+                format::formatNumber(value, top <= 100.0f ? QStringLiteral("##0.00") : QStringLiteral("##0"),
+                                     format::localeTable(in.land)),
                 true);
         value += double(top) / 20.0;
         y = roundHalfEven(y - 81.5);
@@ -193,7 +196,9 @@ ChartResult drawChart(TariffDay& day, const ChartInput& in)
             o.printOnLine(x + 80, QString::number(double(p.sngTakt)) + QStringLiteral(" sek"));
         else if (p.sngKosten > 0.0f)
             o.printOnLine(x + 80, in.land == 2
-                                      ? format::formatNumber(double(p.sngKosten), QStringLiteral("0.00")) + QStringLiteral(" Fr.")
+                                      ? format::formatNumber(double(p.sngKosten), QStringLiteral("0.00"),
+                                                             format::localeTable(in.land))
+                                            + QStringLiteral(" Fr.")
                                       : amountText(p.sngKosten, in.land, in.currency));
         x += 150.0 * p.bStunden;
     }
@@ -236,7 +241,15 @@ void paintChart(QPainter& painter, const std::vector<ChartOp>& ops, int width, i
             const QFontMetrics fm(f);
             const double w = fm.horizontalAdvance(op.text);
             const double left = op.alignRight ? a.x() - w : a.x();
-            painter.drawText(QPointF(left, a.y() + fm.ascent()), op.text);
+            const QPointF at(left, a.y() + fm.ascent());
+            // Pale period texts run over the bars and the light background
+            // alike: a dark shadow keeps them legible on both.
+            if (op.colour.lightness() >= 180) {
+                painter.setPen(QColor(60, 60, 60));
+                painter.drawText(at + QPointF(1, 1), op.text);
+                painter.setPen(op.colour);
+            }
+            painter.drawText(at, op.text);
             break;
         }
         }

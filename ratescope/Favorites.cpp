@@ -32,9 +32,11 @@ std::optional<QString> Favorites::withAdded(const QString& value, const QString&
 {
     // Mended: the old test looked for key & "*#+" anywhere in the text, so the
     // tail of a longer stored key counted as present.
-    if (split(value).contains(key))
+    const QStringList items = split(value);
+    if (items.contains(key))
         return std::nullopt;
-    return value + key + kEnd;
+    // An unterminated tail is no item: it would run into the new key.
+    return join(items) + key + kEnd;
 }
 
 FavoritesEditor::FavoritesEditor(const QString& storedValue)

@@ -18,7 +18,7 @@ QString join(const QStringList& items);
 
 // The value with `key` appended, or nullopt when the key is already an item.
 // Whole items are compared: a key that is only the tail of a longer stored
-// key is not present.
+// key is not present. An unterminated tail is dropped.
 std::optional<QString> withAdded(const QString& value, const QString& key);
 
 } // namespace Favorites

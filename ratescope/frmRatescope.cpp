@@ -262,7 +262,7 @@ void frmRatescope::buildControls()
     connect(m_cmbDauer, &QComboBox::activated, this, [this] { cmbDauer_Click(); });
     m_label3 = new QLabel(QStringLiteral("-minütige Verbindung kostet heute:"), m_picKosten);
     m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setGeometry(px(1365) + 8, px(180), px(3015), px(240));
+    m_label3->setGeometry(px(1365) + 8, px(180), px(3015) + 60, px(240));
     auto* line1 = new QFrame(m_picKosten);
     line1->setFrameShape(QFrame::HLine);
     line1->setFrameShadow(QFrame::Sunken);
