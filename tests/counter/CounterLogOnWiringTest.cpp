@@ -52,7 +52,9 @@ protected:
         backupFolder = test::homeDir() + "/sicherung/";
         QDir(backupFolder).removeRecursively();
         QDir().mkpath(backupFolder);
-        // One HOME for the whole test program: the databases start afresh for each test.
+        // One HOME for the whole test program: settings and databases start afresh for each test.
+        settings.sync();
+        QFile::remove(settings::SettingsStore::defaultFilePath());
         const QString userDb = test::freshFile(userdb::UserDatabase::defaultPath());
         QFile::remove(userdb::UserDatabase::dataFolder() + "Vantrel530.mdb");
         QDir(test::homeDir() + "/daten").removeRecursively();
