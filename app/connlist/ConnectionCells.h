@@ -40,7 +40,7 @@ struct ListTotals {
 };
 
 struct StatusPanels {
-    QString panel1, panel2, panel3, panel4, panel4Tip, panel5;
+    QString panel1, panel2, panel3, panel3Tip, panel4, panel4Tip, panel5;
     bool operator==(const StatusPanels&) const = default;
 };
 
