@@ -131,7 +131,9 @@ TEST(ConnectionListForm, SortRefillsInPlaceAndReadsAgainWhenTheDatabaseChanged)
     EXPECT_EQ(form.model().text(0, eur), "0,00 €");
     EXPECT_EQ(form.model().text(4, eur), "0,04 €");
     EXPECT_EQ(form.Liste()->selectionModel()->selectedRows().value(0).row(), 1);   // selection by position
-    EXPECT_EQ(rig.host.panels[1], "5 Verbindungen");   // panel 1 put back
+    // The sort's own tick: the totals of the row now selected at that position.
+    EXPECT_EQ(rig.host.panels[1], "1 Verbindung markiert");
+    EXPECT_EQ(rig.host.panels[3], "0,01 €");
 
     // The counter stored a connection meanwhile: the sort reads the list again.
     rig.f.connection(QDateTime(QDate(2026, 12, 16), QTime(8, 0)), 30, 99);
