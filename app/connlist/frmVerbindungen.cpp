@@ -5,6 +5,7 @@
 #include "ConnectionListHost.h"
 #include "ConnectionListModel.h"
 #include "SelectionTotals.h"
+#include "frmVerbindungenSpalten.h"
 #include "frmZeitraumBenutzerdefiniert.h"
 #include "picFiltern.h"
 
@@ -723,6 +724,16 @@ bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void frmVerbindungen::showColumnChooser()
+{
+    if (m_unloaded)
+        return;
+    SaveColumnsOrder();
+    SaveColumnsWidths();
+    frmVerbindungenSpalten dialog(*this, m_s.settings, m_s.values, m_s.boxes, window());
+    dialog.exec();
 }
 
 // ---- Filter panel ----

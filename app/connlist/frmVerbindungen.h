@@ -73,6 +73,9 @@ public:
     bool SuchenSichtbar() const { return m_suchenSichtbar; }
     picFiltern* filterPanel() const { return m_picFiltern; }
 
+    // The tool tlSpalten: order and widths stored, then the column chooser, modal.
+    void showColumnChooser();
+
     // The selection totals: one tick of Timer1 (350 ms while the list is idle).
     void Timer1_Timer();
     QTimer* Timer1() { return &m_timer1; }
