@@ -3,6 +3,7 @@
 #include "billing/BudgetText.h"
 #include "db/DbError.h"
 #include "jet/JetReader.h"
+#include "meter/DayType.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "userdb/FirstRunDefaults.h"
@@ -577,17 +578,19 @@ void StartupSequence::dayType(bool lookUpHoliday)
     std::optional<QString> holiday;
     if (lookUpHoliday)
         holiday = m_services.holidayToday(s);
-    if (holiday) {
-        s.IsFeiertag = *holiday;
-        s.tagtarif = 3;
+    // The same rule as the date routine and the meter: the German Christmas period
+    // counts from the start (a counter started on 28 December priced it as a plain
+    // weekend until midnight).
+    const meter::DayType t = meter::determineDayType(today, holiday.value_or(QString()), s.bLand);
+    s.tagtarif = t.tagtarif;
+    s.IsFeiertag = t.isFeiertag;
+    if (t.holiday) {
         const QString dontShow = s.session.VNUserKey + QStringLiteral("DontShow");
         if (settingInt(s.sSectionOptions, QStringLiteral("ShowNotifications"), 1) == 1
             && settingInt(s.sSectionOptions, QStringLiteral("ShowHolidayNotification"), 1) == 1
             && settingInt(dontShow, QStringLiteral("HolidayGreetings") + germanDateText(today), 0) == 0)
             m_services.showHolidayGreeting();
-        return;
     }
-    s.tagtarif = today.dayOfWeek() >= 6 ? 2 : 1;
 }
 
 } // namespace vantrel::counter

@@ -274,6 +274,50 @@ TEST_F(CounterStartupTest, HolidayAndDayType)
     EXPECT_EQ(state.tagtarif, 2);
 }
 
+// The start takes the same day type as the date routine and the meter: the German
+// Christmas period counts from the start, a stored holiday wins, abroad no period.
+TEST_F(CounterStartupTest, DayTypeAtStartByDate)
+{
+    struct Case {
+        QDate date;
+        int bLand;
+        const char* holiday;   // row of Feiertage, "" none
+        int tagtarif;
+        const char* isFeiertag;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 15), format::Germany, "", 1, ""},                                        // Tuesday
+        {QDate(2026, 12, 19), format::Germany, "", 2, ""},                                        // Saturday
+        {QDate(2024, 12, 28), format::Germany, "", 3, "Wochenende in der Weihnachtszeit"},       // Saturday
+        {QDate(2026, 12, 27), format::Germany, "", 3, "Wochenende in der Weihnachtszeit"},       // Sunday
+        {QDate(2026, 12, 29), format::Germany, "", 5, "Werktag in der Weihnachtszeit"},          // Tuesday
+        {QDate(2026, 12, 30), format::Germany, "", 5, "Werktag in der Weihnachtszeit"},          // Wednesday
+        {QDate(2026, 12, 31), format::Germany, "", 1, ""},                                        // after the period
+        {QDate(2026, 12, 26), format::Germany, "2. Weihnachtstag", 3, "2. Weihnachtstag"},        // Saturday, stored
+        {QDate(2026, 12, 28), format::Germany, "Betriebsferien", 3, "Betriebsferien"},            // stored wins
+        {QDate(2024, 12, 28), format::Austria, "", 2, ""},
+        {QDate(2026, 12, 29), format::Austria, "", 1, ""},
+        {QDate(2026, 12, 29), format::Switzerland, "", 1, ""},
+        {QDate(2026, 12, 8), format::Austria, "Mariä Empfängnis", 3, "Mariä Empfängnis"},
+    };
+    existingUser();
+    for (const Case& c : cases) {
+        const std::string label = c.date.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.bLand);
+        services.todayValue = c.date;
+        services.locale.bLand = c.bLand;
+        services.holiday.reset();
+        if (*c.holiday)
+            services.holiday = QString::fromUtf8(c.holiday);
+        services.calls.clear();
+        state = CounterState();
+        run();
+        EXPECT_EQ(state.tagtarif, c.tagtarif) << label;
+        EXPECT_EQ(state.IsFeiertag, QString::fromUtf8(c.isFeiertag)) << label;
+        // Only a stored holiday is greeted; the Christmas period is not one.
+        EXPECT_EQ(services.calls.contains("showHolidayGreeting"), *c.holiday != 0) << label;
+    }
+}
+
 TEST_F(CounterStartupTest, MissingConnectionDatabaseIsCreatedAndTheStepRepeated)
 {
     existingUser();
