@@ -51,10 +51,9 @@ CounterServices::CounterServices(frmStart& form, settings::SettingsStore& settin
       m_messageBox(messageBox),
       m_messageBoxLog(messageBoxLog),
       m_ras(ras),
-      m_parts(parts)
+      m_parts(parts),
+      m_dateTimer(clock, 4000, [this] { m_parts.runDateRoutine(); })
 {
-    m_dateTimer.setInterval(4000);
-    QObject::connect(&m_dateTimer, &QTimer::timeout, &m_dateTimer, [this] { m_parts.runDateRoutine(); });
 }
 
 QDate CounterServices::today() { return m_clock.now().date(); }

@@ -233,8 +233,10 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
         m_exitCode = 1;
         return Next::Exit;
     case db::JetError::FileNotFound:
-        if (m_services.createConnectionDatabase(m_state))
+        if (m_services.createConnectionDatabase(m_state)) {
+            resetRunningBudgetSums(m_state, m_settings);
             return Next::Retry;
+        }
         m_state.connectionDatabaseMissing = true;
         // The tariffs are shared by every user: they do not wait for this user's database.
         if (m_step == 23)
@@ -538,6 +540,15 @@ void StartupSequence::step(int n)
         break;
     default: break;
     }
+}
+
+void resetRunningBudgetSums(CounterState& state, settings::SettingsStore& settings)
+{
+    state.sngMBudgetCurrent = Currency();
+    state.sngWBudgetCurrent = Currency();
+    const QString section = state.session.VNUserKey + QStringLiteral("Budget");
+    settings.save(section, QStringLiteral("MBudgetCurrent"), QStringLiteral("0"));
+    settings.save(section, QStringLiteral("WBudgetCurrent"), QStringLiteral("0"));
 }
 
 void StartupSequence::readBudget(BudgetKind kind)

@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include "settings/SettingsStore.h"
+#include "types/Currency.h"
 #include "userdb/FirstRunDefaults.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,30 @@ TEST_F(CounterStartupTest, MissingConnectionDatabaseIsCreatedAndTheStepRepeated)
     EXPECT_EQ(services.calls.mid(at - 1, 4), (QStringList{"upgradeConnectionDatabase", "createConnectionDatabase",
                                                           "upgradeConnectionDatabase", "ensureProviderDatabase"}));
     EXPECT_TRUE(services.calls.contains("holidayToday"));
+}
+
+// The start's new database (3024, answered Yes) holds no connection: the running
+// month and week sums read before start again at 0, in memory and in the settings.
+// Declined, they stay.
+TEST_F(CounterStartupTest, NewConnectionDatabaseAtStartResetsTheRunningBudgetSums)
+{
+    for (const bool created : {true, false}) {
+        existingUser();
+        for (const char* kind : {"M", "W"}) {
+            settings.save("Budget", QString(kind) + "BudgetDM", "30");
+            settings.save("Budget", QString(kind) + "BudgetCurrent", "12.5");
+            settings.save("Budget", QString(kind) + "BudgetEnd", "31.12.2026");
+        }
+        services.throwsOnce["upgradeConnectionDatabase"] = {3024};
+        services.createDatabaseResult = created;
+        state = CounterState();
+        EXPECT_EQ(run(), StartupSequence::Outcome::Idle);
+        const Currency expected = created ? Currency() : *Currency::parse("12.5");
+        EXPECT_EQ(state.sngMBudgetCurrent, expected) << created;
+        EXPECT_EQ(state.sngWBudgetCurrent, expected) << created;
+        EXPECT_EQ(settings.get("Budget", "MBudgetCurrent"), created ? "0" : "12.5");
+        EXPECT_EQ(settings.get("Budget", "WBudgetCurrent"), created ? "0" : "12.5");
+    }
 }
 
 TEST_F(CounterStartupTest, DeclinedConnectionDatabaseSkipsTheHolidayLookup)
