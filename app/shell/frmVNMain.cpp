@@ -498,7 +498,9 @@ bool frmVNMain::historyAtEnd() const
 
 void frmVNMain::showHint(const QString& text)
 {
-    m_services.boxes.information(text, QStringLiteral("Mein Vantrel"), this);
+    // An area may be switched by a command of the counter, which waits for the answer:
+    // the box opens after the command has been answered.
+    QTimer::singleShot(0, this, [this, text] { m_services.boxes.information(text, QStringLiteral("Mein Vantrel"), this); });
 }
 
 QString frmVNMain::activeArea() const
