@@ -30,7 +30,7 @@
 #include <iostream>
 
 using namespace vantrel;
-using vantrel::counter::test::CounterProcess;
+using vantrel::test::CounterProcess;
 using vantrel::ipc::MessageLinker;
 using vantrel::test::serveUntil;
 
@@ -47,7 +47,7 @@ protected:
             GTEST_SKIP() << "needs xdotool";
         rig = std::make_unique<CounterProcess>();
         rig->env.insert("QT_QPA_PLATFORM", "xcb");
-        boxLog = rig->env.value("VANTREL_MESSAGEBOX_LOG");
+        boxLog = rig->boxLog;
     }
 
     void TearDown() override
@@ -58,7 +58,7 @@ protected:
             MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
             rig->counter.waitForFinished(10000);
         }
-        if (appPid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(appPid)))
+        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
             QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
         rig.reset();
     }
@@ -150,10 +150,7 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
         window = run({"search", "--name", "^Mein Vantrel - Anna$"}).section('\n', 0, 0);
         return !window.isEmpty();
     }, 30000)) << boxesShown().toStdString();
-    QProcess pgrep;
-    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + rig->counterBox()});
-    ASSERT_TRUE(pgrep.waitForFinished(5000));
-    appPid = QString::fromLatin1(pgrep.readAllStandardOutput()).section('\n', 0, 0).toLongLong();
+    appPid = rig->managementProgramPids().value(0).toLongLong();
     ASSERT_GT(appPid, 0);
     ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
     serveUntil([] { return false; }, 1500);   // the start page
@@ -195,7 +192,7 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     photograph(QStringLiteral("areas_road_kategorien_neu.png"));
 
     // A recording: the log-off tool refuses, and so does the counter when told directly.
-    const QString restore = qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp";
+    const QString restore = CounterProcess::restoreFile();
     rig->lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
     serveUntil([] { return false; }, 1000);   // VERBINDUNG_HERGESTELLT reaches the window
@@ -203,7 +200,7 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Sie können sich momentan nicht abmelden")); },
                            5000))
         << boxesShown().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(appPid)));
+    EXPECT_FALSE(CounterProcess::processEnded(QString::number(appPid)));
     EXPECT_EQ(MessageLinker::send(rig->counterBox(), "ABMELDEN", QString(), 10000), 1);
     serveUntil([] { return false; }, 1500);
     EXPECT_TRUE(QFileInfo::exists(restore)) << "the recording goes on";
@@ -224,7 +221,7 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     serveUntil([] { return false; }, 1500);   // VERBINDUNG_GETRENNT reaches the window
     keys({"alt+d", "a"});
     photograph(QStringLiteral("areas_road_abmelden.png"));
-    ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(appPid)); }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 15000));
     // The counter ended Anna's turn and asks for a new log-on; unattended (boxes
     // logged) with two users and nobody named it has no one to log on and ends.
     EXPECT_TRUE(serveUntil([&] { return rig->counter.state() == QProcess::NotRunning; }, 15000));

@@ -265,7 +265,8 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue").value(2), QStringLiteral("Kennzeichnen"));
     EXPECT_TRUE(w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel5"))->isVisibleTo(&w));
     EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));
-    // The hint of the list's status bar, once.
+    // The hint of the list's status bar, once (after the click has returned).
+    QCoreApplication::processEvents();
     EXPECT_TRUE(std::any_of(rig.boxes.shown.begin(), rig.boxes.shown.end(), [](const auto& b) {
         return b.text.startsWith(QStringLiteral("Hinweis: In der Statusleiste"));
     }));
