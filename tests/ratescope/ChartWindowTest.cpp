@@ -346,5 +346,6 @@ TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
         }
         // A tariff without rows leaves the chart empty; the window still opens.
         EXPECT_TRUE(w->state().periods.periods.empty());
+        EXPECT_TRUE(w->Grafik()->ops().empty());
     }
 }

@@ -2,7 +2,8 @@
 // counter (scripted Remote Access) starts with the management program and
 // hands out the session; Ratescope, started with the counter's argument list,
 // draws the tariff. Through the real window the tree drops down and another
-// tariff is chosen, Ctrl+D adds it to the favourites, the properties command
+// tariff is chosen, Ctrl+D adds it to the favourites, Ctrl+N opens a second
+// chart process, the properties command
 // starts the tariff editor on it, and Esc closes the chart, which stores the
 // shown tariff.
 #include "ChartFixture.h"
@@ -53,6 +54,7 @@ protected:
         if (!counterHandle.isEmpty()) {
             vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
             vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif"));
+            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Ratescope /Benutzer"));
         }
     }
 
@@ -114,6 +116,24 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     x.run({"key", "ctrl+d"});
     ASSERT_TRUE(serveUntil([&] { return setting("TarifinfoFavorites") == "Zweittarif*#+"; }, 10000))
         << setting("TarifinfoFavorites").toStdString();
+
+    // Ctrl+N: a second chart process for the same user opens beside it; Esc closes it again.
+    x.run({"key", "ctrl+n"});
+    QString other;
+    ASSERT_TRUE(serveUntil([&] {
+        const QStringList ids = x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids)
+            if (id != window)
+                other = id;
+        return !other.isEmpty();
+    }, 20000)) << "no second chart window";
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_second.png"));
+    x.run({"windowactivate", "--sync", other});
+    x.run({"windowfocus", "--sync", other});
+    x.run({"key", "Escape"});
+    ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts).size() == 1; }, 15000));
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
 
     // Tarif > Eigenschaften starts the editor on the shown tariff; it gets its session from the counter.
     x.run({"key", "alt+t"});
