@@ -382,3 +382,18 @@ TEST_F(ChartWindowTest, AboutBoxNamesTheVersionAndOpensTheMakersPage)
     QApplication::sendEvent(box.Label3(), &release);
     EXPECT_EQ(services.opened, QStringList{frmInfo::makerAddress()});
 }
+
+TEST_F(ChartWindowTest, MinimisedWindowNamesItsTariffAndStoresNoPlacement)
+{
+    auto w = open({"Tagtarif", "/Benutzer", "Anna"});
+    ASSERT_TRUE(w);
+    w->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), "Tagtarif - Tarifgrafik");
+    w->close();
+    EXPECT_EQ(setting("TarifinfoSelected"), "Tagtarif");
+    EXPECT_TRUE(setting("TarifGrafikWidth").isEmpty());
+    w->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), "Tarifgrafik");
+}
