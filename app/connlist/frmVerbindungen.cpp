@@ -79,7 +79,10 @@ public:
     void progress(int rows) override { m_rows = rows; }
     void pause() override
     {
-        m_f.m_progress->setValue(m_rows);
+        // The bar repaints at once when set: only a step of a percent is worth it.
+        const int max = std::max(m_f.m_progress->maximum(), 1);
+        if (m_f.m_progress->value() < 0 || (qint64(m_rows) * 100) / max != (qint64(m_f.m_progress->value()) * 100) / max)
+            m_f.m_progress->setValue(m_rows);
         QCoreApplication::processEvents();
     }
     void euroNotice() override
