@@ -376,12 +376,7 @@ void frmVerbindungen::endOfRead(ReadResult result)
     const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
     for (const char* tool : kRowTools)
         m_host.setListToolEnabled(QString::fromLatin1(tool), m_totals.count > 0);
-    m_host.setStatusPanel(1, panels.panel1);
-    m_host.setStatusPanel(2, panels.panel2);
-    m_host.setStatusPanel(3, panels.panel3);
-    m_host.setStatusPanel(4, panels.panel4);
-    m_host.setStatusPanelToolTip(4, panels.panel4Tip);
-    m_host.setStatusPanel(5, panels.panel5);
+    writePanels(panels);
     m_tarifeinheitenText = panels.panel5;
     if (m_totals.count > 0) {
         markSortColumn();
@@ -400,6 +395,17 @@ void frmVerbindungen::endOfRead(ReadResult result)
     // whatever was selected before.
     m_selectionChanged = true;
     m_timer1.start();
+}
+
+void frmVerbindungen::writePanels(const StatusPanels& p)
+{
+    m_host.setStatusPanel(1, p.panel1);
+    m_host.setStatusPanel(2, p.panel2);
+    m_host.setStatusPanel(3, p.panel3);
+    m_host.setStatusPanelToolTip(3, p.panel3Tip);
+    m_host.setStatusPanel(4, p.panel4);
+    m_host.setStatusPanelToolTip(4, p.panel4Tip);
+    m_host.setStatusPanel(5, p.panel5);
 }
 
 void frmVerbindungen::markSortColumn()
@@ -928,25 +934,12 @@ void frmVerbindungen::Timer1_Timer()
         if (n == 1 && !single) {
             // The selected row is gone: nothing to show.
         } else if (!same) {
-            m_host.setStatusPanel(1, p.panel1);
-            m_host.setStatusPanel(2, p.panel2);
-            m_host.setStatusPanel(3, p.panel3);
-            m_host.setStatusPanelToolTip(3, QString());
-            m_host.setStatusPanel(4, p.panel4);
-            m_host.setStatusPanelToolTip(4, p.panel4Tip);
-            m_host.setStatusPanel(5, p.panel5);
+            writePanels(p);
             if (single)
                 EigenschaftenFuellen(single->beginn);
         }
     } else {
-        const StatusPanels p = wholeListPanels(m_totals, m_gebuehrenSummeText, values);
-        m_host.setStatusPanel(1, p.panel1);
-        m_host.setStatusPanel(2, p.panel2);
-        m_host.setStatusPanel(3, p.panel3);
-        m_host.setStatusPanelToolTip(3, p.panel3Tip);
-        m_host.setStatusPanel(4, p.panel4);
-        m_host.setStatusPanelToolTip(4, p.panel4Tip);
-        m_host.setStatusPanel(5, p.panel5);
+        writePanels(wholeListPanels(m_totals, m_gebuehrenSummeText, values));
         m_host.setListToolChecked(mark, false);
         m_propertiesRow.reset();
     }
