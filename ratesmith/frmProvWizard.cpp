@@ -69,7 +69,7 @@ QWidget* sidePage(const char* name, QStyle* style)
     auto* h = new QHBoxLayout(page);
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("imgSeite"));
-    picture->setPixmap(style->standardIcon(QStyle::SP_DriveNetIcon).pixmap(96, 96));
+    picture->setPixmap(style->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     picture->setFixedWidth(130);
     h->addWidget(picture);
@@ -265,6 +265,9 @@ void frmProvWizard::showPage(int state)
         : state == 10                                                                     ? pic10
                                                                                           : pic11;
     m_pages->setCurrentWidget(page);
+    // Pages without a box to type in: Enter goes on.
+    if (state == 1 || state == 4 || state == 5 || state == 11)
+        cmdWeiter->setFocus();
 }
 
 bool frmProvWizard::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 
 #include "db/Database.h"
+#include "tariffile/TariffFileWriter.h"
 #include "ipc/MessageLinker.h"
 #include "types/OleDate.h"
 
@@ -188,6 +189,97 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     EXPECT_EQ(rs.field("DatenvolumenZeitraumAngefallenBytes").toCurrency(), Currency());
 
     // The counter ends and takes the management program with it.
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+}
+
+// "/New" as the management program's add command writes it: the wizard imports
+// an old tariff file through the real windows, converts its DM amounts and
+// reports the new tariff; the counter and the management program run beside it.
+TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
+{
+    const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    tariffile::TariffFileContent c;
+    for (const db::FieldDef& f : tariffile::providerLayout().fields)
+        c.provider.emplace_back(f.name, db::Value());
+    tariffile::setField(c.provider, "Providername", QString("Surf Import"));
+    tariffile::setField(c.provider, "Grundgebühr", db::Value(*Currency::parse("9.78")));
+    tariffile::setField(c.provider, "Freiminuten", db::Value(std::int64_t(60)));
+    c.weekdays = {{{"Beginn", db::Value(0)}, {"Ende", db::Value(24)}, {"Gebühren", db::Value(*Currency::parse("0.0391"))},
+                   {"Zeiteinheit", db::Value(std::int64_t(1))}}};
+    c.weekends = c.weekdays;
+    const QString file = home + "/SurfImport.vnp";
+    tariffile::TariffFileWriter::write(file, c);   // no VNVersion: amounts in DM
+
+    counter.setProcessEnvironment(env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    counterHandle = QString::number(counter.processId() * 100 + 1);
+    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
+    // The management window is up and done raising itself before keys go to the wizard.
+    ASSERT_FALSE(windowNamed("Mein Vantrel").isEmpty());
+    serveUntil([] { return false; }, 1500);
+
+    MessageLinker box;
+    ASSERT_TRUE(box.listen());
+    QStringList received;
+    QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
+
+    editor.setProcessEnvironment(env);
+    editor.setProcessChannelMode(QProcess::ForwardedChannels);
+    editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", box.handle()});
+    ASSERT_TRUE(editor.waitForStarted(5000));
+    const QString wizard = windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
+    ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
+    serveUntil([] { return false; }, 800);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_welcome.png"));
+    const auto keys = [&](const QStringList& k) {
+        run(QStringList{"windowfocus", "--sync", wizard});
+        run(QStringList{"key", "--delay", "120"} + k);
+        serveUntil([] { return false; }, 500);
+    };
+    keys({"Return"});   // page 2
+    // From "Weiter >" back to the option group, then the second option: the path box gets the focus.
+    keys({"shift+Tab", "shift+Tab", "Down", "space"});
+    run({"windowfocus", "--sync", wizard});
+    run({"type", "--delay", "60", file});
+    serveUntil([] { return false; }, 300);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_file.png"));
+    keys({"Return"});   // billing-day page, its box selected
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_billing_day.png"));
+    run({"windowfocus", "--sync", wizard});
+    run({"type", "--delay", "50", "15"});
+    keys({"Return"});   // finish page
+    keys({"Return"});   // "Fertig stellen": the Euro question
+    const QString question = windowNamed("Vantrel", 15000);
+    ASSERT_FALSE(question.isEmpty()) << "no Euro question";
+    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_euro.png"));
+    run({"windowfocus", "--sync", question});
+    run({"key", "Return"});   // "Ja"
+    ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }, 15000)) << "no notice";
+    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_done.png"));
+    keys({"Return"});   // "Schließen"
+    ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(editor.exitCode(), 0);
+    EXPECT_EQ(received, QStringList{"INTERNET-TARIFE_AKTUALISIEREN"});
+
+    db::Database d = db::Database::open(path);
+    db::Recordset rs = d.openRecordset("SELECT Grundgebühr, Abschlusstag, Freisekunden FROM Provider WHERE "
+                                       "Providername = ?",
+                                       {db::Value(QString("Surf Import"))});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("Grundgebühr").toCurrency(), *Currency::parse("5.0004"));
+    EXPECT_EQ(rs.field("Abschlusstag").toLong(), 15);
+    EXPECT_EQ(rs.field("Freisekunden").toLong(), 3600);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM [Providertarife Wochenenden] WHERE Providername = ?",
+                       {db::Value(QString("Surf Import"))})
+                  .toLong(),
+              1);
+
     EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }
