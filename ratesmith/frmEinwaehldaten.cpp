@@ -86,13 +86,8 @@ frmEinwaehldaten::frmEinwaehldaten(const EditorState& state, EditorServices& ser
 
 bool frmEinwaehldaten::reportError(const db::DbError& e)
 {
-    if (e.number() == db::JetError::FileInUse)
-        m_services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. Die "
-                                          "Einwählnummern konnten nicht gelesen oder gespeichert werden.")
-                               + QChar(13) + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
-                           EditorServices::Icon::Exclamation);
-    else
-        m_services.message(TariffSave::problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+    TariffSave::reportDatabaseError(m_services, e,
+                                    QStringLiteral("Die Einwählnummern konnten nicht gelesen oder gespeichert werden."));
     return false;
 }
 

@@ -99,6 +99,18 @@ protected:
         }
     }
 
+    // The counter (scripted Remote Access), which starts VNApp with its session.
+    void startCounter()
+    {
+        counter.setProcessEnvironment(env);
+        counter.setProcessChannelMode(QProcess::ForwardedChannels);
+        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
+        ASSERT_TRUE(counter.waitForStarted(5000));
+        counterHandle = QString::number(counter.processId() * 100 + 1);
+        const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+        ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
+    }
+
     QString run(const QStringList& args, int ms = 15000)
     {
         QProcess p;
@@ -139,13 +151,7 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
 
     // The counter with the management program beside it.
-    counter.setProcessEnvironment(env);
-    counter.setProcessChannelMode(QProcess::ForwardedChannels);
-    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
-    ASSERT_TRUE(counter.waitForStarted(5000));
-    counterHandle = QString::number(counter.processId() * 100 + 1);
-    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
+    ASSERT_NO_FATAL_FAILURE(startCounter());
 
     MessageLinker box;
     ASSERT_TRUE(box.listen());
@@ -211,13 +217,7 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     const QString file = home + "/SurfImport.vnp";
     tariffile::TariffFileWriter::write(file, c);   // no VNVersion: amounts in DM
 
-    counter.setProcessEnvironment(env);
-    counter.setProcessChannelMode(QProcess::ForwardedChannels);
-    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
-    ASSERT_TRUE(counter.waitForStarted(5000));
-    counterHandle = QString::number(counter.processId() * 100 + 1);
-    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
+    ASSERT_NO_FATAL_FAILURE(startCounter());
     // The management window is up and done raising itself before keys go to the wizard.
     ASSERT_FALSE(windowNamed("Mein Vantrel").isEmpty());
     serveUntil([] { return false; }, 1500);

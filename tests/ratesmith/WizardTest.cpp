@@ -170,8 +170,9 @@ TEST_F(WizardTest, WizardModeWalksTheStepsAndSaves)
         steps.push_back(d->ActualStep);
         QCoreApplication::processEvents();
         savePicture(d.get(), QStringLiteral("ratesmith_wizard_step%1.png").arg(d->ActualStep));
-        if (d->ActualStep == 14)
+        if (d->ActualStep == 14) {
             EXPECT_FALSE(child(d.get(), "txtUebrigSek")->isVisible());
+        }
         if (d->ActualStep == 15) {
             EXPECT_EQ(weiter->text(), "Fertig stellen");
             EXPECT_EQ(child<QLineEdit>(d.get(), "txtAbschlussNeu")->text(), "1");
