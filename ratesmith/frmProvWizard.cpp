@@ -507,7 +507,14 @@ void frmProvWizard::handOver()
     frmProviderEigensch dialog(m_st, m_services, m_today);
     dialog.SourceProvider = m_tariffName;
     dialog.loadWizard();
-    dialog.move(pos());
+    // Where the wizard stood, but never beyond the screen: the dialog is the larger window.
+    QPoint at = pos();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), r.left(), std::max(r.left(), r.right() - dialog.frameGeometry().width())));
+        at.setY(std::clamp(at.y(), r.top(), std::max(r.top(), r.bottom() - dialog.frameGeometry().height())));
+    }
+    dialog.move(at);
     QApplication::restoreOverrideCursor();
     hide();
     dialog.exec();

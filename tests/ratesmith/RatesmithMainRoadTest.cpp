@@ -283,3 +283,67 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }
+
+// The typed-in road on the real windows: the name, then the properties dialog in
+// wizard mode over the new row; "Abbrechen" with "Ja" removes the row and ends the editor.
+TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
+{
+    const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    ASSERT_FALSE(windowNamed("Mein Vantrel").isEmpty());
+    serveUntil([] { return false; }, 1500);
+
+    editor.setProcessEnvironment(env);
+    editor.setProcessChannelMode(QProcess::ForwardedChannels);
+    editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", "0"});
+    ASSERT_TRUE(editor.waitForStarted(5000));
+    const QString title = "Vantrel - Assistent zum Hinzufügen von Tarifen";
+    const QString wizard = windowNamed(title);
+    ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
+    serveUntil([] { return false; }, 800);
+    const auto keys = [&](const QString& window, const QStringList& k) {
+        run(QStringList{"windowfocus", "--sync", window});
+        run(QStringList{"key", "--delay", "120"} + k);
+        serveUntil([] { return false; }, 600);
+    };
+    keys(wizard, {"Return", "Return"});   // page 2, "Nein" chosen: the name page
+    run({"windowfocus", "--sync", wizard});
+    run({"type", "--delay", "60", "Handtarif"});
+    keys(wizard, {"Return"});              // page 11
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_page11.png"));
+    keys(wizard, {"Return"});              // the hand-over: the dialog in wizard mode, step 12
+    ASSERT_TRUE(serveUntil([&] {
+        db::Database d = db::Database::open(path);
+        return d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))})
+                   .toLong()
+            == 1;
+    }, 10000)) << "no new row";
+    QString dialog;
+    ASSERT_TRUE(serveUntil([&] {
+        const QStringList ids = run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+                                    .split('\n', Qt::SkipEmptyParts);
+        dialog = ids.isEmpty() ? QString() : ids.last();
+        return !dialog.isEmpty() && dialog != wizard;
+    }, 15000)) << "no dialog in wizard mode";
+    serveUntil([] { return false; }, 800);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step12.png"));
+    run({"windowfocus", "--sync", dialog});
+    run({"type", "--delay", "60", "4,95"});
+    keys(dialog, {"Return"});              // step 13
+    keys(dialog, {"Return"});              // step 14
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step14.png"));
+    keys(dialog, {"Escape"});              // the cancel question, "Nein" preselected
+    const QString question = windowNamed("Vantrel", 15000);
+    ASSERT_FALSE(question.isEmpty()) << "no cancel question";
+    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_cancel.png"));
+    keys(question, {"alt+j"});             // "Ja"
+    ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(editor.exitCode(), 0);
+    db::Database d = db::Database::open(path);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))}).toLong(),
+              0);
+
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+}
