@@ -52,6 +52,7 @@ QLabel* heading(QWidget* page, const QString& text, bool large = false)
     if (large) {
         f.setFamily(QStringLiteral("Arial"));
         f.setPointSize(12);
+        l->setObjectName(QStringLiteral("lblGrosseUeberschrift"));
     }
     l->setFont(f);
     return l;
@@ -238,8 +239,15 @@ frmProvWizard::frmProvWizard(const EditorState& state, EditorServices& services,
     connect(cmdWeiter, &QPushButton::clicked, this, &frmProvWizard::cmdWeiter_Click);
     connect(Command3, &QPushButton::clicked, this, &frmProvWizard::reject);
 
-    if (m_st.fTahoma)
+    if (m_st.fTahoma) {
         ui::useTahomaWhereAvailable(this);
+        // The two large headings keep their own face.
+        for (QLabel* l : findChildren<QLabel*>(QStringLiteral("lblGrosseUeberschrift"))) {
+            QFont f = l->font();
+            f.setFamily(QStringLiteral("Arial"));
+            l->setFont(f);
+        }
+    }
     resize(7404 / 15, 5196 / 15);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
