@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/Value.h"
+
 #include <optional>
 #include <vector>
 
@@ -19,11 +21,26 @@ struct ListQuery {
     QString sortierungSQL;
     QString sortierSpalte;
     bool sortierungAbsteigend = false;
+    // What the user chose or typed never becomes SQL text: each filter part holds a
+    // "?" and its value is bound (a target, a Like pattern).
+    QString zielWert, kategorienMuster, suchbegriffMuster;
 
     QString text() const
     {
         return zeitraumSQL + gekennzeichnetFilterSQL + zielFilterSQL + kategorienFilterSQL + suchbegriffFilterSQL
                + sortierungSQL;
+    }
+    // The values for the "?" of text(), in its order.
+    std::vector<db::Value> parameters() const
+    {
+        std::vector<db::Value> p;
+        if (!zielFilterSQL.isEmpty())
+            p.emplace_back(zielWert);
+        if (!kategorienFilterSQL.isEmpty())
+            p.emplace_back(kategorienMuster);
+        if (!suchbegriffFilterSQL.isEmpty())
+            p.emplace_back(suchbegriffMuster);
+        return p;
     }
 };
 

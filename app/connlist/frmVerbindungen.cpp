@@ -300,7 +300,7 @@ void frmVerbindungen::readOnce()
     Events events(*this);
     ReadResult result;
     if (!m_flags.fJetztSchliessen)
-        result = readConnectionList(m_source, m_query.text(), m_s.values.bLand < 2, m_flags.fEinlesenAbgebrochen, events);
+        result = readConnectionList(m_source, m_query.text(), m_query.parameters(), m_s.values.bLand < 2, m_flags.fEinlesenAbgebrochen, events);
     endOfRead(std::move(result));
 }
 
@@ -469,7 +469,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
         m_host.repaintStatusBar();
         m_liste->setCursor(Qt::WaitCursor);
         // 7, 8: the records again in the new order, written over the rows by position.
-        ReadResult refill = refillConnectionList(m_source, m_query.text());
+        ReadResult refill = refillConnectionList(m_source, m_query.text(), m_query.parameters());
         m_liste->unsetCursor();
         m_host.setStatusPanel(1, kept);
         if (refill.outcome == ReadOutcome::Complete && int(refill.rows.size()) != Verbindungsanzahl()) {

@@ -1,5 +1,7 @@
 #include "meter/DayType.h"
 
+#include "tariff/RateRows.h"
+
 namespace vantrel::meter {
 
 DayType determineDayType(const QDate& date, const QString& holidayName, int bLand)
@@ -18,7 +20,7 @@ DayType determineDayType(const QDate& date, const QString& holidayName, int bLan
             t.isFeiertag = QStringLiteral("Werktag in der Weihnachtszeit");
         }
     } else {
-        t.tagtarif = weekend ? 2 : 1;
+        t.tagtarif = tariff::calendarDayType(date, false);
     }
     return t;
 }
