@@ -7,6 +7,7 @@
 // stored and the notice reaches the box.
 #include "TariffFixture.h"
 
+#include "XScreen.h"
 #include "XServer.h"
 #include "TestEnv.h"
 
@@ -24,7 +25,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -38,28 +38,6 @@ using vantrel::ipc::MessageLinker;
 using vantrel::test::serveUntil;
 
 namespace {
-
-// The whole screen of `display` as the X server draws it.
-QImage screenOf(const QString& display)
-{
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), &screenNumber);
-    if (!c || xcb_connection_has_error(c))
-        return {};
-    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    QImage image;
-    auto* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, ~0u),
-        nullptr);
-    if (reply && reply->depth == 24) {
-        const QImage view(xcb_get_image_data(reply), s->width_in_pixels, s->height_in_pixels,
-                          xcb_get_image_data_length(reply) / s->height_in_pixels, QImage::Format_RGB32);
-        image = view.copy();
-    }
-    std::free(reply);
-    xcb_disconnect(c);
-    return image;
-}
 
 class RatesmithMainRoadTest : public ::testing::Test {
 protected:
@@ -133,7 +111,7 @@ protected:
 
     void picture(const QString& file)
     {
-        const QImage s = screenOf(x.display);
+        const QImage s = vantrel::test::screenOf(x.display);
         ASSERT_FALSE(s.isNull());
         s.save(vantrel::test::outputDir() + "/" + file);
     }
