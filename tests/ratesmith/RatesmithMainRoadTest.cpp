@@ -75,6 +75,15 @@ protected:
             for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
                 ::kill(pid.toInt(), SIGKILL);
         }
+        // An editor the management program started: only one that runs in this test's HOME.
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", QStringLiteral("^" VANTREL_BIN_DIR "/Ratesmith /New")});
+        pgrep.waitForFinished(5000);
+        for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            QFile environ("/proc/" + pid + "/environ");
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains("HOME=" + home.toLocal8Bit()))
+                ::kill(pid.toInt(), SIGKILL);
+        }
     }
 
     // The counter (scripted Remote Access), which starts VNApp with its session.
@@ -262,8 +271,9 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }
 
-// The typed-in road on the real windows: the name, then the properties dialog in
-// wizard mode over the new row; "Abbrechen" with "Ja" removes the row and ends the editor.
+// The typed-in road on the real windows, started from the management program's menu:
+// the name, then the properties dialog in wizard mode over the new row; "Abbrechen"
+// with "Ja" removes the row and ends the editor.
 TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
 {
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
@@ -271,19 +281,19 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     ASSERT_FALSE(windowNamed("Mein Vantrel").isEmpty());
     serveUntil([] { return false; }, 1500);
 
-    editor.setProcessEnvironment(env);
-    editor.setProcessChannelMode(QProcess::ForwardedChannels);
-    editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", "0"});
-    ASSERT_TRUE(editor.waitForStarted(5000));
+    const auto keys = [&](const QString& window, const QStringList& k) {
+        run(QStringList{"windowfocus", "--sync", window});
+        run(QStringList{"key", "--delay", "150"} + k);
+        serveUntil([] { return false; }, 600);
+    };
+    // The management program's own road: "Datei" > "Neu" > "Tarif..." starts the editor with "/New".
+    const QString vnapp = windowNamed("Mein Vantrel");
+    ASSERT_FALSE(vnapp.isEmpty());
+    keys(vnapp, {"alt+d", "n", "Up", "Return"});
     const QString title = "Vantrel - Assistent zum Hinzufügen von Tarifen";
     const QString wizard = windowNamed(title);
     ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
     serveUntil([] { return false; }, 800);
-    const auto keys = [&](const QString& window, const QStringList& k) {
-        run(QStringList{"windowfocus", "--sync", window});
-        run(QStringList{"key", "--delay", "120"} + k);
-        serveUntil([] { return false; }, 600);
-    };
     keys(wizard, {"Return", "Return"});   // page 2, "Nein" chosen: the name page
     run({"windowfocus", "--sync", wizard});
     run({"type", "--delay", "60", "Handtarif"});
@@ -316,8 +326,9 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     serveUntil([] { return false; }, 500);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_cancel.png"));
     keys(question, {"alt+j"});             // "Ja"
-    ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
-    EXPECT_EQ(editor.exitCode(), 0);
+    // The wizard closes without a question of its own, and the editor with it.
+    EXPECT_TRUE(serveUntil([&] { return run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).isEmpty(); },
+                           20000));
     db::Database d = db::Database::open(path);
     EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))}).toLong(),
               0);
