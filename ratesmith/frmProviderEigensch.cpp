@@ -1010,9 +1010,12 @@ void frmProviderEigensch::Command2_Click()
         return;
     }
     // Enter in the name box clicks "OK" without leaving it: the rename comes first.
-    if (txtProvidername->isVisible() && !renameNow()) {
+    if (txtProvidername->isVisible()) {
+        // The rename asks: no hourglass over its questions.
         QApplication::restoreOverrideCursor();
-        return;
+        if (!renameNow())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     if (auto f = save.write(m_store, m_name, e, m_services)) {
         applyFault(*f);
