@@ -7,11 +7,11 @@
 // stored and the notice reaches the box.
 #include "TariffFixture.h"
 
-#include "XScreen.h"
-#include "XServer.h"
+#include "XDesktop.h"
 #include "TestEnv.h"
 
 #include "db/Database.h"
+#include "db/Recordset.h"
 #include "tariffile/TariffFileWriter.h"
 #include "ipc/MessageLinker.h"
 #include "types/OleDate.h"
@@ -19,17 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
-
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdlib>
 
 using namespace vantrel;
 using namespace vantrel::ratesmith;
@@ -43,8 +37,7 @@ class RatesmithMainRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xdotool.isEmpty() || !x.start())
+        if (!x.start())
             GTEST_SKIP() << "needs Xvfb and xdotool";
         home = vantrel::test::homeDir();
         script = home + "/ras.txt";
@@ -52,12 +45,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
         ASSERT_TRUE(f.commit());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VANTREL_RAS_SCRIPT", script);
-        env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        x.env.insert("VANTREL_RAS_SCRIPT", script);
+        x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
+        x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
     }
 
     void TearDown() override
@@ -68,13 +58,8 @@ protected:
                 p->waitForFinished(5000);
             }
         // The management program this test's counter started, found by its own line.
-        if (!counterHandle.isEmpty()) {
-            QProcess pgrep;
-            pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
-            pgrep.waitForFinished(5000);
-            for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-                ::kill(pid.toInt(), SIGKILL);
-        }
+        if (!counterHandle.isEmpty())
+            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
         // An editor the management program started: only one that runs in this test's HOME.
         QProcess pgrep;
         pgrep.start("pgrep", {"-f", QStringLiteral("^" VANTREL_BIN_DIR "/Ratesmith /New")});
@@ -89,7 +74,7 @@ protected:
     // The counter (scripted Remote Access), which starts VNApp with its session.
     void startCounter()
     {
-        counter.setProcessEnvironment(env);
+        counter.setProcessEnvironment(x.env);
         counter.setProcessChannelMode(QProcess::ForwardedChannels);
         counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
         ASSERT_TRUE(counter.waitForStarted(5000));
@@ -98,36 +83,10 @@ protected:
         ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
     }
 
-    QString run(const QStringList& args, int ms = 15000)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
+    void picture(const QString& file) { ASSERT_TRUE(x.picture(file)); }
 
-    // The first window whose title is `title`, waiting up to `ms`.
-    QString windowNamed(const QString& title, int ms = 20000)
-    {
-        QString id;
-        serveUntil([&] {
-            id = run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
-
-    void picture(const QString& file)
-    {
-        const QImage s = vantrel::test::screenOf(x.display);
-        ASSERT_FALSE(s.isNull());
-        s.save(vantrel::test::outputDir() + "/" + file);
-    }
-
-    vantrel::test::XServer x;
-    QString xdotool, home, script, counterHandle;
-    QProcessEnvironment env;
+    vantrel::test::XDesktop x;
+    QString home, script, counterHandle;
     QProcess counter, editor;
 };
 
@@ -145,27 +104,27 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     QStringList received;
     QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
 
-    editor.setProcessEnvironment(env);
+    editor.setProcessEnvironment(x.env);
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"),
                  {"/Prop", "Testtarif**A", "/Usr", "", "/hWnd", box.handle()});
     ASSERT_TRUE(editor.waitForStarted(5000));
-    const QString dialog = windowNamed("Eigenschaften von Testtarif");
+    const QString dialog = x.windowNamed("Eigenschaften von Testtarif");
     ASSERT_FALSE(dialog.isEmpty()) << "no properties window";
     serveUntil([] { return false; }, 800);   // drawn
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_billing_day.png"));
 
     // The billing-day box has the focus with its text selected: type over it, Enter is "OK".
-    run({"windowfocus", "--sync", dialog});
-    run({"type", "--delay", "50", "20"});
-    run({"key", "Return"});
+    x.run({"windowfocus", "--sync", dialog});
+    x.run({"type", "--delay", "50", "20"});
+    x.run({"key", "Return"});
     // The used volume belongs to the old period: the question, answered "Ja".
-    const QString question = windowNamed("Vantrel", 15000);
+    const QString question = x.windowNamed("Vantrel", 15000);
     ASSERT_FALSE(question.isEmpty()) << "no question";
     serveUntil([] { return false; }, 500);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_question.png"));
-    run({"windowfocus", "--sync", question});
-    run({"key", "Return"});
+    x.run({"windowfocus", "--sync", question});
+    x.run({"key", "Return"});
 
     ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(editor.exitCode(), 0);
@@ -206,7 +165,7 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
 
     ASSERT_NO_FATAL_FAILURE(startCounter());
     // The management window is up and done raising itself before keys go to the wizard.
-    ASSERT_FALSE(windowNamed("Mein Vantrel").isEmpty());
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
     serveUntil([] { return false; }, 1500);
 
     MessageLinker box;
@@ -214,38 +173,38 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     QStringList received;
     QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
 
-    editor.setProcessEnvironment(env);
+    editor.setProcessEnvironment(x.env);
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", box.handle()});
     ASSERT_TRUE(editor.waitForStarted(5000));
-    const QString wizard = windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
+    const QString wizard = x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
     ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
     serveUntil([] { return false; }, 800);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_welcome.png"));
     const auto keys = [&](const QStringList& k) {
-        run(QStringList{"windowfocus", "--sync", wizard});
-        run(QStringList{"key", "--delay", "120"} + k);
+        x.run(QStringList{"windowfocus", "--sync", wizard});
+        x.run(QStringList{"key", "--delay", "120"} + k);
         serveUntil([] { return false; }, 500);
     };
     keys({"Return"});   // page 2
     // From "Weiter >" back to the option group, then the second option: the path box gets the focus.
     keys({"shift+Tab", "shift+Tab", "Down", "space"});
-    run({"windowfocus", "--sync", wizard});
-    run({"type", "--delay", "60", file});
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"type", "--delay", "60", file});
     serveUntil([] { return false; }, 300);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_file.png"));
     keys({"Return"});   // billing-day page, its box selected
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_billing_day.png"));
-    run({"windowfocus", "--sync", wizard});
-    run({"type", "--delay", "50", "15"});
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"type", "--delay", "50", "15"});
     keys({"Return"});   // finish page
     keys({"Return"});   // "Fertig stellen": the Euro question
-    const QString question = windowNamed("Vantrel", 15000);
+    const QString question = x.windowNamed("Vantrel", 15000);
     ASSERT_FALSE(question.isEmpty()) << "no Euro question";
     serveUntil([] { return false; }, 500);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_euro.png"));
-    run({"windowfocus", "--sync", question});
-    run({"key", "Return"});   // "Ja"
+    x.run({"windowfocus", "--sync", question});
+    x.run({"key", "Return"});   // "Ja"
     ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }, 15000)) << "no notice";
     serveUntil([] { return false; }, 500);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_done.png"));
@@ -278,25 +237,25 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
 {
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
     ASSERT_NO_FATAL_FAILURE(startCounter());
-    ASSERT_FALSE(windowNamed("Mein Vantrel").isEmpty());
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
     serveUntil([] { return false; }, 1500);
 
     const auto keys = [&](const QString& window, const QStringList& k) {
-        run(QStringList{"windowfocus", "--sync", window});
-        run(QStringList{"key", "--delay", "150"} + k);
+        x.run(QStringList{"windowfocus", "--sync", window});
+        x.run(QStringList{"key", "--delay", "150"} + k);
         serveUntil([] { return false; }, 600);
     };
     // The management program's own road: "Datei" > "Neu" > "Tarif..." starts the editor with "/New".
-    const QString vnapp = windowNamed("Mein Vantrel");
+    const QString vnapp = x.windowNamed("Mein Vantrel");
     ASSERT_FALSE(vnapp.isEmpty());
     keys(vnapp, {"alt+d", "n", "Up", "Return"});
     const QString title = "Vantrel - Assistent zum Hinzufügen von Tarifen";
-    const QString wizard = windowNamed(title);
+    const QString wizard = x.windowNamed(title);
     ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
     serveUntil([] { return false; }, 800);
     keys(wizard, {"Return", "Return"});   // page 2, "Nein" chosen: the name page
-    run({"windowfocus", "--sync", wizard});
-    run({"type", "--delay", "60", "Handtarif"});
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"type", "--delay", "60", "Handtarif"});
     keys(wizard, {"Return"});              // page 11
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_page11.png"));
     keys(wizard, {"Return"});              // the hand-over: the dialog in wizard mode, step 12
@@ -308,26 +267,26 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     }, 10000)) << "no new row";
     QString dialog;
     ASSERT_TRUE(serveUntil([&] {
-        const QStringList ids = run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+        const QStringList ids = x.run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
                                     .split('\n', Qt::SkipEmptyParts);
         dialog = ids.isEmpty() ? QString() : ids.last();
         return !dialog.isEmpty() && dialog != wizard;
     }, 15000)) << "no dialog in wizard mode";
     serveUntil([] { return false; }, 800);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step12.png"));
-    run({"windowfocus", "--sync", dialog});
-    run({"type", "--delay", "60", "4,95"});
+    x.run({"windowfocus", "--sync", dialog});
+    x.run({"type", "--delay", "60", "4,95"});
     keys(dialog, {"Return"});              // step 13
     keys(dialog, {"Return"});              // step 14
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step14.png"));
     keys(dialog, {"Escape"});              // the cancel question, "Nein" preselected
-    const QString question = windowNamed("Vantrel", 15000);
+    const QString question = x.windowNamed("Vantrel", 15000);
     ASSERT_FALSE(question.isEmpty()) << "no cancel question";
     serveUntil([] { return false; }, 500);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_cancel.png"));
     keys(question, {"alt+j"});             // "Ja"
     // The wizard closes without a question of its own, and the editor with it.
-    EXPECT_TRUE(serveUntil([&] { return run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).isEmpty(); },
+    EXPECT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).isEmpty(); },
                            20000));
     db::Database d = db::Database::open(path);
     EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))}).toLong(),
