@@ -8,6 +8,7 @@ TrayWatch::TrayWatch(std::function<bool()> available, std::function<void()> reAd
 {
     m_timer.setObjectName(QStringLiteral("tmrTrayWatch"));
     m_timer.setInterval(kIntervalMs);
+    m_timer.setTimerType(Qt::VeryCoarseTimer);   // rides along with the dial-up poll's wake-ups
     connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
 }
 
