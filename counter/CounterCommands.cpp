@@ -112,7 +112,12 @@ bool CounterCommands::execute(const QString& command, const QString& parameter)
         t.startMonitoring();
     } else if (command == QLatin1String("ABMELDEN")) {
         // Every user may log off (the management program offers it to all); only the
-        // end of the counter needs the right.
+        // end of the counter needs the right. Never during a recording: the log-off
+        // would drop the running connection.
+        if (m_state.recording) {
+            t.refused(command, QStringLiteral("a connection is being recorded"));
+            return true;
+        }
         t.logOff();
     } else if (command == QLatin1String("BEENDEN")) {
         // Anyone who can write into the box could end the counter before; the right is checked here.

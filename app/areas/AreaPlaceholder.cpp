@@ -25,6 +25,14 @@ AreaPlaceholder::AreaPlaceholder(const QString& area, const QString& containerNa
     lp.setColor(QPalette::WindowText, lp.color(QPalette::PlaceholderText));
     m_caption->setPalette(lp);
     layout->addWidget(m_caption);
+    // The area's content comes with a later version; the user is told so plainly.
+    auto* notYet = new QLabel(QStringLiteral("Diese Funktion ist noch nicht verfügbar."), this);
+    notYet->setObjectName(QStringLiteral("lblNochNichtVerfuegbar"));
+    notYet->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    notYet->setPalette(lp);
+    layout->addWidget(notYet);
+    layout->setStretch(0, 1);
+    layout->setStretch(1, 1);
 }
 
 } // namespace vantrel::app

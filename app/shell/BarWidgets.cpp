@@ -33,6 +33,14 @@ BandMenus::BandMenus(ToolRegistry& tools, QWidget* parent) : m_tools(tools)
     for (const BandDesign& band : tools.design())
         if (band.kind == BandKind::Popup && !m_menus.contains(band.name))
             build(band.name, parent);
+    // An entry an area adds goes to the same position of its menu.
+    QObject::connect(&tools, &ToolRegistry::placeInserted, parent, [this](ToolPlace* p, int position) {
+        QMenu* menu = m_menus.value(p->band);
+        if (!menu)
+            return;
+        const QList<QAction*> actions = menu->actions();
+        menu->insertAction(position < actions.size() ? actions.at(position) : nullptr, p->action);
+    });
 }
 
 QMenu* BandMenus::build(const QString& band, QWidget* parent)

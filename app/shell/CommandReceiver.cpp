@@ -58,6 +58,7 @@ bool CommandReceiver::receive(const QString& command, const QString& parameter)
     } else if (command == QLatin1String("WECHSELN_ZU_KATEGORIEN")) {
         m_tools.click(QStringLiteral("bdWeitereBereiche"), QStringLiteral("tlKategorien"));
     } else if (command == QLatin1String("VERBINDUNGSSTATUS_MELDUNG")) {
+        m_port.setConnectionRecorded(parameter != QLatin1String("KEINE VERBINDUNG"));
         if (parameter == QLatin1String("KEINE VERBINDUNG")) {
             m_port.setConnectionPanel(QString::fromUtf8(kOfflineText));
         } else {
@@ -65,11 +66,13 @@ bool CommandReceiver::receive(const QString& command, const QString& parameter)
             m_tools.setVisible(beenden, false);
         }
     } else if (command == QLatin1String("VERBINDUNG_HERGESTELLT")) {
+        m_port.setConnectionRecorded(true);
         if (area != QLatin1String("Verbindungsprotokoll"))
             m_port.setConnectionPanel(parameter.isEmpty() ? QStringLiteral("Verbunden")
                                                           : QStringLiteral("Verbunden mit ") + parameter);
         m_tools.setVisible(beenden, false);
     } else if (command == QLatin1String("VERBINDUNG_GETRENNT")) {
+        m_port.setConnectionRecorded(false);
         if (area != QLatin1String("Verbindungsprotokoll"))
             m_port.setConnectionPanel(QString::fromUtf8(kOfflineText));
         if (!m_values.rights.fKeinRechtBeenden)

@@ -42,6 +42,29 @@ public:
     // A destination that is not there yet: the user is told so.
     virtual void notYetAvailable(const QString& tool) = 0;
 
+    // Whether the counter records a connection, as its commands report it
+    // (VERBINDUNG_HERGESTELLT, VERBINDUNG_GETRENNT, VERBINDUNGSSTATUS_MELDUNG).
+    virtual bool connectionRecorded() const = 0;
+    virtual void setConnectionRecorded(bool recording) = 0;
+    // Log off and quit hide the window before they tell the counter.
+    virtual void hideMainWindow() = 0;
+    // A refusal or notice of a tool, with the exclamation icon.
+    virtual void showExclamation(const QString& text) = 0;
+
+    // A modal dialog by its form name (frmOptionen, frmFeiertage, ...).
+    virtual void showForm(const QString& form) = 0;
+    // A public method of an area's window, with its one text argument if any
+    // (frmVerbindungen.SendenAnExcel, frmProvider.Kennzeichnen, ...).
+    virtual void areaFormCall(const QString& form, const QString& method, const QString& argument) = 0;
+    // The list commands of the current area (ToolSubHinzufuegen, ToolSubKopieren, ...).
+    virtual void listCommand(const QString& command) = 0;
+    // Full-row selection and grid lines of the current area's lists, and fitted columns.
+    virtual void toolSubGanzeZeileMarkieren(bool on, bool store) = 0;
+    virtual void toolSubRasterlinien(bool on, bool store) = 0;
+    virtual void toolSubSpaltenbreitenAnpassen() = 0;
+    // The start page's file shown again as it is (not built anew).
+    virtual void reshowStartPage() = 0;
+
     // Back and forward inside the browser's own pages (start page, help): whether
     // there is a page in that direction, and the step itself (false when there was none).
     virtual bool browserCanGoBack() const = 0;

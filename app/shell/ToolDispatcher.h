@@ -33,8 +33,8 @@ Start ratescope(const QString& tariffKey, const QString& user);
 Start rekovo();
 } // namespace ProgramStarts
 
-// The area a tool opens ("tlVerbindungen" → "Verbindungsprotokoll"); empty for other tools.
-QString areaOfTool(const QString& tool);
+// The refusal of the log-off tool while a connection is recorded.
+QString logOffRefusedText();
 
 // The dispatcher of every menu, tool bar and data bar tool by its name.
 class ToolDispatcher {
@@ -61,7 +61,15 @@ public:
     void setOwnBoxHandle(const QString& handle) { m_ownBox = handle; }
 
 private:
-    bool opensSubmenu(const QString& band, const QString& tool) const;
+    bool isDataBarTool(const QString& tool) const;
+    QString captionOf(const QString& band, const QString& tool) const;
+    QString tooltipOf(const QString& band, const QString& tool) const;
+    // Shows the area unless it is shown already ("switch to X").
+    void switchTo(const QString& area);
+    void dataBarClick(const QString& band, const QString& tool);
+    void logOff();
+    void quit();
+    bool pageOrStartTool(const QString& band, const QString& tool);
     bool inBrowserArea() const;
     void switchDataBar();
 

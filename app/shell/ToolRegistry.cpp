@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 // The pictures live in a resource of this static library; register them before use.
 static void initShellIcons()
@@ -95,11 +99,7 @@ ToolRegistry::ToolRegistry(const std::vector<BandDesign>& design, QObject* paren
             if (tool.checked || tool.name == QLatin1String("tlDatenleiste"))
                 raw->action->setCheckable(true);
             state.places.push_back(raw);
-            connect(raw->action, &QAction::triggered, this, [this, raw]() {
-                // The check mark follows the tool's state only; a click does not toggle it.
-                applyState(raw->design.name);
-                emit toolClicked(raw->band, raw->design.name);
-            });
+            connectPlace(raw);
             m_places.push_back(std::move(place));
             applyPlace(raw);
         }
@@ -109,6 +109,72 @@ ToolRegistry::ToolRegistry(const std::vector<BandDesign>& design, QObject* paren
 }
 
 ToolRegistry::~ToolRegistry() = default;
+
+void ToolRegistry::connectPlace(ToolPlace* raw)
+{
+    connect(raw->action, &QAction::triggered, this, [this, raw]() {
+        // The check mark follows the tool's state only; a click does not toggle it.
+        // Names are copied: the click may switch the area, which takes this entry out.
+        const QString band = raw->band;
+        const QString tool = raw->design.name;
+        applyState(tool);
+        emit toolClicked(band, tool);
+    });
+}
+
+ToolPlace* ToolRegistry::insertPlace(const QString& band, const QString& tool, int position, const QString& caption)
+{
+    auto it = m_states.find(tool);
+    if (it == m_states.end() || it->second.places.empty())
+        return nullptr;
+    // The new entry copies the tool as the bar's global list (or its first place) has it.
+    ToolPlace* source = place(QString::fromLatin1(kGlobalList), tool);
+    if (!source)
+        source = it->second.places.front();
+    auto place = std::make_unique<ToolPlace>(*source);
+    place->band = band;
+    place->design.caption = caption;
+    place->action = new QAction(this);
+    place->action->setObjectName(band + QLatin1Char('.') + tool);
+    place->action->setSeparator(place->design.kind == ToolKind::Separator);
+    place->action->setCheckable(source->action->isCheckable());
+    ToolPlace* raw = place.get();
+    const std::vector<ToolPlace*> entries = bandPlaces(band);
+    position = std::clamp(position, 0, int(entries.size()));
+    auto at = m_places.end();
+    if (position < int(entries.size()))
+        at = std::find_if(m_places.begin(), m_places.end(), [&](const auto& p) { return p.get() == entries[position]; });
+    else if (!entries.empty())
+        at = std::next(std::find_if(m_places.begin(), m_places.end(), [&](const auto& p) { return p.get() == entries.back(); }));
+    m_places.insert(at, std::move(place));
+    it->second.places.push_back(raw);
+    connectPlace(raw);
+    applyPlace(raw);
+    applyState(tool);
+    emit placeInserted(raw, position);
+    return raw;
+}
+
+bool ToolRegistry::removePlace(const QString& band, int position)
+{
+    const std::vector<ToolPlace*> entries = bandPlaces(band);
+    if (position < 0 || position >= int(entries.size()))
+        return false;
+    ToolPlace* victim = entries[position];
+    auto& places = m_states[victim->design.name].places;
+    places.erase(std::remove(places.begin(), places.end(), victim), places.end());
+    auto owned = std::find_if(m_places.begin(), m_places.end(), [&](const auto& p) { return p.get() == victim; });
+    std::unique_ptr<ToolPlace> gone = std::move(*owned);
+    m_places.erase(owned);
+    // Out of every menu now; the objects go once the event that may be running in
+    // them (a click on this very entry) has returned.
+    for (QObject* o : victim->action->associatedObjects())
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->removeAction(victim->action);
+    victim->action->deleteLater();
+    QTimer::singleShot(0, this, [p = gone.release()] { delete p; });
+    return true;
+}
 
 QStringList ToolRegistry::bandNames() const
 {

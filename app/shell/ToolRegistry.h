@@ -57,6 +57,12 @@ public:
     void setCaptionPosition(const QString& band, const QString& tool, int position);
     void setPicture(const QString& band, const QString& tool, const QString& picture);
 
+    // Band entries added for one area: a new place of `tool` at `position` of the
+    // band's list (from 0), with the tool's shared state and the given caption;
+    // and the entry at a position taken out again.
+    ToolPlace* insertPlace(const QString& band, const QString& tool, int position, const QString& caption);
+    bool removePlace(const QString& band, int position);
+
     // Runs the tool as a click does (the dispatcher receives toolClicked).
     void click(const QString& band, const QString& tool);
 
@@ -72,6 +78,8 @@ signals:
     void placeChanged(ToolPlace* place);
     // Enabled, checked or visible state of a tool changed.
     void stateChanged(const QString& tool);
+    // A place was inserted into its band at `position` (menus insert its action there).
+    void placeInserted(ToolPlace* place, int position);
 
 private:
     struct State {
@@ -82,6 +90,7 @@ private:
     };
     void applyState(const QString& tool);
     void applyPlace(ToolPlace* place);
+    void connectPlace(ToolPlace* place);
 
     std::vector<BandDesign> m_design;
     std::vector<std::unique_ptr<ToolPlace>> m_places;

@@ -1,6 +1,8 @@
 #include "frmVNMain.h"
 
 #include "../areas/AreaPlaceholder.h"
+#include "../areas/AreaSwitch.h"
+#include "../areas/ListStyles.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
@@ -59,6 +61,7 @@ constexpr QSize kFirstWindowSize(900, 700);
 
 const QString kStartPage = QStringLiteral("Vantrel-Startseite");
 const QString kConnectionList = QStringLiteral("Verbindungsprotokoll");
+const QString kHelp = QStringLiteral("Hilfe");
 
 } // namespace
 
@@ -92,6 +95,8 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
         env.downloadServer = defaultDownloadServer();
         m_startPage = std::make_unique<StartPageBuilder>(std::move(env));
     }
+    m_areaSwitch = std::make_unique<AreaSwitch>(*this, m_tools, m_services.settings, m_values);
+    m_listStyles = std::make_unique<ListStyles>(m_tools, m_services.settings, m_values);
     m_receiver = std::make_unique<CommandReceiver>(*this, m_tools, m_services.settings, m_values);
     m_clock = std::make_unique<StatusClock>(m_services.clock, [this](const QString& t) { m_panels[1]->setText(t); });
     // cTT: balloon tips with an information title icon, one tracking tool for the status bar.
@@ -143,7 +148,7 @@ void frmVNMain::buildBars()
     connect(m_dataBarEdge, &DataBarEdge::dragged, this, &frmVNMain::dataBarDragged);
 
     m_header = new AreaHeader(this);
-    m_header->activeArea = [this] { return m_sActiveArea; };
+    m_header->activeArea = [this] { return activeArea(); };
     m_header->popupBand = [this](const QString& band, const QPoint& at) {
         if (QMenu* menu = m_menus->menu(band))
             menu->exec(at);
@@ -160,8 +165,8 @@ void frmVNMain::buildBars()
     // the bars' own customise menu is bdPopupAnpassen.
     m_address->installEventFilter(this);
     connect(m_address, &QLineEdit::returnPressed, this, [this] {
-        containerFor(kStartPage);
-        m_browser->navigate(QUrl::fromUserInput(m_address->text()));
+        if (m_browser)
+            m_browser->navigate(QUrl::fromUserInput(m_address->text()));
     });
     if (QMenu* extras = m_menus->menu(QStringLiteral("bdMenuExtras")))
         connect(extras, &QMenu::aboutToShow, this, [this] { bandOpen(QStringLiteral("bdMenuExtras")); });
@@ -304,12 +309,9 @@ QString frmVNMain::headerCaption() const
     return m_headerLabel->text();
 }
 
-QWidget* frmVNMain::containerFor(const QString& area)
+QWidget* frmVNMain::loadAreaWindow(const QString& area)
 {
-    if (QWidget* w = m_areas.value(area))
-        return w;
     const QString name = app::areaContainer(area);
-    QWidget* container = nullptr;
     if (area == kStartPage) {
         m_browser = new frmBrowser(*this, m_services.settings, m_values, m_services.urls ? *m_services.urls : m_desktopUrls,
                                    m_services.boxes, m_appBox ? m_appBox->handle() : QString(), name, this);
@@ -317,42 +319,21 @@ QWidget* frmVNMain::containerFor(const QString& area)
         // The browser's own back and forward states take part in the history tools.
         connect(m_browser->wbrIE(), &QTextBrowser::forwardAvailable, this, [this] { m_dispatcher->refreshHistoryTools(); });
         connect(m_browser->wbrIE(), &QTextBrowser::backwardAvailable, this, [this] { m_dispatcher->refreshHistoryTools(); });
-        container = m_browser;
-    } else if (isBrowserArea(area)) {
+        return m_browser;
+    }
+    if (area == kHelp) {
         auto* frame = new QFrame(this);
         frame->setObjectName(name);
+        auto* layout = new QHBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
         auto* browser = new QTextBrowser(frame);
         browser->setObjectName(QStringLiteral("wbrIE"));
         browser->setOpenLinks(false);
+        // The help files are not part of this installation.
         browser->setHtml(QStringLiteral("<h2>Vantrel-Hilfe</h2><p>Die Hilfe ist nicht installiert.</p>"));
-        container = frame;
-    } else {
-        container = new AreaPlaceholder(area, name.isEmpty() ? QStringLiteral("picBereich") : name, this);
+        layout->addWidget(browser);
+        return frame;
     }
-    container->hide();
-    m_areas.insert(area, container);
-    return container;
-}
-
-void frmVNMain::showArea(const QString& area)
-{
-    if (m_sActiveArea == kConnectionList)
-        leaveConnectionList();
-    if (m_areaWidget)
-        m_areaWidget->hide();
-    // Leaving the start page unloads its browser form: the next visit starts with a
-    // fresh browser (no pages behind it) and empty link variables.
-    if (m_sActiveArea == kStartPage && m_browser) {
-        m_areas.remove(kStartPage);
-        if (m_areaWidget == m_browser)
-            m_areaWidget = nullptr;
-        m_browser->hide();
-        m_browser->deleteLater();   // a start page link may be running in it right now
-        m_browser = nullptr;
-    }
-    m_sActiveArea = area;
-    m_header->setCaption(area);
-    m_header->setDropDownVisible(area == QLatin1String("Verbindungsprotokoll") || area == QLatin1String("Budgets"));
     if (area == kConnectionList) {
         // A fresh list window on every visit: it reads its data anew.
         m_connectionList.fEinlesenAbgebrochen = false;
@@ -361,65 +342,113 @@ void frmVNMain::showArea(const QString& area)
         m_verbindungen = new connlist::frmVerbindungen(
             *this, m_connectionList,
             connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
-        m_areaWidget = m_verbindungen;
-    } else {
-        m_areaWidget = containerFor(area);
+        return m_verbindungen;
     }
-    m_addressBar->setVisible(isBrowserArea(area) && m_values.fAdressleisteAnzeigen);
+    // The areas a later version fills: the container with the area's name.
+    return new AreaPlaceholder(area, name, this);
+}
+
+void frmVNMain::showArea(const QString& area)
+{
+    m_areaSwitch->DeactivateArea();
+    m_areaSwitch->ActivateArea(area);
+}
+
+void frmVNMain::embedArea(const QString& area)
+{
+    m_areaWidget = loadAreaWindow(area);
+    // The list windows apply their stored widths and switches as they load.
+    const QString a = activeArea();
+    m_listStyles->SpaltenbreitenEinlesen(a, m_areaWidget);
+    m_listStyles->ToolSubGanzeZeileMarkieren(a, m_areaWidget, m_listStyles->storedSwitch(a, QStringLiteral("FullRowSelect")),
+                                             false);
+    m_listStyles->ToolSubRasterlinien(a, m_areaWidget, m_listStyles->storedSwitch(a, QStringLiteral("ShowGrid")), false);
     m_areaWidget->show();
     placeBands();
     recalcClientLayout();
-    if (area == kStartPage)
-        BuildVantrelHeuteFile();
-    if (area == kConnectionList)
-        enterConnectionList();
 }
 
-void frmVNMain::enterConnectionList()
+void frmVNMain::unloadArea(const QString& area)
 {
-    const QString timeframeDefault = QStringLiteral("Alle meine Verbindungen");
-    m_header->setCaption(timeframeDefault);
-    m_headerLabel->setToolTip(
-        QStringLiteral("Klicken Sie hierauf, um Ihre Verbindungen aus einem anderen Zeitraum einzusehen"));
-    m_clock->stop();
-    m_tools.setVisible(QStringLiteral("tlAbbrechen"), true);
-    m_tools.setEnabled(QStringLiteral("tlAbbrechen"), false);
-    m_tools.setEnabled(QStringLiteral("tlAktualisieren"), true);
-    // Status bar: the list's five panels. The last one (20000 twips, wider than most
-    // screens) takes the rest of the bar instead of a minimum width.
-    const int widths[] = {2500, 2400, 2200, 1800, 0};
-    for (int i = 0; i < 5; ++i) {
-        m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
-        m_panels[i]->setText(i == 0 ? QStringLiteral("Bitte warten...") : QString());
-        m_panels[i]->show();
-    }
-    m_panels[3]->setToolTip(QStringLiteral("Bei den Verbindungen angefallenes Datenvolumen"));
-    QString timeframe = m_services.settings.get(m_values.sSectionCurrentSettings, QStringLiteral("MyConnTimeframe"),
-                                                timeframeDefault);
-    if (timeframe.isEmpty())
-        timeframe = timeframeDefault;   // an empty name stored by an older version left the list unread
-    if (m_verbindungen)
-        m_verbindungen->WechsleVerbindungszeitraum(timeframe);
-}
-
-void frmVNMain::leaveConnectionList()
-{
-    m_headerLabel->setToolTip(QString());
-    if (m_verbindungen) {
-        // A running read stops and drops the window when it has ended.
-        m_connectionList.fEinlesenAbgebrochen = true;
-        m_connectionList.fJetztSchliessen = true;
-        if (!m_connectionList.fWirdEingelesen) {
-            m_verbindungen->unload();
-            m_verbindungen->hide();
-            m_verbindungen->deleteLater();
-            m_connectionList.fJetztSchliessen = false;
+    QWidget* window = m_areaWidget;
+    m_areaWidget = nullptr;
+    if (area == kConnectionList) {
+        if (m_verbindungen) {
+            // A running read stops and drops the window when it has ended.
+            m_connectionList.fEinlesenAbgebrochen = true;
+            m_connectionList.fJetztSchliessen = true;
+            if (!m_connectionList.fWirdEingelesen) {
+                m_verbindungen->unload();
+                m_verbindungen->hide();
+                m_verbindungen->deleteLater();
+                m_connectionList.fJetztSchliessen = false;
+            } else {
+                m_verbindungen->hide();
+            }
+            m_verbindungen = nullptr;
         }
-        if (m_areaWidget == m_verbindungen)
-            m_areaWidget = nullptr;
-        m_verbindungen = nullptr;
+        return;
     }
-    // Status bar: the normal four panels, the clock again.
+    if (!window)
+        return;
+    m_listStyles->SpaltenbreitenSpeichern(area, window);
+    if (window == m_browser)
+        m_browser = nullptr;
+    // Later, never at once: a link or tool of the area may be running in it right now.
+    window->hide();
+    window->deleteLater();
+}
+
+void frmVNMain::setHeader(const QString& caption, const QString& tooltip, bool dropDown)
+{
+    if (!caption.isNull())
+        m_header->setCaption(caption);
+    m_headerLabel->setToolTip(tooltip);
+    m_header->setDropDownVisible(dropDown);
+    if (dropDown)
+        m_header->RecalcDownpointerPosition();
+}
+
+void frmVNMain::setDataBarPage(const QString& page)
+{
+    QToolBox* pages = m_dataBar->pages();
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->objectName() == page && pages->currentIndex() != i)
+            pages->setCurrentIndex(i);
+}
+
+void frmVNMain::setAddressBarVisible(bool visible)
+{
+    m_addressBar->setVisible(visible);
+    placeBands();
+}
+
+void frmVNMain::lockDrawing(bool locked)
+{
+    setUpdatesEnabled(!locked);
+}
+
+void frmVNMain::relayoutBars()
+{
+    placeBands();
+}
+
+void frmVNMain::setListStatusLayout(bool connectionList)
+{
+    if (connectionList) {
+        m_clock->stop();
+        // The list's five panels. The last one (20000 twips, wider than most
+        // screens) takes the rest of the bar instead of a minimum width.
+        const int widths[] = {2500, 2400, 2200, 1800, 0};
+        for (int i = 0; i < 5; ++i) {
+            m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
+            m_panels[i]->setText(i == 0 ? QStringLiteral("Bitte warten...") : QString());
+            m_panels[i]->show();
+        }
+        m_panels[3]->setToolTip(QStringLiteral("Bei den Verbindungen angefallenes Datenvolumen"));
+        return;
+    }
+    // The normal four panels; panel 2 shows the date and time at once.
     const int widths[] = {4500, 2100, 4300, 0};
     for (int i = 0; i < 4; ++i)
         m_panels[i]->setMinimumWidth(twipsToPixels(widths[i]));
@@ -430,18 +459,141 @@ void frmVNMain::leaveConnectionList()
     m_panels[3]->hide();
     m_panels[4]->hide();
     m_clock->start();
-    SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
+}
+
+void frmVNMain::startAreaWork(const QString& area)
+{
+    if (area == kStartPage) {
+        BuildVantrelHeuteFile();
+    } else if (m_areaWidget) {
+        // The calendar's chart takes the keyboard; the tariff tabs are drawn anew.
+        if (auto* chart = m_areaWidget->findChild<QWidget*>(QStringLiteral("Grafik")))
+            chart->setFocus();
+        if (auto* tabs = m_areaWidget->findChild<QWidget*>(QStringLiteral("regTariftypen")))
+            tabs->update();
+    }
+}
+
+void frmVNMain::showConnectionPeriod(const QString& period)
+{
+    if (m_verbindungen)
+        m_verbindungen->WechsleVerbindungszeitraum(period);
+}
+
+bool frmVNMain::tariffListHasGreyEntries() const
+{
+    // The tariff list says so when it is filled (GrauEintraegeVorhanden).
+    return m_areaWidget && m_areaWidget->property("GrauEintraegeVorhanden").toBool();
+}
+
+void frmVNMain::clickTool(const QString& tool)
+{
+    m_dispatcher->toolClicked(QString(), tool);
+}
+
+bool frmVNMain::historyAtEnd() const
+{
+    return !m_dispatcher->history().canGoForward();
+}
+
+void frmVNMain::showHint(const QString& text)
+{
+    // An area may be switched by a command of the counter, which waits for the answer:
+    // the box opens after the command has been answered.
+    QTimer::singleShot(0, this, [this, text] { m_services.boxes.information(text, QStringLiteral("Mein Vantrel"), this); });
+}
+
+QString frmVNMain::activeArea() const
+{
+    return m_areaSwitch ? m_areaSwitch->AktiverBereich() : QString();
+}
+
+void frmVNMain::showExclamation(const QString& text)
+{
+    m_services.boxes.warning(text, QStringLiteral("Mein Vantrel"), this);
+}
+
+void frmVNMain::showForm(const QString& form)
+{
+    if (form == QLatin1String("frmInfo"))
+        showAbout();
+    else if (form == QLatin1String("frmAnpassen"))
+        showAnpassen();
+    else if (form == QLatin1String("frmDialerWarnungOpt"))
+        showDialerWarningOptions();
+    else
+        notYetAvailable(form);   // the dialogs of later versions
+}
+
+void frmVNMain::areaFormCall(const QString& form, const QString& method, const QString& argument)
+{
+    if (form == QLatin1String("frmVerbindungen") && m_verbindungen) {
+        if (method == QLatin1String("WechsleVerbindungszeitraum"))
+            return m_verbindungen->WechsleVerbindungszeitraum(argument);
+        if (method == QLatin1String("ChangeUserView"))
+            return m_verbindungen->ChangeUserView(argument);
+        if (method == QLatin1String("SaveColumnsOrder"))
+            return m_verbindungen->SaveColumnsOrder();
+        if (method == QLatin1String("SaveColumnsWidths"))
+            return m_verbindungen->SaveColumnsWidths();
+    }
+    if (form == QLatin1String("frmVerbindungsziele") && method == QLatin1String("AktiveListe")) {
+        m_aktiveListe = argument;
+        return;
+    }
+    notYetAvailable(form + QLatin1Char('.') + method);
+}
+
+void frmVNMain::listCommand(const QString& command)
+{
+    const QString area = activeArea();
+    if (command == QLatin1String("ToolSubAktualisieren")) {
+        if (area == kConnectionList)
+            return verbindungenEinlesen();
+        if (area == kStartPage)
+            return startPageRefresh();
+    } else if (command == QLatin1String("ToolSubHinzufuegen") && area == QLatin1String("Tarife")) {
+        // A new tariff is the tariff editor's wizard; it reports back into our box.
+        m_dispatcher->openProcessVN(
+            ProgramStarts::ratesmithNew(m_values.sUrsprungsbenutzername, m_appBox ? m_appBox->handle() : QString()));
+        return;
+    }
+    notYetAvailable(command);
+}
+
+void frmVNMain::toolSubGanzeZeileMarkieren(bool on, bool store)
+{
+    m_listStyles->ToolSubGanzeZeileMarkieren(activeArea(), m_areaWidget, on, store);
+}
+
+void frmVNMain::toolSubRasterlinien(bool on, bool store)
+{
+    m_listStyles->ToolSubRasterlinien(activeArea(), m_areaWidget, on, store);
+}
+
+void frmVNMain::toolSubSpaltenbreitenAnpassen()
+{
+    setCursor(Qt::BusyCursor);
+    m_listStyles->ToolSubSpaltenbreitenAnpassen(activeArea(), m_areaWidget, m_aktiveListe);
+    unsetCursor();
+}
+
+void frmVNMain::reshowStartPage()
+{
+    const QString page = m_startPage->environment().pagePath;
+    if (m_browser && QFileInfo::exists(page))
+        m_browser->showPage(page);
 }
 
 void frmVNMain::abbrechen()
 {
-    if (m_sActiveArea == kConnectionList)
+    if (activeArea() == kConnectionList)
         m_connectionList.fEinlesenAbgebrochen = true;
 }
 
 void frmVNMain::verbindungenEinlesen()
 {
-    if (m_sActiveArea == kConnectionList && m_verbindungen)
+    if (activeArea() == kConnectionList && m_verbindungen)
         m_verbindungen->VerbindungenEinlesen();
 }
 
@@ -537,7 +689,7 @@ void frmVNMain::deferredClose(bool endProgram)
 
 void frmVNMain::startPageRefresh()
 {
-    if (m_sActiveArea == kStartPage)
+    if (activeArea() == kStartPage)
         BuildVantrelHeuteFile();
 }
 
@@ -615,7 +767,7 @@ void frmVNMain::showAnpassen()
     host.AddHideDataBarToolTips = [this](bool hide) { AddHideDataBarToolTips(m_tools, hide); };
     host.setAdressleisteAnzeigen = [this](bool on) {
         m_values.fAdressleisteAnzeigen = on;
-        if (isBrowserArea(m_sActiveArea)) {
+        if (isBrowserArea(activeArea())) {
             m_addressBar->setVisible(on);
             placeBands();
             recalcClientLayout();
@@ -664,7 +816,7 @@ bool frmVNMain::browserGoForward()
 
 void frmVNMain::showWhatsNew()
 {
-    if (m_sActiveArea != kStartPage)
+    if (activeArea() != kStartPage)
         m_dispatcher->activateArea(kStartPage);
     if (m_browser)
         m_browser->navigate(QUrl(whatsNewPage()));
@@ -788,7 +940,7 @@ void frmVNMain::setDataBandVisible(bool visible)
 LayoutInput frmVNMain::layoutInput() const
 {
     LayoutInput in;
-    in.area = m_sActiveArea;
+    in.area = activeArea();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;
@@ -939,22 +1091,20 @@ void frmVNMain::closeEvent(QCloseEvent* event)
         return;
     }
     // Close request: deferred while the connection list is being read.
-    if (deferCloseWhileReading(m_sActiveArea, !m_programClose, m_connectionList)) {
+    if (deferCloseWhileReading(activeArea(), !m_programClose, m_connectionList)) {
         event->ignore();
         return;
     }
     // Unload.
-    if (!askAboutUnsavedConnection(m_sActiveArea, m_connectionList, m_services.boxes, {})) {
+    if (!askAboutUnsavedConnection(activeArea(), m_connectionList, m_services.boxes, {})) {
         m_programClose = false;
         event->ignore();
         return;
     }
-    if (m_verbindungen) {
-        // A close by the program (BEENDEN) is not deferred: a running read stops at its next pause.
-        if (m_connectionList.fWirdEingelesen)
-            m_connectionList.fEinlesenAbgebrochen = m_connectionList.fJetztSchliessen = true;
-        m_verbindungen->unload();
-    }
+    // The window's unloading leaves its area (DeactivateArea alone). A close by the
+    // program (BEENDEN) is not deferred: a running read stops at its next pause.
+    m_closing = true;
+    m_areaSwitch->DeactivateArea();
     m_clock->stop();
     m_tooltipWatch->stop();
     const QRect g(pos(), frameGeometry().size());   // the frame, as it was placed

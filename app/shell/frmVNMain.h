@@ -1,4 +1,5 @@
 #pragma once
+#include "../areas/AreaHost.h"
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
 #include "../connlist/frmVerbindungen.h"
@@ -63,7 +64,10 @@ class StartPageBuilder;
 
 struct StartPageEnvironment;
 
-class frmVNMain : public QWidget, public ShellPort, public StartPageHost, public DialerWarningHost,
+class AreaSwitch;
+class ListStyles;
+
+class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
                   public connlist::ConnectionListHost {
     Q_OBJECT
 public:
@@ -140,7 +144,7 @@ public:
     void openHelp(const QString& topic) override;
 
     // ShellPort
-    QString activeArea() const override { return m_sActiveArea; }
+    QString activeArea() const override;
     void showArea(const QString& area) override;
     void setConnectionPanel(const QString& text) override;
     void setHeaderCaption(const QString& text) override;
@@ -163,6 +167,36 @@ public:
     bool browserGoBack() override;
     bool browserGoForward() override;
     void abbrechen() override;
+    bool connectionRecorded() const override { return m_recording; }
+    void setConnectionRecorded(bool recording) override { m_recording = recording; }
+    void hideMainWindow() override { hide(); }
+    void showExclamation(const QString& text) override;
+    void showForm(const QString& form) override;
+    void areaFormCall(const QString& form, const QString& method, const QString& argument) override;
+    void listCommand(const QString& command) override;
+    void toolSubGanzeZeileMarkieren(bool on, bool store) override;
+    void toolSubRasterlinien(bool on, bool store) override;
+    void toolSubSpaltenbreitenAnpassen() override;
+    void reshowStartPage() override;
+
+    // AreaHost
+    void embedArea(const QString& area) override;
+    void unloadArea(const QString& area) override;
+    void setHeader(const QString& caption, const QString& tooltip, bool dropDown) override;
+    void setDataBarPage(const QString& page) override;
+    void setAddressBarVisible(bool visible) override;
+    void lockDrawing(bool locked) override;
+    void relayoutBars() override;
+    void setListStatusLayout(bool connectionList) override;
+    void startAreaWork(const QString& area) override;
+    void showConnectionPeriod(const QString& period) override;
+    bool tariffListHasGreyEntries() const override;
+    void clickTool(const QString& tool) override;
+    bool historyAtEnd() const override;
+    void showHint(const QString& text) override;
+    // frmVerbindungsziele.AktiveListe while the target area is shown.
+    QString aktiveListe() const { return m_aktiveListe; }
+    ListStyles& listStyles() { return *m_listStyles; }
 
     // The connection list while its area is shown (frmVerbindungen), else null.
     connlist::frmVerbindungen* frmVerbindungenForm() const { return m_verbindungen; }
@@ -198,10 +232,9 @@ private:
     void setUpBars();
     void placeBands();
     void applyLayout(const LayoutResult& result);
-    QWidget* containerFor(const QString& area);
+    // The area's window as its form's loading builds it.
+    QWidget* loadAreaWindow(const QString& area);
     QTextBrowser* areaBrowser() const;
-    void enterConnectionList();
-    void leaveConnectionList();
     // The whole frame on the screen, at its stored size once the frame is known.
     void fitFrameOnScreen();
 
@@ -234,9 +267,12 @@ private:
     bool m_escDown = false;
     LayoutGuard m_layoutGuard;
 
-    QString m_sActiveArea;
-    QMap<QString, QWidget*> m_areas;   // container by area name
+    std::unique_ptr<AreaSwitch> m_areaSwitch;
+    std::unique_ptr<ListStyles> m_listStyles;
     QWidget* m_areaWidget = nullptr;
+    QString m_aktiveListe = QStringLiteral("RAS");
+    bool m_recording = false;   // from the counter's commands
+    bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
     bool m_datenleisteAusgeblendet = false;

@@ -174,7 +174,7 @@ void ConnectionSummary::sendToManagement(const QString& command, const QString& 
 {
     const QString box = m_ctx.requiredHost().managementBox();
     if (!box.isEmpty() && ipc::MessageLinker::exists(box))
-        ipc::MessageLinker::send(box, command, parameter);
+        ipc::MessageLinker::send(box, command, parameter, 10000);   // a busy VNApp must not stop the counter
 }
 
 StoreResult ConnectionSummary::storeRow(int& errorNumber)

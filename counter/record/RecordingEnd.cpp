@@ -319,7 +319,7 @@ std::optional<SummaryOutcome> RecordingEnd::unload()
     // 18.
     const QString box = m_ctx.requiredHost().managementBox();
     if (!box.isEmpty() && ipc::MessageLinker::exists(box))
-        ipc::MessageLinker::send(box, QStringLiteral("VERBINDUNG_GETRENNT"));
+        ipc::MessageLinker::send(box, QStringLiteral("VERBINDUNG_GETRENNT"), QString(), 10000);
     return outcome;
 }
 

@@ -180,12 +180,12 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
     rig.tools.click(QStringLiteral("bdPopupBudgets"), QStringLiteral("tlBudgetsAktuelle"));
     EXPECT_EQ(rig.shell.header, QStringLiteral("Aktuelle Budgets"));
 
-    // Names go to other programs as arguments of their own.
+    // A new tariff: the tariff area, then its add command (the tariff editor's wizard).
     Rig odd(QStringLiteral("Anna \"; rm -rf ~"));
     odd.tools.click(QStringLiteral("bdMenuDateiNeu"), QStringLiteral("tlNeuInternettarif"));
-    ASSERT_EQ(odd.launcher.starts.size(), 1);
-    EXPECT_EQ(odd.launcher.starts[0].program, QStringLiteral("Ratesmith"));
-    EXPECT_EQ(odd.launcher.starts[0].arguments,
+    EXPECT_EQ(odd.shell.calls, QStringList({QStringLiteral("showArea:Tarife"), QStringLiteral("ToolSubHinzufuegen")}));
+    // Names go to other programs as arguments of their own.
+    EXPECT_EQ(ProgramStarts::ratesmithNew(QStringLiteral("Anna \"; rm -rf ~"), QStringLiteral("4711")).arguments,
               QStringList({QStringLiteral("/New"), QStringLiteral("/Usr"), QStringLiteral("Anna \"; rm -rf ~"),
                            QStringLiteral("/hWnd"), QStringLiteral("4711")}));
     EXPECT_EQ(ProgramStarts::ratesmithProperties(QStringLiteral("Tarif /Usr x"), true, QStringLiteral("Bo"), QStringLiteral("1")).arguments,
@@ -209,10 +209,10 @@ TEST(ToolDispatcher, EveryToolLeadsSomewhere)
         {"bdMenuExtras", "tlAutoVerbinden", "AutoVerbinden"},
         {"bdMenuHilfe", "tlInfo", "frmInfo"},
         {"bdMenuHilfe", "tlWhatsNew", "WhatsNew"},
-        {"bdToolbarMain", "tlHinzufuegen", "notYet:tlHinzufuegen"},
-        {"bdMenuExtras", "tlFeiertage", "notYet:tlFeiertage"},
-        {"bdMenuExtras", "tlOptionen", "notYet:tlOptionen"},
-        {"bdMenuDatei", "tlDatensicherung", "notYet:tlDatensicherung"},
+        {"bdToolbarMain", "tlHinzufuegen", "ToolSubHinzufuegen"},
+        {"bdMenuExtras", "tlFeiertage", "frmFeiertage"},
+        {"bdMenuExtras", "tlOptionen", "frmOptionen"},
+        {"bdMenuDatei", "tlDatensicherung", "frmDatensicherung"},
         {"bdMenuDatei", "tlNeu", ""},   // opens its submenu
     };
     for (const Case& c : cases) {

@@ -52,6 +52,28 @@ public:
     }
     void notYetAvailable(const QString& tool) override { calls << QStringLiteral("notYet:") + tool; }
 
+    bool recording = false;
+    bool connectionRecorded() const override { return recording; }
+    void setConnectionRecorded(bool r) override { recording = r; }
+    void hideMainWindow() override { calls << QStringLiteral("hide"); }
+    void showExclamation(const QString& text) override { calls << QStringLiteral("exclamation:") + text; }
+    void showForm(const QString& form) override { calls << form; }
+    void areaFormCall(const QString& form, const QString& method, const QString& argument) override
+    {
+        calls << form + QLatin1Char('.') + method + (argument.isEmpty() ? QString() : QLatin1Char('(') + argument + QLatin1Char(')'));
+    }
+    void listCommand(const QString& command) override { calls << command; }
+    void toolSubGanzeZeileMarkieren(bool on, bool store) override
+    {
+        calls << QStringLiteral("ToolSubGanzeZeileMarkieren(%1,%2)").arg(on).arg(store);
+    }
+    void toolSubRasterlinien(bool on, bool store) override
+    {
+        calls << QStringLiteral("ToolSubRasterlinien(%1,%2)").arg(on).arg(store);
+    }
+    void toolSubSpaltenbreitenAnpassen() override { calls << QStringLiteral("ToolSubSpaltenbreitenAnpassen"); }
+    void reshowStartPage() override { calls << QStringLiteral("reshowStartPage"); }
+
     // The browser of the start page and the help: pages behind and ahead of the shown one.
     int pagesBehind = 0;
     int pagesAhead = 0;

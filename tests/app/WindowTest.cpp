@@ -89,7 +89,7 @@ TEST(MainWindow, ScreenshotsWithAndWithoutTheDataBar)
         EXPECT_EQ(rig.store.get(QStringLiteral("Options"), QStringLiteral("ShowDataBar")), QStringLiteral("0"));
 
         w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
-        EXPECT_EQ(w.headerCaption(), QStringLiteral("Budgets"));
+        EXPECT_EQ(w.headerCaption(), QStringLiteral("Aktuelle Budgets"));
         EXPECT_EQ(w.areaContainer()->objectName(), QStringLiteral("picBudgets"));
         EXPECT_TRUE(w.tools().isEnabled(QStringLiteral("tlZurueck")));
     }

@@ -123,6 +123,12 @@ TEST(CounterCommands, EndNeedsTheRightLogOffDoesNot)
     commands.textReceived("BEENDEN");
     commands.textReceived("ABMELDEN");
     EXPECT_EQ(target.calls, (QStringList{"mayEndCounter", "refused BEENDEN", "logOff"}));
+
+    // A log-off while a connection is recorded would lose it: refused.
+    state.recording = true;
+    target.calls.clear();
+    commands.textReceived("ABMELDEN");
+    EXPECT_EQ(target.calls, (QStringList{"refused ABMELDEN"}));
 }
 
 TEST(CounterCommands, DatabasePathsOnlyOfKnownDataFolders)

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Recordset.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
@@ -19,18 +20,20 @@
 
 #include <gtest/gtest.h>
 
-namespace vantrel::counter::test {
+namespace vantrel::test {
 
 using ipc::MessageLinker;
-using vantrel::test::serveUntil;
+
 
 CounterProcess::CounterProcess()
 {
-    home = vantrel::test::homeDir();
+    home = homeDir();
     script = home + "/ras-counter.txt";
+    boxLog = home + "/mainroad-boxes.log";
+    QFile::remove(boxLog);
     writeScript(QString());
     env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTREL_MESSAGEBOX_LOG", home + "/mainroad-boxes.log");
+    env.insert("VANTREL_MESSAGEBOX_LOG", boxLog);
     env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
     env.insert("VANTREL_RAS_SCRIPT", script);
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -49,12 +52,18 @@ CounterProcess::~CounterProcess()
                           {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
 }
 
-void CounterProcess::writeScript(const QString& active)
+void CounterProcess::writeScript(const QString& active, const QString& entry)
 {
     QSaveFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("[entry]\nname = Büro\nip = 10.1.2.3\n" + active).toUtf8());
+    f.write(QString("[entry]\nname = " + entry + "\nip = 10.1.2.3\n" + active).toUtf8());
     ASSERT_TRUE(f.commit());
+}
+
+QString CounterProcess::scriptText() const
+{
+    QFile f(script);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void CounterProcess::lineUp()
@@ -67,53 +76,49 @@ void CounterProcess::lineDown()
     writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n");
 }
 
-void CounterProcess::prepareTargetAndTariff()
+void CounterProcess::writeTestTariff()
 {
-    // The tariff: 1.5 cents a minute, billed by the minute, all day, every day.
     const QString providerPath = userdb::ProviderDatabase::defaultPath();
     QDir().mkpath(QFileInfo(providerPath).absolutePath());
     QFile::remove(providerPath);   // one HOME for the whole test program
     ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
-    {
-        db::Database p = db::Database::open(providerPath);
-        db::Recordset rs = p.openTable("Provider");
-        rs.addNew();
-        rs.setField("Providername", QString("Testtarif"));
-        rs.setField("Flatrate", db::Value(false));
-        rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
-        rs.update();
-        rs.close();
-        for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
-            p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
-                              "VALUES (?, ?, ?, ?, ?, ?)")
-                          .arg(table),
-                      {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
-                       db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
-    }
+    db::Database p = db::Database::open(providerPath);
+    db::Recordset rs = p.openTable("Provider");
+    rs.addNew();
+    rs.setField("Providername", QString("Testtarif"));
+    rs.setField("Land", db::Value(0));
+    rs.setField("Flatrate", db::Value(false));
+    rs.setField("FeiertageWieWochenenden", db::Value(1));   // a Byte: 1 = holidays priced as weekends
+    rs.update();
+    rs.close();
+    for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
+        p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
+                          "VALUES (?, ?, ?, ?, ?, ?)")
+                      .arg(table),
+                  {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
+                   db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
+}
+
+void CounterProcess::prepareTargetAndTariff()
+{
+    QFile::remove(dataFolder() + "Vantrel530.mdb");
+    QFile::remove(dataFolder() + "VNBenutzer.dat");
+    QFile::remove(settings::SettingsStore::defaultFilePath());
+    ASSERT_NO_FATAL_FAILURE(writeTestTariff());
 
     // A first start writes the default settings; ours go in after it.
-    startCounter();
-    stopCounter();
-    // The target with its tariff, the summary off (confirms at once), no notice window.
-    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-    settings.save("Phonebook", "RASConnection_Büro", "");
-    settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
-    settings.save("Options", "ShowZusammenfassung", "0");
-    settings.save("Options", "RASConfirmConn", "0");
-    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Phonebook", "RASConnection_Büro", "");
+        settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
+        settings.save("Options", "ShowZusammenfassung", "0");
+        settings.save("Options", "RASConfirmConn", "0");
+        settings.sync();
+    }
+    QFile::remove(boxLog);
 }
-
-QByteArray CounterProcess::administratorKey() const
-{
-    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-    const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
-    auto users = userdb::UserDatabase::open(dataFolder() + "VNBenutzer.dat", installationKey);
-    userdb::UserKeys keys(users, installationKey, 1000);
-    const auto admin = keys.verify(QString(), QString());
-    return admin.user ? admin.user->databaseKey : QByteArray();
-}
-
-QString CounterProcess::dataFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/"; }
 
 void CounterProcess::startCounter(const QStringList& arguments)
 {
@@ -136,4 +141,55 @@ void CounterProcess::stopCounter()
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
 }
 
-} // namespace vantrel::counter::test
+QByteArray CounterProcess::administratorKey() const
+{
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
+    auto users = userdb::UserDatabase::open(dataFolder() + "VNBenutzer.dat", installationKey);
+    userdb::UserKeys keys(users, installationKey, 1000);
+    const auto admin = keys.verify(QString(), QString());
+    return admin.user ? admin.user->databaseKey : QByteArray();
+}
+
+QString CounterProcess::dataFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/vantrel/"; }
+
+QString CounterProcess::restoreFile() { return qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp"; }
+
+QStringList CounterProcess::rows() const
+{
+    QStringList out;
+    try {
+        db::Database c = db::Database::open(dataFolder() + "Vantrel530.mdb", {false, true}, administratorKey());
+        db::Recordset rs = c.openRecordset("SELECT Verbindung, Dauer FROM Verbindungen WHERE Ende Is Not Null "
+                                           "ORDER BY Beginn");
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field("Verbindung").toString() + "|" + QString::number(rs.field("Dauer").toLong());
+    } catch (const db::DbError& e) {
+        if (e.number() != db::JetError::FileInUse)
+            throw;
+        return {QStringLiteral("(gesperrt)")};
+    }
+    return out;
+}
+
+QString CounterProcess::boxes() const
+{
+    QFile log(boxLog);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QStringList CounterProcess::managementProgramPids() const
+{
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+    pgrep.waitForFinished(5000);
+    return QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool CounterProcess::processEnded(const QString& pid)
+{
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    return !f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z ");
+}
+
+} // namespace vantrel::test

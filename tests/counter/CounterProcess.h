@@ -1,14 +1,16 @@
 #pragma once
 // The real counter as a second process in the test's HOME: the scripted Remote
-// Access file with the entry "Büro", a tariff of 1.5 cents a minute, the first
-// start that writes the default settings, the Administrator's key to read rows.
+// Access file with the entry "Büro", message boxes logged and answered from a list,
+// a tariff of 1.5 cents a minute, the first start that writes the default settings,
+// the Administrator's key to read rows. Shared by every test that drives the
+// `Vantrel` executable.
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-namespace vantrel::counter::test {
+namespace vantrel::test {
 
 class CounterProcess {
 public:
@@ -16,23 +18,39 @@ public:
     ~CounterProcess();   // kills a counter still running and a management program it started
 
     // Saved by rename, as an editor does: the backend always sees the change.
-    void writeScript(const QString& active);
+    void writeScript(const QString& active, const QString& entry = QStringLiteral("Büro"));
+    QString scriptText() const;
     void lineUp();     // "Büro" connected
     void lineDown();   // "Büro" disconnected
-    // VNProvider.dat with the tariff, a first start (it writes the default settings),
-    // then the target's settings, the summary off and no notice window.
+
+    // VNProvider.dat (built anew) with the tariff "Testtarif": 1.5 cents a minute,
+    // billed by the minute, all day, every day, German, holidays priced as weekends.
+    static void writeTestTariff();
+    // The tariff, a first start (it writes the default settings), then the target's
+    // settings, the summary off and no notice window.
     void prepareTargetAndTariff();
     // Starts the counter and waits until its box answers.
     void startCounter(const QStringList& arguments = {QStringLiteral("/UEW")});
     // BEENDEN, and the end of the process.
     void stopCounter();
-    QByteArray administratorKey() const;
-    static QString dataFolder();
     QString counterBox() const { return QString::number(counter.processId() * 100 + 1); }
 
-    QString home, script, counterHandle;
+    QByteArray administratorKey() const;
+    static QString dataFolder();
+    static QString restoreFile();
+    // Rows of Verbindungen as "Verbindung|Dauer", oldest first; "(gesperrt)" while the
+    // counter holds the file.
+    QStringList rows() const;
+    // The message boxes the counter logged.
+    QString boxes() const;
+    // Process ids of the management programs this counter started.
+    QStringList managementProgramPids() const;
+    // A process that has ended (gone, or a zombie of ours).
+    static bool processEnded(const QString& pid);
+
+    QString home, script, boxLog, counterHandle;
     QProcessEnvironment env;
     QProcess counter;
 };
 
-} // namespace vantrel::counter::test
+} // namespace vantrel::test

@@ -2,6 +2,7 @@
 // the program does it, in the test's empty home, with the scripted Remote Access
 // backend and the real ISDN monitor replaying recorded CAPI traffic. The test
 // answers the dialogs on screen.
+#include "CounterProcess.h"
 #include "DialogAnswerer.h"
 #include "QtPrinters.h"
 
@@ -28,8 +29,6 @@
 #include "targets/frmSetISDNZone.h"
 #include "targets/frmSetRasZoneNeu.h"
 #include "targets/frmVerbNeu.h"
-#include "types/Currency.h"
-#include "userdb/ProviderDatabase.h"
 #include "userdb/UserDatabase.h"
 #include "userdb/UserKeys.h"
 
@@ -157,28 +156,7 @@ protected:
     }
 
     // VNProvider.dat with one German tariff: 1.5 cents a minute, all day.
-    static void prepareTariff()
-    {
-        const QString providerPath = userdb::ProviderDatabase::defaultPath();
-        QDir().mkpath(QFileInfo(providerPath).absolutePath());
-        QFile::remove(providerPath);
-        ASSERT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(providerPath, QDate::currentDate()).ok);
-        db::Database p = db::Database::open(providerPath);
-        db::Recordset rs = p.openTable("Provider");
-        rs.addNew();
-        rs.setField("Providername", QString("Testtarif"));
-        rs.setField("Land", db::Value(0));
-        rs.setField("Flatrate", db::Value(false));
-        rs.setField("FeiertageWieWochenenden", db::Value(1));
-        rs.update();
-        rs.close();
-        for (const char* table : {"Providertarife Werktage", "Providertarife Wochenenden"})
-            p.execute(QString("INSERT INTO [%1] (Providername, Beginn, Ende, Gebühren, Zeiteinheit, Abrechnungstakt) "
-                              "VALUES (?, ?, ?, ?, ?, ?)")
-                          .arg(table),
-                      {db::Value(QString("Testtarif")), db::Value(0), db::Value(24),
-                       db::Value(*Currency::parse("0.0150")), db::Value(std::int64_t(1)), db::Value(60.0)});
-    }
+    static void prepareTariff() { vantrel::test::CounterProcess::writeTestTariff(); }
 
     // The counter as the program assembles it, started in the empty home.
     void startCounter()

@@ -115,7 +115,7 @@ void moveClock(const QString& file, qint64 seconds)
 
 TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromTheSummary)
 {
-    counter::test::CounterProcess run;
+    test::CounterProcess run;
     const QString clockFile = test::homeDir() + "/clock-offset.txt";
     moveClock(clockFile, 0);
     run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
