@@ -1,5 +1,7 @@
 #include "ras/NetworkManagerState.h"
 
+#include "ras/NetworkManagerNames.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -8,42 +10,16 @@
 
 namespace vantrel::ras {
 
+using namespace nm;
+
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
-const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
-const QString kProfileIface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
-const QString kPropsIface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kChanged = QStringLiteral("PropertiesChanged");
 
-QVariantMap toMap(const QVariant& v)
+QSet<QString> pathSet(const QVariant& v)
 {
-    if (v.canConvert<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(v.value<QDBusArgument>());
-    return v.toMap();
-}
-
-QSet<QString> paths(const QVariant& v)
-{
-    QList<QDBusObjectPath> list;
-    if (v.canConvert<QDBusArgument>())
-        v.value<QDBusArgument>() >> list;
-    else
-        list = v.value<QList<QDBusObjectPath>>();
-    QSet<QString> out;
-    for (const auto& p : list)
-        out.insert(p.path());
-    return out;
-}
-
-QString pathOf(const QVariant& v)
-{
-    return v.canConvert<QDBusObjectPath>() ? v.value<QDBusObjectPath>().path() : v.toString();
+    const QList<QString> list = objectPaths(v);
+    return QSet<QString>(list.begin(), list.end());
 }
 
 } // namespace
@@ -139,7 +115,7 @@ void NetworkManagerState::propertiesChanged(const QDBusMessage& message)
     const auto it = m_props.find(key);
     if (it == m_props.end())
         return;   // never asked about: nothing to keep current
-    const QVariantMap changed = toMap(args.at(1));
+    const QVariantMap changed = variantMap(args.at(1));
     const QStringList invalidated = args.size() > 2 ? args.at(2).toStringList() : QStringList();
     if (!invalidated.isEmpty()) {
         // Changed without its value: read again at the next question.
@@ -160,16 +136,16 @@ void NetworkManagerState::activeListChanged(const QVariantMap& managerProps)
 {
     // Keep what belongs to a connection still listed; the rest is read afresh when asked,
     // so the tables stay small and a reused object path starts clean.
-    const QSet<QString> listed = paths(managerProps.value(QStringLiteral("ActiveConnections")));
+    const QSet<QString> listed = pathSet(managerProps.value(QStringLiteral("ActiveConnections")));
     QSet<QString> keep;
     for (const QString& active : listed) {
         const auto it = m_props.constFind(keyOf(active, kActiveIface));
         if (it == m_props.constEnd())
             continue;
         keep.insert(active);
-        for (const QString& device : paths(it->value(QStringLiteral("Devices"))))
+        for (const QString& device : objectPaths(it->value(QStringLiteral("Devices"))))
             keep.insert(device);
-        keep.insert(pathOf(it->value(QStringLiteral("Ip4Config"))));
+        keep.insert(objectPath(it->value(QStringLiteral("Ip4Config"))));
     }
     for (auto it = m_props.begin(); it != m_props.end();) {
         const QString path = it.key().section(u'\x1f', 0, 0);
