@@ -31,11 +31,15 @@ NetworkManagerState::NetworkManagerState(QDBusConnection bus, Fetch fetch, Fetch
         return;
     // Only the interfaces we keep (arg0 of PropertiesChanged), so a Wi-Fi scan's access
     // point updates never wake the counter.
+    // Without every subscription nothing is kept: each question is asked over the bus.
+    m_following = true;
     for (const QString& iface : {kManagerIface, kActiveIface, kDeviceIface, kIp4Iface})
-        m_bus.connect(kService, QString(), kPropsIface, kChanged, {iface}, QString(), this,
-                      SLOT(propertiesChanged(QDBusMessage)));
+        m_following = m_bus.connect(kService, QString(), kPropsIface, kChanged, {iface}, QString(), this,
+                                    SLOT(propertiesChanged(QDBusMessage)))
+            && m_following;
     for (const QString& name : {QStringLiteral("Updated"), QStringLiteral("Removed")})
-        m_bus.connect(kService, QString(), kProfileIface, name, this, SLOT(profileChanged(QDBusMessage)));
+        m_following = m_bus.connect(kService, QString(), kProfileIface, name, this, SLOT(profileChanged(QDBusMessage)))
+            && m_following;
     // A restarted (or stopped) NetworkManager knows none of the old objects.
     m_watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &NetworkManagerState::serviceOwnerChanged);
@@ -43,7 +47,7 @@ NetworkManagerState::NetworkManagerState(QDBusConnection bus, Fetch fetch, Fetch
 
 bool NetworkManagerState::followsManager() const
 {
-    return m_props.contains(keyOf(kManagerPath, kManagerIface));
+    return m_following && m_props.contains(keyOf(kManagerPath, kManagerIface));
 }
 
 bool NetworkManagerState::isFollowed(const QString& iface)
@@ -72,7 +76,7 @@ int NetworkManagerState::properties(const QString& path, const QString& iface, Q
     const int rc = m_fetch(path, iface, fetched, goneCode);
     if (rc != 0)
         return rc;
-    if (m_bus.isConnected() && isFollowed(iface))
+    if (m_following && isFollowed(iface) && (iface != kStatsIface || m_statisticsFollowed.contains(path)))
         m_props.insert(key, fetched);
     out = fetched;
     return 0;
@@ -90,7 +94,7 @@ int NetworkManagerState::profileSettings(const QString& path, QMap<QString, QVar
     const int rc = m_fetchSettings(path, fetched);
     if (rc != 0)
         return rc;
-    if (m_bus.isConnected())
+    if (m_following)
         m_settings.insert(path, fetched);
     out = fetched;
     return 0;
@@ -98,11 +102,11 @@ int NetworkManagerState::profileSettings(const QString& path, QMap<QString, QVar
 
 void NetworkManagerState::followStatistics(const QString& devicePath)
 {
-    if (!m_bus.isConnected() || m_statisticsFollowed.contains(devicePath))
+    if (!m_following || m_statisticsFollowed.contains(devicePath))
         return;
-    m_bus.connect(kService, devicePath, kPropsIface, kChanged, {kStatsIface}, QString(), this,
-                  SLOT(propertiesChanged(QDBusMessage)));
-    m_statisticsFollowed.insert(devicePath);
+    if (m_bus.connect(kService, devicePath, kPropsIface, kChanged, {kStatsIface}, QString(), this,
+                      SLOT(propertiesChanged(QDBusMessage))))
+        m_statisticsFollowed.insert(devicePath);
 }
 
 void NetworkManagerState::propertiesChanged(const QDBusMessage& message)
