@@ -93,7 +93,7 @@ void CounterRuntime::poll()
         m_pollTimer.setInterval(next);
     // At rest (no connection, none watched) the next poll would answer the same until the
     // backend reports a change: sleep until then instead of waking every second.
-    if (m_state.fCheckRAS && m_pollTimer.isActive() && !m_monitor.connectionPresent() && !m_monitor.targetKnown()
+    if (m_state.fCheckRAS && m_pollTimer.isActive() && m_monitor.foundNothing() && !m_monitor.targetKnown()
         && m_state.hRasConn.isEmpty() && m_ras.notifyChanges([this] { rasChanged(); })) {
         stopPoll();
         m_resting = true;
