@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,4 +359,37 @@ TEST(ConnectionListSelection, TheTickShowsTheTotalsOfTheSelectedRows)
     form.VerbindungenEinlesen();
     form.Timer1_Timer();
     EXPECT_EQ(h.panel3Tip, "Telefon: 3,00 € · Provider: 11,49 €");
+}
+
+TEST(ConnectionListFilters, TheCloseCrossAndAnUnreadableDatabase)
+{
+    FormRig rig;
+    filterRows(rig.f);
+    frmVerbindungen& form = rig.load();
+    form.resize(900, 400);
+    form.show();
+    form.VerbindungenEinlesen();
+    picFiltern& p = *form.filterPanel();
+    form.filterToolClicked(false);
+    p.chkFilterGekennzeichnete->click();
+    ASSERT_EQ(form.Verbindungsanzahl(), 3);
+    // The grey cross: pressed it moves a little, released over it the panel closes.
+    const QPoint at = p.lblAusblendenFilter->pos();
+    QTest::mousePress(p.lblAusblendenFilter, Qt::LeftButton);
+    EXPECT_NE(p.lblAusblendenFilter->pos(), at);
+    QTest::mouseRelease(p.lblAusblendenFilter, Qt::LeftButton);
+    EXPECT_EQ(p.lblAusblendenFilter->pos(), at);
+    EXPECT_FALSE(form.FilterSichtbar());
+    EXPECT_FALSE(rig.host.checked.value("tlKategorienFilter"));
+    EXPECT_EQ(form.Verbindungsanzahl(), 6);
+
+    // The database gone: the panel still opens, with the first entries and a message.
+    QFile::remove(rig.f.values.sVerbindungsDB);
+    form.filterToolClicked(false);
+    EXPECT_TRUE(form.FilterSichtbar());
+    EXPECT_FALSE(p.isHidden());
+    EXPECT_EQ(p.cmbKategorien->count(), 1);
+    EXPECT_EQ(p.cmbVerbindungszielFilter->count(), 1);
+    ASSERT_FALSE(rig.boxes.shown.isEmpty());
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith("Die Kategorien und Verbindungsziele konnten nicht gelesen werden."));
 }
