@@ -320,3 +320,31 @@ TEST_F(ChartWindowTest, PopUpMenuAndCommandsStartPrograms)
     EXPECT_FALSE(services.copied.isNull());
     EXPECT_TRUE(services.shown.back().text.startsWith("Die Tarifgrafik wurde in die Zwischenablage kopiert."));
 }
+
+TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
+{
+    struct Case { const char* locale; int land; QString currency; QString close; bool variants; QString key; };
+    const Case cases[] = {
+        {"de_DE.UTF-8", 0, "EUR", "&Schließen", false, "T-Online eco"},
+        {"de_AT.UTF-8", 1, "€", "&Schließen", true, "PTA\\Inlandstarife\\Regionalzone"},
+        {"de_CH.UTF-8", 2, "Fr.", "&Schliessen", false, "swisscom\\Inlandstarife\\Nahbereich"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        qputenv("LC_ALL", c.locale);
+        auto w = open({"/Benutzer", "Anna"});
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->state().Land, c.land);
+        EXPECT_EQ(w->state().sWaehrungssymbol, c.currency);
+        EXPECT_EQ(w->action("mnuBeenden")->text(), c.close);
+        EXPECT_EQ(w->findChild<QMenu*>("mnuTarifvariante")->menuAction()->isVisible(), c.variants);
+        EXPECT_EQ(w->state().PathSelected, c.key);
+        if (c.variants) {
+            EXPECT_TRUE(w->action("mnuStandardtarif")->isChecked());
+            w->action("mnuGeschäftstarif2")->trigger();
+            EXPECT_EQ(w->state().bTarifmodel, 4);
+        }
+        // A tariff without rows leaves the chart empty; the window still opens.
+        EXPECT_TRUE(w->state().periods.periods.empty());
+    }
+}

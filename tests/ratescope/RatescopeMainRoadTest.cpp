@@ -8,20 +8,14 @@
 #include "ChartFixture.h"
 
 #include "TestEnv.h"
-#include "XScreen.h"
-#include "XServer.h"
+#include "XDesktop.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using namespace vantrel;
 using namespace vantrel::ratescope::test;
@@ -34,22 +28,18 @@ class RatescopeMainRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xdotool.isEmpty() || !x.start())
+        if (!x.start())
             GTEST_SKIP() << "needs Xvfb and xdotool";
-        home = vantrel::test::homeDir();
+        const QString home = vantrel::test::homeDir();
         const QString script = home + "/ras.txt";
         QSaveFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
         ASSERT_TRUE(f.commit());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("LC_ALL", "de_DE.UTF-8");
-        env.insert("VANTREL_RAS_SCRIPT", script);
-        env.insert("VANTREL_MESSAGEBOX_LOG", home + "/boxes.log");
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        x.env.insert("LC_ALL", "de_DE.UTF-8");
+        x.env.insert("VANTREL_RAS_SCRIPT", script);
+        x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/boxes.log");
+        x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
     }
 
     void TearDown() override
@@ -59,45 +49,14 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
-        // The management program and the editor this test's processes started, by their own lines.
-        for (const QString& pattern : {QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle,
-                                       QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif")}) {
-            if (counterHandle.isEmpty())
-                break;
-            QProcess pgrep;
-            pgrep.start("pgrep", {"-f", pattern});
-            pgrep.waitForFinished(5000);
-            for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-                ::kill(pid.toInt(), SIGKILL);
+        // The management program and the editor that this test's processes started.
+        if (!counterHandle.isEmpty()) {
+            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
+            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif"));
         }
     }
 
-    QString run(const QStringList& args, int ms = 15000)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
-
-    QString windowNamed(const QString& title, int ms = 20000)
-    {
-        QString id;
-        serveUntil([&] {
-            id = run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
-
-    void picture(const QString& file)
-    {
-        serveUntil([] { return false; }, 700);   // drawn
-        const QImage s = vantrel::test::screenOf(x.display);
-        ASSERT_FALSE(s.isNull());
-        s.save(vantrel::test::outputDir() + "/" + file);
-    }
+    void picture(const QString& file) { ASSERT_TRUE(x.picture(file, 700)); }
 
     QString setting(const QString& key)
     {
@@ -106,9 +65,8 @@ protected:
         return s.get("CurrentSettings", key);
     }
 
-    vantrel::test::XServer x;
-    QString xdotool, home, counterHandle;
-    QProcessEnvironment env;
+    vantrel::test::XDesktop x;
+    QString counterHandle;
     QProcess counter, chart;
 };
 
@@ -122,7 +80,7 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     second.weekends = second.weekdays;
     makeProviderDatabase({dayTariff(), second});
 
-    counter.setProcessEnvironment(env);
+    counter.setProcessEnvironment(x.env);
     counter.setProcessChannelMode(QProcess::ForwardedChannels);
     counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
     ASSERT_TRUE(counter.waitForStarted(5000));
@@ -131,46 +89,46 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
 
     // As the counter's tray command starts it for the Administrator.
-    chart.setProcessEnvironment(env);
+    chart.setProcessEnvironment(x.env);
     chart.setProcessChannelMode(QProcess::ForwardedChannels);
     chart.start(QStringLiteral(VANTREL_BIN_DIR "/Ratescope"), {"Tagtarif", "/Benutzer", ""});
     ASSERT_TRUE(chart.waitForStarted(5000));
-    const QString window = windowNamed("Tarifgrafik");
+    const QString window = x.windowNamed("Tarifgrafik");
     ASSERT_FALSE(window.isEmpty()) << "no chart window";
-    run({"windowmove", "--sync", window, "20", "20"});
-    run({"windowsize", "--sync", window, "900", "620"});
+    x.run({"windowmove", "--sync", window, "20", "20"});
+    x.run({"windowsize", "--sync", window, "900", "620"});
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_chart.png"));
 
     // The title band drops the tree down; Down and Enter choose the next tariff.
-    run({"mousemove", "--window", window, "80", "45"});
-    run({"click", "1"});
+    x.run({"mousemove", "--window", window, "80", "45"});
+    x.run({"click", "1"});
     serveUntil([] { return false; }, 800);
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_tree.png"));
-    run({"key", "Down"});
-    run({"key", "Return"});
+    x.run({"key", "Down"});
+    x.run({"key", "Return"});
     serveUntil([] { return false; }, 800);
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_chosen.png"));
 
     // Ctrl+D: the shown tariff becomes a favourite.
-    run({"windowfocus", "--sync", window});
-    run({"key", "ctrl+d"});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "ctrl+d"});
     ASSERT_TRUE(serveUntil([&] { return setting("TarifinfoFavorites") == "Zweittarif*#+"; }, 10000))
         << setting("TarifinfoFavorites").toStdString();
 
     // Tarif > Eigenschaften starts the editor on the shown tariff; it gets its session from the counter.
-    run({"key", "alt+t"});
+    x.run({"key", "alt+t"});
     serveUntil([] { return false; }, 400);
-    run({"key", "i"});
-    const QString editor = windowNamed("Eigenschaften von Zweittarif", 30000);
+    x.run({"key", "i"});
+    const QString editor = x.windowNamed("Eigenschaften von Zweittarif", 30000);
     ASSERT_FALSE(editor.isEmpty()) << "no editor";
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_editor.png"));
-    run({"windowfocus", "--sync", editor});
-    run({"key", "Escape"});
+    x.run({"windowfocus", "--sync", editor});
+    x.run({"key", "Escape"});
 
     // Esc closes the chart, which keeps the shown tariff for the next start.
-    run({"windowactivate", "--sync", window});
-    run({"windowfocus", "--sync", window});
-    run({"key", "Escape"});
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "Escape"});
     ASSERT_TRUE(serveUntil([&] { return chart.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(chart.exitCode(), 0);
     EXPECT_EQ(setting("TarifinfoSelected"), "Zweittarif");
