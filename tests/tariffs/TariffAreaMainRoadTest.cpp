@@ -1,7 +1,7 @@
 // The tariff area's main road with the real programs on a private X server:
 // the counter (scripted Remote Access) starts the management program with its
 // session; keys typed into the real window switch to "Tarife" (the hint about
-// grey rows comes up once), remove a tariff through the confirmation dialog and
+// grey rows is given once), remove a tariff through the confirmation dialog and
 // open another in the real tariff editor, whose stored change reaches the list.
 // Every step saves the screen for a person to look at.
 #include "TariffFixture.h"
@@ -88,17 +88,10 @@ protected:
         }
     }
 
-    QString otherWindowNamed(const QString& title, const QString& known)
+    QString boxLog() const
     {
-        QString id;
-        serveUntil([&] {
-            const QStringList ids = x.run({"search", "--onlyvisible", "--name", "^" + title + "$"}).split('\n', Qt::SkipEmptyParts);
-            for (const QString& i : ids)
-                if (i != known)
-                    id = i;
-            return !id.isEmpty();
-        }, 20000);
-        return id;
+        QFile f(home + "/counter-boxes.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     void keys(const QString& window, const QStringList& names)
@@ -130,12 +123,11 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     ASSERT_FALSE(main.isEmpty());
     serveUntil([] { return false; }, 1500);   // the start page is drawn
 
-    // "Wechseln zu" > "Tarife": the list is filled and the one-time hint about grey rows comes up.
+    // "Wechseln zu" > "Tarife": the list is filled, and the one-time hint about grey rows
+    // goes to the box log of this unattended run.
     keys(main, {"alt+w", "t"});
-    const QString hint = otherWindowNamed("Mein Vantrel", main);
-    ASSERT_FALSE(hint.isEmpty()) << "no hint about expiring tariffs";
-    ASSERT_TRUE(x.picture("tariffs_xvfb_hint.png", 600));
-    keys(hint, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 15000))
+        << boxLog().toStdString();
     ASSERT_TRUE(x.picture("tariffs_xvfb_area.png", 800));
 
     // The editor's notice: new prices, and the list takes the keyboard.
