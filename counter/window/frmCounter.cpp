@@ -744,7 +744,7 @@ void frmCounter::trayMouse(int code)
                 tip(QStringLiteral("Minimieren"), QStringLiteral("NoMinimizeTip"),
                     QStringLiteral("Klicken Sie erneut auf das Telefonsymbol in der Taskleiste, um das "
                                    "Vantrel-Fenster auf die schnellste Weise wieder zu minimieren."));
-            else
+            else if (m_ctx.desktop->pointerButtons() >= 3)
                 tip(QStringLiteral("MittlereMaustasteTrennen"), QStringLiteral("NoMiddleMouseButtonDisconnectTip"),
                     QString::fromUtf8("Klicken Sie mit der mittleren Maustaste bzw. mit dem Mausrad auf das "
                                       "Telefonsymbol in der Taskleiste, um die laufende Verbindung sofort zu "

@@ -13,6 +13,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "window/frmCounter.h"
+#include "window/frmHinweis.h"
 #include "window/frmInfoBar.h"
 #include "window/frmOptionen.h"
 #include "window/frmOptionenInfoBarVerhalten.h"
@@ -211,6 +212,28 @@ TEST(WindowMeterWindow, TrayMouseCodes)
     rig.settings.save(QStringLiteral("Anna_Options"), QStringLiteral("NoMiddleMouseButtonFunctions"), QStringLiteral("0"));
     w->trayMouse(520);   // any stored value switches it off
     EXPECT_EQ(rig.hangUps, 1);
+}
+
+// Bringing the window back from the tray tells about the middle button only when
+// the pointer has one (the minimise tip already seen).
+TEST(WindowMeterWindow, TrayLeftClickTipsAboutTheMiddleButtonOnlyWithThreeButtons)
+{
+    for (const auto& [buttons, shown] : {std::pair{2, false}, std::pair{3, true}, std::pair{7, true}}) {
+        Rig rig;
+        rig.ctx.counter.fShowTips = true;
+        rig.desktop.setPointerButtons(buttons);
+        rig.settings.save(rig.ctx.counter.sectionDontShow(), QStringLiteral("NoMinimizeTip"), QStringLiteral("1"));
+        auto w = rig.make();
+        w->trayMouse(513);   // hidden: back
+        int tips = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<frmHinweis*>(top); h && h->isVisible()) {
+                EXPECT_EQ(h->tag(), QStringLiteral("MittlereMaustasteTrennen"));
+                ++tips;
+                h->close();
+            }
+        EXPECT_EQ(tips, shown ? 1 : 0) << buttons;
+    }
 }
 
 // Without a tray nothing leads back to a hidden window: minimising goes to the
