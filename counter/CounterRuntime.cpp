@@ -621,6 +621,7 @@ legacy::LegacyStartContext CounterRuntime::legacyContext()
     lc.settings = &m_settings;
     lc.messageBoxes = &m_messages;
     lc.startWindow = m_form;
+    lc.unattended = m_unattended;
     lc.dataFolder = m_state.session.sDatenordner;
     lc.key = m_state.session.databaseKey;
     lc.userKey = m_state.session.VNUserKey;

@@ -17,6 +17,12 @@ public:
     virtual bool confirmOkCancel(const QString& text) = 0;
     // Exclamation icon, Yes and No: true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    // Question icon, Yes and No (No preselected when `defaultNo`): true for Yes.
+    virtual bool askQuestion(const QString& text, bool defaultNo) = 0;
+    // The folder browser; empty when the user cancelled.
+    virtual QString chooseFolder(const QString& title) = 0;
+    // The file-open dialog for tariff files, starting at `startPath`; empty when cancelled.
+    virtual QString chooseTariffFile(const QString& startPath) = 0;
     // Opens a web or mail address or a tel: link in the user's programs; false when nothing took it.
     virtual bool openUrl(const QUrl& url) = 0;
     // Puts a command into the caller's box (sent only for a non-empty handle).

@@ -2,6 +2,7 @@
 
 #include "db/Recordset.h"
 #include "db/Transaction.h"
+#include "types/OleDate.h"
 
 namespace vantrel::ratesmith {
 
@@ -116,6 +117,91 @@ void ProviderStore::copyWeekdaysToWeekends(const QString& name)
                                  "Providername = ?"),
                   {db::Value(name)});
     });
+}
+
+bool ProviderStore::tariffExists(const QString& name) const
+{
+    db::Database d = open(true);
+    return d.scalar(QStringLiteral("SELECT COUNT(*) FROM Provider WHERE Providername = ?"), {db::Value(name)}).toLong()
+        > 0;
+}
+
+void ProviderStore::addNewTariff(const QString& name, const QDate& today) const
+{
+    db::Database d = open(false);
+    d.execute(QStringLiteral("INSERT INTO Provider (Providername, Tarifstand) VALUES (?, ?)"),
+              {db::Value(name), db::Value(OleDate::fromDate(today))});
+}
+
+void ProviderStore::deleteNewTariff(const QString& name) const
+{
+    db::Database d = open(false);
+    db::runInTransaction(d, [&] {
+        d.execute(QStringLiteral("DELETE * FROM Provider WHERE Providername = ?"), {db::Value(name)});
+        for (DayType day : {DayType::Werktage, DayType::Wochenenden})
+            d.execute(QStringLiteral("DELETE * FROM [%1] WHERE Providername = ?").arg(periodTableName(day)),
+                      {db::Value(name)});
+    });
+}
+
+bool ProviderStore::rename(const QString& loaded, const QString& name) const
+{
+    db::Database d = open(false);
+    // The tariff's own row is the one the loaded name finds: the key ignores case.
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM Provider WHERE Providername = ? AND NOT (Providername = ?)"),
+                 {db::Value(name), db::Value(loaded)})
+            .toLong()
+        > 0)
+        return false;
+    db::runInTransaction(d, [&] {
+        for (const char* table : {"Provider", "Providerbewertungen", "Providereinwähldaten", "Providertarife Werktage",
+                                  "Providertarife Wochenenden"})
+            d.execute(QStringLiteral("UPDATE [%1] SET Providername = ? WHERE Providername = ?")
+                          .arg(QString::fromUtf8(table)),
+                      {db::Value(name), db::Value(loaded)});
+    });
+    return true;
+}
+
+std::vector<DialInNumber> ProviderStore::dialIns(const QString& name) const
+{
+    db::Database d = open(true);
+    std::vector<DialInNumber> out;
+    db::Recordset rs = d.openRecordset(QStringLiteral("SELECT * FROM [Providereinwähldaten] WHERE Providername = ?"),
+                                       {db::Value(name)});
+    for (; !rs.eof(); rs.moveNext()) {
+        DialInNumber n;
+        n.nummer = rs.field(QStringLiteral("Einwählnummer")).toString();
+        n.modem = rs.field(QStringLiteral("Modemeinwahl")).toBool();
+        n.isdn = rs.field(QStringLiteral("ISDNEinwahl")).toBool();
+        n.benutzername = rs.field(QStringLiteral("Benutzername")).toString();
+        n.kennwort = rs.field(QStringLiteral("Kennwort")).toString();
+        out.push_back(n);
+    }
+    return out;
+}
+
+void ProviderStore::replaceDialIns(const QString& name, const std::vector<DialInNumber>& numbers) const
+{
+    {
+        db::Database d = open(false);
+        // Deleting and writing again are one step: a failure keeps the old numbers.
+        db::runInTransaction(d, [&] {
+            d.execute(QStringLiteral("DELETE * FROM [Providereinwähldaten] WHERE Providername = ?"), {db::Value(name)});
+            for (const DialInNumber& n : numbers) {
+                const auto orNull = [](const QString& t) { return t.trimmed().isEmpty() ? db::Value() : db::Value(t); };
+                d.execute(QStringLiteral("INSERT INTO [Providereinwähldaten] (Providername, Einwählnummer, "
+                                         "Modemeinwahl, ISDNEinwahl, Benutzername, Kennwort) VALUES (?, ?, ?, ?, ?, ?)"),
+                          {db::Value(name), db::Value(n.nummer), db::Value(n.modem), db::Value(n.isdn),
+                           orNull(n.benutzername), orNull(n.kennwort)});
+            }
+        });
+    }
+    try {
+        db::Database::compactInPlace(m_path);
+    } catch (const db::DbError&) {
+        // Another program has the file open: the numbers are stored, only not compacted.
+    }
 }
 
 } // namespace vantrel::ratesmith

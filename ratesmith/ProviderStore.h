@@ -2,6 +2,7 @@
 #include <map>
 #include <optional>
 #include <vector>
+#include <QDate>
 #include <QString>
 
 #include "TariffPeriods.h"
@@ -13,6 +14,14 @@ namespace vantrel::ratesmith {
 // One row of table `Provider`, field name -> value (names compare as the
 // database does: the map is keyed by the stored spelling).
 using ProviderRow = std::map<QString, db::Value>;
+
+// One dial-in number of a tariff (table Providereinwähldaten).
+struct DialInNumber {
+    QString nummer;                       // Einwählnummer
+    bool modem = true, isdn = true;       // Modemeinwahl, ISDNEinwahl
+    QString benutzername, kennwort;       // empty = Null
+    bool operator==(const DialInNumber&) const = default;
+};
 
 // A value of the row, Null when the field is missing.
 db::Value rowValue(const ProviderRow& row, const QString& field);
@@ -38,8 +47,25 @@ public:
     // Replaces the weekend periods by copies of the weekday periods, in one transaction.
     void copyWeekdaysToWeekends(const QString& name);
 
+    // A tariff of this name exists (names compare without regard to case).
+    bool tariffExists(const QString& name) const;
+    // The wizard's new row: only the name and the tariff date.
+    void addNewTariff(const QString& name, const QDate& today) const;
+    // Removes the wizard's new row and its periods, in one transaction.
+    void deleteNewTariff(const QString& name) const;
+    // Renames the tariff in all five tables that hold the name, in one
+    // transaction. False (nothing changed) when another tariff has the new
+    // name; the tariff's own row does not count, so a change of case passes.
+    bool rename(const QString& loaded, const QString& name) const;
+
+    std::vector<DialInNumber> dialIns(const QString& name) const;
+    // Replaces all of the tariff's dial-in rows in one transaction, then
+    // compacts the file (a compaction that fails keeps the written file).
+    void replaceDialIns(const QString& name, const std::vector<DialInNumber>& numbers) const;
+
     // Opens the file for the save (exclusive, read and write).
     db::Database openForSave() const;
+    db::Database openForRead() const { return open(true); }
     static std::vector<TariffPeriod> periods(db::Database& d, const QString& name, DayType day);
 
 private:

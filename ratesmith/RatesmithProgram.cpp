@@ -7,6 +7,7 @@
 #include "EntryNumbers.h"
 #include "RatesmithCommandLine.h"
 #include "format/ProgramValues.h"
+#include "frmProvWizard.h"
 #include "frmProviderEigensch.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -52,8 +53,8 @@ int RatesmithProgram::run(const QStringList& arguments)
     }
     const EditorState state = startState(line.hWndCaller);
     if (line.kind == RatesmithCommandLine::Kind::New) {
-        // The add-tariff wizard comes with a later version of the editor.
-        m_d.services.notYetAvailable();
+        frmProvWizard wizard(state, m_d.services, m_d.settings, m_d.clock.now().date());
+        wizard.runModal();
         return 0;
     }
     frmProviderEigensch dialog(state, m_d.services, m_d.clock.now().date());

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -51,6 +53,27 @@ bool RatesmithServices::askYesNo(const QString& text)
     return m_boxes.questionYesNo(shown(text), QStringLiteral("Vantrel"), sys::MessageBoxService::Icon::Warning, false,
                                  QApplication::activeModalWidget())
         == sys::MessageBoxService::Answer::Yes;
+}
+
+bool RatesmithServices::askQuestion(const QString& text, bool defaultNo)
+{
+    return m_boxes.questionYesNo(shown(text), QStringLiteral("Vantrel"), sys::MessageBoxService::Icon::Question,
+                                 defaultNo, QApplication::activeModalWidget())
+        == sys::MessageBoxService::Answer::Yes;
+}
+
+QString RatesmithServices::chooseFolder(const QString& title)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeModalWidget(), title,
+                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+QString RatesmithServices::chooseTariffFile(const QString& startPath)
+{
+    // Only files that exist; the process's working folder is not touched.
+    return QFileDialog::getOpenFileName(QApplication::activeModalWidget(),
+                                        QStringLiteral("Tarifdatei für Vantrel aussuchen"), startPath,
+                                        QStringLiteral("Vantrel-Tarifdateien (*.vnp);;Alle Dateien (*)"));
 }
 
 bool RatesmithServices::openUrl(const QUrl& url)

@@ -14,6 +14,9 @@ public:
     void message(const QString& text, Icon icon, const QString& title = QString()) override;
     bool confirmOkCancel(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    bool askQuestion(const QString& text, bool defaultNo) override;
+    QString chooseFolder(const QString& title) override;
+    QString chooseTariffFile(const QString& startPath) override;
     bool openUrl(const QUrl& url) override;
     bool sendNotice(const QString& handle, const QString& command) override;
     void notYetAvailable() override;

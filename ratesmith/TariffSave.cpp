@@ -234,6 +234,22 @@ std::vector<std::pair<QString, db::Value>> TariffSave::rowValues(const TariffEnt
     put("DatenvolumenAufrunden",
         db::Value(Currency::fromUnits(e.aufrunden ? (e.basis1024 ? 1048576 : 1000000) : 0)));
 
+    if (m_wizard) {
+        // A new tariff: the country of this desktop, the contract data left empty.
+        put("Land", db::Value(m_state.bLand));
+        put("Verfügbarkeit", db::Value());
+        put("Anmeldepflichtig", db::Value());
+        put("Einrichtungsgebühr", db::Value());
+        put("MindestvertragslaufzeitMonate", db::Value());
+        put("Rechnungsstellung", db::Value());
+        put("Mindestumsatz", amountOrZero(e.mindestumsatz));
+        put("Kanalbündelung", db::Value());
+        // Maintainer mode adds tariffs as if they came with an update.
+        put("SelbstAngelegtDatum",
+            m_state.dontEncryptExportFiles == 1 ? db::Value() : db::Value(OleDate::fromDate(m_today)));
+        return out;
+    }
+
     // Fields of the properties mode.
     put("Land", db::Value(e.land));
     if (e.hasTarifstand)
@@ -288,7 +304,7 @@ std::optional<SaveFault> TariffSave::write(const ProviderStore& store, const QSt
         // A changed billing day starts a new period: the stored used volume may be stale.
         const long long day = billingDay(e);
         const db::Value stored = rs.field(QStringLiteral("Abschlusstag"));
-        if (day >= 1 && !stored.isNull() && stored.toLong() != day && leadingNumber(e.angefallen) > 0) {
+        if (!m_wizard && day >= 1 && !stored.isNull() && stored.toLong() != day && leadingNumber(e.angefallen) > 0) {
             const QString q1 = QStringLiteral("Sie haben den Abrechnungstag von ") + name
                 + QStringLiteral(" geändert, wodurch sich auch der aktuelle Abrechnungszeitraum geändert hat.") + CR
                 + QStringLiteral("Daher ist möglicherweise der gespeicherte Stand des verbrauchten Datenvolumens nicht "

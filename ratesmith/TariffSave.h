@@ -54,6 +54,10 @@ public:
     std::optional<SaveFault> write(const ProviderStore& store, const QString& name, TariffEntries& e,
                                    EditorServices& services) const;
 
+    // Wizard mode: the row of a tariff the wizard has just added (no contract
+    // data, the country of this desktop, SelbstAngelegtDatum).
+    void setWizardMode(bool on) { m_wizard = on; }
+
     // The billing day D as the save reads it.
     static long long billingDay(const TariffEntries& e);
 
@@ -64,6 +68,7 @@ private:
     const EditorState& m_state;
     const format::LocaleTable& m_table;
     QDate m_today;
+    bool m_wizard = false;
 };
 
 } // namespace vantrel::ratesmith

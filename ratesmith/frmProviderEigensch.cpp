@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -31,7 +33,12 @@
 #include "EditorServices.h"
 #include "EntryNumbers.h"
 #include "FreeTimeRules.h"
+#include "TariffExport.h"
+#include "TariffRename.h"
+#include "WizardSteps.h"
+#include "frmEinwaehldaten.h"
 #include "frmNeueProviderTarifzeit.h"
+#include "tariffile/TariffFileWriter.h"
 #include "ui/CDateTimePicker32.h"
 #include "ui/PercentPie.h"
 #include "ui/TahomaFont.h"
@@ -102,10 +109,16 @@ void frmProviderEigensch::buildPages()
     auto* buttons = new QDialogButtonBox(this);
     Command2 = named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "Command2");
     Command1 = named(buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole), "Command1");
+    cmdZurueck = named(buttons->addButton(QStringLiteral("< Zurück"), QDialogButtonBox::ActionRole), "cmdZurück");
+    cmdWeiter = named(buttons->addButton(QStringLiteral("Weiter >"), QDialogButtonBox::ActionRole), "cmdWeiter");
+    cmdZurueck->setVisible(false);
+    cmdWeiter->setVisible(false);
     Command2->setDefault(true);
     Command2->setAutoDefault(true);
     layout->addWidget(buttons);
     connect(Command2, &QPushButton::clicked, this, &frmProviderEigensch::Command2_Click);
+    connect(cmdWeiter, &QPushButton::clicked, this, &frmProviderEigensch::cmdWeiter_Click);
+    connect(cmdZurueck, &QPushButton::clicked, this, &frmProviderEigensch::cmdZurueck_Click);
     connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
     const QStyle* st = style();
 
@@ -135,7 +148,7 @@ void frmProviderEigensch::buildPages()
         g->addWidget(picDatum, 1, 1);
         cmdEinwaehldaten = named(new QPushButton(QStringLiteral("Einwählnummern..."), allgemein), "cmdEinwähldaten");
         g->addWidget(cmdEinwaehldaten, 1, 3);
-        connect(cmdEinwaehldaten, &QPushButton::clicked, this, [this] { m_services.notYetAvailable(); });
+        connect(cmdEinwaehldaten, &QPushButton::clicked, this, &frmProviderEigensch::cmdEinwaehldaten_Click);
 
         g->addWidget(new QLabel(QStringLiteral("Land:"), allgemein), 2, 0);
         cmbLand = named(new QComboBox(allgemein), "cmbLand");
@@ -315,7 +328,15 @@ void frmProviderEigensch::buildPages()
     // --- Tarifzeiten
     auto* zeiten = named(new QWidget, "picGebuehren");
     {
-        auto* g = new QGridLayout(zeiten);
+        auto* outer = new QVBoxLayout(zeiten);
+        lblTarifzeitenUeberschrift = named(new QLabel(QStringLiteral("Zeit-Flatrate oder Abrechnung nach "
+                                                                     "Nutzungsdauer"),
+                                                      zeiten),
+                                           "lblTarifzeitenUeberschrift");
+        lblTarifzeitenUeberschrift->setVisible(false);
+        outer->addWidget(lblTarifzeitenUeberschrift);
+        auto* g = new QGridLayout;
+        outer->addLayout(g, 1);
         lblTarifzeitenBeschreibung = wrapLabel(zeiten, "lblTarifzeitenBeschreibung");
         g->addWidget(lblTarifzeitenBeschreibung, 0, 0, 1, 2);
         optFlatrate = named(new QRadioButton(zeiten), "optFlatrate");
@@ -408,7 +429,12 @@ void frmProviderEigensch::buildPages()
     // --- Freiminuten
     auto* frei = named(new QWidget, "picFreistunden");
     {
-        auto* g = new QGridLayout(frei);
+        auto* outer = new QVBoxLayout(frei);
+        lblFreiminutenUeberschrift = named(new QLabel(QStringLiteral("Freiminuten"), frei), "lblFreiminutenUeberschrift");
+        lblFreiminutenUeberschrift->setVisible(false);
+        outer->addWidget(lblFreiminutenUeberschrift);
+        auto* g = new QGridLayout;
+        outer->addLayout(g, 1);
         lblFreiminutenBeschreibung = wrapLabel(frei, "lblFreiminutenBeschreibung");
         g->addWidget(lblFreiminutenBeschreibung, 0, 0, 1, 3);
         chkKeineFreistunden = named(new QRadioButton(QStringLiteral("Der Tarif enthält keine monatliche Freiminuten"),
@@ -445,10 +471,12 @@ void frmProviderEigensch::buildPages()
         labels << new QLabel(QStringLiteral("h, "), frei);
         r2->addWidget(labels.last());
         r2->addWidget(txtUebrigMin);
-        labels << new QLabel(QStringLiteral("min,"), frei);
+        lblUebrigMinEinheit = named(new QLabel(QStringLiteral("min,"), frei), "lblUebrigMinEinheit");
+        labels << lblUebrigMinEinheit;
         r2->addWidget(labels.last());
         r2->addWidget(txtUebrigSek);
-        labels << new QLabel(QStringLiteral("sek"), frei);
+        lblUebrigSekEinheit = named(new QLabel(QStringLiteral("sek"), frei), "lblUebrigSekEinheit");
+        labels << lblUebrigSekEinheit;
         r2->addWidget(labels.last());
         r2->addStretch();
         g->addWidget(l1, 3, 0);
@@ -477,13 +505,23 @@ void frmProviderEigensch::buildPages()
     // --- Datenvolumen
     auto* volumen = named(new QWidget, "picDatenvolumen");
     {
-        auto* g = new QGridLayout(volumen);
+        auto* outer = new QVBoxLayout(volumen);
+        Label86 = named(new QLabel(volumen), "Label86");
+        Label88 = wrapLabel(volumen, "Label88");
+        Label86->setVisible(false);
+        Label88->setVisible(false);
+        outer->addWidget(Label86);
+        outer->addWidget(Label88);
+        auto* g = new QGridLayout;
+        outer->addLayout(g, 1);
         auto* desc = wrapLabel(volumen, "lblDatenvolumenBeschreibung");
+        lblDatenvolumenBeschreibung = desc;
         desc->setText(QStringLiteral("Hier können Sie angeben, wieviel Datenvolumen im aktuellen Abrechungszeitraum "
                                      "bereits übertragen worden ist, und ob im Tarif ein monatliches freies "
                                      "Datenvolumen-Kontingent (Freivolumen) enthalten ist."));
         g->addWidget(desc, 0, 0, 1, 4);
-        g->addWidget(new QLabel(QStringLiteral("Abrechnungsbasis:"), volumen), 1, 0);
+        auto* basisLabel = new QLabel(QStringLiteral("Abrechnungsbasis:"), volumen);
+        g->addWidget(basisLabel, 1, 0);
         optDatenvolumenAbrechnung1024 =
             named(new QRadioButton(QStringLiteral("1 MB = 1024 KB"), volumen), "optDatenvolumenAbrechnung1024");
         optDatenvolumenAbrechnung1000 =
@@ -494,7 +532,8 @@ void frmProviderEigensch::buildPages()
         optDatenvolumenAbrechnung1024->setChecked(true);
         g->addWidget(optDatenvolumenAbrechnung1024, 1, 1);
         g->addWidget(optDatenvolumenAbrechnung1000, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Als Datenvolumen gelten:"), volumen), 2, 0);
+        auto* umfangLabel = new QLabel(QStringLiteral("Als Datenvolumen gelten:"), volumen);
+        g->addWidget(umfangLabel, 2, 0);
         cmbDatenvolumenUmfang = named(new QComboBox(volumen), "cmbDatenvolumenUmfang");
         cmbDatenvolumenUmfang->addItems({QStringLiteral("Gesendete und empfangene Daten"),
                                          QStringLiteral("Nur gesendete Daten (Upload)"),
@@ -512,8 +551,8 @@ void frmProviderEigensch::buildPages()
             c->installEventFilter(this);
             return c;
         };
-        g->addWidget(new QLabel(QStringLiteral("In diesem Monat bereits angefallenes Datenvolumen:"), volumen), 4, 0,
-                     1, 2);
+        auto* angefallenLabel = new QLabel(QStringLiteral("In diesem Monat bereits angefallenes Datenvolumen:"), volumen);
+        g->addWidget(angefallenLabel, 4, 0, 1, 2);
         txtDatenvolumenAngefallen = lineEdit(volumen, "txtDatenvolumenAngefallen", 0, 90);
         cmbDatenvolumenAngefallenEinheit = unitList("cmbDatenvolumenAngefallenEinheit");
         g->addWidget(txtDatenvolumenAngefallen, 4, 2);
@@ -546,7 +585,8 @@ void frmProviderEigensch::buildPages()
         g->addWidget(einheitLabel, 7, 0, 1, 2);
         g->addWidget(txtDatenvolumenEinheitBytes, 7, 2);
         g->addWidget(cmbDatenvolumenEinheit, 7, 3);
-        g->addWidget(new QLabel(QStringLiteral("Gebühren pro Tarifeinheit:"), volumen), 8, 0, 1, 2);
+        auto* gebuehrenLabel = new QLabel(QStringLiteral("Gebühren pro Tarifeinheit:"), volumen);
+        g->addWidget(gebuehrenLabel, 8, 0, 1, 2);
         txtDatenvolumenEinheitGebuehren = lineEdit(volumen, "txtDatenvolumenEinheitGebühren", 7, 90);
         cmbDatenvolumenEinheitGebuehrenWaehrung =
             named(new QComboBox(volumen), "cmbDatenvolumenEinheitGebührenWährung");
@@ -564,6 +604,12 @@ void frmProviderEigensch::buildPages()
                 [this] { rescaleVolume(txtDatenvolumenEinheitBytes, cmbDatenvolumenEinheit, m_unitEinheit); });
         connect(cmbDatenvolumenEinheitGebuehrenWaehrung, &QComboBox::currentIndexChanged, this,
                 [this] { rescaleFee(); });
+        m_volumeFree = {angefallenLabel, txtDatenvolumenAngefallen, cmbDatenvolumenAngefallenEinheit,
+                        chkDatenvolumenKontingent, txtDatenvolumenKontingentBytes, cmbDatenvolumenKontingentEinheit};
+        m_volumeFees = {basisLabel, optDatenvolumenAbrechnung1024, optDatenvolumenAbrechnung1000, umfangLabel,
+                        cmbDatenvolumenUmfang, chkDatenvolumenAufrunden, lblDatenvolumenGebuehren, einheitLabel,
+                        txtDatenvolumenEinheitBytes, cmbDatenvolumenEinheit, gebuehrenLabel,
+                        txtDatenvolumenEinheitGebuehren, cmbDatenvolumenEinheitGebuehrenWaehrung};
         g->setColumnStretch(1, 1);
         g->setRowStretch(9, 1);
     }
@@ -616,7 +662,7 @@ void frmProviderEigensch::buildPages()
         row->addWidget(cmdExportieren);
         row->addStretch();
         g->addLayout(row);
-        connect(cmdExportieren, &QPushButton::clicked, this, [this] { m_services.notYetAvailable(); });
+        connect(cmdExportieren, &QPushButton::clicked, this, &frmProviderEigensch::cmdExportieren_Click);
     }
 
     TabStrip1->addTab(allgemein, QStringLiteral("Allgemein"));
@@ -896,6 +942,15 @@ TariffEntries frmProviderEigensch::entries() const
     e.kanalbuendelung = chkKanalbuendelung->isChecked();
     e.einschraenkungen = txtEinschraenkungen->toPlainText();
     e.beschreibung = txtBeschreibung->toPlainText();
+    if (m_wizard) {
+        // The wizard's own boxes stand for the normal ones.
+        e.monatsgrundgebuehr = txtMonatsgrundgebuehrNeu->text();
+        e.maximalgebuehr = txtMonatsmaximalgebuehrNeu->text();
+        e.mindestumsatz = txtMindestumsatzAssistent->text();
+        e.verbindungsgrundgebuehr = txtVerbindungsgrundgebuehrNeu->text();
+        e.mitTelefongebuehren = chkMitTelefongebuehrenNeu->isChecked();
+        e.abschluss = txtAbschlussNeu->text();
+    }
     return e;
 }
 
@@ -907,30 +962,56 @@ void frmProviderEigensch::applyFault(const SaveFault& f)
     m_services.message(f.message, f.icon, f.title);
     if (f.endProgram) {
         m_endProgram = true;
-        reject();
+        // The wizard's half-made row does not stay behind.
+        if (m_wizard && !SourceProvider.isEmpty() && deleteNewTariff()) {
+            SourceProvider.clear();
+            m_wizardAnswer = WizardAnswer::Cancelled;
+        }
+        QDialog::reject();
         return;
     }
-    if (f.tab >= 0)
+    // In wizard mode the page stays; only the boxes of the step take the focus.
+    if (f.tab >= 0 && !m_wizard)
         TabStrip1->setCurrentIndex(f.tab);
     if (f.dayTab >= 0)
         tabGebListe->setCurrentIndex(f.dayTab);
-    if (!f.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(f.focus); w && w->isEnabled())
+    QString focus = f.focus;
+    if (m_wizard && focus == QLatin1String("txtAbschluss"))
+        focus = QStringLiteral("txtAbschlussNeu");
+    if (!focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(focus); w && w->isEnabled() && w->isVisible())
             w->setFocus();
 }
 
 void frmProviderEigensch::Command2_Click()
 {
+    if (m_wizard && !SourceProvider.isEmpty()) {
+        const WizardSteps steps(m_state, format::localeTable(m_state.bLand));
+        const WizardSteps::Move move =
+            steps.forward(ActualStep, entries(), m_name, Minutengeb->topLevelItemCount() == 0);
+        if (move.fault) {
+            applyFault(*move.fault);
+            return;
+        }
+        if (move.makeFlatrate)
+            optFlatrate->setChecked(true);
+        if (move.next != 0) {
+            cmdWeiter->setText(move.finishCaption ? QStringLiteral("Fertig stellen") : QStringLiteral("Weiter >"));
+            showStep(move.next);
+            return;
+        }
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TariffEntries e = entries();
-    const TariffSave save(m_state, format::localeTable(m_state.bLand), m_today);
+    TariffSave save(m_state, format::localeTable(m_state.bLand), m_today);
+    save.setWizardMode(m_wizard);
     if (auto f = save.checkEntries(e, m_name, Minutengeb->topLevelItemCount() == 0)) {
         applyFault(*f);
         return;
     }
-    if (txtProvidername->isVisible() && txtProvidername->text() != m_loadedName) {
+    // Enter in the name box clicks "OK" without leaving it: the rename comes first.
+    if (txtProvidername->isVisible() && !renameNow()) {
         QApplication::restoreOverrideCursor();
-        renameNotYet();
         return;
     }
     if (auto f = save.write(m_store, m_name, e, m_services)) {
@@ -939,16 +1020,334 @@ void frmProviderEigensch::Command2_Click()
     }
     QApplication::restoreOverrideCursor();
     m_saved = true;
+    // Not a cancel any more: closing must not delete the new tariff.
+    SourceProvider.clear();
+    m_wizardAnswer = WizardAnswer::Saved;
     if (!m_state.hWndCaller.isEmpty())
         m_services.sendNotice(m_state.hWndCaller, QString::fromLatin1(kTariffsChangedNotice));
     accept();
 }
 
-void frmProviderEigensch::renameNotYet()
+bool frmProviderEigensch::renameNow()
 {
-    // Renaming a tariff comes with a later version of the editor.
-    m_services.notYetAvailable();
-    txtProvidername->setText(m_loadedName);
+    if (m_renaming || m_loadedName.isEmpty())
+        return true;
+    m_renaming = true;
+    const RenameResult r = TariffRename::run(m_store, m_name, m_loadedName, txtProvidername->text(), m_services);
+    m_renaming = false;
+    txtProvidername->setText(r.boxText);
+    m_name = r.name;
+    switch (r.outcome) {
+    case RenameResult::Outcome::Renamed:
+        m_loadedName = r.name;
+        setRenamedTexts();
+        if (!m_state.hWndCaller.isEmpty())
+            m_services.sendNotice(m_state.hWndCaller, QString::fromLatin1(kTariffsChangedNotice));
+        return true;
+    case RenameResult::Outcome::Duplicate:
+        txtProvidername->setFocus();
+        txtProvidername->selectAll();
+        return false;
+    case RenameResult::Outcome::Failed:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void frmProviderEigensch::setRenamedTexts()
+{
+    const QString name = m_name;
+    setTexts();
+    // The texts a rename sets differ a little from those of the load.
+    lblExportBeschreibung->setText(
+        QStringLiteral("Klicken Sie auf \"Exportieren...\", um die Tarifdaten in einer separaten "
+                       "Tarifdefinitionsdatei zu speichern.\n\nDiese Datei kann dann unabhängig von Vantrel an andere "
+                       "Vantrel-Benutzer weitergegeben werden - z. B. an Bekannte, die ")
+        + name
+        + QStringLiteral(" ebenfalls nutzen möchten. Dadurch können diese Benutzer den von Ihnen definierten Tarif in "
+                         "ihrer eigenen Vantrel-Fassung verwenden und müssen diesen nicht selbst erstellen."));
+    lblKommentarBeschreibung->setText(QStringLiteral("Hier können Sie einen Kommentar zu ") + name
+                                      + QStringLiteral(" angeben bzw. sich Notizen zum Anbieter machen. Ihre Angaben "
+                                                       "sind für alle Vantrel-Benutzer sichtbar."));
+    lblAbrechnungBeschreibung->setText(
+        QStringLiteral("Geben Sie den allmonatlichen Abrechnungstag von ") + name
+        + QStringLiteral(" an. An diesem Tag wird die monatliche Grundgebühr in Rechnung gestellt und das "
+                         "Freiminutenkontingent neu aufgefüllt, sofern der ")
+        + name + QStringLiteral("-Tarif Freiminuten enthält."));
+}
+
+// ---------------------------------------------------------------- wizard mode
+
+void frmProviderEigensch::buildWizardPages()
+{
+    const auto heading = [](QWidget* page, const QString& text) {
+        auto* l = new QLabel(text, page);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    const auto currency = [this](QWidget* page) { return new QLabel(m_state.sWaehrung, page); };
+
+    picMonatsgebuehrenNeu = named(new QWidget, "picMonatsgebuehrenNeu");
+    {
+        auto* g = new QGridLayout(picMonatsgebuehrenNeu);
+        g->addWidget(heading(picMonatsgebuehrenNeu, QStringLiteral("Monatsgebühren")), 0, 0, 1, 3);
+        auto* d1 = wrapLabel(picMonatsgebuehrenNeu, "lblMonatsgebuehrenNeu");
+        d1->setText(WizardSteps::monthlyFeeText(m_name));
+        g->addWidget(d1, 1, 0, 1, 3);
+        txtMonatsgrundgebuehrNeu = lineEdit(picMonatsgebuehrenNeu, "txtMonatsgrundgebührNeu", 7, 80);
+        txtMindestumsatzAssistent = lineEdit(picMonatsgebuehrenNeu, "txtMindestumsatzAssistent", 7, 80);
+        txtMonatsmaximalgebuehrNeu = lineEdit(picMonatsgebuehrenNeu, "txtMonatsmaximalgebührNeu", 7, 80);
+        g->addWidget(new QLabel(QStringLiteral("Grundgebühr pro Monat:"), picMonatsgebuehrenNeu), 2, 0);
+        g->addWidget(txtMonatsgrundgebuehrNeu, 2, 1);
+        g->addWidget(currency(picMonatsgebuehrenNeu), 2, 2);
+        g->addWidget(new QLabel(QStringLiteral("Mindestumsatz pro Monat:"), picMonatsgebuehrenNeu), 3, 0);
+        g->addWidget(txtMindestumsatzAssistent, 3, 1);
+        g->addWidget(currency(picMonatsgebuehrenNeu), 3, 2);
+        auto* d2 = wrapLabel(picMonatsgebuehrenNeu, "lblMaximalgebuehrNeu");
+        d2->setText(WizardSteps::monthlyCapText(m_name));
+        g->addWidget(d2, 4, 0, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("Maximalgebühr pro Monat:"), picMonatsgebuehrenNeu), 5, 0);
+        g->addWidget(txtMonatsmaximalgebuehrNeu, 5, 1);
+        g->addWidget(currency(picMonatsgebuehrenNeu), 5, 2);
+        g->setColumnStretch(2, 1);
+        g->setRowStretch(6, 1);
+    }
+    picVerbindungsbesonderheitenNeu = named(new QWidget, "picVerbindungsbesonderheitenNeu");
+    {
+        auto* g = new QGridLayout(picVerbindungsbesonderheitenNeu);
+        g->addWidget(heading(picVerbindungsbesonderheitenNeu, QStringLiteral("Verbindungsgrundgebühr (Einwahlgebühr)")),
+                     0, 0, 1, 3);
+        auto* d = wrapLabel(picVerbindungsbesonderheitenNeu, "lblVerbindungsgebuehrNeu");
+        d->setText(WizardSteps::connectionFeeText(m_name));
+        g->addWidget(d, 1, 0, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("Grundgebühr pro Verbindung:"), picVerbindungsbesonderheitenNeu), 2, 0);
+        txtVerbindungsgrundgebuehrNeu =
+            lineEdit(picVerbindungsbesonderheitenNeu, "txtVerbindungsgrundgebührNeu", 7, 80);
+        g->addWidget(txtVerbindungsgrundgebuehrNeu, 2, 1);
+        g->addWidget(new QLabel(m_state.bLand == 2 ? QStringLiteral("Rp.") : QStringLiteral("Cent"),
+                                picVerbindungsbesonderheitenNeu),
+                     2, 2);
+        chkMitTelefongebuehrenNeu = named(new QCheckBox(QStringLiteral("Die Telefongebühren sind im Internet-Tarif "
+                                                                       "bereits vollständig enthalten"),
+                                                        picVerbindungsbesonderheitenNeu),
+                                          "chkMitTelefongebührenNeu");
+        chkMitTelefongebuehrenNeu->setChecked(true);
+        chkMitTelefongebuehrenNeu->setVisible(false);
+        g->setColumnStretch(2, 1);
+        g->setRowStretch(3, 1);
+    }
+    picAbrechnungKlein = named(new QWidget, "picAbrechnungKlein");
+    {
+        auto* g = new QGridLayout(picAbrechnungKlein);
+        g->addWidget(heading(picAbrechnungKlein, QStringLiteral("Abrechnungstag")), 0, 0, 1, 3);
+        Label45 = wrapLabel(picAbrechnungKlein, "Label45");
+        g->addWidget(Label45, 1, 0, 1, 3);
+        txtAbschlussNeu = lineEdit(picAbrechnungKlein, "txtAbschlussNeu", 5, 50);
+        auto* day = new QHBoxLayout;
+        day->addWidget(new QLabel(QStringLiteral("Abrechnung erfolgt an jedem"), picAbrechnungKlein));
+        day->addWidget(txtAbschlussNeu);
+        day->addWidget(new QLabel(QStringLiteral("Tag eines Monats"), picAbrechnungKlein));
+        day->addStretch();
+        g->addLayout(day, 2, 0, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("Nächste Abrechnung ist am:"), picAbrechnungKlein), 3, 0);
+        lblNaechsteAbrechnungNeu = named(new QLabel(QStringLiteral("-"), picAbrechnungKlein), "lblNaechsteAbrechnungNeu");
+        g->addWidget(lblNaechsteAbrechnungNeu, 3, 1, 1, 2);
+        connect(txtAbschlussNeu, &QLineEdit::textChanged, this, [this] {
+            lblNaechsteAbrechnungNeu->setText(
+                nextBillingText(txtAbschlussNeu->text(), m_today, format::localeTable(m_state.bLand)));
+        });
+        g->setColumnStretch(2, 1);
+        g->setRowStretch(4, 1);
+    }
+    TabStrip1->addTab(picMonatsgebuehrenNeu, QString());
+    TabStrip1->addTab(picVerbindungsbesonderheitenNeu, QString());
+    TabStrip1->addTab(picAbrechnungKlein, QString());
+}
+
+void frmProviderEigensch::loadWizard()
+{
+    m_wizard = true;
+    m_name = SourceProvider;
+    chkMitTelefongebuehren->setChecked(true);
+    setTexts();
+    buildWizardPages();
+    if (m_state.fTahoma)
+        ui::useTahomaWhereAvailable(this);
+    setWindowTitle(QStringLiteral("Vantrel - Assistent zum Hinzufügen von Tarifen"));
+    // One page per step: no tab strip, no OK.
+    TabStrip1->tabBar()->setVisible(false);
+    TabStrip1->tabBar()->setEnabled(false);
+    Command2->setVisible(false);
+    Command2->setDefault(false);
+    cmdWeiter->setVisible(true);
+    cmdWeiter->setDefault(true);
+    cmdZurueck->setVisible(true);
+    lblFreiminutenUeberschrift->setVisible(true);
+    lblTarifzeitenUeberschrift->setVisible(true);
+    lblFreiminutenBeschreibung->setVisible(false);
+    lblTarifzeitenBeschreibung->setVisible(false);
+    // The free-minutes page without the seconds box and the pie.
+    txtUebrigSek->setVisible(false);
+    lblUebrigSekEinheit->setVisible(false);
+    lblUebrigMinEinheit->setText(QStringLiteral("min"));
+    picTortendiagramm->setVisible(false);
+    lblDatenvolumenBeschreibung->setVisible(false);
+    Label86->setVisible(true);
+    Label88->setVisible(true);
+    QFont bold = Label86->font();
+    bold.setBold(true);
+    for (QLabel* l : {Label86, lblFreiminutenUeberschrift, lblTarifzeitenUeberschrift})
+        l->setFont(bold);
+    Minutengeb->clear();
+    cmdBearbeiten->setEnabled(false);
+    cmdEntfernen->setEnabled(false);
+    ActualStep = 12;
+    showStep(12);
+    adjustSize();
+    place();
+}
+
+void frmProviderEigensch::showStep(int step)
+{
+    ActualStep = step;
+    const bool fees = step == 18 || step == 15;
+    switch (step) {
+    case 12: TabStrip1->setCurrentWidget(picMonatsgebuehrenNeu); txtMonatsgrundgebuehrNeu->setFocus(); break;
+    case 13:
+        TabStrip1->setCurrentWidget(picVerbindungsbesonderheitenNeu);
+        txtVerbindungsgrundgebuehrNeu->setFocus();
+        break;
+    case 14: TabStrip1->setCurrentIndex(TabFreiminuten); break;
+    case 16: TabStrip1->setCurrentIndex(TabTarifzeiten); cmdHinzufuegen->setFocus(); break;
+    case 17:
+    case 18:
+        TabStrip1->setCurrentIndex(TabDatenvolumen);
+        Label86->setText(fees ? QStringLiteral("Datenvolumen-Gebühren und -regeln")
+                              : QStringLiteral("Datenvolumen-Kontingent"));
+        Label88->setText(WizardSteps::volumeText(fees));
+        for (QWidget* w : m_volumeFree)
+            w->setVisible(!fees);
+        for (QWidget* w : m_volumeFees)
+            w->setVisible(fees);
+        if (fees)
+            txtDatenvolumenEinheitBytes->setFocus();
+        break;
+    case 15: {
+        const WizardSteps steps(m_state, format::localeTable(m_state.bLand));
+        Label45->setText(QString(steps.billingPageText(entries(), m_name)).replace(CR, QLatin1Char('\n')));
+        TabStrip1->setCurrentWidget(picAbrechnungKlein);
+        if (txtAbschlussNeu->text().isEmpty())
+            txtAbschlussNeu->setText(QStringLiteral("1"));
+        txtAbschlussNeu->selectAll();
+        txtAbschlussNeu->setFocus();
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmProviderEigensch::cmdWeiter_Click()
+{
+    Command2_Click();
+}
+
+void frmProviderEigensch::cmdZurueck_Click()
+{
+    if (const int previous = WizardSteps::back(ActualStep)) {
+        cmdWeiter->setText(QStringLiteral("Weiter >"));
+        showStep(previous);
+        return;
+    }
+    // Out of the first step: back to the wizard's name, without the new row.
+    if (Minutengeb->topLevelItemCount() > 0
+        && !m_services.askQuestion(QStringLiteral("Wenn Sie jetzt zurückgehen, gehen alle bisher für ") + m_name
+                                       + QStringLiteral(" angegebenen Tarifzeiten verloren!") + CR + CR
+                                       + QStringLiteral("Möchten Sie wirklich einen Schritt im Assistenten "
+                                                        "zurückgehen?"),
+                                   false))
+        return;
+    if (!deleteNewTariff())
+        return;
+    SourceProvider.clear();
+    m_wizardAnswer = WizardAnswer::Back;
+    QDialog::reject();
+}
+
+void frmProviderEigensch::reject()
+{
+    if (m_wizard && !SourceProvider.isEmpty()) {
+        if (!m_services.askQuestion(QStringLiteral("Der neue Tarif wurde noch nicht hinzugefügt!") + CR
+                                        + QStringLiteral("Wenn Sie jetzt abbrechen, können Sie den Tarif nicht in "
+                                                         "Vantrel nutzen.")
+                                        + CR + CR + QStringLiteral("Möchten Sie dennoch abbrechen?"),
+                                    true))
+            return;
+        if (!deleteNewTariff())
+            return;
+        SourceProvider.clear();
+        m_wizardAnswer = WizardAnswer::Cancelled;
+    }
+    QDialog::reject();
+}
+
+bool frmProviderEigensch::deleteNewTariff()
+{
+    try {
+        m_store.deleteNewTariff(m_name);
+        return true;
+    } catch (const db::DbError& e) {
+        if (e.number() == db::JetError::FileInUse)
+            m_services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. "
+                                              "Der neue Tarif konnte nicht entfernt werden.")
+                                   + CR + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
+                               EditorServices::Icon::Exclamation);
+        else
+            m_services.message(TariffSave::problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- export and dial-in numbers
+
+void frmProviderEigensch::cmdExportieren_Click()
+{
+    const QString folder = m_services.chooseFolder(QStringLiteral("Wählen Sie den Ordner, in dem die Tarifdatei für ")
+                                                   + m_name + QStringLiteral(" erstellt werden soll."));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString fileName = TariffExport::fileName(m_name);
+    const QString path = QDir(folder).filePath(fileName);
+    if (QFileInfo::exists(path)
+        && !m_services.askYesNo(QStringLiteral("Im angegebenen Ordner existiert bereits eine Tarifdatei für ") + m_name
+                                + QStringLiteral("!") + CR + QStringLiteral("Möchten Sie diese Datei überschreiben?")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const TariffExport exporter(m_state, format::localeTable(m_state.bLand), m_today);
+        tariffile::TariffFileWriter::write(path, exporter.content(m_store, entries(), m_name));
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        m_services.message(TariffExport::failureText(e.description()), EditorServices::Icon::Critical);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    m_services.message(TariffExport::doneText(m_name, fileName, QDir::cleanPath(folder)),
+                       EditorServices::Icon::Information);
+    if (m_state.dontEncryptExportFiles == 1)
+        m_services.message(QStringLiteral("Hinweis: Die Tarifdatei wurde unverschlüsselt erzeugt, damit eine "
+                                          "Komprimierung für Tarif-Updates möglich ist."),
+                           EditorServices::Icon::Information);
+    Command2->setFocus();
+}
+
+void frmProviderEigensch::cmdEinwaehldaten_Click()
+{
+    frmEinwaehldaten dialog(m_state, m_services, m_store, m_name, this);
+    if (dialog.load())
+        dialog.exec();
 }
 
 // ---------------------------------------------------------------- enabling rules
@@ -1084,8 +1483,9 @@ void frmProviderEigensch::focusChanged(QWidget* old, QWidget* now)
             m_unitAngefallen = cmbDatenvolumenAngefallenEinheit->currentText();
             txtDatenvolumenAngefallen->setText(QStringLiteral("0"));
         }
-    } else if (old == txtProvidername && txtProvidername->isVisible() && txtProvidername->text() != m_loadedName) {
-        QTimer::singleShot(0, this, [this] { renameNotYet(); });
+    } else if (old == txtProvidername && txtProvidername->isVisible() && !m_renaming
+               && txtProvidername->text() != m_name) {
+        QTimer::singleShot(0, this, [this] { renameNow(); });
     }
     if (now == txtFreiminuten)
         m_minutesAtFocus = roundHalfEven(leadingNumber(txtFreiminuten->text()));

@@ -37,6 +37,20 @@ public:
     ~frmProviderEigensch() override;
 
     QString ExistingProvider;
+    // Wizard mode: the name of the row the add-tariff wizard has just created.
+    QString SourceProvider;
+    int ActualStep = 12;
+    // How a wizard-mode run ended (the old wizard's Tag: "", "back", "cancelled").
+    enum class WizardAnswer { Saved, Back, Cancelled };
+    WizardAnswer wizardAnswer() const { return m_wizardAnswer; }
+
+    // Arranges the compact pages of wizard mode for SourceProvider (no database
+    // access); step 12 is shown.
+    void loadWizard();
+    void cmdWeiter_Click();         // "Weiter >" / "Fertig stellen"
+    void cmdZurueck_Click();        // "< Zurück"
+    // "Abbrechen" and the close box; in wizard mode after the cancel question.
+    void reject() override;
 
     // Reads the tariff into the pages. On a database error it shows the message
     // (caption "Ratesmith") and returns false: the editor then ends.
@@ -62,6 +76,8 @@ public:
     void cmdWebsite_Click();
     void cmdEMail_Click();
     void cmdAnmelden_Click();
+    void cmdExportieren_Click();
+    void cmdEinwaehldaten_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +99,12 @@ private:
     void tabGebListe_Click();
     void rescaleVolume(QLineEdit* box, QComboBox* unit, QString& remembered);
     void rescaleFee();
-    void renameNotYet();
+    // Renames after the name box (false: the save must stop).
+    bool renameNow();
+    void setRenamedTexts();
+    void buildWizardPages();
+    void showStep(int step);
+    bool deleteNewTariff();
     DayType shownDay() const;
     // Runs a period operation; a database error is shown and returns false.
     template <typename Work> bool periodWork(Work&& work);
@@ -99,6 +120,9 @@ private:
     QString m_loadedName;        // kept while the name box is editable
     bool m_saved = false;
     bool m_endProgram = false;
+    bool m_wizard = false;
+    bool m_renaming = false;
+    WizardAnswer m_wizardAnswer = WizardAnswer::Saved;
     int m_lastDayTab = 0;
     long long m_minutesAtFocus = 0;
     // The unit each volume list showed when it last got the focus or was rescaled
@@ -109,6 +133,29 @@ private:
     QTabWidget* TabStrip1;
     QPushButton* Command2;
     QPushButton* Command1;
+    QPushButton* cmdWeiter;
+    QPushButton* cmdZurueck;
+    // wizard pages
+    QWidget* picMonatsgebuehrenNeu = nullptr;
+    QWidget* picVerbindungsbesonderheitenNeu = nullptr;
+    QWidget* picAbrechnungKlein = nullptr;
+    QLineEdit* txtMonatsgrundgebuehrNeu = nullptr;
+    QLineEdit* txtMindestumsatzAssistent = nullptr;
+    QLineEdit* txtMonatsmaximalgebuehrNeu = nullptr;
+    QLineEdit* txtVerbindungsgrundgebuehrNeu = nullptr;
+    QCheckBox* chkMitTelefongebuehrenNeu = nullptr;
+    QLineEdit* txtAbschlussNeu = nullptr;
+    QLabel* lblNaechsteAbrechnungNeu = nullptr;
+    QLabel* Label45 = nullptr;
+    QLabel* lblFreiminutenUeberschrift;
+    QLabel* lblTarifzeitenUeberschrift;
+    QLabel* Label86;
+    QLabel* Label88;
+    QLabel* lblDatenvolumenBeschreibung;
+    QLabel* lblUebrigMinEinheit;
+    QLabel* lblUebrigSekEinheit;
+    QList<QWidget*> m_volumeFree;     // picDatenvolumenFrei
+    QList<QWidget*> m_volumeFees;     // picDatenvolumenGebühren and picDatenvolumenRegeln
     // Allgemein
     QLabel* lblTarifname;
     QLabel* lblTarifCaption;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/Value.h"
+
 #include <optional>
 #include <vector>
 
@@ -19,11 +21,26 @@ struct ListQuery {
     QString sortierungSQL;
     QString sortierSpalte;
     bool sortierungAbsteigend = false;
+    // What the user chose or typed never becomes SQL text: each filter part holds a
+    // "?" and its value is bound (a target, a Like pattern).
+    QString zielWert, kategorienMuster, suchbegriffMuster;
 
     QString text() const
     {
         return zeitraumSQL + gekennzeichnetFilterSQL + zielFilterSQL + kategorienFilterSQL + suchbegriffFilterSQL
                + sortierungSQL;
+    }
+    // The values for the "?" of text(), in its order.
+    std::vector<db::Value> parameters() const
+    {
+        std::vector<db::Value> p;
+        if (!zielFilterSQL.isEmpty())
+            p.emplace_back(zielWert);
+        if (!kategorienFilterSQL.isEmpty())
+            p.emplace_back(kategorienMuster);
+        if (!suchbegriffFilterSQL.isEmpty())
+            p.emplace_back(suchbegriffMuster);
+        return p;
     }
 };
 
@@ -57,6 +74,19 @@ std::vector<PeriodEntry> periodEntries(const QString& viewedUser, const CustomPe
 
 // The header text of a period (step 5 of the period switch).
 QString periodHeader(const QString& name, const QString& viewedUser, const QString& customCaption);
+
+// Filters: the first entries of the two lists, which filter nothing.
+inline constexpr const char* kNoCategory = "(Nach keiner)";
+inline constexpr const char* kNoTarget = "(Nach keinem)";
+
+// A Like pattern that finds `text` anywhere, its own * ? # [ taken literally.
+QString likeContaining(const QString& text);
+// The filter parts from what the panel shows; the value goes into the query as a parameter.
+void setMarkedFilter(ListQuery& query, bool on);
+void setTargetFilter(ListQuery& query, const QString& shown);
+void setCategoryFilter(ListQuery& query, const QString& shown);
+// The search text is trimmed; an empty one clears the part.
+void setSearchFilter(ListQuery& query, const QString& text);
 
 // Sorting: the sort group of a code and its ORDER BY clause.
 struct SortClick {

@@ -15,16 +15,9 @@ struct Columns {
     int beginn, ende, dauer, dauerStr, einheiten, gebuehren, telefon, providerFee, provider, verbindung, kategorien,
         kommentar, ip, gesamt, gesendet, empfangen, gekennzeichnet;
 
-    explicit Columns(const db::Recordset& rs)
+    explicit Columns(const db::RowReader& rows)
     {
-        const QStringList names = rs.fieldNames();
-        const auto at = [&names](const char* n) {
-            const QString name = QString::fromUtf8(n);
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        };
+        const auto at = [&rows](const char* n) { return rows.column(QString::fromUtf8(n)); };
         beginn = at("Beginn");
         ende = at("Ende");
         dauer = at("Dauer");
@@ -46,7 +39,7 @@ struct Columns {
 };
 
 // A missing column reads as Null, as a field without a value.
-db::Value get(const db::Recordset& rs, int column)
+db::Value get(const db::RowReader& rs, int column)
 {
     return column < 0 ? db::Value() : rs.field(column);
 }
@@ -61,15 +54,15 @@ std::optional<Currency> amount(const db::Value& v)
     return v.isNull() ? std::nullopt : std::optional<Currency>(v.toCurrency());
 }
 
-// Running sums of one read, in list order.
-struct Running {
-    ListTotals totals;
-};
+std::optional<double> number(const db::Value& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
 
-ConnectionRow makeRow(const db::Recordset& rs, const Columns& c, Running& run)
+// The record's fields and the values that depend on it alone; the running totals come later.
+ConnectionRow makeRow(const db::RowReader& rs, const Columns& c)
 {
     ConnectionRow r;
-    ListTotals& t = run.totals;
     r.beginn = get(rs, c.beginn).toDate();
     const db::Value ende = get(rs, c.ende);
     r.baseFee = ende.isNull();
@@ -80,47 +73,74 @@ ConnectionRow makeRow(const db::Recordset& rs, const Columns& c, Running& run)
     r.ipAdresse = get(rs, c.ip).toString();
     r.infoTip = infoTipText(r.kategorien, r.kommentar);
     if (r.baseFee) {
-        t.fee = t.fee + r.fee;
-        t.provider = t.provider + r.fee;
         r.smallImage = 6;
         r.largeImage = 5;
+        return r;
+    }
+    r.ende = ende.toDate();
+    r.dauer = qint32(get(rs, c.dauer).toLong());
+    r.dauerStr = text(get(rs, c.dauerStr));
+    const db::Value units = get(rs, c.einheiten);
+    if (!units.isNull()) {
+        r.einheiten = units.toLong();
+        r.einheitenListe = qint32(*r.einheiten);
+    }
+    r.verbindung = text(get(rs, c.verbindung));
+    r.datenGesamt = amount(get(rs, c.gesamt));
+    r.datenGesendet = amount(get(rs, c.gesendet));
+    r.datenEmpfangen = amount(get(rs, c.empfangen));
+    r.datenListe = r.datenGesamt.value_or(Currency());
+    r.telefon = number(get(rs, c.telefon));
+    r.providerFee = number(get(rs, c.providerFee));
+    const bool longCall = r.dauer >= kDauerSymbolSchwelle;
+    const bool dearCall = r.fee >= kGebuehrenSymbolSchwelle;
+    r.largeImage = longCall && dearCall ? 4 : longCall ? 3 : dearCall ? 2 : 1;
+    r.smallImage = 1;
+    r.marked = get(rs, c.gekennzeichnet).toLong() == 1;
+    if (r.marked)
+        r.smallImage = 9;
+    return r;
+}
+
+// Adds the row to the running totals of the list and records them on the row.
+void addToTotals(ConnectionRow& r, ListTotals& t)
+{
+    if (r.baseFee) {
+        t.fee = t.fee + r.fee;
+        t.provider = t.provider + r.fee;
     } else {
-        r.ende = ende.toDate();
-        r.dauer = qint32(get(rs, c.dauer).toLong());
-        r.dauerStr = text(get(rs, c.dauerStr));
-        const db::Value units = get(rs, c.einheiten);
-        if (!units.isNull()) {
-            r.einheiten = units.toLong();
-            r.einheitenListe = qint32(*r.einheiten);
-            t.units += r.einheitenListe;
-        }
-        r.verbindung = text(get(rs, c.verbindung));
-        r.datenGesamt = amount(get(rs, c.gesamt));
-        r.datenGesendet = amount(get(rs, c.gesendet));
-        r.datenEmpfangen = amount(get(rs, c.empfangen));
-        r.datenListe = r.datenGesamt.value_or(Currency());
+        t.units += r.einheitenListe;
         t.data += r.datenListe;
         t.duration += r.dauer;
-        const db::Value phone = get(rs, c.telefon);
-        if (!phone.isNull())
-            t.phone = float(t.phone + phone.toDouble());
-        const db::Value prov = get(rs, c.providerFee);
-        if (!prov.isNull())
-            t.provider = float(t.provider + prov.toDouble());
+        if (r.telefon)
+            t.phone = float(t.phone + *r.telefon);
+        if (r.providerFee)
+            t.provider = float(t.provider + *r.providerFee);
         t.fee = t.fee + r.fee;
-        const bool longCall = r.dauer >= kDauerSymbolSchwelle;
-        const bool dearCall = r.fee >= kGebuehrenSymbolSchwelle;
-        r.largeImage = longCall && dearCall ? 4 : longCall ? 3 : dearCall ? 2 : 1;
-        r.smallImage = 1;
-        r.marked = get(rs, c.gekennzeichnet).toLong() == 1;
-        if (r.marked)
-            r.smallImage = 9;
     }
     r.unitsRunning = t.units;
     r.feeRunning = t.fee;
     r.dataRunning = t.data;
     ++t.count;
-    return r;
+}
+
+// Every record as a row, read forward in one go. The file is held only while
+// the rows are stepped through, never across the list's pauses: the counter must
+// be able to store a finished connection meanwhile. A failing step keeps the rows
+// read before it and notes the error.
+std::vector<ConnectionRow> readRows(db::RowReader& rs, ReadResult& result)
+{
+    std::vector<ConnectionRow> rows;
+    try {
+        const Columns columns(rs);
+        while (rs.next())
+            rows.push_back(makeRow(rs, columns));
+    } catch (const db::DbError& e) {
+        result.errorNumber = e.number();
+        result.errorText = e.description();
+    }
+    rs.close();
+    return rows;
 }
 
 ReadResult failure(const db::DbError& e)
@@ -143,14 +163,13 @@ bool isEuroVersion(const QString& version)
     return false;
 }
 
-ReadResult readConnectionList(const ListSource& source, const QString& sql, bool euroCheck, bool& abort,
-                              ReadEvents& events)
+ReadResult readConnectionList(const ListSource& source, const QString& sql, const db::Params& params, bool euroCheck,
+                              bool& abort, ReadEvents& events)
 {
     ReadResult result;
-    db::Database database;
-    db::Recordset rs;
+    db::RowReader reader;
     try {
-        database = db::Database::open(source.path(), db::OpenOptions{false, true}, source.key);
+        db::Database database = db::Database::open(source.path(), db::OpenOptions{false, true}, source.key);
         if (euroCheck) {
             try {
                 if (!isEuroVersion(database.property(QStringLiteral("VNVersion")).toString()))
@@ -161,53 +180,45 @@ ReadResult readConnectionList(const ListSource& source, const QString& sql, bool
                 events.euroNotice();
             }
         }
-        rs = database.openRecordset(sql);
+        reader = database.readRows(sql, params);
     } catch (const db::DbError& e) {
         return failure(e);
     }
-    // From here a failing step is skipped: the rows read so far stay.
-    Running run;
-    try {
-        const int count = rs.recordCount();
-        events.started(count);
-        result.rows.reserve(size_t(count));
-        abort = false;
-        const Columns columns(rs);
-        for (int i = 1; i <= count && !rs.eof(); ++i) {
-            if (i % 100 == 0)
-                events.pause();
-            if (abort) {
-                result.outcome = ReadOutcome::Aborted;
-                break;
-            }
-            events.progress(i);
-            result.rows.push_back(makeRow(rs, columns, run));
-            rs.moveNext();
+    std::vector<ConnectionRow> rows = readRows(reader, result);
+    const int count = int(rows.size());
+    events.started(count);
+    abort = false;
+    int kept = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (i % 100 == 0)
+            events.pause();
+        if (abort) {
+            result.outcome = ReadOutcome::Aborted;
+            break;
         }
-    } catch (const db::DbError& e) {
-        result.errorNumber = e.number();
-        result.errorText = e.description();
+        events.progress(i);
+        addToTotals(rows[size_t(i - 1)], result.totals);
+        kept = i;
     }
-    result.totals = run.totals;
-    result.totals.count = int(result.rows.size());
+    rows.resize(size_t(kept));
+    result.rows = std::move(rows);
+    result.totals.count = kept;
     return result;
 }
 
-ReadResult refillConnectionList(const ListSource& source, const QString& sql)
+ReadResult refillConnectionList(const ListSource& source, const QString& sql, const db::Params& params)
 {
     ReadResult result;
+    db::RowReader reader;
     try {
         db::Database database = db::Database::open(source.path(), db::OpenOptions{false, true}, source.key);
-        db::Recordset rs = database.openRecordset(sql);
-        const Columns columns(rs);
-        Running run;
-        result.rows.reserve(size_t(rs.recordCount()));
-        for (; !rs.eof(); rs.moveNext())
-            result.rows.push_back(makeRow(rs, columns, run));
-        result.totals = run.totals;
+        reader = database.readRows(sql, params);
     } catch (const db::DbError& e) {
         return failure(e);
     }
+    result.rows = readRows(reader, result);
+    for (ConnectionRow& r : result.rows)
+        addToTotals(r, result.totals);
     return result;
 }
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace vantrel::db { class Recordset; }
+#include "db/Database.h"
 
 namespace vantrel::app::connlist {
 
@@ -52,15 +52,16 @@ struct ReadResult {
 bool isEuroVersion(const QString& version);
 
 // VerbindungenEinlesen without the window: opens the database shared and
-// read-only (the counter may store a finished connection meanwhile), runs `sql`
-// as a snapshot and turns every record into a row with its running totals.
-// `abort` is EinlesenAbbrechen: set False before the loop, checked after each
-// pause at every 100th row. `euroCheck`: look at VNVersion (Germany, Austria).
-ReadResult readConnectionList(const ListSource& source, const QString& sql, bool euroCheck, bool& abort,
-                              ReadEvents& events);
+// read-only (the counter may store a finished connection meanwhile), reads the
+// records of `sql` (filter values bound as `params`) forward into rows, then
+// goes through them adding the running totals. `abort` is EinlesenAbbrechen:
+// set False before that loop, checked after each pause at every 100th row.
+// `euroCheck`: look at VNVersion (Germany, Austria).
+ReadResult readConnectionList(const ListSource& source, const QString& sql, const db::Params& params, bool euroCheck,
+                              bool& abort, ReadEvents& events);
 
 // The sort's refill: the same records in a new order, no pauses, no abort.
 // Complete or Failed (the caller re-reads when the count changed).
-ReadResult refillConnectionList(const ListSource& source, const QString& sql);
+ReadResult refillConnectionList(const ListSource& source, const QString& sql, const db::Params& params);
 
 } // namespace vantrel::app::connlist

@@ -521,6 +521,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
+        m_verbindungen->showColumnChooser();
     else
         notYetAvailable(form);   // the dialogs of later versions
 }
@@ -536,6 +538,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->SaveColumnsOrder();
         if (method == QLatin1String("SaveColumnsWidths"))
             return m_verbindungen->SaveColumnsWidths();
+        if (method == QLatin1String("KategorienFilter"))
+            return m_verbindungen->filterToolClicked(false);
     }
     if (form == QLatin1String("frmVerbindungsziele") && method == QLatin1String("AktiveListe")) {
         m_aktiveListe = argument;
@@ -854,8 +858,11 @@ void frmVNMain::showAutoVerbinden()
 
 void frmVNMain::setKommentarSuchenAktiv()
 {
-    // The comment search belongs to the connection list's filter panel.
-    notYetAvailable(QStringLiteral("tlKommentarSuchen"));
+    // The comment search is the connection list's filter panel in search mode.
+    if (m_verbindungen)
+        m_verbindungen->filterToolClicked(true);
+    else
+        notYetAvailable(QStringLiteral("tlKommentarSuchen"));
 }
 
 // The placeholder areas hold no data, so a request to read theirs again has

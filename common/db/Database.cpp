@@ -158,6 +158,15 @@ std::shared_ptr<Prepared> Connection::prepareJetCached(const QString& jetSql)
         sqlite3_reset(it.value()->stmt);   // every user clears its bindings when done
         return it.value();
     }
+    auto p = prepareJetOwn(jetSql);
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(jetSql, p);
+    return p;
+}
+
+std::shared_ptr<Prepared> Connection::prepareJetOwn(const QString& jetSql)
+{
     auto p = std::make_shared<Prepared>();
     p->tr = translateJetSql(jetSql, &currentSchema());
     const QByteArray u = p->tr.sql.toUtf8();
@@ -173,9 +182,6 @@ std::shared_ptr<Prepared> Connection::prepareJetCached(const QString& jetSql)
         }
         throwJet(n, detail);
     }
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(jetSql, p);
     return p;
 }
 
@@ -1292,6 +1298,16 @@ Recordset Database::openRecordset(const QString& jetSql, const NamedParams& para
 Recordset Database::openRecordset(const QString& jetSql, std::initializer_list<Value> params)
 {
     return openRecordset(jetSql, Params(params));
+}
+
+RowReader Database::readRows(const QString& jetSql, const Params& params)
+{
+    Connection& c = conn(m_c);
+    c.checkSchema();
+    // A statement of its own: the reader keeps it across other calls on this connection.
+    auto p = c.prepareJetOwn(jetSql);
+    bindParams(p->stmt, p->tr, params);
+    return RowReader(m_c, p);
 }
 
 Recordset Database::openTable(const QString& table)

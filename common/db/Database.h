@@ -10,6 +10,7 @@
 
 #include "db/DbError.h"
 #include "db/Recordset.h"
+#include "db/RowReader.h"
 #include "db/TableDef.h"
 #include "db/Value.h"
 
@@ -99,6 +100,8 @@ public:
     Recordset openRecordset(const QString& jetSql, const NamedParams& params);
     Recordset openRecordset(const QString& jetSql, std::initializer_list<Value> params);
     Recordset openTable(const QString& table);
+    // Jet-dialect query read forward, row by row, without a snapshot (large lists).
+    RowReader readRows(const QString& jetSql, const Params& params = {});
     // First column of the first row, Null when no row.
     Value scalar(const QString& jetSql, const Params& params = {});
     Value scalar(const QString& jetSql, const NamedParams& params);

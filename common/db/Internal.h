@@ -124,6 +124,8 @@ struct Connection {
     [[noreturn]] void fail(int rc, const QString& sql = {});
     std::shared_ptr<Prepared> prepareJet(const QString& jetSql);
     std::shared_ptr<Prepared> prepareJetCached(const QString& jetSql);
+    // A fresh statement that no cache shares (a forward reader holds it).
+    std::shared_ptr<Prepared> prepareJetOwn(const QString& jetSql);
 };
 
 // Binding and reading values with Jet's storage rules.

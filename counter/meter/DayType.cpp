@@ -1,6 +1,7 @@
 #include "meter/DayType.h"
 
 #include "db/Database.h"
+#include "tariff/RateRows.h"
 #include "types/OleDate.h"
 
 namespace vantrel::meter {
@@ -22,7 +23,7 @@ DayType determineDayType(const QDate& date, const QString& holidayName, int bLan
             t.isFeiertag = QStringLiteral("Werktag in der Weihnachtszeit");
         }
     } else {
-        t.tagtarif = weekend ? 2 : 1;
+        t.tagtarif = tariff::calendarDayType(date, false);
     }
     return t;
 }

@@ -8,13 +8,11 @@
 #include "meter/MeterText.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "tariff/RateRows.h"
 
 namespace vantrel::meter {
 
 namespace {
-
-const QString kWerktage = QStringLiteral("Providertarife Werktage");
-const QString kWochenenden = QStringLiteral("Providertarife Wochenenden");
 
 QString dontShow(const MeterContext& ctx, const QString& key)
 {
@@ -28,9 +26,7 @@ struct LookupAbandoned {};
 
 float TariffLookup::stepPrice(Currency gebuehren, qint64 zeiteinheit, float step)
 {
-    if (zeiteinheit == 0)
-        zeiteinheit = 1;   // mended: a missing time unit would divide by zero
-    return float(gebuehren.toDouble() / (60.0 * double(zeiteinheit)) * double(step));
+    return tariff::stepPrice(gebuehren, zeiteinheit, step);
 }
 
 qint32 TariffLookup::longStepOffset(qint64 recordedSeconds, bool recordedNull, float step)
@@ -184,13 +180,7 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
     }
 
     const int tagtarif = (*m_ctx.startWindow).tagtarif;
-    QString table;
-    if (tagtarif == 1 || tagtarif == 5)
-        table = kWerktage;
-    else if (tagtarif == 2 || tagtarif == 4)
-        table = kWochenenden;
-    else
-        table = (holidaysLikeWeekends == 1 || now.date().dayOfWeek() >= 6) ? kWochenenden : kWerktage;
+    const QString table = tariff::rateTableFor(tagtarif, holidaysLikeWeekends, now.date());
 
     db::Recordset rate = provider.openRecordset(
         QStringLiteral("SELECT Gebühren, Zeiteinheit, Abrechnungstakt FROM [%1] "
@@ -213,9 +203,7 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
     if (s.tariff.tariffPrice == 0.0f)
         s.labels.lblProvGebuehren = QStringLiteral("-");
 
-    float step = float(rate.field(QStringLiteral("Abrechnungstakt")).toDouble(0.0));
-    if (step == 0.0f)
-        step = 60.0f;
+    const float step = tariff::billingStep(rate.field(QStringLiteral("Abrechnungstakt")));
     const Currency gebuehren = rate.field(QStringLiteral("Gebühren")).toCurrency();
     const qint64 zeiteinheit = rate.field(QStringLiteral("Zeiteinheit")).toLong(0);
     rate.close();

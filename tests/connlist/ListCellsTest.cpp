@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 using namespace vantrel;
 using namespace vantrel::app::connlist;
 
@@ -71,7 +73,7 @@ ReadResult readThreeRows(ListFixture& f)
 
     bool abort = true;
     RecordingEvents events;
-    return readConnectionList({f.folder, f.key}, QStringLiteral("SELECT * FROM Verbindungen ORDER BY Beginn"), true,
+    return readConnectionList({f.folder, f.key}, QStringLiteral("SELECT * FROM Verbindungen ORDER BY Beginn"), {}, true,
                               abort, events);
 }
 
@@ -227,7 +229,7 @@ TEST(ConnectionListReading, AbortStopsAtTheNextPauseAndKeepsTheRowsRead)
             if (n == abortIn)
                 abort = true;
         };
-        const ReadResult r = readConnectionList({f.folder, f.key}, sql, false, abort, events);
+        const ReadResult r = readConnectionList({f.folder, f.key}, sql, {}, false, abort, events);
         EXPECT_EQ(events.startedWith, 250);
         EXPECT_EQ(r.outcome, ReadOutcome::Aborted);
         EXPECT_EQ(int(r.rows.size()), 100 * abortIn - 1);
@@ -237,7 +239,17 @@ TEST(ConnectionListReading, AbortStopsAtTheNextPauseAndKeepsTheRowsRead)
     }
     bool abort = false;
     RecordingEvents events;
-    const ReadResult full = readConnectionList({f.folder, f.key}, sql, false, abort, events);
+    // The file is not held across the pauses: the counter stores a connection in one without waiting.
+    auto writer = f.connections();
+    events.onPause = [&](int n) {
+        QElapsedTimer t;
+        t.start();
+        const QDateTime at(QDate(2026, 3, n), QTime(0, 0));
+        writer.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer) VALUES (?, ?, 60)"),
+                       {OleDate::fromDateTime(at), OleDate::fromDateTime(at.addSecs(60))});
+        EXPECT_LT(t.elapsed(), 1000);
+    };
+    const ReadResult full = readConnectionList({f.folder, f.key}, sql, {}, false, abort, events);
     EXPECT_EQ(full.outcome, ReadOutcome::Complete);
     EXPECT_EQ(full.rows.size(), 250u);
     EXPECT_EQ(events.pauses, 2);
@@ -251,7 +263,7 @@ TEST(ConnectionListReading, VersionNoticeMissingAndDamagedDatabases)
     const auto read = [&](const ListSource& source, bool euroCheck, int* notices) {
         bool abort = false;
         RecordingEvents events;
-        ReadResult r = readConnectionList(source, sql, euroCheck, abort, events);
+        ReadResult r = readConnectionList(source, sql, {}, euroCheck, abort, events);
         *notices = events.notices;
         return r;
     };
@@ -276,7 +288,7 @@ TEST(ConnectionListReading, VersionNoticeMissingAndDamagedDatabases)
     RecordingEvents events;
     events.onPause = [](int) {};
     auto writer = f.connections();
-    const ReadResult r = readConnectionList({f.folder, f.key}, sql, false, abort, events);
+    const ReadResult r = readConnectionList({f.folder, f.key}, sql, {}, false, abort, events);
     EXPECT_EQ(r.outcome, ReadOutcome::Complete);
     writer.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer) VALUES (#01/02/2026#, #01/02/2026 00:01:00#, 60)"));
 }

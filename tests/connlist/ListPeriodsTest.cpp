@@ -76,7 +76,7 @@ TEST(ConnectionListPeriods, EachPeriodSelectsItsRowsOnTheInjectedDay)
         ASSERT_TRUE(head) << c.period;
         bool abort = false;
         NoEvents events;
-        const ReadResult r = readConnectionList({f.folder, f.key}, *head + QStringLiteral(" ORDER BY Beginn"), false, abort,
+        const ReadResult r = readConnectionList({f.folder, f.key}, *head + QStringLiteral(" ORDER BY Beginn"), {}, false, abort,
                                                 events);
         ASSERT_EQ(r.outcome, ReadOutcome::Complete) << c.period << " " << r.errorText.toStdString();
         QStringList got, want;

@@ -23,16 +23,10 @@ using namespace vantrel::counter;
 
 namespace {
 
-QString freshFile(const QString& path)
-{
-    QFile::remove(path);
-    return path;
-}
-
 class CounterRuntimeTest : public ::testing::Test {
 protected:
     CounterRuntimeTest()
-        : settings(freshFile(test::homeDir() + "/runtime.ini")),
+        : settings(test::freshFile(test::homeDir() + "/runtime.ini")),
           runtime(state, settings, boxes, ras, sys::SystemClock::instance())
     {
         state.fCheckRAS = true;

@@ -27,7 +27,7 @@ const QStringList kFirstRunCalls = {
 
 class CounterStartupTest : public ::testing::Test {
 protected:
-    CounterStartupTest() : settings(vantrel::test::homeDir() + "/Vantrel.ini"), services(settings) {}
+    CounterStartupTest() : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/startup.ini")), services(settings) {}
 
     // A user who ran before: his defaults are there.
     void existingUser(const QString& prefix = QString())

@@ -1,6 +1,8 @@
 // Recordsets: navigation, Seek on an index, DAO editing, transactions.
 #include "DbTestSupport.h"
 
+#include <QElapsedTimer>
+
 using namespace vantrel;
 using namespace vantrel::db;
 using namespace vantrel::db::test;
@@ -180,4 +182,99 @@ TEST(Recordset, TransactionsRollBackAndCommit)
     db.appendField("Benutzer", FieldDef::of("Extra", FieldType::Long));
     db.rollback();
     EXPECT_EQ(db.tableDef("Benutzer").fields.size(), 4u);
+}
+
+// The forward reader yields exactly what a snapshot of the same query holds:
+// values, types, order, bound parameters.
+TEST(RowReader, ReadsWhatTheSnapshotHolds)
+{
+    Database db = Database::create(dbPath("conn.mdb"), "k");
+    db.createTable(connectionsTable());
+    fillConnections(db);
+    db.execute("UPDATE Verbindungen SET Kommentar = 'it''s 100*' WHERE Verbindung = 'Zebra'");
+    const struct {
+        const char* sql;
+        Params params;
+    } cases[] = {
+        {"SELECT * FROM Verbindungen WHERE Beginn Is Not Null ORDER BY Beginn DESC", {}},
+        {"SELECT Verbindung, Gebühren * 2 AS Doppelt, Ende FROM Verbindungen ORDER BY Verbindung, Beginn", {}},
+        {"SELECT * FROM Verbindungen WHERE Verbindung = ? AND Dauer >= ? ORDER BY Beginn", {"ARCOR", 0}},
+        {"SELECT * FROM Verbindungen WHERE Kommentar Like ?", {"*[*]*"}},
+        {"SELECT * FROM Verbindungen WHERE Verbindung = ?", {"niemand"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Recordset snapshot = db.openRecordset(c.sql, c.params);
+        RowReader rows = db.readRows(c.sql, c.params);
+        EXPECT_EQ(rows.fieldNames(), snapshot.fieldNames());
+        int n = 0;
+        while (rows.next()) {
+            ASSERT_FALSE(snapshot.eof());
+            for (int i = 0; i < rows.fieldNames().size(); ++i)
+                EXPECT_EQ(rows.field(i), snapshot.field(i)) << "row " << n << " field " << i;
+            snapshot.moveNext();
+            ++n;
+        }
+        EXPECT_TRUE(snapshot.eof());
+        EXPECT_TRUE(rows.atEnd());
+        EXPECT_FALSE(rows.next());
+    }
+}
+
+TEST(RowReader, ErrorsAndTheStatementKeptOwn)
+{
+    Database db = Database::create(dbPath("conn.mdb"), "k");
+    db.createTable(connectionsTable());
+    fillConnections(db);
+    const QString sql = "SELECT Verbindung FROM Verbindungen ORDER BY Beginn";
+    RowReader rows = db.readRows(sql);
+    EXPECT_EQ(jetErrorOf([&] { rows.field(0); }), JetError::NoCurrentRecord);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.field("verbindung"), Value("Arcor"));
+    EXPECT_EQ(rows.column("Nix"), -1);
+    EXPECT_EQ(jetErrorOf([&] { rows.field("Nix"); }), JetError::ItemNotFound);
+    EXPECT_EQ(jetErrorOf([&] { rows.field(1); }), JetError::ItemNotFound);
+    // Other calls on the connection, the same text among them, leave the reader where it is.
+    EXPECT_EQ(db.scalar(sql), Value("Arcor"));
+    Recordset again = db.openRecordset(sql);
+    EXPECT_EQ(again.recordCount(), 4);
+    db.execute("UPDATE Verbindungen SET Einheiten = 7 WHERE Verbindung = 'Zebra'");
+    QStringList rest;
+    while (rows.next())
+        rest << rows.field(0).toString();
+    EXPECT_EQ(rest, (QStringList{"äbc", "Arcor", "Zebra"}));
+    EXPECT_EQ(jetErrorOf([&] { rows.field(0); }), JetError::NoCurrentRecord);
+
+    EXPECT_EQ(jetErrorOf([&] { db.readRows("SELECT FROM WHERE"); }), JetError::MalformedQuery);
+    EXPECT_EQ(jetErrorOf([&] { db.readRows("SELECT * FROM Verbindungen WHERE Dauer = ?"); }), 3061);
+
+    // A reader that outlives its database's close fails cleanly.
+    RowReader open = db.readRows(sql);
+    ASSERT_TRUE(open.next());
+    db.close();
+    EXPECT_EQ(jetErrorOf([&] { open.next(); }), JetError::ObjectsUnavailable);
+}
+
+// Once read through, the reader no longer holds the file: another process's
+// connection stores a row without waiting.
+TEST(RowReader, AReaderReadThroughLetsAWriterStore)
+{
+    const QString path = dbPath("conn.mdb");
+    {
+        Database db = Database::create(path, "k");
+        db.createTable(connectionsTable());
+        fillConnections(db);
+    }
+    Database reader = Database::open(path, OpenOptions{false, true}, "k");
+    Database writer = Database::open(path, OpenOptions{false, false}, "k");
+    RowReader rows = reader.readRows("SELECT * FROM Verbindungen");
+    int n = 0;
+    while (rows.next())
+        ++n;
+    EXPECT_EQ(n, 4);
+    QElapsedTimer t;
+    t.start();
+    writer.execute("INSERT INTO Verbindungen (Beginn, Dauer) VALUES (?, ?)", {at(2024, 3, 1), 5});
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(reader.scalar("SELECT Count(*) FROM Verbindungen").toLong(), 5);
 }

@@ -4,6 +4,7 @@
 
 #include "RatesmithProgram.h"
 #include "frmNeueProviderTarifzeit.h"
+#include "frmProvWizard.h"
 #include "frmProviderEigensch.h"
 
 #include "TestEnv.h"
@@ -37,47 +38,6 @@ using namespace vantrel::ratesmith::test;
 namespace {
 
 const QString kName = QStringLiteral("Anbieter & Co");
-
-class FixedSession : public SessionSource {
-public:
-    std::optional<session::SessionInfo> requestSession() override
-    {
-        ++asked;
-        if (!loggedOn)
-            return std::nullopt;
-        session::SessionInfo s;
-        s.benutzername = QStringLiteral("Administrator");
-        return s;
-    }
-    bool loggedOn = true;
-    int asked = 0;
-};
-
-// Runs `work` on the modal widget of type W once it is shown (bounded).
-template <typename W>
-void whenShown(std::function<void(W*)> work)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, work] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            work(w);
-        } else if (++*tries > 200) {
-            timer->stop();
-            timer->deleteLater();
-            if (auto* m = QApplication::activeModalWidget())
-                m->close();
-        }
-    });
-    timer->start(20);
-}
-
-void savePicture(QWidget* w, const QString& file)
-{
-    w->grab().save(vantrel::test::outputDir() + QLatin1Char('/') + file);
-}
 
 class PropertiesDialogTest : public ::testing::Test {
 protected:
@@ -174,8 +134,15 @@ TEST_F(PropertiesDialogTest, StartRefusals)
               "Es ist folgendes Problem aufgetreten:\r\rKein aktueller Datensatz.\rFehlernummer: 3021");
     EXPECT_EQ(services.shown.back().title, "Ratesmith");
 
-    EXPECT_EQ(program.run({"/New", "/Usr", "", "/hWnd", "0"}), 0);   // the wizard comes later
-    EXPECT_EQ(services.notYet, 1);
+    // "/New" opens the add-tariff wizard; closed on its first page, the editor ends.
+    bool wizard = false;
+    whenShown<frmProvWizard>([&](frmProvWizard* w) {
+        wizard = w->state() == 1;
+        w->reject();
+    });
+    EXPECT_EQ(program.run({"/New", "/Usr", "", "/hWnd", "0"}), 0);
+    EXPECT_TRUE(wizard);
+    EXPECT_EQ(services.notYet, 0);
 }
 
 // A write that fails keeps the dialog open and sends no notice; the next "OK" saves.

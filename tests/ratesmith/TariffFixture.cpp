@@ -1,5 +1,6 @@
 #include "TariffFixture.h"
 
+#include "TestEnv.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "ipc/MessageLinker.h"
@@ -54,6 +55,11 @@ QString makeProviderDatabase(const QString& name, const std::vector<TariffPeriod
     insert(DayType::Werktage, weekdays);
     insert(DayType::Wochenenden, weekends);
     return path;
+}
+
+void savePicture(QWidget* w, const QString& file)
+{
+    w->grab().save(vantrel::test::outputDir() + QLatin1Char('/') + file);
 }
 
 TariffPeriod hoursOf(int beginn, int ende, const char* price)

@@ -3,7 +3,15 @@
 // records what it would show.
 #include "EditorServices.h"
 #include "EditorState.h"
+#include "RatesmithProgram.h"
 #include "TariffPeriods.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
 
 #include <QStringList>
 #include <QUrl>
@@ -31,6 +39,14 @@ public:
     void message(const QString& text, Icon icon, const QString& title) override { shown.push_back({text, icon, title}); }
     bool confirmOkCancel(const QString& text) override { asked << text; return okAnswer; }
     bool askYesNo(const QString& text) override { asked << text; return yesAnswer; }
+    bool askQuestion(const QString& text, bool defaultNo) override
+    {
+        asked << text;
+        questionDefaultNo << defaultNo;
+        return questionAnswers.isEmpty() ? yesAnswer : questionAnswers.takeFirst();
+    }
+    QString chooseFolder(const QString& title) override { asked << title; return folderAnswer; }
+    QString chooseTariffFile(const QString& startPath) override { asked << startPath; return fileAnswer; }
     bool openUrl(const QUrl& url) override { opened << url; return openResult; }
     bool sendNotice(const QString& handle, const QString& command) override;
     void notYetAvailable() override { ++notYet; }
@@ -44,6 +60,57 @@ public:
     bool yesAnswer = true;
     bool openResult = true;
     bool deliverNotices = false;   // also send them through the command channel
+    QList<bool> questionAnswers;   // askQuestion answers in order; then yesAnswer
+    QList<bool> questionDefaultNo;
+    QString folderAnswer, fileAnswer;
+    // The texts shown so far, one string each.
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Shown& s : shown)
+            t << s.text;
+        return t;
+    }
 };
+
+// Answers the editor's session request like a running counter with a logged-on user.
+class FixedSession : public SessionSource {
+public:
+    std::optional<session::SessionInfo> requestSession() override
+    {
+        ++asked;
+        if (!loggedOn)
+            return std::nullopt;
+        session::SessionInfo s;
+        s.benutzername = QStringLiteral("Administrator");
+        return s;
+    }
+    bool loggedOn = true;
+    int asked = 0;
+};
+
+// Runs `work` on the modal widget of type W once it is shown (bounded).
+template <typename W>
+void whenShown(std::function<void(W*)> work)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, work] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            work(w);
+        } else if (++*tries > 200) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto* m = QApplication::activeModalWidget())
+                m->close();
+        }
+    });
+    timer->start(20);
+}
+
+// Saves a picture of `w` into the test output folder.
+void savePicture(QWidget* w, const QString& file);
 
 } // namespace vantrel::ratesmith::test

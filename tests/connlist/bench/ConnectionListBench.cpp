@@ -100,7 +100,7 @@ void BM_ReadConnectionList(benchmark::State& state)
         NoEvents events;
         const ReadResult r = readConnectionList({d.folder, d.key},
                                                 QString::fromLatin1(kBaseQuery) + QStringLiteral(" ORDER BY Beginn DESC"),
-                                                true, abort, events);
+                                                {}, true, abort, events);
         if (r.rows.size() != 100000)
             state.SkipWithError("rows missing");
     }
@@ -119,6 +119,42 @@ void BM_OpenSnapshotOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenSnapshotOnly)->Unit(benchmark::kMillisecond);
+
+// The same through the forward reader: every field of every record, no snapshot.
+void BM_ReadRowsOnly(benchmark::State& state)
+{
+    BenchData& d = data();
+    for (auto _ : state) {
+        auto database = db::Database::open(d.folder + QStringLiteral("Vantrel530.mdb"), db::OpenOptions{false, true}, d.key);
+        auto rows = database.readRows(QString::fromLatin1(kBaseQuery) + QStringLiteral(" ORDER BY Beginn DESC"));
+        const int fields = int(rows.fieldNames().size());
+        int n = 0;
+        while (rows.next()) {
+            for (int i = 0; i < fields; ++i)
+                benchmark::DoNotOptimize(rows.field(i));
+            ++n;
+        }
+        if (n != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_ReadRowsOnly)->Unit(benchmark::kMillisecond);
+
+// Stepping alone: what the engine costs before any field is read.
+void BM_StepRowsOnly(benchmark::State& state)
+{
+    BenchData& d = data();
+    for (auto _ : state) {
+        auto database = db::Database::open(d.folder + QStringLiteral("Vantrel530.mdb"), db::OpenOptions{false, true}, d.key);
+        auto rows = database.readRows(QString::fromLatin1(kBaseQuery) + QStringLiteral(" ORDER BY Beginn DESC"));
+        int n = 0;
+        while (rows.next())
+            ++n;
+        if (n != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_StepRowsOnly)->Unit(benchmark::kMillisecond);
 
 // The window's whole read: progress, pauses, model, status texts and the first paint.
 void BM_FilledListWindow(benchmark::State& state)

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+#include "db/Value.h"
+
+namespace vantrel::db {
+
+struct Connection;
+struct Prepared;
+
+// The rows of a query read front to back straight from the statement, one at a
+// time: nothing is copied ahead, so a large result costs only the fields asked
+// for. Read-only and forward-only; for positioning or editing use a Recordset.
+// The database may store rows meanwhile (shared opens); the reader sees the
+// file as it was at its first step.
+class RowReader {
+public:
+    RowReader();
+    ~RowReader();
+    RowReader(RowReader&&) noexcept;
+    RowReader& operator=(RowReader&&) noexcept;
+
+    // Steps to the next row (the first on the first call); false after the last.
+    bool next();
+    bool atEnd() const;
+    QStringList fieldNames() const;
+    // Position of a field by name (any case), -1 when the result has none.
+    int column(const QString& name) const;
+    // The current row's field; 3021 before the first or after the last row, 3265 for a bad index.
+    Value field(int index) const;
+    Value field(const QString& name) const;
+    // Ends the statement; the file is no longer held for this read.
+    void close();
+
+private:
+    friend class Database;
+    RowReader(std::shared_ptr<Connection> c, std::shared_ptr<Prepared> p);
+    std::shared_ptr<Connection> m_c;
+    std::shared_ptr<Prepared> m_p;
+    QStringList m_names;
+    int m_first = 0;          // 1 when the statement leads with a rowid
+    bool m_onRow = false;
+    bool m_done = false;
+};
+
+} // namespace vantrel::db

@@ -1,0 +1,22 @@
+#include "ChartDesktop.h"
+#include "RatescopeProgram.h"
+
+#include "settings/SettingsStore.h"
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+#include "sys/ProcessLauncher.h"
+#include "userdb/ProviderDatabase.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    vantrel::ratescope::ChartDesktop desktop(vantrel::sys::QtMessageBoxService::instance(),
+                                             vantrel::sys::QtProcessLauncher::instance());
+    vantrel::ratescope::RatescopeProgram program({desktop, vantrel::settings::SettingsStore::instance(),
+                                                  vantrel::sys::SystemClock::instance(),
+                                                  vantrel::userdb::ProviderDatabase::defaultPath()});
+    return program.run(app.arguments().mid(1));
+}
