@@ -2,6 +2,7 @@
 #include "../areas/AreaHost.h"
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
+#include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
@@ -68,7 +69,7 @@ class AreaSwitch;
 class ListStyles;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
-                  public connlist::ConnectionListHost {
+                  public connlist::ConnectionListHost, public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -217,6 +218,10 @@ public:
     std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override;
     void showListContextMenu(bool rowsSelected) override;
     void deferredClose(bool endProgram) override;
+
+    // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
+    bool mainWindowInFront() const override;
+    bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
 
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
