@@ -72,7 +72,7 @@ void AreaSwitch::ActivateArea(const QString& area)
     m_host.relayoutBars();
     m_host.embedArea(area);
     if (area == kBudgets || area == kCalendar || area == QLatin1String("Monatsgrafik")
-        || area == QLatin1String("Tagesübersicht") || area == QLatin1String("Zielaufschlüsselung"))
+        || area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung"))
         m_host.setStatusText(QStringLiteral("Fertig"));
     m_host.lockDrawing(false);
     m_host.startAreaWork(area);
@@ -141,8 +141,8 @@ bool AreaSwitch::DeactivateArea()
     } else if (area == kRatings) {
         m_tools.setVisible(QStringLiteral("tlTarifbewertungenAufraeumen"), false);
         m_host.unloadArea(area);
-    } else if (area == kCalendar || area == QLatin1String("Monatsgrafik") || area == QLatin1String("Tagesübersicht")
-               || area == QLatin1String("Zielaufschlüsselung")) {
+    } else if (area == kCalendar || area == QLatin1String("Monatsgrafik") || area == QStringLiteral("Tagesübersicht")
+               || area == QStringLiteral("Zielaufschlüsselung")) {
         m_tools.setEnabled(QStringLiteral("tlGanzeZeileMarkieren"), true);
         m_host.unloadArea(area);
     }

@@ -25,7 +25,7 @@ const QString kNothingStored = QStringLiteral("x");
 bool formAArea(const QString& area)
 {
     return area == QLatin1String("Kategorien") || area == QLatin1String("Budgets")
-        || area == QLatin1String("Tagesübersicht") || area == QLatin1String("Zielaufschlüsselung")
+        || area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")
         || area == QLatin1String("Tarifbewertungen");
 }
 

@@ -346,11 +346,11 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
         return m_verbindungen;
     }
-    if (area == QLatin1String("Tagesübersicht") || area == QLatin1String("Zielaufschlüsselung")) {
+    if (area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")) {
         // A fresh view on every visit: it starts again from the stored begin and today.
         const connlist::ConnectionListServices services{m_services.settings, m_services.clock, m_services.boxes, m_values};
         statistics::StatisticsListForm* view = nullptr;
-        if (area == QLatin1String("Tagesübersicht"))
+        if (area == QStringLiteral("Tagesübersicht"))
             view = new statistics::frmTagesuebersicht(*this, services, this);
         else
             view = new statistics::frmZielaufschluesselung(*this, services, this);

@@ -101,6 +101,7 @@ void StatisticsListForm::load()
     refresh();
     if (m_liste->topLevelItemCount() > 0)
         SetColumnSortArrow(m_design.loadColumn, true);
+    widenNarrowColumns();
     m_tmrZeitraumCheck.setInterval(300);
     connect(&m_tmrZeitraumCheck, &QTimer::timeout, this, &StatisticsListForm::tmrZeitraumCheck_Timer);
     m_tmrZeitraumCheck.start();
@@ -119,8 +120,25 @@ void StatisticsListForm::unload()
 
 void StatisticsListForm::userSwitched()
 {
+    reread();
+}
+
+void StatisticsListForm::reread()
+{
     emptyList();
     refresh();
+    widenNarrowColumns();
+}
+
+void StatisticsListForm::widenNarrowColumns()
+{
+    // The designed widths were made for another font: a column too narrow for its
+    // caption (with the sort arrow) or its texts grows; wider ones stay.
+    for (int i = 0; i < m_liste->columnCount(); ++i) {
+        const int needed = std::max(m_liste->header()->sectionSizeHint(i) + 16, static_cast<QAbstractItemView*>(m_liste)->sizeHintForColumn(i));
+        if (m_liste->columnWidth(i) < needed)
+            m_liste->setColumnWidth(i, needed);
+    }
 }
 
 void StatisticsListForm::tmrZeitraumCheck_Timer()
@@ -131,14 +149,12 @@ void StatisticsListForm::tmrZeitraumCheck_Timer()
         if (!m_host.mainWindowInFront())
             return;
         m_period.begin = m_von->date();
-        emptyList();
-        refresh();
+        reread();
     } else if (m_bis->date() != m_period.end) {
         if (!m_host.mainWindowInFront())
             return;
         m_period.end = m_bis->date();
-        emptyList();
-        refresh();
+        reread();
     }
 }
 
@@ -148,8 +164,7 @@ void StatisticsListForm::Liste_ColumnClick(int column)
         return;
     m_sort = sortAfterClick(m_sort, column, m_design.loadColumn, m_design.sortGroup);
     m_orderBy = orderByOf(column, m_sort.descending);
-    emptyList();
-    refresh();
+    reread();
     SetColumnSortArrow(column, m_sort.descending);
 }
 

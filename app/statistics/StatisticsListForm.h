@@ -65,6 +65,9 @@ protected:
     void showReadError(const QString& error);
     void SetColumnSortArrow(int column, bool descending);
     void emptyList();
+    // Empties the list and reads it again.
+    void reread();
+    void widenNarrowColumns();
 
     Design m_design;
     Period m_period;
