@@ -1143,6 +1143,7 @@ void frmVNMain::closeEvent(QCloseEvent* event)
     m_services.settings.sync();
     m_unloaded = true;
     event->accept();
+    emit unloaded();
 }
 
 void frmVNMain::startTooltipWatch()

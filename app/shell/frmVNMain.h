@@ -226,6 +226,11 @@ public:
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
+signals:
+    // The window has unloaded: the program ends (also when it was hidden first,
+    // as log-off and quit do, where closing it would not end the program by itself).
+    void unloaded();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,8 @@
 #include "shell/frmVNMain.h"
 #include "ui/cTooltips.h"
 #include "shell/AreaHeader.h"
+#include "shell/StatusClock.h"
+#include "connlist/frmVerbindungen.h"
 #include "startpage/frmBrowser.h"
 
 #include "settings/SettingsStore.h"
@@ -18,6 +20,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -231,4 +236,83 @@ TEST(MainWindow, ClearTypeHintFontAndRebuildBehindAnotherPage)
         w.startPageRefresh();
         EXPECT_EQ(w.browser()->locationName(), QStringLiteral("whatsnew.htm"));
     }
+}
+
+namespace {
+
+QStringList menuTexts(frmVNMain& w, const char* band)
+{
+    QStringList texts;
+    for (QAction* a : w.menus().menu(QLatin1String(band))->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+} // namespace
+
+// The real window: the connection list's menu entries and status bar come and go
+// with the area, and the area windows go only once nothing of theirs runs any more.
+TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    const QStringList view = menuTexts(w, "bdMenuAnsicht");
+    const QStringList context = menuTexts(w, "bdPopupKontextmenue");
+
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    ASSERT_TRUE(w.frmVerbindungenForm());
+    EXPECT_EQ(menuTexts(w, "bdMenuAnsicht").value(5), QStringLiteral("Spalten a&uswählen..."));
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue").value(2), QStringLiteral("Kennzeichnen"));
+    EXPECT_TRUE(w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel5"))->isVisibleTo(&w));
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));
+    // The hint of the list's status bar, once (after the click has returned).
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(std::any_of(rig.boxes.shown.begin(), rig.boxes.shown.end(), [](const auto& b) {
+        return b.text.startsWith(QStringLiteral("Hinweis: In der Statusleiste"));
+    }));
+
+    // Leaving while the list's read is still on the stack: the window stays until the read ends.
+    QPointer<QWidget> list = w.frmVerbindungenForm();
+    w.connectionList().fWirdEingelesen = true;
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w.connectionList().fJetztSchliessen);
+    w.connectionList().fWirdEingelesen = false;
+    w.deferredClose(false);   // what the read does when it returns
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+
+    // The View menu and the context menu hold their own entries again; four panels,
+    // and the date at once in panel 2.
+    EXPECT_EQ(menuTexts(w, "bdMenuAnsicht"), view);
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue"), context);
+    EXPECT_FALSE(w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel5"))->isVisibleTo(&w));
+    EXPECT_EQ(w.clockPanelText(), statusClockText(rig.clock.now()));
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Aktuelle Budgets"));
+
+    // The tariffs rename the delete entries and add three to the context menu; a
+    // placeholder area goes when it is left.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlProvider"));
+    QPointer<QWidget> tariffs = w.areaContainer();
+    EXPECT_EQ(tariffs->objectName(), QStringLiteral("picProvider"));
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue").mid(0, 3),
+              QStringList({QStringLiteral("Kennzeichnen"), QStringLiteral("Tarifgrafik"), QStringLiteral("-")}));
+    EXPECT_EQ(menuTexts(w, "bdMenuBearbeiten").value(3), QStringLiteral("Entfernen"));
+    save(&w, QStringLiteral("vnapp_area_tarife.png"));
+    w.tools().click(QStringLiteral("bdWeitereBereiche"), QStringLiteral("tlKategorien"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tariffs);
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue"), context);
+    EXPECT_EQ(menuTexts(w, "bdMenuBearbeiten").value(3), QStringLiteral("&Löschen"));
+
+    // Grid lines in the list area reach its list and are stored.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlRasterlinien"));
+    EXPECT_TRUE(w.frmVerbindungenForm()->Liste()->showGrid());
+    EXPECT_TRUE(w.tools().isChecked(QStringLiteral("tlRasterlinien")));
+    EXPECT_EQ(rig.store.get(QStringLiteral("CurrentSettings"), QStringLiteral("ShowGridVerbindungsprotokoll")),
+              QStringLiteral("1"));
 }

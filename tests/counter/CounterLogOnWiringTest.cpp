@@ -194,7 +194,7 @@ TEST_F(CounterLogOnWiringTest, LogOnLogOffOtherUserThenEndWithOneBackupPerDate)
     // Anna's day was closed: log-off time, backup, the autostart question once.
     EXPECT_TRUE(QFile::exists(backupOf("Anna")));
     EXPECT_EQ(settings.get("Anna_Global", "LastBackup"), "12-17-2026");
-    EXPECT_TRUE(loggedOffAt("Anna").isValid());
+    EXPECT_EQ(loggedOffAt("Anna"), clock.now());   // SQL Now() reads the program's clock
     EXPECT_EQ(settings.get("Anna_DontShow", "AutoRunQuestion"), "1");
     EXPECT_FALSE(finished.count());
 
