@@ -71,8 +71,8 @@ class AreaSwitch;
 class ListStyles;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
-                  public connlist::ConnectionListHost, public tariffs::TariffAreaHost {
-                  public connlist::ConnectionListHost, public statistics::StatisticsHost {
+                  public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
