@@ -5,6 +5,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "settings/SettingsStore.h"
 #include "shell/LogOnValues.h"
 #include "sys/Clock.h"
@@ -229,7 +230,9 @@ void frmProvider::fill(bool fNeuEinlesen)
     if (m_priceHour.due(now)) {
         const bool holiday = isHoliday(m_s.values.sVerbindungsDB, m_s.values.databaseKey, now.date());
         db::Database db = db::Database::open(m_s.providerDb);
-        computeCurrentPrices(db, land, now, holiday);
+        // One transaction: a commit per row made an hourly computation of thousands of
+        // tariffs take seconds; a failure now leaves every price as it was.
+        db::runInTransaction(db, [&] { computeCurrentPrices(db, land, now, holiday); });
         db.close();
         m_priceHour.computed(now);
     }
