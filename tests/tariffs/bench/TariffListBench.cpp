@@ -35,6 +35,8 @@ public:
     void removeThroughMainWindow() override {}
     void showTariffError(const QString&) override {}
     void tariffNotYetAvailable(const QString&) override {}
+    bool mainWindowInForeground() const override { return false; }
+    void showToolTip(const QString&, const QString&, const QString&) override {}
 };
 
 struct BenchData {
