@@ -48,6 +48,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 
 #include <QStatusBar>
@@ -936,6 +937,20 @@ void frmVNMain::startTariffEditor(const QString& tariff)
 {
     m_dispatcher->openProcessVN(ProgramStarts::ratesmithProperties(tariff, false, m_values.sUrsprungsbenutzername,
                                                                     m_appBox ? m_appBox->handle() : QString()));
+}
+
+void frmVNMain::showToolTip(const QString& tool, const QString& title, const QString& text)
+{
+    QToolButton* button = m_toolBar->button(tool);
+    if (!button)
+        return;
+    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
+    m_cTT->setTitle(title);
+    m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    m_cTT->SetTracking(m_statusBar, true);
+    QApplication::beep();
+    startTooltipWatch();
 }
 
 void frmVNMain::showTariffError(const QString& text)
