@@ -69,9 +69,9 @@ protected:
         x.run({"windowactivate", "--sync", window});
         x.run({"windowfocus", "--sync", window});
         x.run({"key", "alt+w"});
-        serveUntil([] { return false; }, 400);
+        serveUntil([] { return false; }, 800);
         x.run({"key", key});
-        serveUntil([] { return false; }, 1500);
+        serveUntil([] { return false; }, 2000);
     }
 
     test::XDesktop x;
