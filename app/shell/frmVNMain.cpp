@@ -7,6 +7,7 @@
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
+#include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
@@ -368,6 +369,12 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         view->load();
         return view;
     }
+    if (area == QLatin1String("Monatsgrafik")) {
+        auto* chart = new statistics::frmMonatsgrafik(
+            *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        chart->load();
+        return chart;
+    }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
 }
@@ -417,6 +424,8 @@ void frmVNMain::unloadArea(const QString& area)
         return;
     if (auto* view = qobject_cast<statistics::StatisticsListForm*>(window))
         view->unload();
+    if (auto* chart = qobject_cast<statistics::frmMonatsgrafik*>(window))
+        chart->unload();
     m_listStyles->SpaltenbreitenSpeichern(area, window);
     if (m_provider && window == m_provider) {
         m_provider->unload();
@@ -1044,6 +1053,9 @@ LayoutInput frmVNMain::layoutInput() const
     in.outlookWidth = pixelsToTwips(m_dataBar->width());
     in.outlookHeight = pixelsToTwips(m_dataBar->height());
     in.statusBarHeight = pixelsToTwips(m_statusBar->height());
+    if (m_areaWidget)
+        if (const auto* grafik = m_areaWidget->findChild<QWidget*>(QStringLiteral("Grafik")))
+            in.grafikTop = pixelsToTwips(grafik->y());
     in.scaleWidth = pixelsToTwips(width());
     in.scaleHeight = pixelsToTwips(height());
     return in;
