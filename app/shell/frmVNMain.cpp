@@ -47,6 +47,8 @@
 #include <QScreen>
 
 #include <QStatusBar>
+
+#include <utility>
 #include <QTextBrowser>
 #include <QToolBox>
 
@@ -335,10 +337,13 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         return frame;
     }
     if (area == kConnectionList) {
-        // A fresh list window on every visit: it reads its data anew.
-        m_connectionList.fEinlesenAbgebrochen = false;
-        m_connectionList.fJetztSchliessen = false;
-        m_connectionList.fJetztVNBeenden = false;
+        // A fresh list window on every visit: it reads its data anew. While the read of
+        // a list left a moment ago is still on the stack, its flags stay until it ends.
+        if (!m_connectionList.fWirdEingelesen) {
+            m_connectionList.fEinlesenAbgebrochen = false;
+            m_connectionList.fJetztSchliessen = false;
+            m_connectionList.fJetztVNBeenden = false;
+        }
         m_verbindungen = new connlist::frmVerbindungen(
             *this, m_connectionList,
             connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
@@ -476,6 +481,12 @@ void frmVNMain::startAreaWork(const QString& area)
 
 void frmVNMain::showConnectionPeriod(const QString& period)
 {
+    // The list left a moment ago still reads: the new one reads when that read has
+    // ended and its window is gone (deferredClose), never inside it.
+    if (m_connectionList.fWirdEingelesen) {
+        m_pendingPeriod = period;
+        return;
+    }
     if (m_verbindungen)
         m_verbindungen->WechsleVerbindungszeitraum(period);
 }
@@ -677,6 +688,13 @@ void frmVNMain::deferredClose(bool endProgram)
     }
     m_connectionList.fJetztSchliessen = false;
     m_connectionList.fEinlesenAbgebrochen = false;
+    if (!m_pendingPeriod.isEmpty() && !endProgram) {
+        // The list shown meanwhile reads now, after the old read has returned.
+        QTimer::singleShot(0, this, [this, period = std::exchange(m_pendingPeriod, QString())] {
+            if (m_verbindungen && activeArea() == kConnectionList)
+                m_verbindungen->WechsleVerbindungszeitraum(period);
+        });
+    }
     if (endProgram) {
         m_connectionList.fJetztVNBeenden = false;
         if (m_verbindungen) {

@@ -277,6 +277,7 @@ private:
     QWidget* m_areaWidget = nullptr;
     QString m_aktiveListe = QStringLiteral("RAS");
     bool m_recording = false;   // from the counter's commands
+    QString m_pendingPeriod;    // the list's period, read once an old read has ended
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;

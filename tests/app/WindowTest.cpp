@@ -285,6 +285,25 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(list);
 
+    // Back to the list while an old read is still on the stack: the new list reads
+    // once that read has returned and its window is gone.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    QPointer<QWidget> old = w.frmVerbindungenForm();
+    w.connectionList().fWirdEingelesen = true;
+    rig.store.save(QStringLiteral("CurrentSettings"), QStringLiteral("MyConnTimeframe"),
+                   QStringLiteral("Meine Verbindungen von heute"));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    EXPECT_TRUE(w.connectionList().fJetztSchliessen) << "the old read still has to close its window";
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));   // not read yet
+    w.connectionList().fWirdEingelesen = false;
+    w.deferredClose(false);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Meine Verbindungen von heute"));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+
     // The View menu and the context menu hold their own entries again; four panels,
     // and the date at once in panel 2.
     EXPECT_EQ(menuTexts(w, "bdMenuAnsicht"), view);
