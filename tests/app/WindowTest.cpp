@@ -258,6 +258,7 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     frmVNMain& w = *rig.window;
     const QStringList view = menuTexts(w, "bdMenuAnsicht");
     const QStringList context = menuTexts(w, "bdPopupKontextmenue");
+    rig.store.deleteKey(QStringLiteral("DontShow"), QStringLiteral("ConnectionsStatusBarTip"));
 
     w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
     ASSERT_TRUE(w.frmVerbindungenForm());
