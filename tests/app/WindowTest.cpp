@@ -14,7 +14,10 @@
 #include "TestEnv.h"
 
 #include <algorithm>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QTextBrowser>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -335,4 +338,41 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_TRUE(w.tools().isChecked(QStringLiteral("tlRasterlinien")));
     EXPECT_EQ(rig.store.get(QStringLiteral("CurrentSettings"), QStringLiteral("ShowGridVerbindungsprotokoll")),
               QStringLiteral("1"));
+}
+
+// The object commands in the real window: the start page's select all and copy, the
+// target area's pages on its (empty) lists, and adding in the ISDN list refused.
+TEST(MainWindow, ObjectCommandsOnTheStartPageAndTheTargetPages)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    ASSERT_TRUE(w.browser());
+    w.browser()->wbrIE()->setHtml(QStringLiteral("<p>Gebühren heute: 0,00 €</p>"));   // no database here
+    w.tools().click(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlAllesMarkieren"));
+    EXPECT_TRUE(w.browser()->wbrIE()->textCursor().hasSelection());
+    QApplication::clipboard()->clear();
+    w.tools().click(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlKopieren"));
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+
+    // Entering the targets clicks the stored tab: the dial-up page, counted.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungsziele"));
+    EXPECT_EQ(w.aktiveListe(), QStringLiteral("RAS"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("Keine Verbindungsziele vorhanden"));
+    EXPECT_FALSE(w.tools().isEnabled(QStringLiteral("tlVerbindenToolbar")));
+    w.tools().click(QStringLiteral("bdPopupVerbindungsziele"), QStringLiteral("tlVerbindungszieleISDN"));
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Verbindungsziele für ISDN-CAPI-Überwachung"));
+    rig.boxes.shown.clear();
+    w.tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlHinzufuegen"));
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_TRUE(rig.boxes.shown[0].text.startsWith(
+        QStringLiteral("Verbindungsziele für die ISDN-CAPI-Überwachung können nicht manuell hinzugefügt werden!")));
+    // The manual page with "Starten"; F5 on an area that offers nothing does nothing.
+    w.tools().click(QStringLiteral("bdPopupVerbindungsziele"), QStringLiteral("tlVerbindungszieleManuell"));
+    EXPECT_EQ(w.aktiveListe(), QStringLiteral("Manuell"));
+    EXPECT_EQ(w.tools().place(QStringLiteral("bdToolbarMain"), QStringLiteral("tlVerbindenToolbar"))->design.caption,
+              QStringLiteral("  Starten  "));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+    rig.boxes.shown.clear();
+    w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlAktualisieren"));
+    EXPECT_TRUE(rig.boxes.shown.isEmpty());
 }
