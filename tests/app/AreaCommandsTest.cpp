@@ -1,7 +1,7 @@
 // The commands on the areas' contents: the object commands by area and list, the
 // two context menus, the page tools of the target and budget areas, the switch to
 // the manual targets and the connect, shortcut and program-start tools.
-#include "areas/AreaHost.h"
+#include "FakeAreaHost.h"
 #include "areas/AreaSwitch.h"
 #include "areas/ContextMenus.h"
 #include "areas/ObjectCommands.h"
@@ -121,27 +121,6 @@ TEST(ObjectCommands, EachCommandReachesTheAreasMethod)
 
 namespace {
 
-// An area switch on a real tool registry, for the menus an area leaves behind.
-class QuietAreaHost : public AreaHost {
-public:
-    void embedArea(const QString&) override {}
-    void unloadArea(const QString&) override {}
-    void setHeader(const QString&, const QString&, bool) override {}
-    void setDataBarPage(const QString&) override {}
-    void setAddressBarVisible(bool) override {}
-    void lockDrawing(bool) override {}
-    void relayoutBars() override {}
-    void setListStatusLayout(bool) override {}
-    void setStatusText(const QString&) override {}
-    void startAreaWork(const QString&) override {}
-    void showConnectionPeriod(const QString&) override {}
-    bool tariffListHasGreyEntries() const override { return false; }
-    void clickTool(const QString&) override {}
-    bool historyAtEnd() const override { return true; }
-    void sendToCounter(const QString&) override {}
-    void showHint(const QString&) override {}
-};
-
 QStringList shownEntries(const ToolRegistry& tools, const QString& band)
 {
     QStringList shown;
@@ -177,7 +156,7 @@ TEST(ContextMenus, ObjectMenuEntriesPerArea)
         {"Verbindungsziele", "", nullptr},
     };
     for (const Case& c : cases) {
-        QuietAreaHost host;
+        FakeAreaHost host;
         ToolRegistry tools;
         settings::SettingsStore store(freshIni());
         LogOnValues values;
