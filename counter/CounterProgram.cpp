@@ -19,6 +19,7 @@
 #include "window/frmCounter.h"
 #include "window/frmHinweis.h"
 
+#include "db/Database.h"
 #include "ras/RasBackend.h"
 #include "record/RestoreRecord.h"
 #include "settings/SettingsStore.h"
@@ -46,6 +47,8 @@ CounterProgram::CounterProgram(const CounterCommandLine& commandLine, CounterEnv
     : m_commandLine(commandLine), m_env(environment)
 {
     const bool unattended = m_env.messageBoxLog != nullptr;
+    // SQL Date() and Now() read the counter's clock, as its timers do.
+    db::Database::setNowFunction([&clock = m_env.clock] { return clock.nowOle(); });
     m_state = std::make_unique<CounterState>();
     m_runtime = std::make_unique<CounterRuntime>(*m_state, m_env.settings, m_env.messageBox, m_env.ras, m_env.clock);
     m_form = std::make_unique<frmStart>(*m_state, m_env.settings, m_env.messageBox, m_env.launcher, m_env.ras,
@@ -91,7 +94,7 @@ void CounterProgram::showNoTrayNotice(const QString& text)
     hint->show();
 }
 
-CounterProgram::~CounterProgram() = default;
+CounterProgram::~CounterProgram() { db::Database::setNowFunction({}); }
 
 void CounterProgram::runSequence()
 {

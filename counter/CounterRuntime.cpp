@@ -4,6 +4,7 @@
 #include "CounterState.h"
 #include "IsdnReceiverWiring.h"
 #include "ShutdownInhibitor.h"
+#include "StartupSequence.h"
 #include "TargetDialogs.h"
 #include "frmStart.h"
 
@@ -71,16 +72,12 @@ CounterRuntime::CounterRuntime(CounterState& state, settings::SettingsStore& set
       m_ras(ras),
       m_clock(clock),
       m_monitor(state, settings, ras, *this),
+      m_pollTimer(clock, RasMonitor::kIdleMs, [this] { poll(); }),
+      m_autoDialTimer(clock, AutoConnect::kTickMs, [this] { m_autoConnect.tick(); }),
       m_autoConnect(state, settings, ras, *this),
       m_dialogs(std::make_unique<TargetDialogs>(state, settings, messages, ras, clock)),
       m_isdn(std::make_unique<IsdnReceiverWiring>(state, settings, clock, *this, *m_dialogs))
 {
-    m_autoDialTimer.setObjectName(QStringLiteral("tmrAutoDial"));
-    m_autoDialTimer.setInterval(AutoConnect::kTickMs);
-    connect(&m_autoDialTimer, &QTimer::timeout, this, [this] { m_autoConnect.tick(); });
-    m_pollTimer.setObjectName(QStringLiteral("CheckRNA_Timer"));
-    m_pollTimer.setInterval(RasMonitor::kIdleMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] { poll(); });
 }
 
 CounterRuntime::~CounterRuntime() = default;
@@ -623,6 +620,7 @@ legacy::LegacyStartContext CounterRuntime::legacyContext()
     lc.settings = &m_settings;
     lc.messageBoxes = &m_messages;
     lc.startWindow = m_form;
+    lc.unattended = m_unattended;
     lc.dataFolder = m_state.session.sDatenordner;
     lc.key = m_state.session.databaseKey;
     lc.userKey = m_state.session.VNUserKey;
@@ -786,11 +784,8 @@ bool CounterRuntime::dbNeuAngelegt()
         });
     for (const QString& message : result.build.messages)
         m_messages.critical(message);
-    if (result.build.resetBudgetSums) {
-        // The new database holds no connection: the running sums start again.
-        m_state.sngMBudgetCurrent = Currency();
-        m_state.sngWBudgetCurrent = Currency();
-    }
+    if (result.build.resetBudgetSums)
+        resetRunningBudgetSums(m_state, m_settings);
     return result.asked && result.created;
 }
 

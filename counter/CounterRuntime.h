@@ -10,9 +10,12 @@
 #include "legacy/LegacyStart.h"
 #include "meter/MeterServices.h"
 #include "record/RecordContext.h"
+#include "sys/Clock.h"
 
 #include <QObject>
 #include <QPointer>
+#include "sys/Clock.h"
+
 #include <QTimer>
 
 #include <memory>
@@ -185,8 +188,9 @@ private:
     CounterLogOnDialog* m_logOnDialog = nullptr;
     bool m_unattended = false;
     RasMonitor m_monitor;
-    QTimer m_pollTimer;   // CheckRNA_Timer
-    QTimer m_autoDialTimer;   // tmrAutoDial
+    // On the counter's clock, so tests and the offset file move them too.
+    sys::ClockTimer m_pollTimer;       // CheckRNA_Timer
+    sys::ClockTimer m_autoDialTimer;   // tmrAutoDial
     AutoConnect m_autoConnect;
     meter::StartWindowValues m_startWindowValues;
     billing::BillingContext m_billing;

@@ -12,6 +12,7 @@
 #include "conndb/ConnectionDatabase.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "meter/DayType.h"
 #include "ras/RasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -50,10 +51,9 @@ CounterServices::CounterServices(frmStart& form, settings::SettingsStore& settin
       m_messageBox(messageBox),
       m_messageBoxLog(messageBoxLog),
       m_ras(ras),
-      m_parts(parts)
+      m_parts(parts),
+      m_dateTimer(clock, 4000, [this] { m_parts.runDateRoutine(); })
 {
-    m_dateTimer.setInterval(4000);
-    QObject::connect(&m_dateTimer, &QTimer::timeout, &m_dateTimer, [this] { m_parts.runDateRoutine(); });
 }
 
 QDate CounterServices::today() { return m_clock.now().date(); }
@@ -239,10 +239,10 @@ QString CounterServices::waitForCapiText(int timeoutMs)
 std::optional<QString> CounterServices::holidayToday(const CounterState& state)
 {
     db::Database db = db::Database::open(state.sVerbindungsDB, {false, false, true}, state.session.databaseKey);
-    auto rs = db.openRecordset(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE [Datum] = Date();"));
-    if (rs.eof())
+    const QString name = meter::holidayOn(db, today());
+    if (name.isEmpty())
         return std::nullopt;
-    return rs.field(0).toString();
+    return name;
 }
 
 void CounterServices::showHolidayGreeting() { m_parts.showHolidayGreeting(); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "StartupServices.h"
 
-#include <QTimer>
+#include "sys/Clock.h"
 
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxLog; class MessageBoxService; }
@@ -87,7 +87,7 @@ private:
     CounterState* m_state = nullptr;   // set by logOn for the later steps
     bool m_dontAutolog = false;
     bool m_isdnStarted = false;
-    QTimer m_dateTimer;
+    sys::ClockTimer m_dateTimer;   // Timer1 of the start window
 };
 
 } // namespace vantrel::counter

@@ -3,6 +3,7 @@
 #include "billing/BudgetText.h"
 #include "db/DbError.h"
 #include "jet/JetReader.h"
+#include "meter/DayType.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "userdb/FirstRunDefaults.h"
@@ -232,8 +233,10 @@ StartupSequence::Next StartupSequence::handleError(int number, const QString& de
         m_exitCode = 1;
         return Next::Exit;
     case db::JetError::FileNotFound:
-        if (m_services.createConnectionDatabase(m_state))
+        if (m_services.createConnectionDatabase(m_state)) {
+            resetRunningBudgetSums(m_state, m_settings);
             return Next::Retry;
+        }
         m_state.connectionDatabaseMissing = true;
         // The tariffs are shared by every user: they do not wait for this user's database.
         if (m_step == 23)
@@ -539,6 +542,15 @@ void StartupSequence::step(int n)
     }
 }
 
+void resetRunningBudgetSums(CounterState& state, settings::SettingsStore& settings)
+{
+    state.sngMBudgetCurrent = Currency();
+    state.sngWBudgetCurrent = Currency();
+    const QString section = state.session.VNUserKey + QStringLiteral("Budget");
+    settings.save(section, QStringLiteral("MBudgetCurrent"), QStringLiteral("0"));
+    settings.save(section, QStringLiteral("WBudgetCurrent"), QStringLiteral("0"));
+}
+
 void StartupSequence::readBudget(BudgetKind kind)
 {
     auto& s = m_state;
@@ -577,17 +589,19 @@ void StartupSequence::dayType(bool lookUpHoliday)
     std::optional<QString> holiday;
     if (lookUpHoliday)
         holiday = m_services.holidayToday(s);
-    if (holiday) {
-        s.IsFeiertag = *holiday;
-        s.tagtarif = 3;
+    // The same rule as the date routine and the meter: the German Christmas period
+    // counts from the start (a counter started on 28 December priced it as a plain
+    // weekend until midnight).
+    const meter::DayType t = meter::determineDayType(today, holiday.value_or(QString()), s.bLand);
+    s.tagtarif = t.tagtarif;
+    s.IsFeiertag = t.isFeiertag;
+    if (t.holiday) {
         const QString dontShow = s.session.VNUserKey + QStringLiteral("DontShow");
         if (settingInt(s.sSectionOptions, QStringLiteral("ShowNotifications"), 1) == 1
             && settingInt(s.sSectionOptions, QStringLiteral("ShowHolidayNotification"), 1) == 1
             && settingInt(dontShow, QStringLiteral("HolidayGreetings") + germanDateText(today), 0) == 0)
             m_services.showHolidayGreeting();
-        return;
     }
-    s.tagtarif = today.dayOfWeek() >= 6 ? 2 : 1;
 }
 
 } // namespace vantrel::counter

@@ -30,6 +30,10 @@ constexpr int TypeMismatch = 13;
 constexpr int ElementNotFound = 35601;
 }
 
+// A new connection database built without keeping the budgets holds no connection:
+// the user's running month and week sums start again at 0, in memory and stored.
+void resetRunningBudgetSums(CounterState& state, settings::SettingsStore& settings);
+
 // The counter's start: the steps from the single-instance check to the idle tray,
 // in their order, with the one error handler of the later steps. Runs again after
 // a log-off in the same process.

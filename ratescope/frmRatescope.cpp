@@ -309,6 +309,20 @@ void frmRatescope::Form_Load()
     }
     if (m_s.PathSelected.isEmpty())
         m_s.PathSelected = m_d.settings.get(section(m_s), QStringLiteral("TarifinfoSelected"), defaultTariffKey(m_s.Land));
+    // A low screen moves the caption and the picture down a little.
+    const QScreen* low = QGuiApplication::primaryScreen();
+    if (low && low->geometry().height() < 700) {
+        m_lblTarifzone->move(m_lblTarifzone->x(), px(108));
+        m_imgFlagge->move(m_imgFlagge->x(), px(216));
+    }
+    if (m_s.bSmallFonts) {
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+        QFont title = m_lblTarifzone->font();
+        title.setBold(true);
+        m_lblTarifzone->setFont(title);
+    }
     if (m_s.fTahomaVerwenden) {
         ui::useTahomaWhereAvailable(this);
         QFont title = m_lblTarifzone->font();
@@ -429,8 +443,11 @@ QString frmRatescope::tabKey() const
 
 void frmRatescope::GrafikZeichnen()
 {
-    readPeriods();
+    // A tariff that cannot be read leaves the chart empty.
+    const bool read = readPeriods();
     action(QStringLiteral("mnuKopieren"))->setEnabled(true);
+    if (!read)
+        return;
     ChartInput in;
     in.unitView = isVisible() && tabKey() != QLatin1String("V");
     in.durationText = m_cmbDauer->currentText();

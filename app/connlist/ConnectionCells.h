@@ -41,6 +41,7 @@ struct ListTotals {
 
 struct StatusPanels {
     QString panel1, panel2, panel3, panel4, panel4Tip, panel5;
+    QString panel3Tip;   // the fee breakdown, shown with no selection
     bool operator==(const StatusPanels&) const = default;
 };
 

@@ -219,4 +219,42 @@ SortClick sortClick(const QString& code, const ListQuery& current)
     return r;
 }
 
+QString likeContaining(const QString& text)
+{
+    QString pattern = QStringLiteral("*");
+    for (const QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern + QLatin1Char('*');
+}
+
+void setMarkedFilter(ListQuery& query, bool on)
+{
+    query.gekennzeichnetFilterSQL = on ? QStringLiteral(" AND Verbindungen.Gekennzeichnet = 1") : QString();
+}
+
+void setTargetFilter(ListQuery& query, const QString& shown)
+{
+    const bool none = shown == QLatin1String(kNoTarget);
+    query.zielFilterSQL = none ? QString() : QStringLiteral(" AND Verbindungen.Verbindung = ?");
+    query.zielWert = none ? QString() : shown;
+}
+
+void setCategoryFilter(ListQuery& query, const QString& shown)
+{
+    const bool none = shown == QLatin1String(kNoCategory);
+    query.kategorienFilterSQL = none ? QString() : QStringLiteral(" AND Verbindungen.Kategorien Like ?");
+    query.kategorienMuster = none ? QString() : likeContaining(shown);
+}
+
+void setSearchFilter(ListQuery& query, const QString& text)
+{
+    const QString t = text.trimmed();
+    query.suchbegriffFilterSQL = t.isEmpty() ? QString() : QStringLiteral(" AND Verbindungen.Kommentar Like ?");
+    query.suchbegriffMuster = t.isEmpty() ? QString() : likeContaining(t);
+}
+
 } // namespace vantrel::app::connlist

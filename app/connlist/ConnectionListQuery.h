@@ -75,6 +75,19 @@ std::vector<PeriodEntry> periodEntries(const QString& viewedUser, const CustomPe
 // The header text of a period (step 5 of the period switch).
 QString periodHeader(const QString& name, const QString& viewedUser, const QString& customCaption);
 
+// Filters: the first entries of the two lists, which filter nothing.
+inline constexpr const char* kNoCategory = "(Nach keiner)";
+inline constexpr const char* kNoTarget = "(Nach keinem)";
+
+// A Like pattern that finds `text` anywhere, its own * ? # [ taken literally.
+QString likeContaining(const QString& text);
+// The filter parts from what the panel shows; the value goes into the query as a parameter.
+void setMarkedFilter(ListQuery& query, bool on);
+void setTargetFilter(ListQuery& query, const QString& shown);
+void setCategoryFilter(ListQuery& query, const QString& shown);
+// The search text is trimmed; an empty one clears the part.
+void setSearchFilter(ListQuery& query, const QString& text);
+
 // Sorting: the sort group of a code and its ORDER BY clause.
 struct SortClick {
     QString sortierungSQL;

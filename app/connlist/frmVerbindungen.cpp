@@ -4,7 +4,10 @@
 #include "ColumnCodes.h"
 #include "ConnectionListHost.h"
 #include "ConnectionListModel.h"
+#include "SelectionTotals.h"
+#include "frmVerbindungenSpalten.h"
 #include "frmZeitraumBenutzerdefiniert.h"
+#include "picFiltern.h"
 
 #include "db/DbError.h"
 #include "format/LocaleTable.h"
@@ -17,6 +20,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,6 +108,19 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    m_picFiltern = new picFiltern(this);
+    layout->addWidget(m_picFiltern);
+    connect(m_picFiltern->chkFilterGekennzeichnete, &QCheckBox::clicked, this, [this] { applyFilter(FilterChange::Marked); });
+    connect(m_picFiltern->cmbKategorien, &QComboBox::activated, this, [this] { applyFilter(FilterChange::Category); });
+    connect(m_picFiltern->cmbVerbindungszielFilter, &QComboBox::activated, this,
+            [this] { applyFilter(FilterChange::Target); });
+    connect(m_picFiltern->cmdSuchen, &QPushButton::clicked, this, [this] { applyFilter(FilterChange::Search); });
+    connect(m_picFiltern, &picFiltern::closeClicked, this, &frmVerbindungen::KategorienFilterAusblenden);
+    // Enter in a list applies the text it shows; keys of the search box.
+    m_picFiltern->cmbKategorien->lineEdit()->installEventFilter(this);
+    m_picFiltern->cmbVerbindungszielFilter->lineEdit()->installEventFilter(this);
+    m_picFiltern->txtSuchbegriff->installEventFilter(this);
+
     // What shows while the list reads: the clip, the count and the progress bar.
     m_readPanel = new QWidget(this);
     m_readPanel->setObjectName(QStringLiteral("picEinlesen"));
@@ -148,6 +168,9 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
     m_liste->installEventFilter(this);
     layout->addWidget(m_liste, 1);
     connect(m_liste->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmVerbindungen::Liste_ColumnClick);
+    connect(m_liste->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_selectionChanged = true; });
+    m_timer1.setInterval(350);
+    connect(&m_timer1, &QTimer::timeout, this, &frmVerbindungen::Timer1_Timer);
     connect(m_liste, &QAbstractItemView::doubleClicked, this, [this] {
         // Liste_DblClick: the properties panel comes with the editing of connections.
         if (Verbindungsanzahl() != 0)
@@ -280,14 +303,17 @@ void frmVerbindungen::VerbindungenEinlesen()
 
 void frmVerbindungen::readOnce()
 {
+    m_timer1.stop();
     m_count->setText(QStringLiteral("Bitte warten..."));
     m_progress->reset();
     m_host.setListToolEnabled(QStringLiteral("tlAbbrechen"), true);
     m_liste->hide();
     m_readPanel->show();
-    m_animation = std::make_unique<ui::CAnimate32>();
-    m_animation->Create(m_picAnimation, clipPath(m_s.values.sAppPath), -100, 1, 300, 55);
-    m_animation->AnimatePlay();
+    if (!m_filterSichtbar && !m_suchenSichtbar) {
+        m_animation = std::make_unique<ui::CAnimate32>();
+        m_animation->Create(m_picAnimation, clipPath(m_s.values.sAppPath), -100, 1, 300, 55);
+        m_animation->AnimatePlay();
+    }
     m_host.setBusyCursor(true);
     // Flagged before the first pause, so nothing that runs in it starts a second read.
     m_flags.fWirdEingelesen = true;
@@ -367,6 +393,10 @@ void frmVerbindungen::endOfRead(ReadResult result)
     resetReadingDisplay();
     m_host.setListToolVisible(QStringLiteral("tlInternettarifKennzeichnen"), true);
     m_host.setListToolChecked(QStringLiteral("tlInternettarifKennzeichnen"), false);
+    // The next tick writes the totals of the new rows (the fee breakdown too),
+    // whatever was selected before.
+    m_selectionChanged = true;
+    m_timer1.start();
 }
 
 void frmVerbindungen::markSortColumn()
@@ -454,6 +484,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
     // 2.
     if (Verbindungsanzahl() == 0)
         return;
+    m_timer1.stop();
     // 3: the list's own sorting ends; the rows keep their order.
     m_model->clearTextSort();
     const SortClick click = sortClick(spalte, m_query);
@@ -496,6 +527,10 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
     if (col >= 0)
         SetColumnSortArrow(col, m_query.sortierungAbsteigend ? 7 : 6);
     m_model->setSelectedColumn(col);
+    m_letzteAuswahlAnzahl = 0;
+    m_selectionChanged = true;
+    Timer1_Timer();
+    m_timer1.start();
 }
 
 // ---- Periods and user view ----
@@ -658,6 +693,24 @@ void frmVerbindungen::ChangeUserView(const QString& benutzer)
 
 bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == m_picFiltern->txtSuchbegriff) {
+            if (key->text() == QLatin1String("'"))
+                return true;   // typed apostrophes are dropped; pasted ones are only text
+            if (enter) {
+                applyFilter(FilterChange::Search);
+                return true;
+            }
+        } else if (enter && watched == m_picFiltern->cmbKategorien->lineEdit()) {
+            applyFilter(FilterChange::Category);
+            return true;
+        } else if (enter && watched == m_picFiltern->cmbVerbindungszielFilter->lineEdit()) {
+            applyFilter(FilterChange::Target);
+            return true;
+        }
+    }
     if (watched == m_liste && event->type() == QEvent::KeyPress) {
         // Liste_KeyDown: Delete while the delete tool is enabled.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_host.listToolEnabled(QStringLiteral("tlEntfernen"))) {
@@ -671,6 +724,230 @@ bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void frmVerbindungen::showColumnChooser()
+{
+    if (m_unloaded)
+        return;
+    SaveColumnsOrder();
+    SaveColumnsWidths();
+    frmVerbindungenSpalten dialog(*this, m_s.settings, m_s.values, m_s.boxes, window());
+    dialog.exec();
+}
+
+// ---- Filter panel ----
+
+void frmVerbindungen::filterToolClicked(bool search)
+{
+    if (m_unloaded)
+        return;
+    const QString tool = search ? QStringLiteral("tlKommentarSuchen") : QStringLiteral("tlKategorienFilter");
+    if (search ? m_suchenSichtbar : m_filterSichtbar) {
+        KategorienFilterAusblenden();
+        return;
+    }
+    if (search ? m_filterSichtbar : m_suchenSichtbar)
+        KategorienFilterAusblenden();
+    if (search)
+        m_suchenSichtbar = true;
+    KategorienFilter();
+    m_host.setListToolChecked(tool, true);
+}
+
+void frmVerbindungen::KategorienFilter()
+{
+    picFiltern& p = *m_picFiltern;
+    if (m_suchenSichtbar) {
+        p.showMode(true);
+        p.show();
+        p.txtSuchbegriff->setFocus();
+        p.txtSuchbegriff->selectAll();
+        return;
+    }
+    m_filterSichtbar = true;
+    p.showMode(false);
+    // Both lists afresh from the shown user's database, shared and read-only as the read.
+    p.cmbKategorien->clear();
+    p.cmbKategorien->addItem(QString::fromLatin1(kNoCategory));
+    p.cmbVerbindungszielFilter->clear();
+    p.cmbVerbindungszielFilter->addItem(QString::fromLatin1(kNoTarget));
+    try {
+        db::Database database = db::Database::open(m_source.path(), db::OpenOptions{false, true}, m_source.key);
+        db::RowReader categories = database.readRows(QStringLiteral("SELECT * FROM Kategorien ORDER BY Kategorie;"));
+        while (categories.next())
+            p.cmbKategorien->addItem(categories.field(QStringLiteral("Kategorie")).toString());
+        db::RowReader targets =
+            database.readRows(QStringLiteral("SELECT DISTINCT Verbindung FROM Verbindungen ORDER BY Verbindung;"));
+        while (targets.next()) {
+            const db::Value v = targets.field(0);
+            if (!v.isNull() && v.toString() != QLatin1String("(Unbekannt)"))
+                p.cmbVerbindungszielFilter->addItem(v.toString());
+        }
+    } catch (const db::DbError& e) {
+        // The panel still opens, with the lists as far as they were filled.
+        m_s.boxes.warning(QStringLiteral("Die Kategorien und Verbindungsziele konnten nicht gelesen werden.\n\nFehler %1: %2")
+                              .arg(e.number())
+                              .arg(e.description()));
+    }
+    p.cmbKategorien->setCurrentIndex(0);
+    p.cmbVerbindungszielFilter->setCurrentIndex(0);
+    p.chkFilterGekennzeichnete->setChecked(false);
+    p.show();
+    QCoreApplication::processEvents();
+}
+
+void frmVerbindungen::KategorienFilterAusblenden()
+{
+    picFiltern& p = *m_picFiltern;
+    bool reread = false;
+    if (m_suchenSichtbar) {
+        m_suchenSichtbar = false;
+        p.hide();
+        m_host.setListToolChecked(QStringLiteral("tlKommentarSuchen"), false);
+        if (!m_query.suchbegriffFilterSQL.isEmpty()) {
+            showFilterState(QStringLiteral("Suchfilter entfernen..."));
+            setSearchFilter(m_query, QString());
+            reread = true;
+        }
+    } else {
+        m_filterSichtbar = false;
+        p.hide();
+        m_host.setListToolChecked(QStringLiteral("tlKategorienFilter"), false);
+        // What the lists show counts, so a typed text that was never applied reads again too.
+        if (p.cmbVerbindungszielFilter->currentText() != QLatin1String(kNoTarget)
+            || p.cmbKategorien->currentText() != QLatin1String(kNoCategory) || p.chkFilterGekennzeichnete->isChecked()) {
+            showFilterState(QStringLiteral("Filter entfernen..."));
+            setCategoryFilter(m_query, QString::fromLatin1(kNoCategory));
+            setTargetFilter(m_query, QString::fromLatin1(kNoTarget));
+            setMarkedFilter(m_query, false);
+            reread = true;
+        }
+    }
+    if (reread)
+        VerbindungenEinlesen();
+    if (!m_unloaded)
+        m_liste->setFocus();
+}
+
+void frmVerbindungen::showFilterState(const QString& state)
+{
+    m_host.setStatusPanel(1, state);
+    for (int panel = 2; panel <= 5; ++panel)
+        m_host.setStatusPanel(panel, QString());
+    m_host.repaintStatusBar();
+}
+
+void frmVerbindungen::applyFilter(FilterChange change)
+{
+    // Only what the user does in the open panel filters, not the panel's own filling.
+    if (m_unloaded || m_picFiltern->isHidden())
+        return;
+    picFiltern& p = *m_picFiltern;
+    QString state = QStringLiteral("Filtern...");
+    switch (change) {
+    case FilterChange::Marked: {
+        const bool on = p.chkFilterGekennzeichnete->checkState() != Qt::Unchecked;
+        setMarkedFilter(m_query, on);
+        if (!on)
+            state = QStringLiteral("Filter entfernen...");
+        break;
+    }
+    case FilterChange::Category:
+        setCategoryFilter(m_query, p.cmbKategorien->currentText());
+        if (m_query.kategorienFilterSQL.isEmpty())
+            state = QStringLiteral("Filter entfernen...");
+        break;
+    case FilterChange::Target:
+        setTargetFilter(m_query, p.cmbVerbindungszielFilter->currentText());
+        if (m_query.zielFilterSQL.isEmpty())
+            state = QStringLiteral("Filter entfernen...");
+        break;
+    case FilterChange::Search:
+        if (p.txtSuchbegriff->text().trimmed().isEmpty()) {
+            m_s.boxes.warning(QStringLiteral("Geben Sie einen Suchbegriff ein."), QString(), window());
+            p.txtSuchbegriff->setFocus();
+            return;
+        }
+        setSearchFilter(m_query, p.txtSuchbegriff->text());
+        state = QStringLiteral("Suchen...");
+        break;
+    }
+    showFilterState(state);
+    VerbindungenEinlesen();
+}
+
+// ---- Selection totals ----
+
+std::vector<int> frmVerbindungen::selectedRowsInListOrder() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : m_liste->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void frmVerbindungen::EigenschaftenFuellen(OleDate beginn)
+{
+    // The properties panel (with the editing of connections) shows this row.
+    m_propertiesRow = beginn;
+}
+
+void frmVerbindungen::Timer1_Timer()
+{
+    if (m_summenBerechnungLaeuft || m_unloaded)
+        return;
+    const std::vector<int> selected = selectedRowsInListOrder();
+    const int n = int(selected.size());
+    // A selection summed once, not every tick; but every change of it counts,
+    // also one that keeps the number of rows.
+    if (n == m_letzteAuswahlAnzahl && n != 1 && !m_selectionChanged)
+        return;
+    m_summenBerechnungLaeuft = true;
+    m_letzteAuswahlAnzahl = n;
+    const bool changed = m_selectionChanged;
+    m_selectionChanged = false;
+    const format::ProgramValues values = cellOptions().values;
+    const QString mark = QStringLiteral("tlInternettarifKennzeichnen");
+    if (n > 0) {
+        const SelectionSums sums = sumSelection(m_model->rows(), selected);
+        m_host.setListToolChecked(mark, sums.allMarked);
+        const ConnectionRow* single = n == 1 && sums.firstRow >= 0 ? &m_model->row(sums.firstRow) : nullptr;
+        const StatusPanels p = selectionPanels(sums, single, values);
+        // One row: rewritten only when another row is selected or its texts changed;
+        // the row's Beginn tells two rows of equal texts apart.
+        const bool same = single && !changed && m_propertiesRow && *m_propertiesRow == single->beginn
+                          && m_host.statusPanel(1) == p.panel1 && m_host.statusPanel(2) == p.panel2
+                          && m_host.statusPanel(3) == p.panel3;
+        if (n == 1 && !single) {
+            // The selected row is gone: nothing to show.
+        } else if (!same) {
+            m_host.setStatusPanel(1, p.panel1);
+            m_host.setStatusPanel(2, p.panel2);
+            m_host.setStatusPanel(3, p.panel3);
+            m_host.setStatusPanelToolTip(3, QString());
+            m_host.setStatusPanel(4, p.panel4);
+            m_host.setStatusPanelToolTip(4, p.panel4Tip);
+            m_host.setStatusPanel(5, p.panel5);
+            if (single)
+                EigenschaftenFuellen(single->beginn);
+        }
+    } else {
+        const StatusPanels p = wholeListPanels(m_totals, m_gebuehrenSummeText, values);
+        m_host.setStatusPanel(1, p.panel1);
+        m_host.setStatusPanel(2, p.panel2);
+        m_host.setStatusPanel(3, p.panel3);
+        m_host.setStatusPanelToolTip(3, p.panel3Tip);
+        m_host.setStatusPanel(4, p.panel4);
+        m_host.setStatusPanelToolTip(4, p.panel4Tip);
+        m_host.setStatusPanel(5, p.panel5);
+        m_host.setListToolChecked(mark, false);
+        m_propertiesRow.reset();
+    }
+    m_summenBerechnungLaeuft = false;
 }
 
 } // namespace vantrel::app::connlist

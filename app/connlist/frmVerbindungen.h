@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include "../areas/ConnectionListFlags.h"
 #include "ConnectionCells.h"
@@ -27,6 +28,7 @@ namespace vantrel::app::connlist {
 
 class ConnectionListHost;
 class ConnectionListModel;
+class picFiltern;
 
 struct ConnectionListServices {
     settings::SettingsStore& settings;
@@ -59,6 +61,27 @@ public:
     void Liste_ColumnClick(int column);
     // Form_Unload: stores widths and order. Never refused.
     void unload();
+
+    // The filter panel: opening in filter or search mode, closing (drops that
+    // mode's restrictions and reads again when one was set).
+    void KategorienFilter();
+    void KategorienFilterAusblenden();
+    // The tools tlKategorienFilter (search false) and tlKommentarSuchen (true):
+    // a second click closes the mode, a click on the other mode's tool switches.
+    void filterToolClicked(bool search);
+    bool FilterSichtbar() const { return m_filterSichtbar; }
+    bool SuchenSichtbar() const { return m_suchenSichtbar; }
+    picFiltern* filterPanel() const { return m_picFiltern; }
+
+    // The tool tlSpalten: order and widths stored, then the column chooser, modal.
+    void showColumnChooser();
+
+    // The selection totals: one tick of Timer1 (350 ms while the list is idle).
+    void Timer1_Timer();
+    QTimer* Timer1() { return &m_timer1; }
+    // The Beginn of the row last handed to the properties panel (EigenschaftenFuellen),
+    // which the editing of connections shows; invalid when none was.
+    std::optional<OleDate> propertiesRow() const { return m_propertiesRow; }
 
     // State other parts read.
     int Verbindungsanzahl() const;
@@ -95,6 +118,11 @@ private:
     void markSortColumn();
     void applySortClick(const SortClick& click);
     void storeTimeframe(const QString& name);
+    enum class FilterChange { Marked, Category, Target, Search };
+    void applyFilter(FilterChange change);
+    void showFilterState(const QString& state);
+    void EigenschaftenFuellen(OleDate beginn);
+    std::vector<int> selectedRowsInListOrder() const;
     QString viewedUser() const;
     CellOptions cellOptions() const;
 
@@ -127,6 +155,18 @@ private:
     bool m_rereadPending = false;
     bool m_backToOwnView = false;
     bool m_unloaded = false;
+
+    picFiltern* m_picFiltern = nullptr;
+    bool m_filterSichtbar = false;
+    bool m_suchenSichtbar = false;
+
+    QTimer m_timer1;
+    int m_letzteAuswahlAnzahl = 0;
+    bool m_summenBerechnungLaeuft = false;
+    // Set by every change of the selection or the rows: the next tick sums again
+    // even when the number of selected rows stayed the same.
+    bool m_selectionChanged = false;
+    std::optional<OleDate> m_propertiesRow;
 };
 
 } // namespace vantrel::app::connlist

@@ -543,6 +543,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
+        m_verbindungen->showColumnChooser();
     else
         notYetAvailable(form);   // the dialogs of later versions
 }
@@ -558,6 +560,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->SaveColumnsOrder();
         if (method == QLatin1String("SaveColumnsWidths"))
             return m_verbindungen->SaveColumnsWidths();
+        if (method == QLatin1String("KategorienFilter"))
+            return m_verbindungen->filterToolClicked(false);
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1048,8 +1052,11 @@ void frmVNMain::showAutoVerbinden()
 
 void frmVNMain::setKommentarSuchenAktiv()
 {
-    // The comment search belongs to the connection list's filter panel.
-    notYetAvailable(QStringLiteral("tlKommentarSuchen"));
+    // The comment search is the connection list's filter panel in search mode.
+    if (m_verbindungen)
+        m_verbindungen->filterToolClicked(true);
+    else
+        notYetAvailable(QStringLiteral("tlKommentarSuchen"));
 }
 
 // The placeholder areas hold no data, so a request to read theirs again has

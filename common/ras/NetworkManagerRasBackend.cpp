@@ -1,5 +1,7 @@
 #include "ras/NetworkManagerRasBackend.h"
 
+#include "ras/NetworkManagerState.h"
+
 #include <QAtomicInt>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -103,6 +105,14 @@ NetworkManagerRasBackend::NetworkManagerRasBackend()
     : m_bus(QDBusConnection::systemBus())
 {
     registerTypes();
+    followSignals();
+}
+
+NetworkManagerRasBackend::NetworkManagerRasBackend(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+    registerTypes();
+    followSignals();
 }
 
 NetworkManagerRasBackend::NetworkManagerRasBackend(const QString& busAddress)
@@ -112,10 +122,12 @@ NetworkManagerRasBackend::NetworkManagerRasBackend(const QString& busAddress)
     static QAtomicInt serial;
     m_privateName = QStringLiteral("vantrel-ras-%1").arg(serial.fetchAndAddRelaxed(1));
     m_bus = QDBusConnection::connectToBus(busAddress, m_privateName);
+    followSignals();
 }
 
 NetworkManagerRasBackend::~NetworkManagerRasBackend()
 {
+    m_state.reset();
     if (!m_privateName.isEmpty()) {
         m_bus = QDBusConnection(QStringLiteral("unset"));
         QDBusConnection::disconnectFromBus(m_privateName);
@@ -125,6 +137,37 @@ NetworkManagerRasBackend::~NetworkManagerRasBackend()
 bool NetworkManagerRasBackend::isConnectedToBus() const
 {
     return m_bus.isConnected();
+}
+
+void NetworkManagerRasBackend::followSignals()
+{
+    m_state = std::make_unique<NetworkManagerState>(
+        m_bus,
+        [this](const QString& path, const QString& iface, QVariantMap& out, int goneCode) {
+            return getAll(path, iface, out, goneCode);
+        },
+        [this](const QString& path, Settings& out) { return getSettings(path, out); });
+}
+
+int NetworkManagerRasBackend::propertyReads() const
+{
+    return m_state->fetches();
+}
+
+int NetworkManagerRasBackend::kept(const QString& path, const QString& iface, QVariantMap& out, int goneCode)
+{
+    return m_state->properties(path, iface, out, goneCode);
+}
+
+int NetworkManagerRasBackend::getSettings(const QString& path, Settings& out) const
+{
+    QDBusMessage reply;
+    if (const int rc = call(path, kProfileIface, QStringLiteral("GetSettings"), {}, reply); rc != Ok)
+        return rc;
+    if (reply.arguments().isEmpty())
+        return ErrorFailed;
+    reply.arguments().constFirst().value<QDBusArgument>() >> out;
+    return Ok;
 }
 
 bool NetworkManagerRasBackend::isPlumbing(const QString& nmType)
@@ -232,16 +275,12 @@ int NetworkManagerRasBackend::getAll(const QString& path, const QString& iface, 
     return Ok;
 }
 
-int NetworkManagerRasBackend::listActive(QList<QString>& paths) const
+int NetworkManagerRasBackend::listActive(QList<QString>& paths)
 {
-    QDBusMessage reply;
-    const int rc = call(kManagerPath, kPropsIface, QStringLiteral("Get"), {kManagerIface, QStringLiteral("ActiveConnections")},
-                        reply);
-    if (rc != Ok)
+    QVariantMap manager;
+    if (const int rc = kept(kManagerPath, kManagerIface, manager); rc != Ok)
         return rc;
-    if (reply.arguments().isEmpty())
-        return ErrorFailed;
-    paths = objectPaths(reply.arguments().constFirst().value<QDBusVariant>().variant());
+    paths = objectPaths(manager.value(QStringLiteral("ActiveConnections")));
     return Ok;
 }
 
@@ -254,7 +293,7 @@ int NetworkManagerRasBackend::activeConnections(QList<RasConnection>& out)
     for (const QString& path : paths) {
         QVariantMap props;
         // A connection that vanished between the two calls is simply not listed.
-        if (getAll(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
+        if (kept(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
             continue;
         const QString type = props.value(QStringLiteral("Type")).toString();
         if (isPlumbing(type))
@@ -274,28 +313,22 @@ int NetworkManagerRasBackend::activeConnections(QList<RasConnection>& out)
     return Ok;
 }
 
-bool NetworkManagerRasBackend::activeIsMetered(const QVariantMap& activeProps) const
+bool NetworkManagerRasBackend::activeIsMetered(const QVariantMap& activeProps)
 {
     // What NetworkManager decided for the device (the profile's setting or its own
     // guess) ...
     const QList<QString> devices = objectPaths(activeProps.value(QStringLiteral("Devices")));
-    if (!devices.isEmpty()) {
-        QDBusMessage reply;
-        if (call(devices.first(), kPropsIface, QStringLiteral("Get"), {kDeviceIface, QStringLiteral("Metered")}, reply)
-                == Ok
-            && !reply.arguments().isEmpty()
-            && isMetered(reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt()))
-            return true;
-    }
+    QVariantMap device;
+    if (!devices.isEmpty() && kept(devices.first(), kDeviceIface, device) == Ok
+        && isMetered(device.value(QStringLiteral("Metered")).toUInt()))
+        return true;
     // ... else the profile's own setting, while the device has not decided yet.
     const QString profile = objectPath(activeProps.value(QStringLiteral("Connection")));
     if (profile.isEmpty() || profile == QLatin1String("/"))
         return false;
-    QDBusMessage reply;
-    if (call(profile, kProfileIface, QStringLiteral("GetSettings"), {}, reply) != Ok || reply.arguments().isEmpty())
-        return false;
     Settings settings;
-    reply.arguments().constFirst().value<QDBusArgument>() >> settings;
+    if (m_state->profileSettings(profile, settings) != Ok)
+        return false;
     return settings.value(QStringLiteral("connection")).value(QStringLiteral("metered")).toInt() == 1;
 }
 
@@ -304,14 +337,14 @@ int NetworkManagerRasBackend::connectStatus(const RasHandle& handle, ConnState& 
     if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QVariantMap props;
-    if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
+    if (const int rc = kept(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
         return rc;
     const uint state = props.value(QStringLiteral("State")).toUInt();
     uint deviceState = 0;
     if (state == kActivating) {
         const QList<QString> devices = objectPaths(props.value(QStringLiteral("Devices")));
         QVariantMap dev;
-        if (!devices.isEmpty() && getAll(devices.first(), kDeviceIface, dev) == Ok)
+        if (!devices.isEmpty() && kept(devices.first(), kDeviceIface, dev) == Ok)
             deviceState = dev.value(QStringLiteral("State")).toUInt();
     }
     out = mapState(state, deviceState);
@@ -332,13 +365,13 @@ int NetworkManagerRasBackend::statistics(const RasHandle& handle, RasStatistics&
     if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QVariantMap props;
-    if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
+    if (const int rc = kept(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
         return rc;
     const QList<QString> devices = objectPaths(props.value(QStringLiteral("Devices")));
     if (devices.isEmpty())
         return ErrorFailed;
     QVariantMap stats;
-    if (const int rc = getAll(devices.first(), kStatsIface, stats); rc != Ok)
+    if (const int rc = kept(devices.first(), kStatsIface, stats); rc != Ok)
         return rc;
     if (stats.value(QStringLiteral("RefreshRateMs")).toUInt() == 0) {
         // NetworkManager keeps the counters still until someone asks for a refresh
@@ -368,13 +401,13 @@ int NetworkManagerRasBackend::ipAddress(const RasHandle& handle, QString& out)
     if (!isValidHandle(handle))
         return ErrorInvalidHandle;
     QVariantMap props;
-    if (const int rc = getAll(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
+    if (const int rc = kept(handle, kActiveIface, props, ErrorInvalidHandle); rc != Ok)
         return rc;
     const QString configPath = objectPath(props.value(QStringLiteral("Ip4Config")));
     if (configPath.isEmpty() || configPath == QLatin1String("/"))
         return ErrorNotYetKnown;
     QVariantMap config;
-    if (getAll(configPath, kIp4Iface, config, ErrorNotYetKnown) != Ok)
+    if (kept(configPath, kIp4Iface, config, ErrorNotYetKnown) != Ok)
         return ErrorNotYetKnown;
     QList<QVariantMap> addresses;
     const QVariant data = config.value(QStringLiteral("AddressData"));
@@ -399,14 +432,11 @@ int NetworkManagerRasBackend::listProfiles(QList<Profile>& out) const
         return ErrorFailed;
     QList<Profile> profiles;
     for (const QString& path : objectPaths(reply.arguments().constFirst())) {
-        QDBusMessage settingsReply;
-        // A profile deleted meanwhile is left out.
-        if (call(path, kProfileIface, QStringLiteral("GetSettings"), {}, settingsReply) != Ok
-            || settingsReply.arguments().isEmpty())
-            continue;
         Profile p;
         p.path = path;
-        settingsReply.arguments().constFirst().value<QDBusArgument>() >> p.settings;
+        // A profile deleted meanwhile is left out.
+        if (getSettings(path, p.settings) != Ok)
+            continue;
         if (!countsAsProfile(p.settings.value(QStringLiteral("connection"))))
             continue;
         profiles.append(p);
@@ -474,7 +504,7 @@ int NetworkManagerRasBackend::activate(const QString& entryName)
         return rc;
     for (const QString& path : activePaths) {
         QVariantMap props;
-        if (getAll(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
+        if (kept(path, kActiveIface, props, ErrorInvalidHandle) != Ok)
             continue;
         const uint state = props.value(QStringLiteral("State")).toUInt();
         if (objectPath(props.value(QStringLiteral("Connection"))) == p.path && (state == kActivating || state == kActivated))

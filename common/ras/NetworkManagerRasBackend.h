@@ -6,6 +6,7 @@
 #include "ras/RasBackend.h"
 
 #include <QDBusConnection>
+#include <memory>
 #include <QHash>
 #include <QMap>
 #include <QVariantMap>
@@ -13,6 +14,8 @@
 class QDBusMessage;
 
 namespace vantrel::ras {
+
+class NetworkManagerState;
 
 class NetworkManagerRasBackend : public RasBackend {
 public:
@@ -26,10 +29,16 @@ public:
     NetworkManagerRasBackend();
     // On the bus at that address (tests use a private bus).
     explicit NetworkManagerRasBackend(const QString& busAddress);
+    // On a connection the caller holds (tests share it with the service's double, so
+    // the signals of a change arrive before the change's own answer).
+    explicit NetworkManagerRasBackend(const QDBusConnection& bus);
     ~NetworkManagerRasBackend() override;
 
     void setCallTimeoutMs(int ms) { m_timeoutMs = ms; }
     bool isConnectedToBus() const;
+    // Round trips made to read properties that the followed signals did not keep
+    // (the first reading of each object); tests and the benchmark look at it.
+    int propertyReads() const;
 
     int activeConnections(QList<RasConnection>& out) override;
     int connectStatus(const RasHandle& handle, ConnState& out) override;
@@ -67,17 +76,22 @@ private:
     int call(const QString& path, const QString& iface, const QString& method, const QVariantList& args,
              QDBusMessage& reply, int goneCode = ErrorFailed) const;
     int getAll(const QString& path, const QString& iface, QVariantMap& out, int goneCode = ErrorFailed) const;
-    int listActive(QList<QString>& paths) const;
+    int getSettings(const QString& path, Settings& out) const;
+    // The properties as NetworkManager's signals keep them (docs/ras.md).
+    int kept(const QString& path, const QString& iface, QVariantMap& out, int goneCode = ErrorFailed);
+    void followSignals();
+    int listActive(QList<QString>& paths);
     int listProfiles(QList<Profile>& out) const;
     int findProfile(const QString& name, Profile& out) const;
     int activate(const QString& entryName);
     // A wired or wireless active connection: metered by its device or its profile.
-    bool activeIsMetered(const QVariantMap& activeProps) const;
+    bool activeIsMetered(const QVariantMap& activeProps);
     static bool isValidHandle(const RasHandle& handle);
 
     QDBusConnection m_bus;
     QString m_privateName; // set when we opened the connection ourselves
     int m_timeoutMs = kDefaultCallTimeoutMs;
+    std::unique_ptr<NetworkManagerState> m_state;
     // Device counters at the first reading of a connection whose counters do not
     // start with it (Ethernet, Wi-Fi): handle -> counters.
     QHash<QString, RasStatistics> m_baselines;

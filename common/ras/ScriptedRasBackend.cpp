@@ -30,7 +30,7 @@ quint64 toBytes(const QString& v)
 } // namespace
 
 ScriptedRasBackend::ScriptedRasBackend(QString path)
-    : m_path(std::move(path))
+    : m_path(std::move(path)), m_watch(m_path)
 {
 }
 
@@ -108,10 +108,13 @@ ScriptedRasBackend::Stamp ScriptedRasBackend::stampOf(const QString& path)
 
 bool ScriptedRasBackend::refresh()
 {
-    // One stat() per call: cheap enough for the 500 ms poll. Inode and change time
-    // catch an editor's save-by-rename even within the same timestamp tick.
+    // The folder's watch tells whether anything happened to the file; without one, a
+    // stat() per call, whose inode and change time catch an editor's save-by-rename.
+    const bool watched = m_watch.isWatching();
+    if (watched && !m_watch.changed() && m_loaded)   // changed() also drains what came before this read
+        return true;
     const Stamp now = stampOf(m_path);
-    if (m_loaded && now == m_stamp)
+    if (m_loaded && !watched && now == m_stamp)
         return true;
     if (!now.exists) {
         m_loaded = false;
@@ -138,6 +141,7 @@ bool ScriptedRasBackend::writeBack()
         return false;
     }
     m_stamp = stampOf(m_path); // our own write needs no re-read
+    m_watch.changed();
     return true;
 }
 

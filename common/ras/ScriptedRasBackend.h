@@ -4,6 +4,7 @@
 // and dialling write the new state back into it. Format: docs/ras.md.
 #include "ras/RasBackend.h"
 #include "ras/RasScriptFile.h"
+#include "ras/ScriptFileWatch.h"
 
 #include <QString>
 
@@ -53,6 +54,7 @@ private:
     bool writeBack();
 
     QString m_path;
+    ScriptFileWatch m_watch;
     RasScriptFile m_file;
     Stamp m_stamp;
     bool m_loaded = false;

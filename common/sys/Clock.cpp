@@ -144,4 +144,39 @@ void ManualClock::advance(qint64 ms)
     m_monotonic = target;
 }
 
+ClockTimer::ClockTimer(Clock& clock, int intervalMs, Clock::Callback callback)
+    : m_clock(clock), m_interval(qMax(0, intervalMs)), m_callback(std::move(callback))
+{
+}
+
+ClockTimer::~ClockTimer() { stop(); }
+
+void ClockTimer::start()
+{
+    stop();
+    m_id = m_clock.startTimer(m_interval, m_callback);
+}
+
+void ClockTimer::start(int intervalMs)
+{
+    m_interval = qMax(0, intervalMs);
+    start();
+}
+
+void ClockTimer::stop()
+{
+    if (m_id)
+        m_clock.stopTimer(m_id);
+    m_id = 0;
+}
+
+void ClockTimer::setInterval(int intervalMs)
+{
+    m_interval = qMax(0, intervalMs);
+    if (isActive())
+        m_clock.setInterval(m_id, m_interval);
+}
+
+bool ClockTimer::isActive() const { return m_id && m_clock.isActive(m_id); }
+
 } // namespace vantrel::sys

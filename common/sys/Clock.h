@@ -35,6 +35,29 @@ public:
     virtual bool isActive(TimerId id) const = 0;
 };
 
+// A repeating timer of a program's logic on its clock, used like a QTimer: start()
+// restarts it, setInterval() on a running timer restarts the period.
+class ClockTimer {
+public:
+    ClockTimer(Clock& clock, int intervalMs, Clock::Callback callback);
+    ~ClockTimer();
+    ClockTimer(const ClockTimer&) = delete;
+    ClockTimer& operator=(const ClockTimer&) = delete;
+
+    void start();
+    void start(int intervalMs);
+    void stop();
+    void setInterval(int intervalMs);
+    int interval() const { return m_interval; }
+    bool isActive() const;
+
+private:
+    Clock& m_clock;
+    int m_interval;
+    Clock::Callback m_callback;
+    Clock::TimerId m_id = 0;
+};
+
 // Wall clock and QTimer (needs an event loop in the calling thread).
 class SystemClock : public Clock {
 public:

@@ -9,21 +9,19 @@ namespace vantrel::billing {
 
 DayState dayTypeOf(const QDate& date, const QString& holidayName, int bLand)
 {
-    DayState d;
-    if (!holidayName.isEmpty()) {
-        QString name = holidayName;
-        if (name.startsWith(QLatin1String("der ")))
-            name.remove(0, 4);
-        d.tagtarif = 3;
-        d.IsFeiertag = QStringLiteral("Feiertag (") + name + QLatin1Char(')');
-        return d;
-    }
     // The meter's rule: a weekday from 27 to 30 December in Germany is day type 5
     // (it used to keep the previous day's type, so a Monday after the Christmas
     // weekend went on being priced as a holiday).
-    const meter::DayType t = meter::determineDayType(date, QString(), bLand);
+    const meter::DayType t = meter::determineDayType(date, holidayName, bLand);
+    DayState d;
     d.tagtarif = t.tagtarif;
     d.IsFeiertag = t.isFeiertag;
+    if (t.holiday) {
+        QString name = holidayName;
+        if (name.startsWith(QLatin1String("der ")))
+            name.remove(0, 4);
+        d.IsFeiertag = QStringLiteral("Feiertag (") + name + QLatin1Char(')');
+    }
     return d;
 }
 
@@ -31,11 +29,10 @@ std::optional<QString> holidayOn(const BillingContext& ctx, const QDate& date)
 {
     try {
         db::Database conn = db::Database::open(ctx.connectionDatabase, {false, true}, ctx.databaseKey);
-        const db::Value v = conn.scalar(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE Feiertage.Datum = ?;"),
-                                        {db::Value(OleDate::fromDate(date))});
-        if (v.isNull())
+        const QString name = meter::holidayOn(conn, date);
+        if (name.isEmpty())
             return std::nullopt;
-        return v.toString();
+        return name;
     } catch (const db::DbError&) {
         return std::nullopt;
     }

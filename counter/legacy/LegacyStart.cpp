@@ -1,9 +1,9 @@
 #include "LegacyStart.h"
 
 #include "EuroConverter.h"
+#include "EuroWizard.h"
 #include "TakeoverUi.h"
 #include "conndb/ConnectionDatabase.h"
-#include "frmEuroKonvertierung.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
@@ -43,12 +43,7 @@ conndb::EuroConversionOutcome LegacyStart::runWizard(bool tariffs)
     target.currentSettingsSection = m_c.userKey + QStringLiteral("CurrentSettings");
     EuroConverter converter(*m_c.settings, target, m_c.recomputeBudgets);
     sys::MessageBoxService& boxes = m_c.messageBoxes ? *m_c.messageBoxes : sys::QtMessageBoxService::instance();
-    // Its questions go through the message service too: a counter without a person never blocks.
-    QWidget* owner = m_c.startWindow;
-    auto confirm = [&boxes, owner](const QString& text) {
-        return sys::askOkCancel(boxes, text, QStringLiteral("Vantrel"), owner);
-    };
-    return frmEuroKonvertierung::run(converter, boxes, m_c.country, confirm, m_c.startWindow);
+    return makeEuroWizard(boxes, m_c.unattended, m_c.startWindow)->run(converter, m_c.country);
 }
 
 } // namespace vantrel::legacy

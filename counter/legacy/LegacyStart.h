@@ -19,6 +19,7 @@ struct LegacyStartContext {
     settings::SettingsStore* settings = nullptr;
     sys::MessageBoxService* messageBoxes = nullptr;
     QWidget* startWindow = nullptr;         // owner of the boxes and the wizard
+    bool unattended = false;                // nobody sits at the counter: no wizard window
     QString dataFolder;                     // sDatenordner, trailing "/"
     QByteArray key;                         // the user's database key
     QString userKey;                        // VNUserKey

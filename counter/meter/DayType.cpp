@@ -1,5 +1,7 @@
 #include "meter/DayType.h"
 
+#include "db/Database.h"
+#include "types/OleDate.h"
 #include "tariff/RateRows.h"
 
 namespace vantrel::meter {
@@ -11,6 +13,7 @@ DayType determineDayType(const QDate& date, const QString& holidayName, int bLan
     if (!holidayName.isEmpty()) {
         t.tagtarif = 3;
         t.isFeiertag = holidayName;
+        t.holiday = true;
     } else if (bLand == 0 && date.month() == 12 && date.day() >= 27 && date.day() <= 30) {
         if (weekend) {
             t.tagtarif = 3;
@@ -23,6 +26,14 @@ DayType determineDayType(const QDate& date, const QString& holidayName, int bLan
         t.tagtarif = tariff::calendarDayType(date, false);
     }
     return t;
+}
+
+QString holidayOn(db::Database& connections, const QDate& date)
+{
+    // The date as a parameter, not the database's Date(): the counter's clock decides.
+    const db::Value v = connections.scalar(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE Feiertage.Datum = ?"),
+                                           {db::Value(OleDate::fromDate(date))});
+    return v.isNull() ? QString() : v.toString();
 }
 
 } // namespace vantrel::meter

@@ -123,9 +123,7 @@ void TariffLookup::midnight(MeterState&, const QDateTime& now)
     QString holiday;
     try {
         db::Database conn = m_ctx.databases.openConnections();
-        holiday = conn.scalar(QStringLiteral("SELECT [Feiertag] FROM Feiertage WHERE Feiertage.Datum = ?"),
-                              {db::Value(OleDate::fromDate(now.date()))})
-                      .toString();
+        holiday = holidayOn(conn, now.date());
     } catch (const std::exception&) {
         // No connection database: the holiday test is skipped, the other rules apply
         // (yesterday's holiday text is not carried into the new day).

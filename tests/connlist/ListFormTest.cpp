@@ -1,6 +1,6 @@
 // The list window with a recording main window: reading and re-reading, failures,
 // the sort's refill, the period menu and the Administrator's view.
-#include "ListFixture.h"
+#include "ListFormRig.h"
 
 #include "connlist/ConnectionListHost.h"
 #include "connlist/ConnectionListModel.h"
@@ -27,112 +27,8 @@
 using namespace vantrel;
 using namespace vantrel::app;
 using namespace vantrel::app::connlist;
+using namespace vantrel::app::connlist::test;
 
-namespace {
-
-class FakeHost : public ConnectionListHost {
-public:
-    QMap<QString, bool> enabled, visible, checked;
-    QString panels[6];
-    QString panel4Tip;
-    QString header;
-    bool busy = false;
-    int readsStarted = 0;
-    int deferredCloses = 0;
-    int notYet = 0;
-    QMap<QString, QByteArray> keys;   // the counter's key service
-    QStringList keyRequests;
-    QMenu periods, users;
-
-    void setListToolEnabled(const QString& tool, bool on) override
-    {
-        if (tool == QLatin1String("tlAbbrechen") && on)
-            ++readsStarted;
-        enabled[tool] = on;
-    }
-    void setListToolVisible(const QString& tool, bool on) override { visible[tool] = on; }
-    void setListToolChecked(const QString& tool, bool on) override { checked[tool] = on; }
-    bool listToolEnabled(const QString& tool) const override { return enabled.value(tool); }
-    void setStatusPanel(int panel, const QString& text) override { panels[panel] = text; }
-    void setStatusPanelToolTip(int panel, const QString& tip) override
-    {
-        if (panel == 4)
-            panel4Tip = tip;
-    }
-    QString statusPanel(int panel) const override { return panels[panel]; }
-    void repaintStatusBar() override {}
-    void setBusyCursor(bool b) override { busy = b; }
-    void setListHeader(const QString& caption) override { header = caption; }
-    QMenu* periodMenu() override { return &periods; }
-    QMenu* userMenu() override { return &users; }
-    std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override
-    {
-        keyRequests << keyName;
-        if (keys.contains(keyName))
-            return keys.value(keyName);
-        *reason = QStringLiteral("kein Schlüssel");
-        return std::nullopt;
-    }
-    void showListContextMenu(bool) override {}
-    void notYetAvailable(const QString&) override { ++notYet; }
-    void deferredClose(bool) override { ++deferredCloses; }
-
-    QAction* periodAction(const QString& name) const
-    {
-        for (QAction* a : periods.actions())
-            if (a->objectName() == name)
-                return a;
-        return nullptr;
-    }
-};
-
-// Does `act` once the read stands in its pause at row 100 (the bar shows 99 rows).
-void atRowPause(frmVerbindungen& form, std::function<void()> act)
-{
-    auto* timer = new QTimer(&form);
-    QObject::connect(timer, &QTimer::timeout, &form, [timer, &form, act] {
-        if (form.prgVerbindungen()->value() < 99)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start(0);
-}
-
-struct FormRig {
-    ListFixture f;
-    FakeHost host;
-    ConnectionListFlags flags;
-    sys::ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
-    sys::ScriptedMessageBoxService boxes;
-    std::unique_ptr<frmVerbindungen> form;
-
-    explicit FormRig(bool administrator = false)
-    {
-        f.values.sUrsprungsbenutzername = administrator ? QString() : QStringLiteral("Anna");
-        f.values.sSectionCurrentSettings = administrator ? QStringLiteral("CurrentSettings") : QStringLiteral("Anna_CurrentSettings");
-        f.values.sSectionOptions = administrator ? QStringLiteral("Options") : QStringLiteral("Anna_Options");
-    }
-    frmVerbindungen& load()
-    {
-        form = std::make_unique<frmVerbindungen>(host, flags, ConnectionListServices{*f.store, clock, boxes, f.values});
-        return *form;
-    }
-    void rows(int n)
-    {
-        auto d = f.connections();
-        d.beginTrans();
-        for (int i = 0; i < n; ++i)
-            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Einheiten) VALUES (?, ?, ?, ?, 1)"),
-                      {OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(600 * i)),
-                       OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(600 * i + 60 + i)),
-                       std::int64_t(60 + i), Currency::fromRaw(100 * (i % 7))});
-        d.commitTrans();
-    }
-};
-
-} // namespace
 
 TEST(ConnectionListForm, LoadsWithTheDefaultColumnsAndReadsTheList)
 {
@@ -235,7 +131,9 @@ TEST(ConnectionListForm, SortRefillsInPlaceAndReadsAgainWhenTheDatabaseChanged)
     EXPECT_EQ(form.model().text(0, eur), "0,00 €");
     EXPECT_EQ(form.model().text(4, eur), "0,04 €");
     EXPECT_EQ(form.Liste()->selectionModel()->selectedRows().value(0).row(), 1);   // selection by position
-    EXPECT_EQ(rig.host.panels[1], "5 Verbindungen");   // panel 1 put back
+    // The sort's own tick: the totals of the row now selected at that position.
+    EXPECT_EQ(rig.host.panels[1], "1 Verbindung markiert");
+    EXPECT_EQ(rig.host.panels[3], "0,01 €");
 
     // The counter stored a connection meanwhile: the sort reads the list again.
     rig.f.connection(QDateTime(QDate(2026, 12, 16), QTime(8, 0)), 30, 99);

@@ -7,6 +7,11 @@
 // when the window unloads) show that the real list did the work.
 #include "CounterProcess.h"
 #include "TestEnv.h"
+#include "XdoTool.h"
+
+#include "db/Database.h"
+#include "types/Currency.h"
+#include "types/OleDate.h"
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -109,4 +115,90 @@ TEST_F(ConnectionListMainRoad, RecordedConnectionShowsInTodaysListOfTheRealWindo
     ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
     EXPECT_EQ(setting("CurrentSettings", "ConnectionListColumns"), "-DAT-BEG-END-DUR-UNT-EUR-ISP-DST-DTC-CAT");
     EXPECT_EQ(setting("CurrentSettings", "ConnectionListColumnWidth_Dauer"), "190");
+}
+
+// The list's tools in the real program, driven as a user does: the search tool
+// (its icon found on the screen and clicked) opens the search panel, a typed term
+// and Enter filter the list, the second click closes it; Ctrl+A selects every row
+// (the totals of the selection); the menu Ansicht → "Spalten auswählen..." opens
+// the column chooser, whose OK stores the formats. Each step leaves a picture.
+TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
+{
+    if (!test::xdo::available())
+        GTEST_SKIP() << "needs xdotool";
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Options", "ShowConnections", "1");
+        settings.save("DontShow", "ConnectionsStatusBarTip", "1");
+        settings.sync();
+        // Three earlier connections of today, two with a comment to search for.
+        db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", {}, administratorKey());
+        const QDateTime now = QDateTime::currentDateTime();
+        const char* comments[] = {"Bericht an Klaus", "Spiel", "Bericht fertig"};
+        for (int i = 0; i < 3; ++i) {
+            const QDateTime b = now.addSecs(-600LL * (i + 1));
+            d.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Provider, Verbindung, Kommentar, DatenGesamt) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(120 + i)), 120 + i,
+                       Currency::fromRaw(300), QStringLiteral("Testtarif"), QStringLiteral("Büro"),
+                       QString::fromUtf8(comments[i]), Currency::fromUnits(1048576)});
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
+    ASSERT_TRUE(serveUntil([&] { return managementProgramPids().size() == 1; }, 20000));
+    const qint64 appPid = managementProgramPids().first().toLongLong();
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
+    serveUntil([] { return false; }, 3000);
+    lineDown();
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 4; }, 20000)) << boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] {
+        return setting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
+    }, 15000));
+    serveUntil([] { return false; }, 2500);
+
+    const QString window = test::xdo::waitForWindow(QStringLiteral("^Mein Vantrel"));
+    ASSERT_FALSE(window.isEmpty());
+    test::xdo::focus(window);
+    const auto grab = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+    const auto shot = [&](const char* name) {
+        QDir().mkpath(test::outputDir());
+        EXPECT_TRUE(grab().save(test::outputDir() + "/" + name)) << name;
+    };
+    const QImage searchIcon = QIcon(QStringLiteral(":/vnres/Suchen_16_XP")).pixmap(16, 16).toImage();
+    ASSERT_FALSE(searchIcon.isNull());
+    const auto searchTool = test::xdo::find(grab(), searchIcon);
+    ASSERT_TRUE(searchTool) << "the search tool is not on the screen";
+
+    // The search: the box has the keyboard once the panel opens.
+    test::xdo::click(*searchTool);
+    serveUntil([] { return false; }, 1000);
+    test::xdo::type(QStringLiteral("bericht"));
+    test::xdo::keys({QStringLiteral("Return")});
+    serveUntil([] { return false; }, 1500);
+    shot("connlist_tools_search.png");
+    test::xdo::click(*searchTool);   // closed: all of today's rows again
+    serveUntil([] { return false; }, 1500);
+
+    // Every row selected: the status bar shows the selection's totals.
+    test::xdo::keys({QStringLiteral("ctrl+a")});
+    serveUntil([] { return false; }, 1200);
+    shot("connlist_tools_selection.png");
+
+    // The column chooser from the View menu; Enter is its OK.
+    test::xdo::keys({QStringLiteral("alt+a"), QStringLiteral("u")});
+    const QString chooser = test::xdo::waitForWindow(QStringLiteral("Spalten auswählen"), 10000);
+    ASSERT_FALSE(chooser.isEmpty());
+    serveUntil([] { return false; }, 800);
+    shot("connlist_tools_chooser.png");
+    test::xdo::focus(chooser);
+    test::xdo::keys({QStringLiteral("Return")});
+    ASSERT_TRUE(serveUntil([&] { return setting("Options", "MyConnShortDurationFormat") == QLatin1String("0"); }, 10000));
+    EXPECT_EQ(setting("Options", "MyConnShowDataInBytes"), "1");
+
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
 }

@@ -29,14 +29,8 @@ struct Host : AutoConnectHost {
 
 class CounterAutoConnectTest : public ::testing::Test {
 protected:
-    // One HOME for the whole test program: each test starts from a fresh file.
-    static QString freshFile(const QString& path)
-    {
-        QFile::remove(path);
-        return path;
-    }
     CounterAutoConnectTest()
-        : settings(freshFile(test::homeDir() + "/autoconnect.ini")), autoConnect(state, settings, ras, host)
+        : settings(test::freshFile(test::homeDir() + "/autoconnect.ini")), autoConnect(state, settings, ras, host)
     {
         state.sSectionOptions = "Options";
         ras.addEntry("Büro \"DSL\"; rm -rf ~ &");

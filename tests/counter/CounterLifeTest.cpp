@@ -314,3 +314,29 @@ TEST_F(CounterLifeTest, JetFileUnderTheCurrentNameIsTakenOverAndKept)
 }
 
 } // namespace
+
+namespace {
+
+// A connection database that still waits for its Euro conversion: a counter without a
+// person gets the wizard's pages as questions, never its window; cancelled, the counter
+// says why and ends.
+TEST_F(CounterLifeTest, EuroWizardOfAnUnattendedCounterAsksThroughTheMessageService)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    {
+        db::Database c = db::Database::open(dataFolder() + "Vantrel530.mdb", {}, administratorKey());
+        c.setProperty("VNVersion", QStringLiteral("6.00.01"));
+    }
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "cancel,yes");
+    counter.setProcessEnvironment(env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {"/UEW"});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 20000)) << boxes().toStdString();
+    const QString log = boxes();
+    EXPECT_TRUE(log.contains("okcancel|Vantrel verwendet den Euro als Basiswährung.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("question|Wenn Sie abbrechen, können Sie Vantrel solange")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Vantrel wurde beendet, da die Euro-Umstellung nicht abgeschlossen wurde.")) << log.toStdString();
+}
+
+} // namespace

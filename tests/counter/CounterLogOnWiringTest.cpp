@@ -50,8 +50,14 @@ protected:
     {
         clock.setNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
         backupFolder = test::homeDir() + "/sicherung/";
+        QDir(backupFolder).removeRecursively();
         QDir().mkpath(backupFolder);
-        const QString userDb = userdb::UserDatabase::defaultPath();
+        // One HOME for the whole test program: settings and databases start afresh for each test.
+        settings.sync();
+        QFile::remove(settings::SettingsStore::defaultFilePath());
+        const QString userDb = test::freshFile(userdb::UserDatabase::defaultPath());
+        QFile::remove(userdb::UserDatabase::dataFolder() + "Vantrel530.mdb");
+        QDir(test::homeDir() + "/daten").removeRecursively();
         QDir().mkpath(userdb::UserDatabase::dataFolder());
         EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(userDb, installationKey()));
         auto db = userdb::UserDatabase::open(userDb, installationKey());
@@ -78,9 +84,11 @@ protected:
     {
         QDir().mkpath(folder);
         EXPECT_FALSE(conndb::ConnectionDatabase::BuildNewDB(folder + "Vantrel530.mdb", key, 0, false).failed);
-        // No ISDN probe, a known version, and the daily backup into the test's folder.
+        // No ISDN probe, a known version, and the daily backup into the test's folder,
+        // not yet made today.
         settings.save(prefix + "Options", "CheckISDNCAPI", "0");
         settings.save(prefix + "CurrentSettings", "BackupPath", backupFolder);
+        settings.deleteKey(prefix + "Global", "LastBackup");
     }
 
     std::unique_ptr<CounterProgram> makeProgram(const QString& commandLine)
@@ -186,7 +194,7 @@ TEST_F(CounterLogOnWiringTest, LogOnLogOffOtherUserThenEndWithOneBackupPerDate)
     // Anna's day was closed: log-off time, backup, the autostart question once.
     EXPECT_TRUE(QFile::exists(backupOf("Anna")));
     EXPECT_EQ(settings.get("Anna_Global", "LastBackup"), "12-17-2026");
-    EXPECT_TRUE(loggedOffAt("Anna").isValid());
+    EXPECT_EQ(loggedOffAt("Anna"), clock.now());   // SQL Now() reads the program's clock
     EXPECT_EQ(settings.get("Anna_DontShow", "AutoRunQuestion"), "1");
     EXPECT_FALSE(finished.count());
 

@@ -205,7 +205,11 @@ TEST_F(CounterMainRoadTest, NetworkManagerCountsModemsAndMeteredConnectionsOnly)
     env.remove("VANTREL_MESSAGEBOX_ANSWERS");
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", nm.busAddress());
 
-    // A first start: no question at all; the example tariffs are there.
+    // A first start: no question at all; the example tariffs are there. The home is
+    // emptied of what earlier tests of this program left.
+    QDir(dataFolder()).removeRecursively();
+    QFile::remove(userdb::ProviderDatabase::defaultPath());
+    QFile::remove(settings::SettingsStore::defaultFilePath());
     const auto boxes = [&] {
         QFile f(home + "/mainroad-boxes.log");
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

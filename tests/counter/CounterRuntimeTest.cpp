@@ -23,16 +23,10 @@ using namespace vantrel::counter;
 
 namespace {
 
-QString freshFile(const QString& path)
-{
-    QFile::remove(path);
-    return path;
-}
-
 class CounterRuntimeTest : public ::testing::Test {
 protected:
     CounterRuntimeTest()
-        : settings(freshFile(test::homeDir() + "/runtime.ini")),
+        : settings(test::freshFile(test::homeDir() + "/runtime.ini")),
           runtime(state, settings, boxes, ras, sys::SystemClock::instance())
     {
         state.fCheckRAS = true;
@@ -102,6 +96,37 @@ TEST_F(CounterRuntimeTest, ManualRecordingHasNoLineToWatch)
     EXPECT_TRUE(state.fManuelleVerbindung);
     EXPECT_EQ(runtime.recording()->state().kind, meter::ConnectionKind::Manual);
     EXPECT_TRUE(runtime.recording()->state().hRasConn.isEmpty());
+}
+
+// CheckRNA_Timer and tmrAutoDial run on the counter's clock: moving that clock
+// polls and dials, nothing else does.
+TEST_F(CounterRuntimeTest, PollAndAutoDialRunOnTheCountersClock)
+{
+    sys::ManualClock clock(QDateTime(QDate(2026, 3, 3), QTime(10, 0)));
+    {
+        CounterRuntime timed(state, settings, boxes, ras, clock);
+        timed.startMonitoring();   // one poll at once, then every 1000 ms
+        const auto h = ras.addConnection("Büro", ras::ConnState::ConnectDevice);
+        clock.advance(999);
+        EXPECT_EQ(timed.pollInterval(), 1000);
+        clock.advance(1);
+        EXPECT_EQ(timed.pollInterval(), 500);   // the poll saw the line being dialled
+        ras.removeConnection(h);
+        timed.setPollTimerRunning(false);
+        clock.advance(60000);
+        EXPECT_FALSE(timed.polling());
+    }
+    {
+        ras.addEntry("Büro");
+        settings.save("Options", "AutoConnectRAS", "Büro");
+        CounterRuntime timed(state, settings, boxes, ras, clock);
+        timed.startAutoConnect(1);   // every tick of 5 s
+        const auto dials = [&] { return ras.callsOf(ras::FakeRasBackend::Op::DialUnattended).size(); };
+        clock.advance(4999);
+        EXPECT_EQ(dials(), 0u);
+        clock.advance(1);
+        EXPECT_EQ(dials(), 1u);
+    }
 }
 
 } // namespace

@@ -30,11 +30,11 @@ namespace {
 class CounterServicesTest : public ::testing::Test {
 protected:
     CounterServicesTest()
-        : settings(test::homeDir() + "/Vantrel.ini"),
+        : settings(test::freshFile(test::homeDir() + "/services.ini")),
           form(state, settings, boxes, launcher, ras, parts),
           services(form, settings, clock, boxes, nullptr, ras, parts)
     {
-        state.sBenutzerDB = test::homeDir() + "/VNBenutzer.dat";
+        state.sBenutzerDB = test::freshFile(test::homeDir() + "/services-VNBenutzer.dat");
         EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(state.sBenutzerDB, key()));
     }
 

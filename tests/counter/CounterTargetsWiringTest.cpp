@@ -129,6 +129,9 @@ protected:
     void SetUp() override
     {
         home = test::homeDir();
+        // One HOME for the whole test program: the settings start empty for each test.
+        settings().sync();
+        QFile::remove(settings::SettingsStore::defaultFilePath());
         script = home + "/ras-targets.txt";
         writeScript(QString());
         launcher.fixture = home + "/isdn-call.capi";

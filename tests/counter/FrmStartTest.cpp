@@ -33,10 +33,10 @@ namespace {
 class CounterFrmStartTest : public ::testing::Test {
 protected:
     CounterFrmStartTest()
-        : settings(test::homeDir() + "/Vantrel.ini"),
+        : settings(test::freshFile(test::homeDir() + "/frmstart.ini")),
           form(state, settings, boxes, launcher, ras, parts)
     {
-        state.sBenutzerDB = test::homeDir() + "/VNBenutzer.dat";
+        state.sBenutzerDB = test::freshFile(test::homeDir() + "/frmstart-VNBenutzer.dat");
         const QByteArray key = userdb::UserDatabase::installationKey(settings);
         EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(state.sBenutzerDB, key));
         annaFolder = test::homeDir() + "/daten/Anna/";

@@ -32,6 +32,7 @@ public:
     bool okCancelAnswer = false;
     QString capiText;
     std::optional<QString> holiday;
+    format::ProgramValues locale;   // Germany unless a test says otherwise
     qint64 restoreSize = -1;
     bool dialResult = true;
     bool setPermMarker = false;
@@ -52,7 +53,7 @@ public:
     QString programFolder() override { record("programFolder"); return QStringLiteral("/opt/vantrel"); }
     QString userDatabasePath() override { return QStringLiteral("/data/VNBenutzer.dat"); }
     QString restoreFolder() override { return QStringLiteral("/state"); }
-    format::ProgramValues localeValues() override { record("localeValues"); return {}; }
+    format::ProgramValues localeValues() override { record("localeValues"); return locale; }
     ScreenMetrics screenMetrics() override { record("screenMetrics"); return {}; }
     OsVersion osVersion() override { record("osVersion"); return os; }
     void installWindowProcedure() override { record("installWindowProcedure"); }

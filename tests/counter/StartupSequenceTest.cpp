@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include "settings/SettingsStore.h"
+#include "types/Currency.h"
 #include "userdb/FirstRunDefaults.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ const QStringList kFirstRunCalls = {
 
 class CounterStartupTest : public ::testing::Test {
 protected:
-    CounterStartupTest() : settings(vantrel::test::homeDir() + "/Vantrel.ini"), services(settings) {}
+    CounterStartupTest() : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/startup.ini")), services(settings) {}
 
     // A user who ran before: his defaults are there.
     void existingUser(const QString& prefix = QString())
@@ -274,6 +275,50 @@ TEST_F(CounterStartupTest, HolidayAndDayType)
     EXPECT_EQ(state.tagtarif, 2);
 }
 
+// The start takes the same day type as the date routine and the meter: the German
+// Christmas period counts from the start, a stored holiday wins, abroad no period.
+TEST_F(CounterStartupTest, DayTypeAtStartByDate)
+{
+    struct Case {
+        QDate date;
+        int bLand;
+        const char* holiday;   // row of Feiertage, "" none
+        int tagtarif;
+        const char* isFeiertag;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 15), format::Germany, "", 1, ""},                                        // Tuesday
+        {QDate(2026, 12, 19), format::Germany, "", 2, ""},                                        // Saturday
+        {QDate(2024, 12, 28), format::Germany, "", 3, "Wochenende in der Weihnachtszeit"},       // Saturday
+        {QDate(2026, 12, 27), format::Germany, "", 3, "Wochenende in der Weihnachtszeit"},       // Sunday
+        {QDate(2026, 12, 29), format::Germany, "", 5, "Werktag in der Weihnachtszeit"},          // Tuesday
+        {QDate(2026, 12, 30), format::Germany, "", 5, "Werktag in der Weihnachtszeit"},          // Wednesday
+        {QDate(2026, 12, 31), format::Germany, "", 1, ""},                                        // after the period
+        {QDate(2026, 12, 26), format::Germany, "2. Weihnachtstag", 3, "2. Weihnachtstag"},        // Saturday, stored
+        {QDate(2026, 12, 28), format::Germany, "Betriebsferien", 3, "Betriebsferien"},            // stored wins
+        {QDate(2024, 12, 28), format::Austria, "", 2, ""},
+        {QDate(2026, 12, 29), format::Austria, "", 1, ""},
+        {QDate(2026, 12, 29), format::Switzerland, "", 1, ""},
+        {QDate(2026, 12, 8), format::Austria, "Mariä Empfängnis", 3, "Mariä Empfängnis"},
+    };
+    existingUser();
+    for (const Case& c : cases) {
+        const std::string label = c.date.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.bLand);
+        services.todayValue = c.date;
+        services.locale.bLand = c.bLand;
+        services.holiday.reset();
+        if (*c.holiday)
+            services.holiday = QString::fromUtf8(c.holiday);
+        services.calls.clear();
+        state = CounterState();
+        run();
+        EXPECT_EQ(state.tagtarif, c.tagtarif) << label;
+        EXPECT_EQ(state.IsFeiertag, QString::fromUtf8(c.isFeiertag)) << label;
+        // Only a stored holiday is greeted; the Christmas period is not one.
+        EXPECT_EQ(services.calls.contains("showHolidayGreeting"), *c.holiday != 0) << label;
+    }
+}
+
 TEST_F(CounterStartupTest, MissingConnectionDatabaseIsCreatedAndTheStepRepeated)
 {
     existingUser();
@@ -284,6 +329,30 @@ TEST_F(CounterStartupTest, MissingConnectionDatabaseIsCreatedAndTheStepRepeated)
     EXPECT_EQ(services.calls.mid(at - 1, 4), (QStringList{"upgradeConnectionDatabase", "createConnectionDatabase",
                                                           "upgradeConnectionDatabase", "ensureProviderDatabase"}));
     EXPECT_TRUE(services.calls.contains("holidayToday"));
+}
+
+// The start's new database (3024, answered Yes) holds no connection: the running
+// month and week sums read before start again at 0, in memory and in the settings.
+// Declined, they stay.
+TEST_F(CounterStartupTest, NewConnectionDatabaseAtStartResetsTheRunningBudgetSums)
+{
+    for (const bool created : {true, false}) {
+        existingUser();
+        for (const char* kind : {"M", "W"}) {
+            settings.save("Budget", QString(kind) + "BudgetDM", "30");
+            settings.save("Budget", QString(kind) + "BudgetCurrent", "12.5");
+            settings.save("Budget", QString(kind) + "BudgetEnd", "31.12.2026");
+        }
+        services.throwsOnce["upgradeConnectionDatabase"] = {3024};
+        services.createDatabaseResult = created;
+        state = CounterState();
+        EXPECT_EQ(run(), StartupSequence::Outcome::Idle);
+        const Currency expected = created ? Currency() : *Currency::parse("12.5");
+        EXPECT_EQ(state.sngMBudgetCurrent, expected) << created;
+        EXPECT_EQ(state.sngWBudgetCurrent, expected) << created;
+        EXPECT_EQ(settings.get("Budget", "MBudgetCurrent"), created ? "0" : "12.5");
+        EXPECT_EQ(settings.get("Budget", "WBudgetCurrent"), created ? "0" : "12.5");
+    }
 }
 
 TEST_F(CounterStartupTest, DeclinedConnectionDatabaseSkipsTheHolidayLookup)

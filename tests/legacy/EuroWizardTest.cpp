@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "EuroRates.h"
 #include "EuroTexts.h"
 #include "LegacyFixtures.h"
 #include "TestEnv.h"
@@ -347,3 +348,75 @@ TEST(LegacyEuroWizard, CounterEntryPointConvertsTheUsersFiles)
     EXPECT_TRUE(QFile::exists(s.data + "Sicherung von Vantrel530.mdb vor Euro-Umrechnung.mdb"));
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
+
+// A counter without a person: the wizard never opens a window; its pages are questions of
+// the message service, and the answers (or their absence) decide.
+struct UnattendedCase {
+    const char* name;
+    QList<Answer> answers;
+    conndb::EuroConversionOutcome outcome;
+    int questions;   // asked before the end
+};
+
+void PrintTo(const UnattendedCase& c, std::ostream* os) { *os << c.name; }
+
+class LegacyEuroWizardUnattended : public ::testing::TestWithParam<UnattendedCase> {};
+
+TEST_P(LegacyEuroWizardUnattended, PagesAreQuestionsAndNothingWaits)
+{
+    const UnattendedCase& c = GetParam();
+    WizardSetup s;
+    sys::ScriptedMessageBoxService boxes;
+    boxes.answers = c.answers;
+    LegacyStartContext ctx;
+    ctx.settings = &s.settings;
+    ctx.messageBoxes = &boxes;
+    ctx.unattended = true;
+    ctx.dataFolder = s.data;
+    ctx.key = kKey;
+    ctx.userKey = "Anna_";
+    ctx.providerDatabase = s.provider;
+    ctx.country = 0;
+    ctx.recomputeBudgets = [] {};
+    bool windowShown = false;
+    QTimer guard;   // a window would wait for a person: close it and fail
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            windowShown = true;
+            w->close();
+        }
+    });
+    guard.start(50);
+
+    EXPECT_EQ(LegacyStart(ctx).euroConversion(), c.outcome);
+
+    EXPECT_FALSE(windowShown);
+    QStringList questions;
+    for (const auto& b : boxes.shown)
+        if (b.question)
+            questions << b.text;
+    ASSERT_EQ(questions.size(), c.questions) << questions.join("\n---\n").toStdString();
+    EXPECT_TRUE(questions.first().startsWith(eurotexts::intro() + "\r\r" + eurotexts::introConnections()));
+    const bool converted = c.outcome == conndb::EuroConversionOutcome::Completed;
+    EXPECT_EQ(versionOf(s.connection, kKey), converted ? "6.00.02" : "6.00");
+    EXPECT_EQ(s.settings.get("Anna_Budget", "MBudgetDM"), converted ? " 51.1" : " 100");
+    EXPECT_EQ(QFile::exists(s.data + eurotexts::connectionBackupName()), converted);
+    if (converted) {
+        EXPECT_TRUE(questions.contains(eurotexts::confirm(EuroRates::at(0)->text)));
+        EXPECT_EQ(boxes.shown.last().text, eurotexts::doneConnections() + "\r\r"
+                                               + eurotexts::backupWhereConnections(s.data));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legacy, LegacyEuroWizardUnattended,
+    ::testing::Values(
+        UnattendedCase{"weiterUndUmrechnen", {Answer::Ok, Answer::Ok}, conndb::EuroConversionOutcome::Completed, 2},
+        UnattendedCase{"cancelledAtTheIntroduction", {Answer::Cancel, Answer::Yes},
+                       conndb::EuroConversionOutcome::Cancelled, 2},
+        UnattendedCase{"cancelledAtTheConfirmation", {Answer::Ok, Answer::Cancel, Answer::Yes},
+                       conndb::EuroConversionOutcome::Cancelled, 3},
+        // Nobody answers: closing a page asks "wirklich abbrechen?", closing that stays in
+        // the wizard and goes on, so the data are converted (with a backup) and nothing waits.
+        UnattendedCase{"noAnswers", {}, conndb::EuroConversionOutcome::Completed, 4}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -250,11 +250,12 @@ void NetworkManagerMock::setDeviceState(const QString& devicePath, uint state)
 
 void NetworkManagerMock::setDeviceMetered(const QString& devicePath, uint metered)
 {
+    // The template's devices have no Metered: add it, then announce it as NetworkManager
+    // announces every change (AddProperty sends no signal).
     callMock(devicePath, kMockIface, QStringLiteral("AddProperty"),
              {kDeviceIface, QStringLiteral("Metered"), QVariant::fromValue(QDBusVariant(QVariant::fromValue(metered)))});
-    if (!m_lastError.isEmpty())
-        callMock(devicePath, kMockIface, QStringLiteral("UpdateProperties"),
-                 {kDeviceIface, QVariantMap{{QStringLiteral("Metered"), QVariant::fromValue(metered)}}});
+    callMock(devicePath, kMockIface, QStringLiteral("UpdateProperties"),
+             {kDeviceIface, QVariantMap{{QStringLiteral("Metered"), QVariant::fromValue(metered)}}});
 }
 
 void NetworkManagerMock::setStatistics(const QString& devicePath, quint64 tx, quint64 rx)
@@ -267,6 +268,7 @@ void NetworkManagerMock::setStatistics(const QString& devicePath, quint64 tx, qu
         QVariantMap all = counters;
         all.insert(QStringLiteral("RefreshRateMs"), QVariant::fromValue<uint>(0));
         callMock(devicePath, kMockIface, QStringLiteral("AddProperties"), {kStatsIface, all});
+        callMock(devicePath, kMockIface, QStringLiteral("UpdateProperties"), {kStatsIface, counters});
     }
 }
 
@@ -287,9 +289,9 @@ void NetworkManagerMock::setIp4Address(const QString& activePath, const QString&
               QVariant::fromValue(QList<MockMethod>())});
     const QVariant value = QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(configPath))));
     callMock(activePath, kMockIface, QStringLiteral("AddProperty"), {kActiveIface, QStringLiteral("Ip4Config"), value});
-    if (!m_lastError.isEmpty())
-        callMock(activePath, kMockIface, QStringLiteral("UpdateProperties"),
-                 {kActiveIface, QVariantMap{{QStringLiteral("Ip4Config"), QVariant::fromValue(QDBusObjectPath(configPath))}}});
+    // Set announces the value (AddProperty does not; UpdateProperties cannot wrap a path).
+    callMock(activePath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+             {kActiveIface, QStringLiteral("Ip4Config"), value});
 }
 
 QStringList NetworkManagerMock::activeConnections()

@@ -23,7 +23,9 @@ protected:
             GTEST_SKIP() << why.toStdString();
         QString error;
         ASSERT_TRUE(mock.start(&error)) << error.toStdString();
-        ras = std::make_unique<NetworkManagerRasBackend>(mock.busAddress());
+        // The mock's own connection: the signals of each change the test makes arrive
+        // before the change's answer, as the counter's event loop would have them.
+        ras = std::make_unique<NetworkManagerRasBackend>(mock.bus());
         ASSERT_TRUE(ras->isConnectedToBus());
         // The Python mock can be slow on a loaded machine; the short production
         // timeout would make the tests flaky.
@@ -258,6 +260,48 @@ TEST_F(NetworkManagerRasTest, DialDefaultTakesTheProfileUsedLast)
     // Already online: nothing more is dialled.
     ASSERT_EQ(ras->dialDefault(), Ok);
     EXPECT_EQ(mock.activeConnections().size(), 1);
+}
+
+// The idle poll reads what the signals keep: with a LAN up and no dial-up connection it
+// makes no round trip at all, and a modem that comes, climbs and goes is followed.
+TEST_F(NetworkManagerRasTest, IdlePollReadsKeptStateThatFollowsTheSignals)
+{
+    const QString lan = mock.addEthernetDevice(QStringLiteral("eth0"), QStringLiteral("eth0"), kDeviceActivated);
+    mock.setDeviceMetered(lan, 2);
+    mock.addActiveConnection({lan}, mock.addProfile(QStringLiteral("Kabel"), QStringLiteral("802-3-ethernet")),
+                             QStringLiteral("0"), kActivated);
+    const auto poll = [&] {
+        QList<RasConnection> list;
+        EXPECT_EQ(ras->activeConnections(list), Ok);
+        QStringList out;
+        for (const RasConnection& c : list) {
+            ConnState state{};
+            EXPECT_EQ(ras->connectStatus(c.handle, state), Ok);
+            out << c.entryName + "=" + QString::number(int(state));
+        }
+        return out;
+    };
+    EXPECT_TRUE(poll().isEmpty());
+    const int reads = ras->propertyReads();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(poll().isEmpty());
+    EXPECT_EQ(ras->propertyReads(), reads);
+
+    const QString modem = mock.addEthernetDevice(QStringLiteral("wwan0"), QStringLiteral("wwan0"), 40);
+    const QString active = mock.addActiveConnection({modem}, mock.addProfile(QStringLiteral("Mobil"), QStringLiteral("gsm")),
+                                                    QStringLiteral("1"), kActivating);
+    mock.setDeviceState(modem, 40);
+    EXPECT_EQ(poll(), QStringList{"Mobil=2"});
+    mock.setDeviceState(modem, 70);
+    EXPECT_EQ(poll(), QStringList{"Mobil=4"});
+    mock.setActiveState(active, kActivated);
+    const int readsWhileUp = ras->propertyReads();
+    EXPECT_EQ(poll(), QStringList{"Mobil=8192"});
+    EXPECT_EQ(ras->propertyReads(), readsWhileUp);
+    mock.removeActiveConnection(modem, active);
+    EXPECT_TRUE(poll().isEmpty());
+    ConnState state = ConnState::Connected;
+    EXPECT_EQ(ras->connectStatus(active, state), ErrorInvalidHandle);
 }
 
 TEST_F(NetworkManagerRasTest, VanishedServiceIsAnErrorThatLeavesValuesAlone)

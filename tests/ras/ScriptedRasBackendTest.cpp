@@ -198,6 +198,32 @@ TEST(ScriptedRasBackend, RereadsOnlyWhenTheFileChanged)
     EXPECT_EQ(ras.connectStatus(h, state), ErrorInvalidHandle);
 }
 
+// Written in place, twice within one timestamp tick and at the same size: the folder's
+// watch still sees the second change; at rest nothing is read or even looked at again.
+TEST(ScriptedRasBackend, InPlaceEditsWithinOneTickAreSeen)
+{
+    const auto writeInPlace = [](const QString& text) {
+        QFile f(scriptPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));   // same inode, no truncation
+        f.write(text.toUtf8());
+    };
+    const QString before = QString::fromUtf8(kPhonebook) + QStringLiteral("[active]\nentry = Mobil Flat\nstate = 2\n");
+    writeScript(before);
+    ScriptedRasBackend ras(scriptPath());
+    const RasHandle h = ScriptedRasBackend::handleFor(QStringLiteral("Mobil Flat"));
+    ConnState state{};
+    for (const auto& [stateText, expected] : {std::pair{"4", ConnState::AllDevicesConnected},
+                                              std::pair{"5", ConnState::Authenticate}}) {
+        writeInPlace(QString(before).replace(QStringLiteral("state = 2"), QStringLiteral("state = ") + stateText));
+        ASSERT_EQ(ras.connectStatus(h, state), Ok);
+        EXPECT_EQ(state, expected) << stateText;
+    }
+    const int reads = ras.readCount();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(ras.connectStatus(h, state), Ok);
+    EXPECT_EQ(ras.readCount(), reads);
+}
+
 TEST(ScriptedRasBackend, MissingFileIsAnErrorThatLeavesValuesAlone)
 {
     ScriptedRasBackend ras(scriptPath() + QStringLiteral(".missing"));

@@ -2,26 +2,22 @@
 // counter (scripted Remote Access) starts with the management program and
 // hands out the session; Ratescope, started with the counter's argument list,
 // draws the tariff. Through the real window the tree drops down and another
-// tariff is chosen, Ctrl+D adds it to the favourites, the properties command
+// tariff is chosen, Ctrl+D adds it to the favourites, Ctrl+N opens a second
+// chart process, the properties command
 // starts the tariff editor on it, and Esc closes the chart, which stores the
-// shown tariff.
+// shown tariff. And the counter itself: while it records a connection, its
+// meter window's tool "Tarifgrafik" opens the chart on that connection's tariff.
 #include "ChartFixture.h"
 
+#include "CounterProcess.h"
 #include "TestEnv.h"
-#include "XScreen.h"
-#include "XServer.h"
+#include "XDesktop.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using namespace vantrel;
 using namespace vantrel::ratescope::test;
@@ -30,74 +26,30 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class RatescopeMainRoadTest : public ::testing::Test {
+class RatescopeMainRoadTest : public ::testing::Test, public vantrel::test::CounterProcess {
 protected:
     void SetUp() override
     {
-        xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xdotool.isEmpty() || !x.start())
+        if (!x.start())
             GTEST_SKIP() << "needs Xvfb and xdotool";
-        home = vantrel::test::homeDir();
-        const QString script = home + "/ras.txt";
-        QSaveFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
-        ASSERT_TRUE(f.commit());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("LC_ALL", "de_DE.UTF-8");
-        env.insert("VANTREL_RAS_SCRIPT", script);
-        env.insert("VANTREL_MESSAGEBOX_LOG", home + "/boxes.log");
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        x.env.insert("LC_ALL", "de_DE.UTF-8");
+        for (const char* key : {"DISPLAY", "QT_QPA_PLATFORM", "LC_ALL"})
+            env.insert(key, x.env.value(key));
     }
 
     void TearDown() override
     {
-        for (QProcess* p : {&chart, &counter})
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        // The management program and the editor this test's processes started, by their own lines.
-        for (const QString& pattern : {QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle,
-                                       QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif")}) {
-            if (counterHandle.isEmpty())
-                break;
-            QProcess pgrep;
-            pgrep.start("pgrep", {"-f", pattern});
-            pgrep.waitForFinished(5000);
-            for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-                ::kill(pid.toInt(), SIGKILL);
+        if (chart.state() != QProcess::NotRunning) {
+            chart.kill();
+            chart.waitForFinished(5000);
         }
+        // The programs that this test's processes started (exact lines: other
+        // tests of this program may run beside it).
+        for (const QString& line : startedLines)
+            vantrel::test::killByCommandLine("^" + line + "$");
     }
 
-    QString run(const QStringList& args, int ms = 15000)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
-
-    QString windowNamed(const QString& title, int ms = 20000)
-    {
-        QString id;
-        serveUntil([&] {
-            id = run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
-
-    void picture(const QString& file)
-    {
-        serveUntil([] { return false; }, 700);   // drawn
-        const QImage s = vantrel::test::screenOf(x.display);
-        ASSERT_FALSE(s.isNull());
-        s.save(vantrel::test::outputDir() + "/" + file);
-    }
+    void picture(const QString& file) { ASSERT_TRUE(x.picture(file, 700)); }
 
     QString setting(const QString& key)
     {
@@ -106,10 +58,9 @@ protected:
         return s.get("CurrentSettings", key);
     }
 
-    vantrel::test::XServer x;
-    QString xdotool, home, counterHandle;
-    QProcessEnvironment env;
-    QProcess counter, chart;
+    vantrel::test::XDesktop x;
+    QProcess chart;
+    QStringList startedLines;
 };
 
 } // namespace
@@ -121,12 +72,10 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     second.weekdays = {{0, 12, "0.03"}, {12, 24, "0.01", 1, 1}};
     second.weekends = second.weekdays;
     makeProviderDatabase({dayTariff(), second});
+    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope /Benutzer "),
+                    QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif /Usr  /hWnd 0")};
 
-    counter.setProcessEnvironment(env);
-    counter.setProcessChannelMode(QProcess::ForwardedChannels);
-    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
-    ASSERT_TRUE(counter.waitForStarted(5000));
-    counterHandle = QString::number(counter.processId() * 100 + 1);
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
     const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
 
@@ -135,47 +84,95 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     chart.setProcessChannelMode(QProcess::ForwardedChannels);
     chart.start(QStringLiteral(VANTREL_BIN_DIR "/Ratescope"), {"Tagtarif", "/Benutzer", ""});
     ASSERT_TRUE(chart.waitForStarted(5000));
-    const QString window = windowNamed("Tarifgrafik");
+    const QString window = x.windowNamed("Tarifgrafik");
     ASSERT_FALSE(window.isEmpty()) << "no chart window";
-    run({"windowmove", "--sync", window, "20", "20"});
-    run({"windowsize", "--sync", window, "900", "620"});
+    x.run({"windowmove", "--sync", window, "20", "20"});
+    x.run({"windowsize", "--sync", window, "900", "620"});
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_chart.png"));
 
     // The title band drops the tree down; Down and Enter choose the next tariff.
-    run({"mousemove", "--window", window, "80", "45"});
-    run({"click", "1"});
+    x.run({"mousemove", "--window", window, "80", "45"});
+    x.run({"click", "1"});
     serveUntil([] { return false; }, 800);
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_tree.png"));
-    run({"key", "Down"});
-    run({"key", "Return"});
+    x.run({"key", "Down"});
+    x.run({"key", "Return"});
     serveUntil([] { return false; }, 800);
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_chosen.png"));
 
     // Ctrl+D: the shown tariff becomes a favourite.
-    run({"windowfocus", "--sync", window});
-    run({"key", "ctrl+d"});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "ctrl+d"});
     ASSERT_TRUE(serveUntil([&] { return setting("TarifinfoFavorites") == "Zweittarif*#+"; }, 10000))
         << setting("TarifinfoFavorites").toStdString();
 
+    // Ctrl+N: a second chart process for the same user opens beside it; Esc closes it again.
+    x.run({"key", "ctrl+n"});
+    QString other;
+    ASSERT_TRUE(serveUntil([&] {
+        const QStringList ids = x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids)
+            if (id != window)
+                other = id;
+        return !other.isEmpty();
+    }, 20000)) << "no second chart window";
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_second.png"));
+    x.run({"windowactivate", "--sync", other});
+    x.run({"windowfocus", "--sync", other});
+    x.run({"key", "Escape"});
+    ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts).size() == 1; }, 15000));
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+
     // Tarif > Eigenschaften starts the editor on the shown tariff; it gets its session from the counter.
-    run({"key", "alt+t"});
+    x.run({"key", "alt+t"});
     serveUntil([] { return false; }, 400);
-    run({"key", "i"});
-    const QString editor = windowNamed("Eigenschaften von Zweittarif", 30000);
+    x.run({"key", "i"});
+    const QString editor = x.windowNamed("Eigenschaften von Zweittarif", 30000);
     ASSERT_FALSE(editor.isEmpty()) << "no editor";
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_editor.png"));
-    run({"windowfocus", "--sync", editor});
-    run({"key", "Escape"});
+    x.run({"windowfocus", "--sync", editor});
+    x.run({"key", "Escape"});
 
     // Esc closes the chart, which keeps the shown tariff for the next start.
-    run({"windowactivate", "--sync", window});
-    run({"windowfocus", "--sync", window});
-    run({"key", "Escape"});
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "Escape"});
     ASSERT_TRUE(serveUntil([&] { return chart.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(chart.exitCode(), 0);
     EXPECT_EQ(setting("TarifinfoSelected"), "Zweittarif");
     EXPECT_FALSE(setting("TarifGrafikWidth").isEmpty());
 
-    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
-    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+}
+
+TEST_F(RatescopeMainRoadTest, CounterStartsTheChartOfTheRecordedConnection)
+{
+    // The target "Büro" priced with "Testtarif"; the counter records its connection.
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope Testtarif /Benutzer ")};
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
+    const QString meter = x.windowNamed("Vantrel - [Verbunden]");
+    ASSERT_FALSE(meter.isEmpty()) << "no meter window";
+    x.run({"windowmove", "--sync", meter, "0", "0"});
+    // The tab "Aktionen", then its tool "Tarifgrafik" (the eleventh button).
+    x.run({"mousemove", "--window", meter, "333", "19"});
+    x.run({"click", "1"});
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_meter_tools.png"));
+    x.run({"mousemove", "--window", meter, "299", "93"});
+    x.run({"click", "1"});
+    const QString window = x.windowNamed("Tarifgrafik");
+    ASSERT_FALSE(window.isEmpty()) << "the counter started no chart";
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_from_counter.png"));
+
+    // The chart shows the recorded connection's tariff; Esc closes it and keeps that key.
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "Escape"});
+    ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Tarifgrafik$"}).isEmpty(); }, 15000));
+    EXPECT_EQ(setting("TarifinfoSelected"), "Testtarif");
+    lineDown();
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
 }

@@ -7,7 +7,7 @@
 // stored and the notice reaches the box.
 #include "TariffFixture.h"
 
-#include "XServer.h"
+#include "XDesktop.h"
 #include "TestEnv.h"
 
 #include "db/Database.h"
@@ -17,18 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
-
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdlib>
 
 using namespace vantrel;
 using namespace vantrel::ratesmith;
@@ -38,34 +30,11 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-// The whole screen of `display` as the X server draws it.
-QImage screenOf(const QString& display)
-{
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), &screenNumber);
-    if (!c || xcb_connection_has_error(c))
-        return {};
-    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    QImage image;
-    auto* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, ~0u),
-        nullptr);
-    if (reply && reply->depth == 24) {
-        const QImage view(xcb_get_image_data(reply), s->width_in_pixels, s->height_in_pixels,
-                          xcb_get_image_data_length(reply) / s->height_in_pixels, QImage::Format_RGB32);
-        image = view.copy();
-    }
-    std::free(reply);
-    xcb_disconnect(c);
-    return image;
-}
-
 class RatesmithMainRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xdotool.isEmpty() || !x.start())
+        if (!x.start())
             GTEST_SKIP() << "needs Xvfb and xdotool";
         home = vantrel::test::homeDir();
         script = home + "/ras.txt";
@@ -73,12 +42,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
         ASSERT_TRUE(f.commit());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VANTREL_RAS_SCRIPT", script);
-        env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
-        env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        x.env.insert("VANTREL_RAS_SCRIPT", script);
+        x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
+        x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
     }
 
     void TearDown() override
@@ -89,45 +55,14 @@ protected:
                 p->waitForFinished(5000);
             }
         // The management program this test's counter started, found by its own line.
-        if (!counterHandle.isEmpty()) {
-            QProcess pgrep;
-            pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
-            pgrep.waitForFinished(5000);
-            for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-                ::kill(pid.toInt(), SIGKILL);
-        }
+        if (!counterHandle.isEmpty())
+            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
     }
 
-    QString run(const QStringList& args, int ms = 15000)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
+    void picture(const QString& file) { ASSERT_TRUE(x.picture(file)); }
 
-    // The first window whose title is `title`, waiting up to `ms`.
-    QString windowNamed(const QString& title, int ms = 20000)
-    {
-        QString id;
-        serveUntil([&] {
-            id = run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
-
-    void picture(const QString& file)
-    {
-        const QImage s = screenOf(x.display);
-        ASSERT_FALSE(s.isNull());
-        s.save(vantrel::test::outputDir() + "/" + file);
-    }
-
-    vantrel::test::XServer x;
-    QString xdotool, home, script, counterHandle;
-    QProcessEnvironment env;
+    vantrel::test::XDesktop x;
+    QString home, script, counterHandle;
     QProcess counter, editor;
 };
 
@@ -138,7 +73,7 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
 
     // The counter with the management program beside it.
-    counter.setProcessEnvironment(env);
+    counter.setProcessEnvironment(x.env);
     counter.setProcessChannelMode(QProcess::ForwardedChannels);
     counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
     ASSERT_TRUE(counter.waitForStarted(5000));
@@ -151,27 +86,27 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     QStringList received;
     QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
 
-    editor.setProcessEnvironment(env);
+    editor.setProcessEnvironment(x.env);
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"),
                  {"/Prop", "Testtarif**A", "/Usr", "", "/hWnd", box.handle()});
     ASSERT_TRUE(editor.waitForStarted(5000));
-    const QString dialog = windowNamed("Eigenschaften von Testtarif");
+    const QString dialog = x.windowNamed("Eigenschaften von Testtarif");
     ASSERT_FALSE(dialog.isEmpty()) << "no properties window";
     serveUntil([] { return false; }, 800);   // drawn
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_billing_day.png"));
 
     // The billing-day box has the focus with its text selected: type over it, Enter is "OK".
-    run({"windowfocus", "--sync", dialog});
-    run({"type", "--delay", "50", "20"});
-    run({"key", "Return"});
+    x.run({"windowfocus", "--sync", dialog});
+    x.run({"type", "--delay", "50", "20"});
+    x.run({"key", "Return"});
     // The used volume belongs to the old period: the question, answered "Ja".
-    const QString question = windowNamed("Vantrel", 15000);
+    const QString question = x.windowNamed("Vantrel", 15000);
     ASSERT_FALSE(question.isEmpty()) << "no question";
     serveUntil([] { return false; }, 500);
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_question.png"));
-    run({"windowfocus", "--sync", question});
-    run({"key", "Return"});
+    x.run({"windowfocus", "--sync", question});
+    x.run({"key", "Return"});
 
     ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(editor.exitCode(), 0);

@@ -1,12 +1,19 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 namespace vantrel::test {
 
 QString homeDir() { return QString::fromLocal8Bit(qgetenv("HOME")); }
+
+QString freshFile(const QString& path)
+{
+    QFile::remove(path);
+    return path;
+}
 
 QString outputDir()
 {

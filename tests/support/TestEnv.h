@@ -9,6 +9,10 @@ namespace vantrel::test {
 // XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR lie below it.
 QString homeDir();
 
+// `path` after removing the file there: the test program's HOME is shared by all its
+// tests, so a test that must start without what an earlier one wrote takes a fresh file.
+QString freshFile(const QString& path);
+
 // Folder for artefacts a person should look at (screenshots, PDFs); kept after the run.
 QString outputDir();
 

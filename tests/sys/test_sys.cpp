@@ -78,6 +78,50 @@ TEST(ManualClock, ChangedIntervalCountsFromNow)
     EXPECT_EQ(ticks, 3);
 }
 
+// The counter's own timers: start() restarts, setInterval() on a running timer
+// restarts the period, a callback may stop its own timer, the destructor stops it.
+TEST(ClockTimer, WorksLikeAQTimerOnTheGivenClock)
+{
+    ManualClock clock;
+    int ticks = 0;
+    {
+        ClockTimer timer(clock, 1000, [&] { ++ticks; });
+        EXPECT_FALSE(timer.isActive());
+        clock.advance(5000);
+        EXPECT_EQ(ticks, 0);
+        timer.start();
+        clock.advance(800);
+        timer.start();   // restarted: the second comes 1000 ms from here
+        clock.advance(800);
+        EXPECT_EQ(ticks, 0);
+        clock.advance(200);
+        EXPECT_EQ(ticks, 1);
+        timer.setInterval(500);   // running: counts from now
+        EXPECT_EQ(timer.interval(), 500);
+        clock.advance(1000);
+        EXPECT_EQ(ticks, 3);
+        timer.stop();
+        clock.advance(5000);
+        EXPECT_EQ(ticks, 3);
+        timer.setInterval(200);   // stopped: stays stopped
+        EXPECT_FALSE(timer.isActive());
+        timer.start(100);
+        EXPECT_EQ(timer.interval(), 100);
+        clock.advance(100);
+        EXPECT_EQ(ticks, 4);
+        EXPECT_EQ(clock.activeTimerCount(), 1);
+    }
+    EXPECT_EQ(clock.activeTimerCount(), 0);   // gone with its owner
+
+    ClockTimer* self = nullptr;
+    ClockTimer once(clock, 300, [&] { ++ticks; self->stop(); });
+    self = &once;
+    once.start();
+    clock.advance(1000);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_FALSE(once.isActive());
+}
+
 TEST(SystemClock, TimersRunOnTheEventLoop)
 {
     SystemClock clock;

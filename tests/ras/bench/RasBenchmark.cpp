@@ -66,6 +66,35 @@ void BM_NetworkManagerIdlePoll(benchmark::State& state)
 }
 BENCHMARK(BM_NetworkManagerIdlePoll)->Unit(benchmark::kMicrosecond);
 
+// A desktop at rest: the LAN up (not metered, so not listed), no dial-up connection.
+void BM_NetworkManagerRestPoll(benchmark::State& state)
+{
+    if (const QString why = test::NetworkManagerMock::unavailableReason(); !why.isEmpty()) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    test::NetworkManagerMock mock;
+    QString error;
+    if (!mock.start(&error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    const QString lan = mock.addEthernetDevice(QStringLiteral("eth0"), QStringLiteral("eth0"), 100);
+    mock.setDeviceMetered(lan, 2);
+    mock.addActiveConnection({lan}, mock.addProfile(QStringLiteral("Kabel"), QStringLiteral("802-3-ethernet")),
+                             QStringLiteral("0"), 2);
+    NetworkManagerRasBackend ras(mock.busAddress());
+    for (auto _ : state) {
+        QList<RasConnection> list;
+        if (ras.activeConnections(list) != Ok || !list.isEmpty()) {
+            state.SkipWithError("the LAN was listed or the listing failed");
+            return;
+        }
+    }
+    state.counters["round trips"] = ras.propertyReads();
+}
+BENCHMARK(BM_NetworkManagerRestPoll)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,0 +1,207 @@
+#include "ras/NetworkManagerState.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+
+namespace vantrel::ras {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
+const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
+const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
+const QString kProfileIface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
+const QString kPropsIface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kChanged = QStringLiteral("PropertiesChanged");
+
+QVariantMap toMap(const QVariant& v)
+{
+    if (v.canConvert<QDBusArgument>())
+        return qdbus_cast<QVariantMap>(v.value<QDBusArgument>());
+    return v.toMap();
+}
+
+QSet<QString> paths(const QVariant& v)
+{
+    QList<QDBusObjectPath> list;
+    if (v.canConvert<QDBusArgument>())
+        v.value<QDBusArgument>() >> list;
+    else
+        list = v.value<QList<QDBusObjectPath>>();
+    QSet<QString> out;
+    for (const auto& p : list)
+        out.insert(p.path());
+    return out;
+}
+
+QString pathOf(const QVariant& v)
+{
+    return v.canConvert<QDBusObjectPath>() ? v.value<QDBusObjectPath>().path() : v.toString();
+}
+
+} // namespace
+
+NetworkManagerState::NetworkManagerState(QDBusConnection bus, Fetch fetch, FetchSettings fetchSettings)
+    : m_bus(std::move(bus)), m_fetch(std::move(fetch)), m_fetchSettings(std::move(fetchSettings))
+{
+    if (!m_bus.isConnected())
+        return;
+    // Only the interfaces we keep (arg0 of PropertiesChanged), so a Wi-Fi scan's access
+    // point updates never wake the counter.
+    for (const QString& iface : {kManagerIface, kActiveIface, kDeviceIface, kIp4Iface})
+        m_bus.connect(kService, QString(), kPropsIface, kChanged, {iface}, QString(), this,
+                      SLOT(propertiesChanged(QDBusMessage)));
+    for (const QString& name : {QStringLiteral("Updated"), QStringLiteral("Removed")})
+        m_bus.connect(kService, QString(), kProfileIface, name, this, SLOT(profileChanged(QDBusMessage)));
+    // A restarted (or stopped) NetworkManager knows none of the old objects.
+    m_watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &NetworkManagerState::serviceOwnerChanged);
+}
+
+bool NetworkManagerState::isFollowed(const QString& iface)
+{
+    return iface == kManagerIface || iface == kActiveIface || iface == kDeviceIface || iface == kIp4Iface
+        || iface == kStatsIface;
+}
+
+void NetworkManagerState::catchUp()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+int NetworkManagerState::properties(const QString& path, const QString& iface, QVariantMap& out, int goneCode)
+{
+    catchUp();
+    const QString key = keyOf(path, iface);
+    if (const auto it = m_props.constFind(key); it != m_props.constEnd()) {
+        out = *it;
+        return 0;
+    }
+    if (iface == kStatsIface)
+        followStatistics(path);   // before the reading, so no change falls between
+    QVariantMap fetched;
+    ++m_fetches;
+    const int rc = m_fetch(path, iface, fetched, goneCode);
+    if (rc != 0)
+        return rc;
+    if (m_bus.isConnected() && isFollowed(iface))
+        m_props.insert(key, fetched);
+    out = fetched;
+    return 0;
+}
+
+int NetworkManagerState::profileSettings(const QString& path, QMap<QString, QVariantMap>& out)
+{
+    catchUp();
+    if (const auto it = m_settings.constFind(path); it != m_settings.constEnd()) {
+        out = *it;
+        return 0;
+    }
+    QMap<QString, QVariantMap> fetched;
+    ++m_fetches;
+    const int rc = m_fetchSettings(path, fetched);
+    if (rc != 0)
+        return rc;
+    if (m_bus.isConnected())
+        m_settings.insert(path, fetched);
+    out = fetched;
+    return 0;
+}
+
+void NetworkManagerState::followStatistics(const QString& devicePath)
+{
+    if (!m_bus.isConnected() || m_statisticsFollowed.contains(devicePath))
+        return;
+    m_bus.connect(kService, devicePath, kPropsIface, kChanged, {kStatsIface}, QString(), this,
+                  SLOT(propertiesChanged(QDBusMessage)));
+    m_statisticsFollowed.insert(devicePath);
+}
+
+void NetworkManagerState::propertiesChanged(const QDBusMessage& message)
+{
+    const QVariantList args = message.arguments();
+    if (args.size() < 2)
+        return;
+    const QString iface = args.at(0).toString();
+    const QString key = keyOf(message.path(), iface);
+    const auto it = m_props.find(key);
+    if (it == m_props.end())
+        return;   // never asked about: nothing to keep current
+    const QVariantMap changed = toMap(args.at(1));
+    const QStringList invalidated = args.size() > 2 ? args.at(2).toStringList() : QStringList();
+    if (!invalidated.isEmpty()) {
+        // Changed without its value: read again at the next question.
+        m_props.erase(it);
+        if (iface == kManagerIface)
+            forgetAll();
+        return;
+    }
+    for (auto c = changed.constBegin(); c != changed.constEnd(); ++c)
+        it->insert(c.key(), c.value());
+    if (iface == kManagerIface && changed.contains(QStringLiteral("ActiveConnections")))
+        activeListChanged(*it);
+}
+
+void NetworkManagerState::activeListChanged(const QVariantMap& managerProps)
+{
+    // Keep what belongs to a connection still listed; the rest is read afresh when asked,
+    // so the tables stay small and a reused object path starts clean.
+    const QSet<QString> listed = paths(managerProps.value(QStringLiteral("ActiveConnections")));
+    QSet<QString> keep;
+    for (const QString& active : listed) {
+        const auto it = m_props.constFind(keyOf(active, kActiveIface));
+        if (it == m_props.constEnd())
+            continue;
+        keep.insert(active);
+        for (const QString& device : paths(it->value(QStringLiteral("Devices"))))
+            keep.insert(device);
+        keep.insert(pathOf(it->value(QStringLiteral("Ip4Config"))));
+    }
+    for (auto it = m_props.begin(); it != m_props.end();) {
+        const QString path = it.key().section(u'\x1f', 0, 0);
+        it = path == kManagerPath || keep.contains(path) ? std::next(it) : m_props.erase(it);
+    }
+    for (auto it = m_statisticsFollowed.begin(); it != m_statisticsFollowed.end();) {
+        if (keep.contains(*it)) {
+            ++it;
+            continue;
+        }
+        m_bus.disconnect(kService, *it, kPropsIface, kChanged, {kStatsIface}, QString(), this,
+                         SLOT(propertiesChanged(QDBusMessage)));
+        it = m_statisticsFollowed.erase(it);
+    }
+}
+
+void NetworkManagerState::profileChanged(const QDBusMessage& message)
+{
+    m_settings.remove(message.path());
+}
+
+void NetworkManagerState::serviceOwnerChanged()
+{
+    forgetAll();
+    m_props.clear();
+}
+
+void NetworkManagerState::forgetAll()
+{
+    const auto manager = m_props.constFind(keyOf(kManagerPath, kManagerIface));
+    const QVariantMap kept = manager != m_props.constEnd() ? *manager : QVariantMap();
+    m_props.clear();
+    if (!kept.isEmpty())
+        m_props.insert(keyOf(kManagerPath, kManagerIface), kept);
+    m_settings.clear();
+    for (const QString& device : std::as_const(m_statisticsFollowed))
+        m_bus.disconnect(kService, device, kPropsIface, kChanged, {kStatsIface}, QString(), this,
+                         SLOT(propertiesChanged(QDBusMessage)));
+    m_statisticsFollowed.clear();
+}
+
+} // namespace vantrel::ras

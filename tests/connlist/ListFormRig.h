@@ -1,0 +1,131 @@
+#pragma once
+// The list window with a recording main window, for the tests of the form.
+#include "ListFixture.h"
+
+#include "connlist/ConnectionListHost.h"
+#include "connlist/frmVerbindungen.h"
+
+#include "sys/Clock.h"
+#include "sys/MessageBoxService.h"
+
+#include <QAction>
+#include <QMap>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+
+namespace vantrel::app::connlist::test {
+
+class FakeHost : public ConnectionListHost {
+public:
+    QMap<QString, bool> enabled, visible, checked;
+    QString panels[6];
+    QString panel3Tip, panel4Tip;
+    QString header;
+    bool busy = false;
+    int readsStarted = 0;
+    std::function<void()> onReadStart = [] {};
+    int deferredCloses = 0;
+    int notYet = 0;
+    QMap<QString, QByteArray> keys;   // the counter's key service
+    QStringList keyRequests;
+    QMenu periods, users;
+
+    void setListToolEnabled(const QString& tool, bool on) override
+    {
+        if (tool == QLatin1String("tlAbbrechen") && on) {
+            ++readsStarted;
+            onReadStart();
+        }
+        enabled[tool] = on;
+    }
+    void setListToolVisible(const QString& tool, bool on) override { visible[tool] = on; }
+    void setListToolChecked(const QString& tool, bool on) override { checked[tool] = on; }
+    bool listToolEnabled(const QString& tool) const override { return enabled.value(tool); }
+    void setStatusPanel(int panel, const QString& text) override { panels[panel] = text; }
+    void setStatusPanelToolTip(int panel, const QString& tip) override
+    {
+        if (panel == 4)
+            panel4Tip = tip;
+        if (panel == 3)
+            panel3Tip = tip;
+    }
+    QString statusPanel(int panel) const override { return panels[panel]; }
+    void repaintStatusBar() override {}
+    void setBusyCursor(bool b) override { busy = b; }
+    void setListHeader(const QString& caption) override { header = caption; }
+    QMenu* periodMenu() override { return &periods; }
+    QMenu* userMenu() override { return &users; }
+    std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override
+    {
+        keyRequests << keyName;
+        if (keys.contains(keyName))
+            return keys.value(keyName);
+        *reason = QStringLiteral("kein Schlüssel");
+        return std::nullopt;
+    }
+    void showListContextMenu(bool) override {}
+    void notYetAvailable(const QString&) override { ++notYet; }
+    void deferredClose(bool) override { ++deferredCloses; }
+
+    QAction* periodAction(const QString& name) const
+    {
+        for (QAction* a : periods.actions())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    }
+};
+
+// Does `act` once the read stands in its pause at row 100 (the bar shows 99 rows).
+inline void atRowPause(frmVerbindungen& form, std::function<void()> act)
+{
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, &form, [timer, &form, act] {
+        if (form.prgVerbindungen()->value() < 99)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(0);
+}
+
+struct FormRig {
+    ListFixture f;
+    FakeHost host;
+    ConnectionListFlags flags;
+    sys::ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
+    sys::ScriptedMessageBoxService boxes;
+    std::unique_ptr<frmVerbindungen> form;
+
+    explicit FormRig(bool administrator = false)
+    {
+        f.values.sUrsprungsbenutzername = administrator ? QString() : QStringLiteral("Anna");
+        f.values.sSectionCurrentSettings = administrator ? QStringLiteral("CurrentSettings") : QStringLiteral("Anna_CurrentSettings");
+        f.values.sSectionOptions = administrator ? QStringLiteral("Options") : QStringLiteral("Anna_Options");
+    }
+    frmVerbindungen& load()
+    {
+        form = std::make_unique<frmVerbindungen>(host, flags, ConnectionListServices{*f.store, clock, boxes, f.values});
+        return *form;
+    }
+    void rows(int n)
+    {
+        auto d = f.connections();
+        d.beginTrans();
+        for (int i = 0; i < n; ++i)
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Einheiten) VALUES (?, ?, ?, ?, 1)"),
+                      {OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(600 * i)),
+                       OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(600 * i + 60 + i)),
+                       std::int64_t(60 + i), Currency::fromRaw(100 * (i % 7))});
+        d.commitTrans();
+    }
+};
+
+
+} // namespace vantrel::app::connlist::test

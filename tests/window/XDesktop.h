@@ -1,0 +1,109 @@
+#pragma once
+// A private X server with xdotool, to drive the real windows of started
+// programs and to take pictures of the whole screen (link xcb and the test support).
+#include "TestEnv.h"
+#include "XServer.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace vantrel::test {
+
+// The whole screen of `display` as the X server draws it.
+inline QImage screenOf(const QString& display)
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), &screenNumber);
+    if (!c || xcb_connection_has_error(c))
+        return {};
+    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    QImage image;
+    auto* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, ~0u),
+        nullptr);
+    if (reply && reply->depth == 24) {
+        const QImage view(xcb_get_image_data(reply), s->width_in_pixels, s->height_in_pixels,
+                          xcb_get_image_data_length(reply) / s->height_in_pixels, QImage::Format_RGB32);
+        image = view.copy();
+    }
+    std::free(reply);
+    xcb_disconnect(c);
+    return image;
+}
+
+// Kills the processes whose command line matches `pattern` (programs that a
+// test's processes started and that would outlive it).
+inline void killByCommandLine(const QString& pattern)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), pattern});
+    pgrep.waitForFinished(5000);
+    for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        ::kill(pid.toInt(), SIGKILL);
+}
+
+class XDesktop {
+public:
+    // False where Xvfb or xdotool is missing (the test skips then).
+    bool start()
+    {
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (m_xdotool.isEmpty() || !m_x.start())
+            return false;
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_x.display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return true;
+    }
+
+    // Runs xdotool with `args`; its output.
+    QString run(const QStringList& args, int ms = 15000) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(m_xdotool, args);
+        p.waitForFinished(ms);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The first window whose title is `title`, waiting up to `ms`; empty when none came.
+    QString windowNamed(const QString& title, int ms = 20000) const
+    {
+        QString id;
+        serveUntil([&] {
+            id = run({QStringLiteral("search"), QStringLiteral("--name"),
+                      QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$")})
+                     .section(u'\n', 0, 0);
+            return !id.isEmpty();
+        }, ms);
+        return id;
+    }
+
+    // Saves the screen into the test output folder, after `settleMs` for the programs to draw.
+    bool picture(const QString& file, int settleMs = 0) const
+    {
+        if (settleMs > 0)
+            serveUntil([] { return false; }, settleMs);
+        const QImage s = screenOf(m_x.display);
+        return !s.isNull() && s.save(outputDir() + QLatin1Char('/') + file);
+    }
+
+    QString display() const { return m_x.display; }
+
+    // The environment of the programs started on this display.
+    QProcessEnvironment env;
+
+private:
+    XServer m_x;
+    QString m_xdotool;
+};
+
+} // namespace vantrel::test
