@@ -145,7 +145,12 @@ public:
     void setStatusText(const QString& text) override;
 
     // DialerWarningHost
-    void sendToCounter(const QString& command) override { SendVNMessage(command); }
+    // Nothing more while the window unloads (its last area asks for the connection state).
+    void sendToCounter(const QString& command) override
+    {
+        if (!m_closing)
+            SendVNMessage(command);
+    }
     std::optional<QString> probeCapi() override;
     void openHelp(const QString& topic) override;
 
