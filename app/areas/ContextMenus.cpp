@@ -13,6 +13,29 @@ const QString kView = QStringLiteral("bdMenuAnsicht");
 
 } // namespace
 
+ListMenu contextMenuChoice(const QString& area, const QString& list, int selected)
+{
+    // none / one / several selected
+    const auto pick = [selected](ListMenu none, ListMenu one, ListMenu several) {
+        return selected == 0 ? none : selected == 1 ? one : several;
+    };
+    const bool liste = list == QLatin1String("Liste");
+    if (liste && (area == QLatin1String("Verbindungsprotokoll") || area == QLatin1String("Kategorien")
+                  || area == QLatin1String("Tarife")))
+        return pick(ListMenu::List, ListMenu::Object, ListMenu::Object);
+    if (area == QLatin1String("Verbindungsziele")) {
+        if (liste || list == QLatin1String("ListeManuell"))
+            return pick(ListMenu::List, ListMenu::Object, ListMenu::List);
+        if (list == QLatin1String("ListeISDN"))
+            return pick(ListMenu::None, ListMenu::Object, ListMenu::None);
+    }
+    if (liste && area == QLatin1String("Budgets"))
+        return pick(ListMenu::None, ListMenu::Object, ListMenu::Object);
+    if (liste && area == QLatin1String("Tarifbewertungen"))
+        return pick(ListMenu::List, ListMenu::None, ListMenu::None);
+    return ListMenu::None;
+}
+
 QStringList objectMenuEntries()
 {
     return {QStringLiteral("tlVerbindenKontextmenue"),     QStringLiteral("tlBearbeitenKontextmenue"),

@@ -8,6 +8,11 @@ namespace vantrel::app {
 
 class ToolRegistry;
 
+// Which menu a right-click on an area's list shows, by the list and the number of
+// its selected items.
+enum class ListMenu { None, List, Object };
+ListMenu contextMenuChoice(const QString& area, const QString& list, int selected);
+
 // The ten entries of the object context menu (bdPopupKontextmenue) whose visibility
 // depends on the area, in band order ("Löschen" and the area's own entries stay).
 QStringList objectMenuEntries();

@@ -384,6 +384,35 @@ void frmVNMain::embedArea(const QString& area)
     recalcClientLayout();
 }
 
+bool frmVNMain::areaListEvent(QObject* watched, QEvent* event)
+{
+    if (!m_areaWidget || (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonRelease))
+        return false;
+    QAbstractItemView* list = nullptr;
+    for (auto* candidate : ListStyles::listsOf(activeArea(), m_areaWidget))
+        if (watched == candidate || watched == candidate->viewport())
+            list = candidate;
+    if (!list)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        // The Delete key removes while the delete tool is enabled.
+        if (watched != list || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete
+            || !m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            return false;
+        listCommand(QStringLiteral("ToolSubEntfernen"));
+        return true;
+    }
+    if (watched != list->viewport() || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    const int selected = list->selectionModel() ? int(list->selectionModel()->selectedRows().size()) : 0;
+    switch (contextMenuChoice(activeArea(), list->objectName(), selected)) {
+    case ListMenu::List: ZeigeListenKontextmenue(); break;
+    case ListMenu::Object: ZeigeObjektKontextmenue(); break;
+    case ListMenu::None: break;
+    }
+    return true;
+}
+
 void frmVNMain::unloadArea(const QString& area)
 {
     QWidget* window = m_areaWidget;
@@ -1332,6 +1361,8 @@ bool frmVNMain::tooltipWatchRunning() const
 
 bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (areaListEvent(watched, event))
+        return true;
     if (watched == m_address && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_address, [this] { m_address->selectAll(); });
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {

@@ -271,6 +271,8 @@ private:
     // The area's window as its form's loading builds it.
     QWidget* loadAreaWindow(const QString& area);
     QTextBrowser* areaBrowser() const;
+    // Delete key and right-click on an area's list; true when handled.
+    bool areaListEvent(QObject* watched, QEvent* event);
     // The start page with the system's printer dialog.
     void printStartPage();
     // The whole frame on the screen, at its stored size once the frame is known.

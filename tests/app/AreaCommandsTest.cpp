@@ -172,6 +172,31 @@ TEST(ContextMenus, ObjectMenuEntriesPerArea)
     }
 }
 
+// Which menu a right-click on a list shows, by list and selection.
+TEST(ContextMenus, RightClickChoosesTheMenuByListAndSelection)
+{
+    struct Case {
+        const char* area;
+        const char* list;
+        const char* menus;   // none, one, several selected: L list, O object, - none
+    };
+    const Case cases[] = {
+        {"Verbindungsprotokoll", "Liste", "LOO"}, {"Kategorien", "Liste", "LOO"},
+        {"Tarife", "Liste", "LOO"},               {"Verbindungsziele", "Liste", "LOL"},
+        {"Verbindungsziele", "ListeManuell", "LOL"}, {"Verbindungsziele", "ListeISDN", "-O-"},
+        {"Budgets", "Liste", "-OO"},              {"Tarifbewertungen", "Liste", "L--"},
+        {"Tagesübersicht", "Liste", "---"},
+    };
+    for (const Case& c : cases) {
+        QString got;
+        for (const int selected : {0, 1, 2}) {
+            const ListMenu m = contextMenuChoice(QString::fromUtf8(c.area), QLatin1String(c.list), selected);
+            got += m == ListMenu::List ? QLatin1Char('L') : m == ListMenu::Object ? QLatin1Char('O') : QLatin1Char('-');
+        }
+        EXPECT_EQ(got.toStdString(), std::string(c.menus)) << c.area << " " << c.list;
+    }
+}
+
 // The View menu as the list context menu, and back as it was with its shortcuts.
 TEST(ContextMenus, ListMenuBorrowsTheViewMenuAndGivesItBack)
 {

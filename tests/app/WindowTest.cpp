@@ -331,8 +331,20 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue"), context);
     EXPECT_EQ(menuTexts(w, "bdMenuBearbeiten").value(3), QStringLiteral("&Löschen"));
 
-    // Grid lines in the list area reach its list and are stored.
+    // The Delete key in the list removes through the main window's command (the
+    // connections' deletion is a later window) while the delete tool is enabled only.
     w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    rig.boxes.shown.clear();
+    w.tools().setEnabled(QStringLiteral("tlEntfernen"), false);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.frmVerbindungenForm()->Liste(), &del);
+    EXPECT_TRUE(rig.boxes.shown.isEmpty());
+    w.tools().setEnabled(QStringLiteral("tlEntfernen"), true);
+    QCoreApplication::sendEvent(w.frmVerbindungenForm()->Liste(), &del);
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_EQ(rig.boxes.shown[0].text, QStringLiteral("Diese Funktion ist noch nicht verfügbar."));
+
+    // Grid lines in the list area reach its list and are stored.
     w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlRasterlinien"));
     EXPECT_TRUE(w.frmVerbindungenForm()->Liste()->showGrid());
     EXPECT_TRUE(w.tools().isChecked(QStringLiteral("tlRasterlinien")));
