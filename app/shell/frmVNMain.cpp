@@ -6,6 +6,7 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
@@ -47,6 +48,7 @@
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 #include <QStatusBar>
@@ -360,6 +362,14 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
         return m_verbindungen;
     }
+    if (area == QLatin1String("Tarife")) {
+        m_provider = new tariffs::frmProvider(
+            *this,
+            tariffs::TariffAreaServices{m_services.settings, m_services.clock, m_values,
+                                        userdb::ProviderDatabase::defaultPath()},
+            this);
+        return m_provider;
+    }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
 }
@@ -437,6 +447,10 @@ void frmVNMain::unloadArea(const QString& area)
     if (!window)
         return;
     m_listStyles->SpaltenbreitenSpeichern(area, window);
+    if (m_provider && window == m_provider) {
+        m_provider->unload();
+        m_provider = nullptr;
+    }
     if (window == m_browser)
         m_browser = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
@@ -591,6 +605,19 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->SaveColumnsWidths();
         if (method == QLatin1String("KategorienFilter"))
             return m_verbindungen->filterToolClicked(false);
+    }
+    if (form == QLatin1String("frmProvider") && m_provider) {
+        if (method == QLatin1String("Kennzeichnen"))
+            return m_provider->Kennzeichnen();
+        if (method == QLatin1String("TarifEigenschaften"))
+            return m_provider->TarifEigenschaften();
+        if (method == QLatin1String("ProviderlisteAktualisieren"))
+            return m_provider->ProviderlisteAktualisieren(true, true);
+        if (method == QLatin1String("ProviderEntfernen")) {
+            if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+                m_provider->ProviderEntfernen();
+            return;
+        }
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1092,7 +1119,33 @@ void frmVNMain::setKommentarSuchenAktiv()
 // nothing to do until the area itself is there.
 void frmVNMain::budgetAnzeigeAktualisieren() {}
 void frmVNMain::listeManuellAktualisieren() {}
-void frmVNMain::tariffListRefresh() {}
+void frmVNMain::tariffListRefresh()
+{
+    if (m_provider)
+        m_provider->tariffChanged();
+}
+
+bool frmVNMain::confirmTariffRemoval(const QString& caption, const QString& text, const QString& button)
+{
+    QString tag;
+    connlist::frmLoeschbestaetigung dialog(tag, this, m_values.fTahoma);
+    dialog.setWarning(caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    dialog.Command1->setText(button);
+    dialog.ShowWarningIcon(m_values.fSmallFonts);
+    dialog.exec();
+    return tag == QLatin1String(connlist::frmLoeschbestaetigung::kConfirmed);
+}
+
+void frmVNMain::startTariffEditor(const QString& tariff)
+{
+    m_dispatcher->openProcessVN(ProgramStarts::ratesmithProperties(tariff, false, m_values.sUrsprungsbenutzername,
+                                                                    m_appBox ? m_appBox->handle() : QString()));
+}
+
+void frmVNMain::showTariffError(const QString& text)
+{
+    m_services.boxes.critical(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QStringLiteral("Mein Vantrel"), this);
+}
 
 void frmVNMain::pressBudgetButton(const QString& button)
 {
