@@ -2,10 +2,13 @@
 #include "../areas/AreaHost.h"
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
+#include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
+#include "../tariffs/TariffAreaHost.h"
+#include "../tariffs/frmProvider.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -68,7 +71,8 @@ class AreaSwitch;
 class ListStyles;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
-                  public connlist::ConnectionListHost {
+                  public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -218,6 +222,24 @@ public:
     void showListContextMenu(bool rowsSelected) override;
     void deferredClose(bool endProgram) override;
 
+    // TariffAreaHost
+    void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
+    void setTariffToolChecked(const QString& tool, bool on) override { m_tools.setChecked(tool, on); }
+    bool tariffToolEnabled(const QString& tool) const override { return m_tools.isEnabled(tool); }
+    void setTariffStatusText(const QString& text) override { setStatusText(text); }
+    void setTariffBusyCursor(bool busy) override { setBusyCursor(busy); }
+    bool confirmTariffRemoval(const QString& caption, const QString& text, const QString& button) override;
+    void startTariffEditor(const QString& tariff) override;
+    void showTariffContextMenu(bool rowsSelected) override { showListContextMenu(rowsSelected); }
+    void removeThroughMainWindow() override { listCommand(QStringLiteral("ToolSubEntfernen")); }
+    void showTariffError(const QString& text) override;
+    void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
+    // The tariff area while it is shown (frmProvider), else null.
+    tariffs::frmProvider* frmProviderForm() const { return m_provider; }
+    // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
+    bool mainWindowInFront() const override;
+    bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
@@ -280,6 +302,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    QPointer<tariffs::frmProvider> m_provider;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;
