@@ -3,6 +3,7 @@
 #include "../areas/TargetCommandHost.h"
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
+#include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
@@ -76,7 +77,8 @@ class ListStyles;
 class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost {
+                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -265,6 +267,9 @@ public:
     void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
+    // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
+    bool mainWindowInFront() const override;
+    bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
 
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);

@@ -66,6 +66,7 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_liste->setSortingEnabled(false);
     m_liste->move(0, twips(500));
     m_liste->resize(600, 300);
+    m_liste->setColumnWidth(0, 170);
     m_liste->installEventFilter(this);
     m_liste->viewport()->installEventFilter(this);
     connect(m_liste->header(), &QHeaderView::sectionClicked, this, [this](int logical) { Liste_ColumnClick(logical + 1); });
@@ -168,8 +169,9 @@ bool frmProvider::eventFilter(QObject* watched, QEvent* event)
 
 QString frmProvider::selectedTariff() const
 {
-    const QList<QTreeWidgetItem*> items = m_liste->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text(0);
+    // The list's selected item is its current row, as the keyboard and the mouse leave it.
+    const QTreeWidgetItem* item = m_liste->currentItem();
+    return item ? item->text(0) : QString();
 }
 
 void frmProvider::Liste_ColumnClick(int k)
@@ -311,7 +313,7 @@ void frmProvider::writeRow(QTreeWidgetItem* item, const TariffRow& row) const
 void frmProvider::Kennzeichnen()
 {
     QTreeWidgetItem* item = m_liste->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return;
     const bool marked = item->data(0, kPictureRole).toInt() == int(RowPicture::Marked);
     try {

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,21 @@ TEST_F(TariffArea, TabsListTheirKindsAfterAMousePressOnly)
     EXPECT_EQ(host.status, "1 Tarif");
     f->unload();
     EXPECT_EQ(settings.get("CurrentSettings", "ProviderTypesVisible"), "4");
+}
+
+TEST_F(TariffArea, KeyboardSelectsAndDeleteGoesThroughTheMainWindowsTool)
+{
+    auto f = load();
+    f->show();
+    f->Liste()->setFocus();
+    QTest::keyClick(f->Liste(), Qt::Key_Home);
+    EXPECT_EQ(f->selectedTariff(), "FA Alpha");
+    host.enabled["tlEntfernen"] = false;
+    QTest::keyClick(f->Liste(), Qt::Key_Delete);
+    EXPECT_EQ(host.removals, 0);
+    host.enabled["tlEntfernen"] = true;
+    QTest::keyClick(f->Liste(), Qt::Key_Delete);
+    EXPECT_EQ(host.removals, 1);
 }
 
 TEST_F(TariffArea, MarkRemoveAndProperties)
