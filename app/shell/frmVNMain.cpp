@@ -561,6 +561,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_provider->Kennzeichnen();
         if (method == QLatin1String("TarifEigenschaften"))
             return m_provider->TarifEigenschaften();
+        if (method == QLatin1String("FilterEinAus"))
+            return m_provider->FilterEinAus();
     }
     if (form == QLatin1String("frmVerbindungsziele") && method == QLatin1String("AktiveListe")) {
         m_aktiveListe = argument;
@@ -1015,6 +1017,7 @@ LayoutInput frmVNMain::layoutInput() const
 {
     LayoutInput in;
     in.area = activeArea();
+    in.filterAktiv = m_provider && m_provider->fFilterAktiv();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;
