@@ -5,6 +5,7 @@
 #include "ConnectionListHost.h"
 #include "ConnectionListModel.h"
 #include "SelectionTotals.h"
+#include "ShownUserSource.h"
 #include "frmVerbindungenSpalten.h"
 #include "frmZeitraumBenutzerdefiniert.h"
 #include "picFiltern.h"
@@ -613,22 +614,14 @@ void frmVerbindungen::BuildZeitraumPopupMenu()
         connect(mine, &QAction::triggered, this, [this] { ChangeUserView(QString()); });
         // The users whose databases the Administrator may view; without the user
         // database the submenu holds his own entry only.
-        try {
-            auto db = userdb::UserDatabase::open(m_s.values.sBenutzerDB, userdb::UserDatabase::installationKey(m_s.settings),
-                                                 db::OpenOptions{false, true});
-            for (const auto& user : userdb::UserDatabase::listUsers(db)) {
-                const QString key = user.ursprungsbenutzername;
-                if (key == QLatin1String(userdb::kAdministrator))
-                    continue;
-                QAction* a = users->addAction(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")),
-                                              possessive(key) + QStringLiteral(" Verbindungen"));
-                a->setObjectName(QStringLiteral("tlBenutzerauswahlItem"));
-                a->setToolTip(key);
-                a->setCheckable(true);
-                a->setChecked(key == m_ansichtBenutzer);
-                connect(a, &QAction::triggered, this, [this, key] { ChangeUserView(key); });
-            }
-        } catch (const db::DbError&) {
+        for (const QString& key : otherUserNames(m_s.values, m_s.settings).value_or(QStringList())) {
+            QAction* a = users->addAction(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")),
+                                          possessive(key) + QStringLiteral(" Verbindungen"));
+            a->setObjectName(QStringLiteral("tlBenutzerauswahlItem"));
+            a->setToolTip(key);
+            a->setCheckable(true);
+            a->setChecked(key == m_ansichtBenutzer);
+            connect(a, &QAction::triggered, this, [this, key] { ChangeUserView(key); });
         }
         QAction* sep = menu->addSeparator();
         sep->setObjectName(QStringLiteral("tlSeperator"));
@@ -656,40 +649,17 @@ void frmVerbindungen::ChangeUserView(const QString& benutzer)
     // that itself rather than trusting whoever called.
     if (!m_s.values.isAdministrator())
         return;
-    ListSource source;
-    if (benutzer.isEmpty()) {
-        source = {m_s.values.sDatenordner, m_s.values.databaseKey};
-    } else {
-        QString folder;
-        bool found = false;
-        try {
-            auto db = userdb::UserDatabase::open(m_s.values.sBenutzerDB, userdb::UserDatabase::installationKey(m_s.settings),
-                                                 db::OpenOptions{false, true});
-            for (const auto& user : userdb::UserDatabase::listUsers(db))
-                if (user.ursprungsbenutzername == benutzer) {
-                    folder = user.datenordner;
-                    found = true;
-                }
-        } catch (const db::DbError& e) {
-            m_s.boxes.warning(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden.\n\n") + e.description());
-            return;
-        }
-        if (!found) {
-            m_s.boxes.warning(QStringLiteral("Den Benutzer ") + benutzer + QStringLiteral(" gibt es nicht mehr."));
+    const ShownUserSource shown = shownUserSource(benutzer, m_s.values, m_s.settings,
+                                                  [this](const QString& user, QString* reason) {
+                                                      return m_host.databaseKeyOf(user, reason);
+                                                  });
+    if (!shown.source) {
+        m_s.boxes.warning(shown.refusal);
+        if (shown.userGone)
             BuildZeitraumPopupMenu();
-            return;
-        }
-        QString reason;
-        const auto key = m_host.databaseKeyOf(benutzer, &reason);
-        if (!key) {
-            m_s.boxes.warning(QStringLiteral("Die Verbindungen von ") + benutzer
-                              + QStringLiteral(" können nicht angezeigt werden.\n\n") + reason);
-            return;
-        }
-        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        source = {folder, *key};
+        return;
     }
+    const ListSource source = *shown.source;
     m_ansichtBenutzer = benutzer;
     m_source = source;
     BuildZeitraumPopupMenu();

@@ -7,6 +7,8 @@
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
+#include "../statistics/frmTagesuebersicht.h"
+#include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
 #include "AreaHeader.h"
@@ -355,6 +357,17 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             this);
         return m_provider;
     }
+    if (area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")) {
+        // A fresh view on every visit: it starts again from the stored begin and today.
+        const connlist::ConnectionListServices services{m_services.settings, m_services.clock, m_services.boxes, m_values};
+        statistics::StatisticsListForm* view = nullptr;
+        if (area == QStringLiteral("Tagesübersicht"))
+            view = new statistics::frmTagesuebersicht(*this, services, this);
+        else
+            view = new statistics::frmZielaufschluesselung(*this, services, this);
+        view->load();
+        return view;
+    }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
 }
@@ -402,6 +415,8 @@ void frmVNMain::unloadArea(const QString& area)
     }
     if (!window)
         return;
+    if (auto* view = qobject_cast<statistics::StatisticsListForm*>(window))
+        view->unload();
     m_listStyles->SpaltenbreitenSpeichern(area, window);
     if (m_provider && window == m_provider) {
         m_provider->unload();
@@ -689,6 +704,11 @@ std::optional<QByteArray> frmVNMain::databaseKeyOf(const QString& keyName, QStri
     if (!key && reason)
         *reason = error;
     return key;
+}
+
+bool frmVNMain::mainWindowInFront() const
+{
+    return QApplication::activeWindow() == this && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void frmVNMain::showListContextMenu(bool rowsSelected)

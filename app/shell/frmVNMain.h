@@ -2,6 +2,7 @@
 #include "../areas/AreaHost.h"
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
+#include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
@@ -70,7 +71,8 @@ class AreaSwitch;
 class ListStyles;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
-                  public connlist::ConnectionListHost, public tariffs::TariffAreaHost {
+                  public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -237,6 +239,9 @@ public:
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
+    // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
+    bool mainWindowInFront() const override;
+    bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
 
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
