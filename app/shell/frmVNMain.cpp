@@ -10,6 +10,7 @@
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
+#include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
@@ -51,6 +52,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 
 #include <QStatusBar>
@@ -383,6 +385,12 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         view->load();
         return view;
     }
+    if (area == QLatin1String("Monatsgrafik")) {
+        auto* chart = new statistics::frmMonatsgrafik(
+            *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        chart->load();
+        return chart;
+    }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
 }
@@ -464,6 +472,8 @@ void frmVNMain::unloadArea(const QString& area)
         return;
     if (auto* view = qobject_cast<statistics::StatisticsListForm*>(window))
         view->unload();
+    if (auto* chart = qobject_cast<statistics::frmMonatsgrafik*>(window))
+        chart->unload();
     m_listStyles->SpaltenbreitenSpeichern(area, window);
     if (m_provider && window == m_provider) {
         m_provider->unload();
@@ -1165,6 +1175,20 @@ void frmVNMain::startTariffEditor(const QString& tariff)
                                                                     m_appBox ? m_appBox->handle() : QString()));
 }
 
+void frmVNMain::showToolTip(const QString& tool, const QString& title, const QString& text)
+{
+    QToolButton* button = m_toolBar->button(tool);
+    if (!button)
+        return;
+    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
+    m_cTT->setTitle(title);
+    m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    m_cTT->SetTracking(m_statusBar, true);
+    QApplication::beep();
+    startTooltipWatch();
+}
+
 void frmVNMain::showTariffError(const QString& text)
 {
     m_services.boxes.critical(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QStringLiteral("Mein Vantrel"), this);
@@ -1256,6 +1280,9 @@ LayoutInput frmVNMain::layoutInput() const
     in.outlookWidth = pixelsToTwips(m_dataBar->width());
     in.outlookHeight = pixelsToTwips(m_dataBar->height());
     in.statusBarHeight = pixelsToTwips(m_statusBar->height());
+    if (m_areaWidget)
+        if (const auto* grafik = m_areaWidget->findChild<QWidget*>(QStringLiteral("Grafik")))
+            in.grafikTop = pixelsToTwips(grafik->y());
     in.scaleWidth = pixelsToTwips(width());
     in.scaleHeight = pixelsToTwips(height());
     return in;

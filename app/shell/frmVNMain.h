@@ -265,6 +265,8 @@ public:
     void removeThroughMainWindow() override { listCommand(QStringLiteral("ToolSubEntfernen")); }
     void showTariffError(const QString& text) override;
     void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
+    bool mainWindowInForeground() const override { return isActiveWindow(); }
+    void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)

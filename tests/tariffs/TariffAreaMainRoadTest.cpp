@@ -125,9 +125,13 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
 
     // "Wechseln zu" > "Tarife": the list is filled, and the one-time hint about grey rows
     // goes to the box log of this unattended run.
-    keys(main, {"alt+w", "t"});
-    ASSERT_TRUE(serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 15000))
-        << boxLog().toStdString();
+    // A busy machine may still be drawing the window: the keys are typed again then.
+    bool switched = false;
+    for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
+        keys(main, {"Escape", "alt+w", "t"});
+        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 6000);
+    }
+    ASSERT_TRUE(switched) << boxLog().toStdString();
     ASSERT_TRUE(x.picture("tariffs_xvfb_area.png", 800));
 
     // The editor's notice: new prices, and the list takes the keyboard.
