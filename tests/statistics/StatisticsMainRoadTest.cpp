@@ -1,7 +1,7 @@
 // The statistics areas' main road with the real programs on a private X server:
 // the counter (scripted Remote Access) starts the management program with its
 // session and records a connection; through the real window's menu "Wechseln zu"
-// the daily overview and the target breakdown are shown, and at the end the views store their begin dates as they unload.
+// the daily overview, the target breakdown and the monthly chart are shown, and at the end the views store their begin dates as they unload.
 // The screens are saved for a person to look at.
 #include "CounterProcess.h"
 #include "TestEnv.h"
@@ -69,9 +69,9 @@ protected:
         x.run({"windowactivate", "--sync", window});
         x.run({"windowfocus", "--sync", window});
         x.run({"key", "alt+w"});
-        serveUntil([] { return false; }, 400);
+        serveUntil([] { return false; }, 800);
         x.run({"key", key});
-        serveUntil([] { return false; }, 1500);
+        serveUntil([] { return false; }, 2000);
     }
 
     test::XDesktop x;
@@ -113,10 +113,32 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     showArea(window, "l");   // Zie&laufschlüsselung
     ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png", 800));
 
+    showArea(window, "m");   // &Monatsgrafik: this month's fees, day by day
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 800));
+    // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
+    const QImage chart = test::screenOf(x.display());
+    QPoint bar;
+    for (int yy = chart.height() - 1; yy > 0 && bar.isNull(); --yy)
+        for (int xx = 0; xx < chart.width(); ++xx)
+            if (chart.pixelColor(xx, yy) == QColor(152, 24, 88)) {
+                bar = QPoint(xx + 2, yy - 4);
+                break;
+            }
+    ASSERT_FALSE(bar.isNull()) << "no fee bar on the screen";
+    x.run({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
+    x.run({"mousemove", QString::number(bar.x() + 1), QString::number(bar.y())});
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png", 600));
+    x.run({"click", "1"});
+    serveUntil([] { return false; }, 800);
+    const QImage time = test::screenOf(x.display());
+    EXPECT_EQ(time.pixelColor(bar.x(), bar.y() + 2), QColor(16, 84, 120)) << "no connection-time bar after the click";
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png", 200));
+
     // Back to the daily overview with the begin date the breakdown stored when it unloaded.
     showArea(window, "g");
     EXPECT_EQ(setting(QString::fromUtf8("ZielaufschluesselungBeginDate")),
               today.addDays(-4).toString("dd.MM.yyyy"));
+    EXPECT_EQ(setting("MonthChartType2"), QString::fromUtf8("Verbindungsdauer"));
 
     ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
