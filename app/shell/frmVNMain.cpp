@@ -1191,6 +1191,13 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     startTooltipWatch();
 }
 
+bool frmVNMain::askTariffOkCancel(const QString& text)
+{
+    return m_services.boxes.questionOkCancel(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                             QStringLiteral("Mein Vantrel"), sys::MessageBoxService::Icon::Warning, this)
+        == sys::MessageBoxService::Answer::Ok;
+}
+
 void frmVNMain::showTariffError(const QString& text)
 {
     m_services.boxes.critical(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QStringLiteral("Mein Vantrel"), this);
