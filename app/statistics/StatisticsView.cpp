@@ -42,6 +42,30 @@ format::ProgramValues StatisticsView::programValues() const
     return v;
 }
 
+QWidget* StatisticsView::headerBand(const QList<BandHeading>& headings, int topTwips)
+{
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("Image1"));
+    band->setAutoFillBackground(true);
+    QPalette blue = band->palette();
+    blue.setColor(QPalette::Window, QColor(49, 106, 197));
+    band->setPalette(blue);
+    band->setGeometry(0, (topTwips + 7) / 15, (7116 + 7) / 15, 18);
+    for (const BandHeading& h : headings) {
+        auto* l = new QLabel(QString::fromUtf8(h.caption), band);
+        l->setObjectName(QLatin1String(h.name));
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(lp);
+        l->move((h.leftTwips + 7) / 15, 0);
+        l->adjustSize();
+    }
+    return band;
+}
+
 void StatisticsView::FillUserComboBox()
 {
     const QSignalBlocker quiet(m_cmbBenutzer);

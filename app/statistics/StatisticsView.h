@@ -39,6 +39,13 @@ protected:
     // The view reads again for the new user.
     virtual void userSwitched() = 0;
     format::ProgramValues programValues() const;
+    // The blue band behind the column headings of the two charts (white bold captions).
+    struct BandHeading {
+        const char* name;
+        const char* caption;
+        int leftTwips;
+    };
+    QWidget* headerBand(const QList<BandHeading>& headings, int topTwips);
 
     StatisticsHost& m_host;
     StatisticsServices m_s;

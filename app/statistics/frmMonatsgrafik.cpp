@@ -214,29 +214,7 @@ frmMonatsgrafik::frmMonatsgrafik(StatisticsHost& host, StatisticsServices servic
     setPalette(white);
     lblHeader()->setGeometry(px(192), px(132), px(6420), px(444) + 4);
 
-    // The blue band behind the three column headings.
-    m_band = new QWidget(this);
-    m_band->setObjectName(QStringLiteral("Image1"));
-    m_band->setAutoFillBackground(true);
-    QPalette blue = m_band->palette();
-    blue.setColor(QPalette::Window, QColor(49, 106, 197));
-    m_band->setPalette(blue);
-    m_band->setGeometry(0, px(672), px(7116), 18);
-    const auto heading = [&](const char* name, const char* caption, int left) {
-        auto* l = new QLabel(QString::fromUtf8(caption), m_band);
-        l->setObjectName(QLatin1String(name));
-        QFont bold = l->font();
-        bold.setBold(true);
-        l->setFont(bold);
-        QPalette lp = l->palette();
-        lp.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(lp);
-        l->move(px(left), 0);
-        l->adjustSize();
-    };
-    heading("Label4", "Monat", 192);
-    heading("Label2", "Verbindungsziel", 2280);
-    heading("Label3", "Darstellung", 5076);
+    m_band = headerBand({{"Label4", "Monat", 192}, {"Label2", "Verbindungsziel", 2280}, {"Label3", "Darstellung", 5076}}, 672);
 
     m_cmdZurueck = new QToolButton(this);
     m_cmdZurueck->setObjectName(QStringLiteral("cmdZurück"));

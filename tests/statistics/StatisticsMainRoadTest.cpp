@@ -1,7 +1,8 @@
 // The statistics areas' main road with the real programs on a private X server:
 // the counter (scripted Remote Access) starts the management program with its
 // session and records a connection; through the real window's menu "Wechseln zu"
-// the daily overview, the target breakdown and the monthly chart are shown, and at the end the views store their begin dates as they unload.
+// the daily overview, the target breakdown, the monthly chart (hover, click)
+// and the calendar (Page Up) are shown, and at the end the views store their begin dates as they unload.
 // The screens are saved for a person to look at.
 #include "CounterProcess.h"
 #include "TestEnv.h"
@@ -133,6 +134,18 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     const QImage time = test::screenOf(x.display());
     EXPECT_EQ(time.pixelColor(bar.x(), bar.y() + 2), QColor(16, 84, 120)) << "no connection-time bar after the click";
     ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png", 200));
+
+    // The calendar: yesterday's late connection runs into today, drawn in the online blue.
+    showArea(window, "a");   // Verbindungsk&alender
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender.png", 800));
+    const QImage week = test::screenOf(x.display());
+    bool online = false;
+    for (int yy = 0; yy < week.height() && !online; yy += 2)
+        for (int xx = 0; xx < week.width() && !online; ++xx)
+            online = week.pixelColor(xx, yy) == QColor(0, 78, 152);
+    EXPECT_TRUE(online) << "no online block in the calendar";
+    x.run({"key", "Prior"});   // Page Up: the week before
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender_vorwoche.png", 800));
 
     // Back to the daily overview with the begin date the breakdown stored when it unloaded.
     showArea(window, "g");
