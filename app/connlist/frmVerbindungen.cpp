@@ -80,7 +80,10 @@ public:
     void progress(int rows) override { m_rows = rows; }
     void pause() override
     {
-        m_f.m_progress->setValue(m_rows);
+        // The bar repaints at once when set: only a step of a percent is worth it.
+        const int max = std::max(m_f.m_progress->maximum(), 1);
+        if (m_f.m_progress->value() < 0 || (qint64(m_rows) * 100) / max != (qint64(m_f.m_progress->value()) * 100) / max)
+            m_f.m_progress->setValue(m_rows);
         QCoreApplication::processEvents();
     }
     void euroNotice() override
@@ -374,12 +377,7 @@ void frmVerbindungen::endOfRead(ReadResult result)
     const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
     for (const char* tool : kRowTools)
         m_host.setListToolEnabled(QString::fromLatin1(tool), m_totals.count > 0);
-    m_host.setStatusPanel(1, panels.panel1);
-    m_host.setStatusPanel(2, panels.panel2);
-    m_host.setStatusPanel(3, panels.panel3);
-    m_host.setStatusPanel(4, panels.panel4);
-    m_host.setStatusPanelToolTip(4, panels.panel4Tip);
-    m_host.setStatusPanel(5, panels.panel5);
+    writePanels(panels);
     m_tarifeinheitenText = panels.panel5;
     if (m_totals.count > 0) {
         markSortColumn();
@@ -398,6 +396,17 @@ void frmVerbindungen::endOfRead(ReadResult result)
     // whatever was selected before.
     m_selectionChanged = true;
     m_timer1.start();
+}
+
+void frmVerbindungen::writePanels(const StatusPanels& p)
+{
+    m_host.setStatusPanel(1, p.panel1);
+    m_host.setStatusPanel(2, p.panel2);
+    m_host.setStatusPanel(3, p.panel3);
+    m_host.setStatusPanelToolTip(3, p.panel3Tip);
+    m_host.setStatusPanel(4, p.panel4);
+    m_host.setStatusPanelToolTip(4, p.panel4Tip);
+    m_host.setStatusPanel(5, p.panel5);
 }
 
 void frmVerbindungen::markSortColumn()
@@ -895,25 +904,12 @@ void frmVerbindungen::Timer1_Timer()
         if (n == 1 && !single) {
             // The selected row is gone: nothing to show.
         } else if (!same) {
-            m_host.setStatusPanel(1, p.panel1);
-            m_host.setStatusPanel(2, p.panel2);
-            m_host.setStatusPanel(3, p.panel3);
-            m_host.setStatusPanelToolTip(3, QString());
-            m_host.setStatusPanel(4, p.panel4);
-            m_host.setStatusPanelToolTip(4, p.panel4Tip);
-            m_host.setStatusPanel(5, p.panel5);
+            writePanels(p);
             if (single)
                 EigenschaftenFuellen(single->beginn);
         }
     } else {
-        const StatusPanels p = wholeListPanels(m_totals, m_gebuehrenSummeText, values);
-        m_host.setStatusPanel(1, p.panel1);
-        m_host.setStatusPanel(2, p.panel2);
-        m_host.setStatusPanel(3, p.panel3);
-        m_host.setStatusPanelToolTip(3, p.panel3Tip);
-        m_host.setStatusPanel(4, p.panel4);
-        m_host.setStatusPanelToolTip(4, p.panel4Tip);
-        m_host.setStatusPanel(5, p.panel5);
+        writePanels(wholeListPanels(m_totals, m_gebuehrenSummeText, values));
         m_host.setListToolChecked(mark, false);
         m_propertiesRow.reset();
     }

@@ -3,6 +3,7 @@
 #include "../areas/AreaPlaceholder.h"
 #include "../areas/AreaSwitch.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
@@ -48,6 +49,7 @@
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 #include <QStatusBar>
@@ -371,6 +373,14 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         calendar->load();
         return calendar;
     }
+    if (area == QLatin1String("Tarife")) {
+        m_provider = new tariffs::frmProvider(
+            *this,
+            tariffs::TariffAreaServices{m_services.settings, m_services.clock, m_values,
+                                        userdb::ProviderDatabase::defaultPath()},
+            this);
+        return m_provider;
+    }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
 }
@@ -423,6 +433,10 @@ void frmVNMain::unloadArea(const QString& area)
     if (auto* chart = qobject_cast<statistics::frmMonatsgrafik*>(window))
         chart->unload();
     m_listStyles->SpaltenbreitenSpeichern(area, window);
+    if (m_provider && window == m_provider) {
+        m_provider->unload();
+        m_provider = nullptr;
+    }
     if (window == m_browser)
         m_browser = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
@@ -572,6 +586,12 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         if (method == QLatin1String("KategorienFilter"))
             return m_verbindungen->filterToolClicked(false);
     }
+    if (form == QLatin1String("frmProvider") && m_provider) {
+        if (method == QLatin1String("Kennzeichnen"))
+            return m_provider->Kennzeichnen();
+        if (method == QLatin1String("TarifEigenschaften"))
+            return m_provider->TarifEigenschaften();
+    }
     if (form == QLatin1String("frmVerbindungsziele") && method == QLatin1String("AktiveListe")) {
         m_aktiveListe = argument;
         return;
@@ -587,6 +607,12 @@ void frmVNMain::listCommand(const QString& command)
             return verbindungenEinlesen();
         if (area == kStartPage)
             return startPageRefresh();
+        if (area == QLatin1String("Tarife") && m_provider)
+            return m_provider->ProviderlisteAktualisieren(true, true);
+    } else if (command == QLatin1String("ToolSubEntfernen") && area == QLatin1String("Tarife")) {
+        if (m_provider && m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            m_provider->ProviderEntfernen();
+        return;
     } else if (command == QLatin1String("ToolSubHinzufuegen") && area == QLatin1String("Tarife")) {
         // A new tariff is the tariff editor's wizard; it reports back into our box.
         m_dispatcher->openProcessVN(
@@ -905,7 +931,33 @@ void frmVNMain::setKommentarSuchenAktiv()
 // nothing to do until the area itself is there.
 void frmVNMain::budgetAnzeigeAktualisieren() {}
 void frmVNMain::listeManuellAktualisieren() {}
-void frmVNMain::tariffListRefresh() {}
+void frmVNMain::tariffListRefresh()
+{
+    if (m_provider)
+        m_provider->tariffChanged();
+}
+
+bool frmVNMain::confirmTariffRemoval(const QString& caption, const QString& text, const QString& button)
+{
+    QString tag;
+    connlist::frmLoeschbestaetigung dialog(tag, this, m_values.fTahoma);
+    dialog.setWarning(caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    dialog.Command1->setText(button);
+    dialog.ShowWarningIcon(m_values.fSmallFonts);
+    dialog.exec();
+    return tag == QLatin1String(connlist::frmLoeschbestaetigung::kConfirmed);
+}
+
+void frmVNMain::startTariffEditor(const QString& tariff)
+{
+    m_dispatcher->openProcessVN(ProgramStarts::ratesmithProperties(tariff, false, m_values.sUrsprungsbenutzername,
+                                                                    m_appBox ? m_appBox->handle() : QString()));
+}
+
+void frmVNMain::showTariffError(const QString& text)
+{
+    m_services.boxes.critical(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QStringLiteral("Mein Vantrel"), this);
+}
 
 void frmVNMain::pressBudgetButton(const QString& button)
 {

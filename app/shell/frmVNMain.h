@@ -7,6 +7,8 @@
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
+#include "../tariffs/TariffAreaHost.h"
+#include "../tariffs/frmProvider.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -69,7 +71,8 @@ class AreaSwitch;
 class ListStyles;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
-                  public connlist::ConnectionListHost, public statistics::StatisticsHost {
+                  public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -223,6 +226,21 @@ public:
     bool mainWindowInFront() const override;
     bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
 
+    // TariffAreaHost
+    void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
+    void setTariffToolChecked(const QString& tool, bool on) override { m_tools.setChecked(tool, on); }
+    bool tariffToolEnabled(const QString& tool) const override { return m_tools.isEnabled(tool); }
+    void setTariffStatusText(const QString& text) override { setStatusText(text); }
+    void setTariffBusyCursor(bool busy) override { setBusyCursor(busy); }
+    bool confirmTariffRemoval(const QString& caption, const QString& text, const QString& button) override;
+    void startTariffEditor(const QString& tariff) override;
+    void showTariffContextMenu(bool rowsSelected) override { showListContextMenu(rowsSelected); }
+    void removeThroughMainWindow() override { listCommand(QStringLiteral("ToolSubEntfernen")); }
+    void showTariffError(const QString& text) override;
+    void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
+    // The tariff area while it is shown (frmProvider), else null.
+    tariffs::frmProvider* frmProviderForm() const { return m_provider; }
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
@@ -285,6 +303,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    QPointer<tariffs::frmProvider> m_provider;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

@@ -149,6 +149,12 @@ void NetworkManagerRasBackend::followSignals()
         [this](const QString& path, Settings& out) { return getSettings(path, out); });
 }
 
+bool NetworkManagerRasBackend::notifyChanges(std::function<void()> changed)
+{
+    m_state->setChanged(std::move(changed));
+    return m_bus.isConnected() && m_state->followsManager();
+}
+
 int NetworkManagerRasBackend::propertyReads() const
 {
     return m_state->fetches();

@@ -65,6 +65,11 @@ NetworkManagerState::NetworkManagerState(QDBusConnection bus, Fetch fetch, Fetch
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &NetworkManagerState::serviceOwnerChanged);
 }
 
+bool NetworkManagerState::followsManager() const
+{
+    return m_props.contains(keyOf(kManagerPath, kManagerIface));
+}
+
 bool NetworkManagerState::isFollowed(const QString& iface)
 {
     return iface == kManagerIface || iface == kActiveIface || iface == kDeviceIface || iface == kIp4Iface
@@ -141,12 +146,14 @@ void NetworkManagerState::propertiesChanged(const QDBusMessage& message)
         m_props.erase(it);
         if (iface == kManagerIface)
             forgetAll();
-        return;
+    } else {
+        for (auto c = changed.constBegin(); c != changed.constEnd(); ++c)
+            it->insert(c.key(), c.value());
+        if (iface == kManagerIface && changed.contains(QStringLiteral("ActiveConnections")))
+            activeListChanged(*it);
     }
-    for (auto c = changed.constBegin(); c != changed.constEnd(); ++c)
-        it->insert(c.key(), c.value());
-    if (iface == kManagerIface && changed.contains(QStringLiteral("ActiveConnections")))
-        activeListChanged(*it);
+    if (m_changed)
+        m_changed();
 }
 
 void NetworkManagerState::activeListChanged(const QVariantMap& managerProps)
@@ -181,13 +188,16 @@ void NetworkManagerState::activeListChanged(const QVariantMap& managerProps)
 
 void NetworkManagerState::profileChanged(const QDBusMessage& message)
 {
-    m_settings.remove(message.path());
+    if (m_settings.remove(message.path()) && m_changed)
+        m_changed();   // a profile marked metered now may count
 }
 
 void NetworkManagerState::serviceOwnerChanged()
 {
     forgetAll();
     m_props.clear();
+    if (m_changed)
+        m_changed();
 }
 
 void NetworkManagerState::forgetAll()
