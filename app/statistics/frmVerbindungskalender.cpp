@@ -120,6 +120,19 @@ void CalendarCanvas::paintEvent(QPaintEvent*)
         p.drawText(QRectF(at.x() - 100, at.y() - metrics.height() / 2, 100, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(hour));
     }
+    // imgMorgen and imgAbend beside the hour axis: a sun by the morning, a moon by the evening.
+    const double iconX = toPixels(330, 0).x() + 4;
+    const QPointF morning(iconX, toPixels(0, 450).y()), evening(iconX, toPixels(0, 1500).y());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(230, 140, 0), 1));
+    p.setBrush(QColor(255, 204, 0));
+    p.drawEllipse(QRectF(morning, QSizeF(14, 14)));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 90, 160));
+    p.drawEllipse(QRectF(evening, QSizeF(14, 14)));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(evening + QPointF(5, -2), QSizeF(13, 13)));
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= 7; ++i) {
         p.setPen(QPen(kFrame, 0));

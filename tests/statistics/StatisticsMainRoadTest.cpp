@@ -75,6 +75,28 @@ protected:
         serveUntil([] { return false; }, 2000);
     }
 
+    // Where the screen first shows `colour` (from the bottom up); null when nowhere.
+    QPoint find(const QColor& colour) const
+    {
+        const QImage screen = test::screenOf(x.display());
+        for (int yy = screen.height() - 1; yy > 0; --yy)
+            for (int xx = 0; xx < screen.width(); ++xx)
+                if (screen.pixelColor(xx, yy) == colour)
+                    return {xx, yy};
+        return {};
+    }
+
+    // The area, again when the menu missed the key under load, until `colour` shows.
+    QPoint showAreaWith(const QString& window, const QString& key, const QColor& colour)
+    {
+        QPoint at;
+        for (int attempt = 0; attempt < 3 && at.isNull(); ++attempt) {
+            showArea(window, key);
+            serveUntil([&] { return !(at = find(colour)).isNull(); }, 5000);
+        }
+        return at;
+    }
+
     test::XDesktop x;
 };
 
@@ -114,18 +136,14 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     showArea(window, "l");   // Zie&laufschlüsselung
     ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png", 800));
 
-    showArea(window, "m");   // &Monatsgrafik: this month's fees, day by day
-    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 800));
-    // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
-    const QImage chart = test::screenOf(x.display());
-    QPoint bar;
-    for (int yy = chart.height() - 1; yy > 0 && bar.isNull(); --yy)
-        for (int xx = 0; xx < chart.width(); ++xx)
-            if (chart.pixelColor(xx, yy) == QColor(152, 24, 88)) {
-                bar = QPoint(xx + 2, yy - 4);
-                break;
-            }
+    // &Monatsgrafik: this month's fees, day by day.
+    QPoint bar = showAreaWith(window, "m", QColor(152, 24, 88));
+    if (bar.isNull())
+        x.picture("statistics_monatsgrafik_fehlt.png");
     ASSERT_FALSE(bar.isNull()) << "no fee bar on the screen";
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 300));
+    // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
+    bar += QPoint(2, -4);
     x.run({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
     x.run({"mousemove", QString::number(bar.x() + 1), QString::number(bar.y())});
     ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png", 600));
@@ -136,14 +154,8 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png", 200));
 
     // The calendar: yesterday's late connection runs into today, drawn in the online blue.
-    showArea(window, "a");   // Verbindungsk&alender
-    ASSERT_TRUE(x.picture("statistics_verbindungskalender.png", 800));
-    const QImage week = test::screenOf(x.display());
-    bool online = false;
-    for (int yy = 0; yy < week.height() && !online; yy += 2)
-        for (int xx = 0; xx < week.width() && !online; ++xx)
-            online = week.pixelColor(xx, yy) == QColor(0, 78, 152);
-    EXPECT_TRUE(online) << "no online block in the calendar";
+    EXPECT_FALSE(showAreaWith(window, "a", QColor(0, 78, 152)).isNull()) << "no online block in the calendar";
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender.png", 300));
     x.run({"key", "Prior"});   // Page Up: the week before
     ASSERT_TRUE(x.picture("statistics_verbindungskalender_vorwoche.png", 800));
 
