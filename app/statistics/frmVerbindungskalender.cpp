@@ -175,21 +175,13 @@ frmVerbindungskalender::frmVerbindungskalender(StatisticsHost& host, StatisticsS
     setPalette(white);
     m_band = headerBand({{"Label4", "Woche", 192}, {"Label2", "Verbindungsziel", 2280}, {"Label5", "Optionen", 5076}}, 672);
 
-    m_cmdZurueck = new QToolButton(this);
-    m_cmdZurueck->setObjectName(QStringLiteral("cmdZurück"));
-    m_cmdZurueck->setArrowType(Qt::LeftArrow);
-    m_cmdZurueck->setToolTip(QStringLiteral("Woche zurück  (BILD-AUF-TASTE)"));
-    m_cmdZurueck->setGeometry(px(192), px(1000), 24, 22);
+    m_cmdZurueck = stepButton("cmdZurück", Qt::LeftArrow, QStringLiteral("Woche zurück  (BILD-AUF-TASTE)"), px(192), px(1000));
     m_lblWoche = new QLabel(QStringLiteral("Diese Woche"), this);
     m_lblWoche->setObjectName(QStringLiteral("lblWoche"));
     m_lblWoche->setAlignment(Qt::AlignCenter);
     m_lblWoche->setGeometry(px(192) + 26, px(1000), 84, 22);
-    m_cmdVor = new QToolButton(this);
-    m_cmdVor->setObjectName(QStringLiteral("cmdVor"));
-    m_cmdVor->setArrowType(Qt::RightArrow);
-    m_cmdVor->setToolTip(QStringLiteral("Woche vor  (BILD-AB-TASTE)"));
+    m_cmdVor = stepButton("cmdVor", Qt::RightArrow, QStringLiteral("Woche vor  (BILD-AB-TASTE)"), px(192) + 112, px(1000));
     m_cmdVor->setEnabled(false);
-    m_cmdVor->setGeometry(px(192) + 112, px(1000), 24, 22);
     m_lblMonat = new QLabel(this);
     m_lblMonat->setObjectName(QStringLiteral("lblMonat"));
     m_lblMonat->setGeometry(px(192), px(1000) + 26, px(2000), 20);
@@ -378,23 +370,13 @@ void frmVerbindungskalender::twoColoursClicked()
 
 void frmVerbindungskalender::userSwitched()
 {
-    m_auswahlGesperrt = true;
-    m_cmbVerbindung->clear();
-    VerbindungszieleEinlesen();
-    m_auswahlGesperrt = false;
-    m_cmbVerbindung->setCurrentIndex(-1);
-    m_cmbVerbindung->setCurrentIndex(0);
+    refillTargetsAfterSwitch(m_cmbVerbindung, calendarTargets(shownSource()), m_auswahlGesperrt);
 }
 
 void frmVerbindungskalender::resizeEvent(QResizeEvent* event)
 {
     StatisticsView::resizeEvent(event);
-    cmbBenutzer()->setGeometry(px(2280), px(135), px(2304), cmbBenutzer()->sizeHint().height());
-    if (cmbBenutzer()->isVisible())
-        lblHeader()->setGeometry(px(192), px(190), px(2280) - px(192) - 4, lblHeader()->sizeHint().height());
-    else
-        lblHeader()->setGeometry(px(192), 4, std::max(px(6420), width() - 2 * px(192)), px(672) - 6);
-    m_band->resize(std::max(width(), px(7116)), m_band->height());
+    placeChartHeader(m_band);
 }
 
 void frmVerbindungskalender::keyPressEvent(QKeyEvent* event)

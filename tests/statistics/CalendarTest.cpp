@@ -28,17 +28,7 @@ const QDate kMonday(2026, 12, 14);
 
 double y(int h, int m) { return 140.0 + (h + m / 60.0) * 1630.0 / 24.0; }
 
-class Host : public StatisticsHost {
-public:
-    std::optional<QByteArray> databaseKeyOf(const QString&, QString* reason) override
-    {
-        *reason = QStringLiteral("kein Schlüssel");
-        return std::nullopt;
-    }
-    void setBusyCursor(bool) override {}
-    bool mainWindowInFront() const override { return true; }
-    bool logOffToolShown() const override { return false; }
-};
+using Host = StatisticsFixture::PlainHost;
 
 } // namespace
 

@@ -115,7 +115,12 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
 
     // The counter starts the management program with its session.
     ASSERT_NO_FATAL_FAILURE(startCounter({}));
-    const QString window = x.windowNamed("Mein Vantrel", 30000);
+    // The shown main window (a hidden window may carry the same title).
+    QString window;
+    serveUntil([&] {
+        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section(u'\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000);
     ASSERT_FALSE(window.isEmpty()) << "no main window";
     const QStringList pids = managementProgramPids();
     ASSERT_EQ(pids.size(), 1);
