@@ -93,7 +93,7 @@ void CounterRuntime::poll()
         m_pollTimer.setInterval(next);
     // At rest (no connection, none watched) the next poll would answer the same until the
     // backend reports a change: sleep until then instead of waking every second.
-    if (m_state.fCheckRAS && m_pollTimer.isActive() && !m_monitor.connectionPresent() && !m_monitor.targetKnown()
+    if (m_state.fCheckRAS && m_pollTimer.isActive() && m_monitor.foundNothing() && !m_monitor.targetKnown()
         && m_state.hRasConn.isEmpty() && m_ras.notifyChanges([this] { rasChanged(); })) {
         stopPoll();
         m_resting = true;
@@ -499,9 +499,10 @@ void CounterRuntime::configureInManagement()
 {
     if (!m_form)
         return;
-    // A running management program opens its auto-connect settings; otherwise it is started.
-    if (m_form->SendVNMessageApp(QStringLiteral("AUTOVERBINDEN_KONFIGURIEREN")) == 0)
-        m_form->startManagementProgram();
+    // Forward, or started and its window waited for; only then can it open its
+    // auto-connect settings (a command sent before that is lost).
+    if (raiseOrStartManagement())
+        m_form->SendVNMessageApp(QStringLiteral("AUTOVERBINDEN_KONFIGURIEREN"));
 }
 
 void CounterRuntime::setTrayToolTip(const QString& text)

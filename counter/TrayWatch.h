@@ -14,7 +14,7 @@ namespace vantrel::counter {
 class TrayWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kIntervalMs = 30000;
+    static constexpr int kIntervalMs = 120000;
 
     // `available`: is there a tray now; `reAdd`: show the icon again;
     // `notice`: the one notice that there is none.

@@ -72,7 +72,6 @@ void fillRow(ConnectionRow& r, const db::RowReader& rs, const Columns& c)
     r.kategorien = text(get(rs, c.kategorien));
     r.kommentar = text(get(rs, c.kommentar));
     r.ipAdresse = get(rs, c.ip).toString();
-    r.infoTip = infoTipText(r.kategorien, r.kommentar);
     if (r.baseFee) {
         r.smallImage = 6;
         r.largeImage = 5;

@@ -26,6 +26,11 @@ public:
     virtual void removeThroughMainWindow() = 0;
     // A German error message with the error icon.
     virtual void showTariffError(const QString& text) = 0;
+    // The main window is the foreground window (the tips wait for it).
+    virtual bool mainWindowInForeground() const = 0;
+    // The main window's tracking balloon tip, pointing just below and right of the
+    // upper left corner of `tool` of the main tool bar; Esc closes it.
+    virtual void showToolTip(const QString& tool, const QString& title, const QString& text) = 0;
     // A destination a later version builds (the info bar, the filter pane).
     virtual void tariffNotYetAvailable(const QString& what) = 0;
 };

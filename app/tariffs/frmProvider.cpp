@@ -5,6 +5,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "settings/SettingsStore.h"
 #include "shell/LogOnValues.h"
 #include "sys/Clock.h"
@@ -66,6 +67,7 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_liste->setSortingEnabled(false);
     m_liste->move(0, twips(500));
     m_liste->resize(600, 300);
+    m_liste->setColumnWidth(0, 170);
     m_liste->installEventFilter(this);
     m_liste->viewport()->installEventFilter(this);
     connect(m_liste->header(), &QHeaderView::sectionClicked, this, [this](int logical) { Liste_ColumnClick(logical + 1); });
@@ -80,6 +82,11 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_tabTimer.setInterval(1);
     m_tabTimer.setObjectName(QStringLiteral("TabTimer"));
     connect(&m_tabTimer, &QTimer::timeout, this, [this] { ProviderlisteAktualisieren(true, true); });
+
+    m_tipTimer.setObjectName(QStringLiteral("tmrTooltipShow"));
+    m_tipTimer.setInterval(15000);
+    connect(&m_tipTimer, &QTimer::timeout, this, &frmProvider::tmrTooltipShow_Timer);
+    m_tipTimer.start();
 
     // Form_Load: the stored state, then the replayed click fills the list.
     const bool descending =
@@ -104,8 +111,30 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
 
 frmProvider::~frmProvider() = default;
 
+void frmProvider::tmrTooltipShow_Timer()
+{
+    const QString dontShow = m_s.values.VNUserKey + QStringLiteral("DontShow");
+    const bool showTips =
+        settingAsWholeNumber(m_s.settings.get(m_s.values.VNUserKey + QStringLiteral("Options"), QStringLiteral("ShowTips"),
+                                              QStringLiteral("1"))) != 0;
+    if (!showTips || settingAsWholeNumber(m_s.settings.get(dontShow, QStringLiteral("BalloonTipAddProvider"), QStringLiteral("0"))) != 0) {
+        m_tipTimer.stop();
+        return;
+    }
+    if (!m_host.mainWindowInForeground())
+        return;   // tried again at the next tick
+    m_host.showToolTip(QStringLiteral("tlHinzufuegen"), QStringLiteral("Vermissen Sie Ihren Tarif?"),
+                       QStringLiteral("Wenn Ihr gewünschter Tarif in der Liste nicht\r"
+                                      "vorhanden ist, können Sie ihn auch selbst hinzufügen.\r"
+                                      "Klicken Sie einfach hierauf.\r\r"
+                                      "(Drücken Sie Esc, um diesen Hinweis zu schließen.)"));
+    m_s.settings.save(dontShow, QStringLiteral("BalloonTipAddProvider"), QStringLiteral("1"));
+    m_tipTimer.stop();
+}
+
 void frmProvider::unload()
 {
+    m_tipTimer.stop();
     if (m_unloaded)
         return;
     m_unloaded = true;
@@ -168,8 +197,9 @@ bool frmProvider::eventFilter(QObject* watched, QEvent* event)
 
 QString frmProvider::selectedTariff() const
 {
-    const QList<QTreeWidgetItem*> items = m_liste->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text(0);
+    // The list's selected item is its current row, as the keyboard and the mouse leave it.
+    const QTreeWidgetItem* item = m_liste->currentItem();
+    return item ? item->text(0) : QString();
 }
 
 void frmProvider::Liste_ColumnClick(int k)
@@ -227,7 +257,9 @@ void frmProvider::fill(bool fNeuEinlesen)
     if (m_priceHour.due(now)) {
         const bool holiday = isHoliday(m_s.values.sVerbindungsDB, m_s.values.databaseKey, now.date());
         db::Database db = db::Database::open(m_s.providerDb);
-        computeCurrentPrices(db, land, now, holiday);
+        // One transaction: a commit per row made an hourly computation of thousands of
+        // tariffs take seconds; a failure now leaves every price as it was.
+        db::runInTransaction(db, [&] { computeCurrentPrices(db, land, now, holiday); });
         db.close();
         m_priceHour.computed(now);
     }
@@ -311,7 +343,7 @@ void frmProvider::writeRow(QTreeWidgetItem* item, const TariffRow& row) const
 void frmProvider::Kennzeichnen()
 {
     QTreeWidgetItem* item = m_liste->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return;
     const bool marked = item->data(0, kPictureRole).toInt() == int(RowPicture::Marked);
     try {

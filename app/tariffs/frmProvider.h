@@ -48,6 +48,9 @@ public:
     void TarifEigenschaften();
     // The tariff editor reported a change: new prices, same tariff selected.
     void tariffChanged();
+    // One tick of tmrTooltipShow: the tip about adding a tariff, once per user.
+    void tmrTooltipShow_Timer();
+    QTimer* tmrTooltipShow() { return &m_tipTimer; }
     // Form_Unload: column order, tab and sort into the settings.
     void unload();
 
@@ -77,6 +80,7 @@ private:
     QTabBar* m_tabs = nullptr;
     QTreeWidget* m_liste = nullptr;
     QTimer m_tabTimer;
+    QTimer m_tipTimer;
     PriceHour m_priceHour;
     SortState m_sort;
     bool m_ladevorgangAktiv = false;

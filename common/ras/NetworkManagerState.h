@@ -65,6 +65,7 @@ private:
     QHash<QString, QMap<QString, QVariantMap>> m_settings;      // profile path -> settings
     QSet<QString> m_statisticsFollowed;                         // device paths
     int m_fetches = 0;
+    bool m_following = false;   // every subscription in place: what is kept stays current
     std::function<void()> m_changed;
 };
 

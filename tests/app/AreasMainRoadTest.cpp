@@ -217,8 +217,26 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     run({"key", "Return"});
     ASSERT_TRUE(serveUntil([&] { return annasRows() == 1; }, 20000)) << annasRows();
 
-    // Without a recording the log-off closes the window and the counter logs on anew.
+    // The stored connection in the list; the object context menu of its row.
     serveUntil([] { return false; }, 1500);   // VERBINDUNG_GETRENNT reaches the window
+    keys({"alt+w", "v"});
+    serveUntil([] { return false; }, 1500);   // the list reads
+    run({"mousemove", "--window", window, "300", "118"});
+    run({"click", "1"});
+    serveUntil([] { return false; }, 300);
+    run({"click", "3"});
+    photograph(QStringLiteral("areas_road_kontextmenue.png"));
+    keys({"Escape"});
+    // The closed budgets through the header's drop-down.
+    keys({"alt+w", "b"});
+    run({"mousemove", "--window", window, "250", "79"});
+    run({"click", "1"});
+    serveUntil([] { return false; }, 500);
+    run({"key", "Up"});
+    run({"key", "Return"});
+    photograph(QStringLiteral("areas_road_budgets_fruehere.png"));
+
+    // Without a recording the log-off closes the window and the counter ends her turn.
     keys({"alt+d", "a"});
     photograph(QStringLiteral("areas_road_abmelden.png"));
     ASSERT_TRUE(serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 15000));

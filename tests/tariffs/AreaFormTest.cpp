@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ public:
     void removeThroughMainWindow() override { ++removals; }
     void showTariffError(const QString& text) override { errors << text; }
     void tariffNotYetAvailable(const QString& what) override { notYet << what; }
+    bool mainWindowInForeground() const override { return foreground; }
+    void showToolTip(const QString& tool, const QString& title, const QString& text) override
+    {
+        tips << tool + QLatin1Char('|') + title + QLatin1Char('|') + text;
+    }
+    bool foreground = true;
+    QStringList tips;
 };
 
 class TariffArea : public ::testing::Test {
@@ -169,6 +177,21 @@ TEST_F(TariffArea, TabsListTheirKindsAfterAMousePressOnly)
     EXPECT_EQ(settings.get("CurrentSettings", "ProviderTypesVisible"), "4");
 }
 
+TEST_F(TariffArea, KeyboardSelectsAndDeleteGoesThroughTheMainWindowsTool)
+{
+    auto f = load();
+    f->show();
+    f->Liste()->setFocus();
+    QTest::keyClick(f->Liste(), Qt::Key_Home);
+    EXPECT_EQ(f->selectedTariff(), "FA Alpha");
+    host.enabled["tlEntfernen"] = false;
+    QTest::keyClick(f->Liste(), Qt::Key_Delete);
+    EXPECT_EQ(host.removals, 0);
+    host.enabled["tlEntfernen"] = true;
+    QTest::keyClick(f->Liste(), Qt::Key_Delete);
+    EXPECT_EQ(host.removals, 1);
+}
+
 TEST_F(TariffArea, MarkRemoveAndProperties)
 {
     auto f = load();
@@ -217,4 +240,33 @@ TEST_F(TariffArea, UnreadableDatabaseIsReportedAndTheListStaysUsable)
     EXPECT_TRUE(host.errors.first().startsWith("Die Tarifliste konnte nicht gelesen werden:"));
     EXPECT_FALSE(host.busy);
     EXPECT_TRUE(f->Liste()->updatesEnabled());
+}
+
+TEST_F(TariffArea, AddTariffTipOncePerUserAndOnlyInTheForeground)
+{
+    {
+        auto f = load();
+        EXPECT_TRUE(f->tmrTooltipShow()->isActive());
+        EXPECT_EQ(f->tmrTooltipShow()->interval(), 15000);
+        host.foreground = false;
+        f->tmrTooltipShow_Timer();
+        EXPECT_TRUE(host.tips.isEmpty());
+        EXPECT_TRUE(f->tmrTooltipShow()->isActive());   // tries again
+        host.foreground = true;
+        f->tmrTooltipShow_Timer();
+        ASSERT_EQ(host.tips.size(), 1);
+        EXPECT_TRUE(host.tips.first().startsWith("tlHinzufuegen|Vermissen Sie Ihren Tarif?|Wenn Ihr gewünschter Tarif"));
+        EXPECT_FALSE(f->tmrTooltipShow()->isActive());
+        EXPECT_EQ(settings.get("DontShow", "BalloonTipAddProvider"), "1");
+    }
+    auto again = load();
+    again->tmrTooltipShow_Timer();
+    EXPECT_EQ(host.tips.size(), 1);   // never again for this user
+
+    settings.save("DontShow", "BalloonTipAddProvider", "0");
+    settings.save("Options", "ShowTips", "0");
+    again->tmrTooltipShow()->start();
+    again->tmrTooltipShow_Timer();
+    EXPECT_EQ(host.tips.size(), 1);
+    EXPECT_EQ(settings.get("DontShow", "BalloonTipAddProvider"), "0");
 }
