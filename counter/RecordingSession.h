@@ -121,8 +121,8 @@ public:
     void infoBarRestReset(int maximum) override;
 
     // warnings::HourNoticeWindows: the hour notice and the messages go to the pop-up
-    // host; clock synchronisation, update check and rating window belong to the online
-    // services, which this version does not have yet (docs/counter.md).
+    // host; the update check goes to counter/online (docs/counter.md); clock
+    // synchronisation and the rating window are not built yet.
     void timeChangeNotice(const QString& hinweis, bool newDay) override;
     bool isOnline() override;
     bool synchronizeNow(bool manual) override;

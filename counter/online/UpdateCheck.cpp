@@ -24,7 +24,7 @@ void UpdateCheck::CheckforNewVersion(bool manual)
     m_manual = manual;
     if (!m_port.connectionAvailable()) {
         if (manual) {
-            m_port.critical(QStringLiteral("Die Update-Überprüfung kann nur durchgeführt werden,\n"
+            m_port.critical(QStringLiteral("Die Update-Überprüfung kann nur durchgeführt werden,\r"
                                            "wenn eine DFÜ-, AOL- oder LAN-Verbindung zum Internet besteht!"));
             m_port.setLastTime();
         }
@@ -50,10 +50,10 @@ void UpdateCheck::CheckforNewVersion(bool manual)
 
 QString UpdateCheck::failureText(int code, const QString& error)
 {
-    return QStringLiteral("Als Ursache für das Scheitern der Update-Überprüfung wurde festgestellt:\n\n\"") + error
-           + QStringLiteral("\"\nProblemnummer: ") + QString::number(code)
-           + QStringLiteral("\n\nBitte geben Sie diese Daten beim Support an, wenn Sie das Problem nicht selbst lösen "
-                            "können.\n\n\n\nHinweis: Wenn Sie in den Optionen von Vantrel unter der Registerkarte "
+    return QStringLiteral("Als Ursache für das Scheitern der Update-Überprüfung wurde festgestellt:\r\r\"") + error
+           + QStringLiteral("\"\rProblemnummer: ") + QString::number(code)
+           + QStringLiteral("\r\rBitte geben Sie diese Daten beim Support an, wenn Sie das Problem nicht selbst lösen "
+                            "können.\r\r\r\rHinweis: Wenn Sie in den Optionen von Vantrel unter der Registerkarte "
                             "\"Internet\" die Update-Überprüfungen deaktivieren, wird diese Fehlermeldung nicht mehr "
                             "erscheinen. Allerdings erhalten Sie dann auch keine Tarif- und Programm-Updates mehr. Das "
                             "Deaktivieren der Update-Überprüfungen wäre nur eine Notlösung, wenn das Problem dauerhaft "
@@ -63,14 +63,14 @@ QString UpdateCheck::failureText(int code, const QString& error)
 QString UpdateCheck::tipsText(const QString& host)
 {
     return QStringLiteral(
-               "Vantrel konnte die Update-Überprüfung eben nicht durchführen!\n\nBeachten Sie folgende Tips zur "
-               "Problemlösung:\n1.) Wenn Sie eine Internet-Sicherheits-Software (einen Firewall wie z. B. Norton "
+               "Vantrel konnte die Update-Überprüfung eben nicht durchführen!\r\rBeachten Sie folgende Tips zur "
+               "Problemlösung:\r1.) Wenn Sie eine Internet-Sicherheits-Software (einen Firewall wie z. B. Norton "
                "Internet Security) verwenden, müssen Sie dort ggf. erst einstellen, dass Internet-Zugriffe für "
-               "Vantrel erlaubt werden.\n2.) Sollten Sie einen Provider nutzen, der die Verwendung eines "
+               "Vantrel erlaubt werden.\r2.) Sollten Sie einen Provider nutzen, der die Verwendung eines "
                "Proxy-Servers zwingend vorschreibt, müssen Sie den Proxy-Server in den Optionen von Vantrel unter "
                "der Registerkarte \"Internet\" angeben, da sonst die Update-Überprüfung nicht durchgeführt werden "
-               "kann.\n3.) Stellen Sie sicher, dass Ihr Internet-Zugang (Ihre Internet-Geräte und -Software) korrekt "
-               "eingerichtet ist.\n\n4.) Sind die Punkte 1-3 auszuschließen, ist möglicherweise der Update-Server bei ")
+               "kann.\r3.) Stellen Sie sicher, dass Ihr Internet-Zugang (Ihre Internet-Geräte und -Software) korrekt "
+               "eingerichtet ist.\r\r4.) Sind die Punkte 1-3 auszuschließen, ist möglicherweise der Update-Server bei ")
            + host
            + QStringLiteral(" gegenwärtig nicht erreichbar. Führen Sie in diesem Fall die Update-Überprüfung bitte "
                             "später erneut durch.");
@@ -102,18 +102,18 @@ void UpdateCheck::versionStep(const QString& answer)
                 m_port.newVersion(answer, m_server.url(QStringLiteral("/download/update.php")).toString());
                 m_port.setLastTime();
             } else if (m_manual) {
-                m_port.doneNotice(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.\n\nSie verwenden "
-                                                 "Version %1.%2 von Vantrel.\nDiese Version ist die zur Zeit aktuelle "
-                                                 "Version.\nGegenwärtig ist keine neuere Version von Vantrel verfügbar.")
+                m_port.doneNotice(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.\r\rSie verwenden "
+                                                 "Version %1.%2 von Vantrel.\rDiese Version ist die zur Zeit aktuelle "
+                                                 "Version.\rGegenwärtig ist keine neuere Version von Vantrel verfügbar.")
                                       .arg(kOwnMajor)
                                       .arg(kOwnMinor));
                 m_port.setLastTime();
             }
         } else {
             if (m_manual)
-                m_port.critical(QStringLiteral("Die Update-Überprüfung ist fehlgeschlagen, da die\nerforderliche Datei "
-                                               "nicht auf dem Vantrel-Server vorhanden ist!\nBitte wiederholen Sie die "
-                                               "Update-Überprüfung zu\neinem späteren Zeitpunkt."));
+                m_port.critical(QStringLiteral("Die Update-Überprüfung ist fehlgeschlagen, da die\rerforderliche Datei "
+                                               "nicht auf dem Vantrel-Server vorhanden ist!\rBitte wiederholen Sie die "
+                                               "Update-Überprüfung zu\reinem späteren Zeitpunkt."));
             m_port.setLastTime();
         }
     }

@@ -88,10 +88,10 @@ TEST_F(UpdateCheckTest, AnswersThatAreNoNewerVersion)
 {
     struct Case { int status; QByteArray body; bool truncate; const char* shownPrefix; };
     const Case cases[] = {
-        {200, "2.71", false, "done: Ihre Vantrel-Version ist auf dem neuesten Stand.\n\nSie verwenden Version 2.71 von"},
+        {200, "2.71", false, "done: Ihre Vantrel-Version ist auf dem neuesten Stand.\r\rSie verwenden Version 2.71 von"},
         {200, "1.5", false, "done: Ihre Vantrel-Version ist auf dem neuesten Stand."},
         // An error page is no version, even when it carries a number.
-        {404, "404 Not Found", false, "critical: Die Update-Überprüfung ist fehlgeschlagen, da die\nerforderliche"},
+        {404, "404 Not Found", false, "critical: Die Update-Überprüfung ist fehlgeschlagen, da die\rerforderliche"},
         {500, "3.00", false, "critical: Die Update-Überprüfung ist fehlgeschlagen"},
         // A broken transfer is a failed request: the two notices.
         {200, "2.80", true, "error: Als Ursache für das Scheitern der Update-Überprüfung wurde festgestellt:"},
@@ -116,7 +116,7 @@ TEST_F(UpdateCheckTest, NoConnectionOrSwitchedOffMakesNoRequest)
     EXPECT_TRUE(port.shown.isEmpty());
     run(true);
     ASSERT_EQ(port.shown.size(), 1);
-    EXPECT_EQ(port.shown[0], QStringLiteral("critical: Die Update-Überprüfung kann nur durchgeführt werden,\n"
+    EXPECT_EQ(port.shown[0], QStringLiteral("critical: Die Update-Überprüfung kann nur durchgeführt werden,\r"
                                             "wenn eine DFÜ-, AOL- oder LAN-Verbindung zum Internet besteht!"));
     port.connected = true;
     store->save(QStringLiteral("Anna_Internet"), QStringLiteral("CheckForUpdates"), QStringLiteral("0"));
