@@ -29,15 +29,9 @@ int px(int twips) { return (twips + 7) / 15; }
 
 // ---------------------------------------------------------------- the chart
 
-MonthChartCanvas::MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent) : QWidget(parent), m_form(form)
+MonthChartCanvas::MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent) : ChartBox(parent), m_form(form)
 {
-    setObjectName(QStringLiteral("Grafik"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     m_tip = new QLabel(this);
     m_tip->setObjectName(QStringLiteral("lblToolTip"));
     m_tip->setFrameShape(QFrame::Box);
@@ -49,16 +43,6 @@ MonthChartCanvas::MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent) : QWi
     m_tip->setMouseTracking(true);
     m_tip->installEventFilter(this);
     m_tip->hide();
-}
-
-QPointF MonthChartCanvas::toPixels(double x, double y) const
-{
-    return {x * width() / 4000.0, y * height() / 2100.0};
-}
-
-QPointF MonthChartCanvas::toUnits(const QPointF& p) const
-{
-    return {p.x() * 4000.0 / std::max(1, width()), p.y() * 2100.0 / std::max(1, height())};
 }
 
 void MonthChartCanvas::paintEvent(QPaintEvent*)
@@ -247,7 +231,9 @@ frmMonatsgrafik::frmMonatsgrafik(StatisticsHost& host, StatisticsServices servic
     connect(m_cmdVor, &QToolButton::clicked, this, &frmMonatsgrafik::cmdVor_Click);
     connect(m_cmdZurueck, &QToolButton::clicked, this, &frmMonatsgrafik::cmdZurueck_Click);
     connect(m_cmbVerbindung, &QComboBox::currentIndexChanged, this, [this] {
-        m_chkGestapelt->setVisible(!m_cmbVerbindung->currentText().isEmpty() && m_cmbVerbindung->currentText() != kAlle);
+        // No selection (a target the month does not have) leaves the box as it was.
+        if (!m_cmbVerbindung->currentText().isEmpty())
+            m_chkGestapelt->setVisible(m_cmbVerbindung->currentText() != kAlle);
         if (!m_auswahlGesperrt)
             GrafikAktualisieren();
     });

@@ -49,19 +49,8 @@ QWidget* legendShape(QWidget* parent, const char* name, const QColor& fill)
 
 // ---------------------------------------------------------------- the chart
 
-CalendarCanvas::CalendarCanvas(frmVerbindungskalender& form, QWidget* parent) : QWidget(parent), m_form(form)
+CalendarCanvas::CalendarCanvas(frmVerbindungskalender& form, QWidget* parent) : ChartBox(parent), m_form(form)
 {
-    setObjectName(QStringLiteral("Grafik"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QPointF CalendarCanvas::toPixels(double x, double y) const
-{
-    return {x * width() / 4000.0, y * height() / 2100.0};
 }
 
 void CalendarCanvas::paintEvent(QPaintEvent*)

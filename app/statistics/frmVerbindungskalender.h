@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "CalendarData.h"
+#include "ChartBox.h"
 #include "StatisticsView.h"
 
 class QCheckBox;
@@ -17,11 +18,10 @@ class frmVerbindungskalender;
 
 // The picture box Grafik of the calendar: seven day columns with the hours from
 // top to bottom and a blue block for every online time.
-class CalendarCanvas : public QWidget {
+class CalendarCanvas : public ChartBox {
     Q_OBJECT
 public:
     explicit CalendarCanvas(frmVerbindungskalender& form, QWidget* parent);
-    QPointF toPixels(double x, double y) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
