@@ -499,9 +499,10 @@ void CounterRuntime::configureInManagement()
 {
     if (!m_form)
         return;
-    // A running management program opens its auto-connect settings; otherwise it is started.
-    if (m_form->SendVNMessageApp(QStringLiteral("AUTOVERBINDEN_KONFIGURIEREN")) == 0)
-        m_form->startManagementProgram();
+    // Forward, or started and its window waited for; only then can it open its
+    // auto-connect settings (a command sent before that is lost).
+    if (raiseOrStartManagement())
+        m_form->SendVNMessageApp(QStringLiteral("AUTOVERBINDEN_KONFIGURIEREN"));
 }
 
 void CounterRuntime::setTrayToolTip(const QString& text)

@@ -14,6 +14,8 @@
 #include "sys/ProcessLauncher.h"
 #include "ui/ProgramIcon.h"
 #include "userdb/UserDatabase.h"
+#include "window/DontShowTags.h"
+#include "window/frmHinweis.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -38,6 +40,7 @@ frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::
       m_launcher(launcher),
       m_ras(ras),
       m_parts(parts),
+      m_desktop(&sys::QtDesktop::instance()),
       m_commands(state, *this),
       m_access(state, settings),
       m_sessionAnswerer([this] { return currentSession(); },
@@ -160,8 +163,10 @@ void frmStart::trayActivated(QSystemTrayIcon::ActivationReason reason)
     const bool targetDialogOpen = m_state.RASZonenAngabeNow || QApplication::activeModalWidget() != nullptr;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (!targetDialogOpen)
+        if (!targetDialogOpen) {
             restoreApp();
+            showMiddleButtonDialTip();
+        }
         break;
     case QSystemTrayIcon::Context:
         if (!targetDialogOpen)
@@ -294,10 +299,28 @@ QString frmStart::waitForCapiText(int timeoutMs)
     return m_lastCapiText;
 }
 
+void frmStart::showMiddleButtonDialTip()
+{
+    // Only a pointer with a third button (or a wheel) can use the tip.
+    const QString dontShow = m_state.session.VNUserKey + QStringLiteral("DontShow");
+    if (m_desktop->pointerButtons() <= 2 || m_state.ShowTips == 0
+        || !window::mayShow(m_settings, dontShow, QStringLiteral("NoMiddleMouseButtonDialTip")))
+        return;
+    auto* tip = new window::frmHinweis(window::NoticeWindow::Tip, m_settings, dontShow);
+    tip->setTag(QStringLiteral("MittlereMaustasteVerbinden"));
+    tip->setText(QStringLiteral("Klicken Sie mit der mittleren Maustaste bzw. mit dem Mausrad auf das Telefonsymbol "
+                                "in der Taskleiste, um sich auf die schnellste Weise ins Internet einzuwählen. Dabei "
+                                "wird die %1 benutzt.")
+                     .arg(m_state.iWinVersion == 6 ? QStringLiteral("Standard-Wählverbindung")
+                                                   : QStringLiteral("Standard-DFÜ-Verbindung")));
+    tip->place(0, 0);
+    tip->show();
+}
+
 void frmStart::restoreApp()
 {
     // A second start: raise the log-on or user dialog, or start the management program.
-    if (m_state.recording && !sys::QtDesktop::instance().hasTray()) {
+    if (m_state.recording && !m_desktop->hasTray()) {
         emit meterWindowWanted();
         return;
     }

@@ -14,7 +14,7 @@ class QMenu;
 #include <QSystemTrayIcon>
 
 namespace vantrel::settings { class SettingsStore; }
-namespace vantrel::sys { class MessageBoxService; class ProcessLauncher; }
+namespace vantrel::sys { class Desktop; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ras { class RasBackend; }
 
 namespace vantrel::counter {
@@ -69,6 +69,8 @@ public:
     // connection; nothing but the middle click while a target dialog is open.
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
     QAction* trayAction(const QString& name) const;
+    // The desktop asked about the tray and the pointer (the real one unless a test sets one).
+    void setDesktop(const sys::Desktop& desktop) { m_desktop = &desktop; }
 
     // CounterCommandTarget
     void sendToApp(const QString& command, const QString& parameter) override;
@@ -102,6 +104,7 @@ signals:
 
 private:
     void restoreApp();
+    void showMiddleButtonDialTip();
     void buildTrayMenu();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
 
@@ -111,6 +114,7 @@ private:
     sys::ProcessLauncher& m_launcher;
     ras::RasBackend& m_ras;
     CounterParts& m_parts;
+    const sys::Desktop* m_desktop;
     CounterCommands m_commands;
     SessionAccess m_access;
     ipc::MessageLinker m_startWindowBox;

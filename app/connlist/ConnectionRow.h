@@ -10,7 +10,7 @@ namespace vantrel::app::connlist {
 
 // One row of the connection list: the record's fields as read, the values the
 // other parts of the list use by row (BeginnListe, EinheitenListe, DatenListe,
-// DauerListe, InfoTipps, the fee tag) and the running totals after this row.
+// DauerListe, the fee tag; InfoTipps is made when shown) and the running totals after this row.
 // The values travel with the row whatever order the list shows.
 struct ConnectionRow {
     bool baseFee = false;                 // no Ende: a monthly base fee
@@ -31,7 +31,8 @@ struct ConnectionRow {
     std::optional<Currency> datenGesamt, datenGesendet, datenEmpfangen;
     Currency datenListe;                  // DatenListe: DatenGesamt, 0 for a base fee
     bool marked = false;                  // Gekennzeichnet = 1
-    QString infoTip;                      // InfoTipps
+    // InfoTipps is made from kategorien and kommentar when shown (infoTip()):
+    // building it for every row of a large read cost more than showing it.
 
     // Running totals over the rows up to this one, in list order.
     qint32 unitsRunning = 0;

@@ -21,15 +21,35 @@ bool QtDesktop::hasTray() const
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+int QtDesktop::pointerButtons() const
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return 3;
+    xcb_get_pointer_mapping_reply_t* map = xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr);
+    const int buttons = map ? map->map_len : 3;
+    std::free(map);
+    return buttons;
+}
+
 bool QtDesktop::hasCompositor() const
 {
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland")))
         return true;   // a Wayland display server always composites
-    if (platform != QLatin1String("xcb"))
-        return false;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = x11Connection();
     if (!c)
         return false;
     // EWMH: a compositing manager owns the selection _NET_WM_CM_S<screen>.

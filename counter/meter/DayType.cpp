@@ -1,8 +1,8 @@
 #include "meter/DayType.h"
 
 #include "db/Database.h"
-#include "types/OleDate.h"
 #include "tariff/RateRows.h"
+#include "types/OleDate.h"
 
 namespace vantrel::meter {
 

@@ -185,6 +185,16 @@ void WarningPopupHost::allowanceNotice(const QString& refillProvider, bool isTra
         s.labels.lblFreistundenRest = QStringLiteral("0 min");
         s.labels.lblFreistundenVoll = t.lblFreistundenVoll;
         break;
+    // A refill of the recorded tariff brings its bars back; another tariff's refill
+    // leaves this connection's display as it is.
+    case AllowanceNoticeText::MeterChange::ShowVolume:
+        if (refillProvider == s.provName)
+            s.labels.lblFreivolumenVoll.clear();
+        break;
+    case AllowanceNoticeText::MeterChange::ShowFreeTime:
+        if (refillProvider == s.provName)
+            s.labels.lblFreistundenVoll.clear();
+        break;
     default:
         break;
     }

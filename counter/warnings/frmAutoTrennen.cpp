@@ -8,6 +8,7 @@
 #include "settings/SettingsStore.h"
 #include "warnings/PopupPlacement.h"
 #include "warnings/WarningOptions.h"
+#include "window/ReadoutText.h"
 
 namespace vantrel::warnings {
 
@@ -19,7 +20,7 @@ frmAutoTrennen::frmAutoTrennen(sys::Clock& clock, settings::SettingsStore& setti
       // The wizard's own window is the first "chosen" one: it waits while it keeps the foreground.
       m_wizard(windows, window::ForeignWindows::Handle(winId()), meterWindow, false)
 {
-    setWindowTitle(QStringLiteral("AutoTrennen"));
+    setWindowTitle(window::kAutoTrennenCaption);
     Label1 = new QLabel(AutoTrennenWizard::introText(), this);
     Label1->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Vantrel wartet auf Ihren Mausklick..."), this);

@@ -134,7 +134,8 @@ bool isSkippedTitle(const QString& title)
     static const QString skip = QString::fromUtf8(
         "Program Manager Vantrel aktualisieren Vantrel - [Verbunden] Eigenschaften der InfoBar "
         "Erweiterte InfoBar-Optionen Erinnerung! - Vantrel");
-    return title.isEmpty() || skip.contains(title, Qt::CaseInsensitive);
+    return title.isEmpty() || skip.contains(title, Qt::CaseInsensitive)
+        || title.compare(kAutoTrennenCaption, Qt::CaseInsensitive) == 0;
 }
 
 QString titleWithoutReadout(const QString& title, const QString& firstLabel)

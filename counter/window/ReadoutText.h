@@ -43,6 +43,10 @@ Readout buildReadout(const meter::MeterState& s, const ReadoutOptions& o, int pe
 // "m min" below 61 minutes, else "h h, m min".
 QString connectedTime(qint32 elapsed);
 
+// Caption of the AutoTrennen wizard: it waits in the foreground for the user's click
+// and reads the foreground's title, so it never gets a read-out.
+inline const QString kAutoTrennenCaption = QStringLiteral("AutoTrennen");
+
 // Windows whose title never gets a read-out (empty title, the desktop, the counter's own windows).
 bool isSkippedTitle(const QString& title);
 

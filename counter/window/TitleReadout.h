@@ -30,6 +30,8 @@ public:
     void restoreTitle();
 
     const ReadoutOptions& options() const { return m_options; }
+    // Other parts from now on; the window with the last read-out and its label are kept.
+    void setOptions(const ReadoutOptions& options) { m_options = options; }
     QString firstLabel() const { return m_firstLabel; }
     ForeignWindows::Handle readoutWindow() const { return m_readoutWindow; }
     int infoBarMarker() const { return m_marker; }

@@ -86,9 +86,9 @@ frmCounter::frmCounter(MeterWindowContext ctx, meter::MeterState& state, QWidget
         m_noWindows = std::make_unique<NoForeignWindows>();
         m_ctx.windows = m_noWindows.get();
     }
-    ReadoutOptions ro = m_ctx.settings ? ReadoutOptions::read(*m_ctx.settings, m_ctx.counter.sectionOptions())
-                                       : ReadoutOptions{};
-    m_readout = std::make_unique<TitleReadout>(*m_ctx.windows, ro, m_ctx.counter.iCurrencyDecimals,
+    m_readoutRead = m_ctx.settings ? ReadoutOptions::read(*m_ctx.settings, m_ctx.counter.sectionOptions())
+                                   : ReadoutOptions{};
+    m_readout = std::make_unique<TitleReadout>(*m_ctx.windows, m_readoutRead, m_ctx.counter.iCurrencyDecimals,
                                                m_ctx.counter.bLand);
     m_readout->setTrayTip = [this](const QString& t) { setTrayTip(t); };
 
@@ -306,6 +306,7 @@ void frmCounter::buildPages()
         prgFreistunden->setFixedHeight(12);
         f->addRow(value("lblFreistundenFortschritt"), prgFreistunden);
         f->addRow(value("lblFreistundenVoll"));
+        m_labels[QStringLiteral("lblFreistundenVoll")]->setWordWrap(true);
     }
     picProvider = page("picProvider");
     {
@@ -335,6 +336,8 @@ void frmCounter::buildPages()
         prgDatenvolumen->setFixedHeight(14);
         f->addRow(QString(), prgDatenvolumen);
         f->addRow(value("lblVolumenVerbrauchtMsg"));
+        f->addRow(value("lblFreivolumenVoll"));
+        m_labels[QStringLiteral("lblFreivolumenVoll")]->setWordWrap(true);
         f->addRow(QStringLiteral("IP-Adresse:"), value("txtIPAdresse"));
     }
     picBudgets = page("picBudgets");
@@ -487,14 +490,11 @@ void frmCounter::afterSetUp()
     chkMinimize->setChecked(m_s.windowHidden);
 
     m_sumPeriod = 1;
-    if (m_ctx.clock && m_readout->options().on && m_readout->options().sum && m_readout->options().sumPeriod == 4)
+    if (m_ctx.clock && m_readoutRead.on && m_readoutRead.sum && m_readoutRead.sumPeriod == 4)
         m_sumTimer = m_ctx.clock->startTimer(10000, [this] { sumPeriodTick(); });
     else
-        m_sumPeriod = m_readout->options().sumPeriod;
-    ReadoutOptions o = m_readout->options();
-    o.chooseAutomatically(m_s);
-    m_readout = std::make_unique<TitleReadout>(*m_ctx.windows, o, m_ctx.counter.iCurrencyDecimals, m_ctx.counter.bLand);
-    m_readout->setTrayTip = [this](const QString& t) { setTrayTip(t); };
+        m_sumPeriod = m_readoutRead.sumPeriod;
+    chooseReadoutParts(m_s);
 
     // Programs started with the connection: first tick after 10 ms, then every 990 ms.
     m_autoRunDone.assign(m_s.autoRun.size(), false);
@@ -569,6 +569,7 @@ void frmCounter::showLabels()
     set("lblVolumenVerbrauchtMB", l.lblVolumenVerbrauchtMB);
     set("lblVolumenUebrigMB", l.lblVolumenUebrigMB);
     set("lblVolumenVerbrauchtMsg", l.lblVolumenVerbrauchtMsg);
+    set("lblFreivolumenVoll", l.lblFreivolumenVoll);
     set("txtIPAdresse", l.txtIPAdresse);
     set("lblMonatsbudgetDesc", l.lblMonatsbudgetDesc);
     set("lblMBudgetDM", l.lblMBudgetDM);
@@ -609,11 +610,18 @@ void frmCounter::showLabels()
     rows(picVerbindung, {m_labels[QStringLiteral("Kosten")]}, l.KostenVisible);
     rows(picProvider, {m_labels[QStringLiteral("Label6_2")]}, l.Label6_2Visible && !l.Label6_2.isEmpty());
     rows(picBudgets, {m_labels[QStringLiteral("Label12")]}, !l.Label12.isEmpty());
-    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMB")], m_labels[QStringLiteral("lblVolumenUebrigMB")],
-                             prgDatenvolumen}, m_s.cProvTrafficKontingent > 0);
-    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMsg")]}, !l.lblVolumenVerbrauchtMsg.isEmpty());
-    rows(picVerbindung, {m_labels[QStringLiteral("lblFreistundenRest")], prgFreistunden}, freeTime);
-    rows(picVerbindung, {m_labels[QStringLiteral("lblFreistundenVoll")]}, !l.lblFreistundenVoll.isEmpty());
+    // A used-up allowance hides its bar and says when it comes again; a refill brings the bar back.
+    const bool volumeUsedUp = !l.lblFreivolumenVoll.isEmpty();
+    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMB")]}, m_s.cProvTrafficKontingent > 0);
+    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenUebrigMB")], prgDatenvolumen},
+         m_s.cProvTrafficKontingent > 0 && !volumeUsedUp);
+    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblVolumenVerbrauchtMsg")]},
+         !l.lblVolumenVerbrauchtMsg.isEmpty() && !volumeUsedUp);
+    rows(picDatenaufkommen, {m_labels[QStringLiteral("lblFreivolumenVoll")]}, volumeUsedUp);
+    const bool freeTimeUsedUp = !l.lblFreistundenVoll.isEmpty();
+    rows(picVerbindung, {m_labels[QStringLiteral("lblFreistundenRest")]}, freeTime);
+    rows(picVerbindung, {prgFreistunden}, freeTime && !freeTimeUsedUp);
+    rows(picVerbindung, {m_labels[QStringLiteral("lblFreistundenVoll")]}, freeTimeUsedUp);
     prgMBudget->setRange(0, 100);
     prgMBudget->setValue(std::clamp(int(l.MBudgetProgress.toDouble()), 0, 100));
     prgWBudget->setRange(0, 100);
@@ -660,7 +668,21 @@ void frmCounter::afterTick(const meter::MeterState& s)
         m_infoBar->close();
     }
     // 3. and 4. the title-bar read-out and the tray tooltip
+    chooseReadoutParts(s);
     m_readout->afterTick(s, m_sumPeriod);
+}
+
+void frmCounter::chooseReadoutParts(const meter::MeterState& s)
+{
+    // The set-up's own tick already writes a read-out: it takes the parts chosen for the
+    // tariff, and the same read-out object keeps the window it wrote to, so the end
+    // restores that title.
+    if (m_readoutChosen)
+        return;
+    ReadoutOptions o = m_readoutRead;
+    o.chooseAutomatically(s);
+    m_readout->setOptions(o);
+    m_readoutChosen = true;
 }
 
 void frmCounter::setTrayTip(const QString& t)
@@ -744,7 +766,7 @@ void frmCounter::trayMouse(int code)
                 tip(QStringLiteral("Minimieren"), QStringLiteral("NoMinimizeTip"),
                     QStringLiteral("Klicken Sie erneut auf das Telefonsymbol in der Taskleiste, um das "
                                    "Vantrel-Fenster auf die schnellste Weise wieder zu minimieren."));
-            else
+            else if (m_ctx.desktop->pointerButtons() >= 3)
                 tip(QStringLiteral("MittlereMaustasteTrennen"), QStringLiteral("NoMiddleMouseButtonDisconnectTip"),
                     QString::fromUtf8("Klicken Sie mit der mittleren Maustaste bzw. mit dem Mausrad auf das "
                                       "Telefonsymbol in der Taskleiste, um die laufende Verbindung sofort zu "

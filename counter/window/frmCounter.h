@@ -193,6 +193,8 @@ private:
     void setTrayTip(const QString& tip);
     void updateTrayIcon(int kind);
     void tip(const QString& tag, const QString& key, const QString& text);
+    // The automatic choice of the read-out parts, once, at the first read-out.
+    void chooseReadoutParts(const meter::MeterState& s);
     void showNormalFromTray();
     void autoRunTick();
     void setRechtzeitig(bool on);
@@ -206,6 +208,8 @@ private:
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::unique_ptr<NoForeignWindows> m_noWindows;
     std::unique_ptr<TitleReadout> m_readout;
+    ReadoutOptions m_readoutRead;     // as read at the set-up, before the automatic choice
+    bool m_readoutChosen = false;
     QPointer<frmInfoBar> m_infoBar;
     QPointer<frmAuflegen> m_hangUpWindow;
     QPointer<QWidget> m_options;

@@ -175,10 +175,12 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
     denied.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlBeenden"));
     EXPECT_TRUE(denied.sent.isEmpty());
 
+    // The budget pages are page tools (their headers: TargetCommands tests).
+    rig.shell.calls.clear();
     rig.tools.click(QStringLiteral("bdPopupBudgets"), QStringLiteral("tlBudgetsFruehere"));
-    EXPECT_EQ(rig.shell.header, QStringLiteral("Frühere, abgeschlossene Budgets"));
     rig.tools.click(QStringLiteral("bdPopupBudgets"), QStringLiteral("tlBudgetsAktuelle"));
-    EXPECT_EQ(rig.shell.header, QStringLiteral("Aktuelle Budgets"));
+    EXPECT_EQ(rig.shell.calls, QStringList({QStringLiteral("target:tlBudgetsFruehere"),
+                                            QStringLiteral("target:tlBudgetsAktuelle")}));
 
     // A new tariff: the tariff area, then its add command (the tariff editor's wizard).
     Rig odd(QStringLiteral("Anna \"; rm -rf ~"));
@@ -450,7 +452,7 @@ TEST(ToolDispatcher, CommandsReachTheirActions)
          "showArea:Verbindungsprotokoll,ToolSubHinzufuegen", ""},
         {"Kategorien", false, "bdMenuDateiNeu", "tlNeuKategorie", "ToolSubHinzufuegen", ""},
         {"Budgets", false, "bdMenuDateiNeu", "tlNeuVerbindungsziel",
-         "showArea:Verbindungsziele,frmVNMain.VerbindungszielWerkzeugeAnpassen(True)", ""},
+         "showArea:Verbindungsziele,target:tlNeuVerbindungsziel", ""},
         {"Budgets", false, "bdMenuDatei", "tlDatenexport", "showArea:Verbindungsprotokoll,frmExport", ""},
         {"Verbindungsprotokoll", false, "bdPopupKontextmenue", "tlExportierenKontextmenue", "frmExport", ""},
         {"Budgets", false, "bdMenuDatei", "tlDatenimport", "frmImport", ""},
@@ -485,7 +487,10 @@ TEST(ToolDispatcher, CommandsReachTheirActions)
         {"Verbindungsprotokoll", false, "", "tlVerbindungszeitraum7", "frmVerbindungen.WechsleVerbindungszeitraum", ""},
         {"Verbindungsziele", false, "", "tlVerbindungszieleModem", "", ""},
         {"Verbindungsziele", false, "bdPopupVerbindungsziele", "tlVerbindungszieleISDN",
-         "frmVerbindungsziele.AktiveListe(ISDN)", ""},
+         "target:tlVerbindungszieleISDN", ""},
+        {"Tarife", false, "bdPopupKontextmenue", "tlTarifgrafik", "target:tlTarifgrafik", ""},
+        {"Budgets", false, "bdMenuHilfe", "tlRekovo", "target:tlRekovo", ""},
+        {"Budgets", false, "bdMenuHilfe", "tlWebsite", "target:tlWebsite", ""},
         // The data bar: by caption; the shown area again does nothing, except the start page.
         {"Budgets", false, "bdHauptbereiche", "tlVerbindungen", "showArea:Verbindungsprotokoll", ""},
         {"Budgets", false, "bdMenuWechselnZu", "tlZielaufschluesselung", "showArea:Zielaufschlüsselung", ""},
@@ -514,12 +519,6 @@ TEST(ToolDispatcher, CommandsReachTheirActions)
     EXPECT_TRUE(limited.tools.isEnabled(QStringLiteral("tlAbmelden")));
     limited.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlAbmelden"));
     EXPECT_EQ(limited.sent, QStringList{QStringLiteral("ABMELDEN")});
-    // The maintenance program is started by name, without arguments.
-    Rig maintenance;
-    maintenance.tools.click(QStringLiteral("bdMenuHilfe"), QStringLiteral("tlRekovo"));
-    ASSERT_EQ(maintenance.launcher.starts.size(), 1u);
-    EXPECT_EQ(maintenance.launcher.starts[0].program, QStringLiteral("Rekovo"));
-    EXPECT_TRUE(maintenance.launcher.starts[0].arguments.isEmpty());
 }
 
 // The recording state comes from the counter's commands, not from a status text

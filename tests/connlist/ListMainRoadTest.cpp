@@ -7,7 +7,7 @@
 // when the window unloads) show that the real list did the work.
 #include "CounterProcess.h"
 #include "TestEnv.h"
-#include "XdoTool.h"
+#include "XDesktop.h"
 
 #include "db/Database.h"
 #include "types/Currency.h"
@@ -117,15 +117,18 @@ TEST_F(ConnectionListMainRoad, RecordedConnectionShowsInTodaysListOfTheRealWindo
     EXPECT_EQ(setting("CurrentSettings", "ConnectionListColumnWidth_Dauer"), "190");
 }
 
-// The list's tools in the real program, driven as a user does: the search tool
-// (its icon found on the screen and clicked) opens the search panel, a typed term
-// and Enter filter the list, the second click closes it; Ctrl+A selects every row
-// (the totals of the selection); the menu Ansicht → "Spalten auswählen..." opens
-// the column chooser, whose OK stores the formats. Each step leaves a picture.
+// The list's tools in the real program on a private X server, driven as a user
+// does: the search tool (its icon found on the screen and clicked) opens the search
+// panel, a typed term and Enter filter the list, the second click closes it; Ctrl+A
+// selects every row (the totals of the selection); the menu Ansicht → "Spalten
+// auswählen..." opens the column chooser, whose OK stores the formats. Each step
+// leaves a picture.
 TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
 {
-    if (!test::xdo::available())
-        GTEST_SKIP() << "needs xdotool";
+    test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    env.insert("DISPLAY", x.display());
     ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
     {
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
@@ -138,11 +141,11 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
         const char* comments[] = {"Bericht an Klaus", "Spiel", "Bericht fertig"};
         for (int i = 0; i < 3; ++i) {
             const QDateTime b = now.addSecs(-600LL * (i + 1));
-            d.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Provider, Verbindung, Kommentar, DatenGesamt) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            d.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, DauerStr, Gebühren, Provider, Verbindung, Kommentar, "
+                      "DatenGesamt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(120 + i)), 120 + i,
-                       Currency::fromRaw(300), QStringLiteral("Testtarif"), QStringLiteral("Büro"),
-                       QString::fromUtf8(comments[i]), Currency::fromUnits(1048576)});
+                       QStringLiteral("2 Minuten, %1 Sekunden").arg(i), Currency::fromRaw(300), QStringLiteral("Testtarif"),
+                       QStringLiteral("Büro"), QString::fromUtf8(comments[i]), Currency::fromUnits(1048576)});
         }
     }
     ASSERT_NO_FATAL_FAILURE(startCounter({}));
@@ -159,42 +162,49 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
     }, 15000));
     serveUntil([] { return false; }, 2500);
 
-    const QString window = test::xdo::waitForWindow(QStringLiteral("^Mein Vantrel"));
+    // There is no window manager: the window is raised and given the keyboard.
+    const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
     ASSERT_FALSE(window.isEmpty());
-    test::xdo::focus(window);
-    const auto grab = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
-    const auto shot = [&](const char* name) {
-        QDir().mkpath(test::outputDir());
-        EXPECT_TRUE(grab().save(test::outputDir() + "/" + name)) << name;
+    const auto focus = [&](const QString& id) {
+        x.run({"windowraise", id});
+        x.run({"windowfocus", "--sync", id});
     };
+    const auto keys = [&](const QStringList& names) {
+        for (const QString& k : names) {
+            x.run({"key", k});
+            serveUntil([] { return false; }, 300);
+        }
+    };
+    focus(window);
     const QImage searchIcon = QIcon(QStringLiteral(":/vnres/Suchen_16_XP")).pixmap(16, 16).toImage();
     ASSERT_FALSE(searchIcon.isNull());
-    const auto searchTool = test::xdo::find(grab(), searchIcon);
+    const auto searchTool = test::findPicture(test::screenOf(x.display()), searchIcon);
     ASSERT_TRUE(searchTool) << "the search tool is not on the screen";
+    const auto clickSearch = [&] {
+        x.run({"mousemove", QString::number(searchTool->x()), QString::number(searchTool->y()), "click", "1"});
+    };
 
     // The search: the box has the keyboard once the panel opens.
-    test::xdo::click(*searchTool);
+    clickSearch();
     serveUntil([] { return false; }, 1000);
-    test::xdo::type(QStringLiteral("bericht"));
-    test::xdo::keys({QStringLiteral("Return")});
-    serveUntil([] { return false; }, 1500);
-    shot("connlist_tools_search.png");
-    test::xdo::click(*searchTool);   // closed: all of today's rows again
+    x.run({"type", "--delay", "40", "bericht"});
+    keys({"Return"});
+    EXPECT_TRUE(x.picture("connlist_tools_search.png", 1500));
+    clickSearch();   // closed: all of today's rows again
+    x.run({"mousemove", "0", "0"});
     serveUntil([] { return false; }, 1500);
 
     // Every row selected: the status bar shows the selection's totals.
-    test::xdo::keys({QStringLiteral("ctrl+a")});
-    serveUntil([] { return false; }, 1200);
-    shot("connlist_tools_selection.png");
+    keys({"ctrl+a"});
+    EXPECT_TRUE(x.picture("connlist_tools_selection.png", 1200));
 
     // The column chooser from the View menu; Enter is its OK.
-    test::xdo::keys({QStringLiteral("alt+a"), QStringLiteral("u")});
-    const QString chooser = test::xdo::waitForWindow(QStringLiteral("Spalten auswählen"), 10000);
+    keys({"alt+a", "u"});
+    const QString chooser = x.windowNamed(QStringLiteral("Spalten auswählen"), 10000);
     ASSERT_FALSE(chooser.isEmpty());
-    serveUntil([] { return false; }, 800);
-    shot("connlist_tools_chooser.png");
-    test::xdo::focus(chooser);
-    test::xdo::keys({QStringLiteral("Return")});
+    EXPECT_TRUE(x.picture("connlist_tools_chooser.png", 800));
+    focus(chooser);
+    keys({"Return"});
     ASSERT_TRUE(serveUntil([&] { return setting("Options", "MyConnShortDurationFormat") == QLatin1String("0"); }, 10000));
     EXPECT_EQ(setting("Options", "MyConnShowDataInBytes"), "1");
 

@@ -8,18 +8,21 @@
 
 #include "CounterRuntime.h"
 #include "CounterState.h"
+#include "frmStart.h"
 
 #include "TestEnv.h"
 
 #include "conndb/ConnectionDatabase.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "ipc/MessageLinker.h"
 #include "ras/FakeRasBackend.h"
 #include "record/RestoreRecord.h"
 #include "record/frmZusammenfassung.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "sys/ProcessLauncher.h"
 #include "sys/SoundPlayer.h"
 
 #include <QApplication>
@@ -209,6 +212,53 @@ TEST_F(CounterHooksTest, RatingDateOfTheVersionCheckShowsTheRatingButton)
                 << c.days;
         });
     }
+}
+
+// The auto-connect entry without a configured target: the management program is
+// started, its window waited for, and only then told to open the auto-connect
+// settings; a running one is raised and told at once.
+TEST_F(CounterHooksTest, AutoConnectWithoutTargetOpensTheSettingsInTheManagementProgram)
+{
+    ipc::MessageLinker appBox, mainWindow;
+    ASSERT_TRUE(appBox.listen());
+    ASSERT_TRUE(mainWindow.listen());
+    QStringList heard;
+    QObject::connect(&appBox, &ipc::MessageLinker::textReceived, [&](const QString& t) { heard << "app:" + t; });
+    QObject::connect(&mainWindow, &ipc::MessageLinker::textReceived, [&](const QString& t) { heard << "window:" + t; });
+
+    // Started: it announces its boxes a little later, as the real program does.
+    struct AnnouncingLauncher : sys::ProcessLauncher {
+        bool startDetached(const QString& program, const QStringList& arguments) override
+        {
+            starts << program;
+            const QString counterBox = arguments.value(arguments.indexOf("/hWnd") + 1);
+            QTimer::singleShot(300, [=, this] {
+                ipc::MessageLinker::send(counterBox, "VNAPP_HANDLE_SENT", app, 5000);
+                ipc::MessageLinker::send(counterBox, "VNAPP_MAINWINDOW_HANDLE_SENT", window, 5000);
+            });
+            return true;
+        }
+        QString app, window;
+        QStringList starts;
+    } launcher;
+    launcher.app = appBox.handle();
+    launcher.window = mainWindow.handle();
+    frmStart form(state, settings, boxes, launcher, ras, runtime);
+    ASSERT_TRUE(form.openChannel());
+    runtime.setForm(&form);
+
+    runtime.toggleAutoConnect();
+    EXPECT_EQ(launcher.starts, QStringList{"VNApp"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, QStringList{"app:AUTOVERBINDEN_KONFIGURIEREN"});
+    EXPECT_FALSE(state.fAutoDial);
+
+    heard.clear();
+    runtime.toggleAutoConnect();   // running now: raised, then told
+    QCoreApplication::processEvents();
+    EXPECT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(heard, (QStringList{"window:VN_RestoreApp", "app:AUTOVERBINDEN_KONFIGURIEREN"}));
+    runtime.setForm(nullptr);
 }
 
 } // namespace

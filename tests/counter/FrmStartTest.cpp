@@ -12,12 +12,15 @@
 #include "db/Database.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
+#include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "userdb/UserDatabase.h"
 #include "userdb/UserKeys.h"
+#include "window/frmHinweis.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -217,6 +220,40 @@ TEST_F(CounterFrmStartTest, TrayIconClicks)
     form.trayActivated(QSystemTrayIcon::Trigger);
     ASSERT_EQ(launcher.starts.size(), 1);
     EXPECT_EQ(launcher.starts[0].program, "VNApp");
+}
+
+// A left click on the idle icon tells about the middle button: only with a third
+// button, tips on and the tip not switched off.
+TEST_F(CounterFrmStartTest, LeftClickTipsAboutDiallingWithTheMiddleButton)
+{
+    struct Case {
+        int buttons;
+        int showTips;
+        const char* dontShow;   // NoMiddleMouseButtonDialTip
+        bool shown;
+    };
+    const Case cases[] = {{3, 1, "0", true}, {5, 1, "0", true}, {2, 1, "0", false}, {3, 0, "0", false},
+                          {3, 1, "1", false}};
+    sys::FixedDesktop desktop(true, false);
+    form.setDesktop(desktop);
+    state.sSectionOptions = "Options";
+    for (const Case& c : cases) {
+        desktop.setPointerButtons(c.buttons);
+        state.ShowTips = c.showTips;
+        settings.save("DontShow", "NoMiddleMouseButtonDialTip", c.dontShow);
+        form.trayActivated(QSystemTrayIcon::Trigger);
+        QStringList tips;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<window::frmHinweis*>(top); h && h->isVisible()) {
+                tips << h->tag();
+                EXPECT_TRUE(h->Label1->text().contains("um sich auf die schnellste Weise ins Internet einzuwählen. "
+                                                       "Dabei wird die Standard-DFÜ-Verbindung benutzt."));
+                h->close();
+            }
+        EXPECT_EQ(tips, c.shown ? QStringList{"MittlereMaustasteVerbinden"} : QStringList{})
+            << c.buttons << " " << c.showTips << " " << c.dontShow;
+    }
+    EXPECT_EQ(launcher.starts.size(), std::size(cases));   // "Mein Vantrel" each time
 }
 
 // "Mein Vantrel" in the tray menu: the running management program's window comes to

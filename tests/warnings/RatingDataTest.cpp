@@ -99,3 +99,39 @@ TEST(WarnAllowanceHost, RefillFromTheProviderRowAndMinutesUsedUp)
     host.closeAll();
     host.allowanceWindow->close();
 }
+
+// What the notice does to the meter window: used up hides the bar behind its
+// message; a refill of the recorded tariff brings the bar back, another tariff's
+// refill leaves this connection's display alone.
+TEST(WarnAllowanceHost, UsedUpAndRefillCasesChangeTheMeterDisplay)
+{
+    MeterRig rig(QDateTime(QDate(2004, 2, 10), QTime(12, 0)));
+    WarningPopupHost host(rig.clock, *rig.settings, meter::CounterValues{}, nullptr, nullptr, QStringLiteral("/opt/vantrel/"));
+    struct Case {
+        const char* name;
+        const char* refillProvider;   // "" used up
+        bool isTraffic;
+        bool volumeMessage;   // lblFreivolumenVoll after the notice
+        bool minutesMessage;  // lblFreistundenVoll after the notice
+    };
+    const Case cases[] = {
+        {"volume used up", "", true, true, true},
+        {"other tariff refilled", "Nachtsurf", true, true, true},
+        {"volume refilled", "Surf60", true, false, true},
+        {"minutes refilled", "Surf60", false, false, false},
+    };
+    meter::MeterState s;
+    s.provName = QStringLiteral("Surf60");
+    s.cProvTrafficKontingent = 1024LL * 1048576;
+    s.lProvDatenvolumenBasis = 1024;
+    s.provNaechsterAbrechnungstermin = QDate(2004, 3, 1);
+    s.labels.lblFreistundenVoll = QStringLiteral("Ihre Surf60-Freiminuten sind aufgebraucht.");
+    for (const Case& c : cases) {
+        host.allowanceNotice(QString::fromUtf8(c.refillProvider), c.isTraffic, s, RefilledAllowance{});
+        EXPECT_EQ(!s.labels.lblFreivolumenVoll.isEmpty(), c.volumeMessage) << c.name;
+        EXPECT_EQ(!s.labels.lblFreistundenVoll.isEmpty(), c.minutesMessage) << c.name;
+        if (host.allowanceWindow)
+            host.allowanceWindow->close();
+        QApplication::processEvents();
+    }
+}

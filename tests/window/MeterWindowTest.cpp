@@ -13,6 +13,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "window/frmCounter.h"
+#include "window/frmHinweis.h"
 #include "window/frmInfoBar.h"
 #include "window/frmOptionen.h"
 #include "window/frmOptionenInfoBarVerhalten.h"
@@ -213,6 +214,28 @@ TEST(WindowMeterWindow, TrayMouseCodes)
     EXPECT_EQ(rig.hangUps, 1);
 }
 
+// Bringing the window back from the tray tells about the middle button only when
+// the pointer has one (the minimise tip already seen).
+TEST(WindowMeterWindow, TrayLeftClickTipsAboutTheMiddleButtonOnlyWithThreeButtons)
+{
+    for (const auto& [buttons, shown] : {std::pair{2, false}, std::pair{3, true}, std::pair{7, true}}) {
+        Rig rig;
+        rig.ctx.counter.fShowTips = true;
+        rig.desktop.setPointerButtons(buttons);
+        rig.settings.save(rig.ctx.counter.sectionDontShow(), QStringLiteral("NoMinimizeTip"), QStringLiteral("1"));
+        auto w = rig.make();
+        w->trayMouse(513);   // hidden: back
+        int tips = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<frmHinweis*>(top); h && h->isVisible()) {
+                EXPECT_EQ(h->tag(), QStringLiteral("MittlereMaustasteTrennen"));
+                ++tips;
+                h->close();
+            }
+        EXPECT_EQ(tips, shown ? 1 : 0) << buttons;
+    }
+}
+
 // Without a tray nothing leads back to a hidden window: minimising goes to the
 // task bar, and MinimizeOnStart is not applied.
 TEST(WindowMeterWindow, WithoutTrayTheWindowIsNeverHidden)
@@ -360,6 +383,70 @@ TEST(WindowMeterWindow, InfoBarSwitchAndReadout)
     EXPECT_EQ(w->action(QStringLiteral("mnuTrayInfoBar"))->text(), QStringLiteral("InfoBar einblenden"));
     w->restoreReadoutTitle();
     EXPECT_EQ(rig.windows.windows[7].title, QStringLiteral("Startseite - Mozilla Firefox"));
+}
+
+// The set-up's own tick already writes the read-out: with the parts chosen for the
+// tariff (no day sum), and every title it changed, the management program's too,
+// gets its own title back.
+TEST(WindowMeterWindow, SetUpTickReadoutUsesTheChosenPartsAndEveryTitleComesBack)
+{
+    Rig rig;
+    rig.windows.windows[7] = {QStringLiteral("Mein Vantrel")};
+    rig.windows.windows[8] = {QStringLiteral("Dokument - Editor")};
+    rig.windows.active = 7;
+    const QString readout = QStringLiteral(" - Gebühren: 0,35 \u00B7 23 min");
+    auto w = std::make_unique<frmCounter>(rig.ctx, rig.state);
+    w->afterTick(rig.state);   // the tick at the end of the set-up
+    EXPECT_EQ(rig.windows.windows[7].title, "Mein Vantrel" + readout);
+    w->afterSetUp();
+    w->afterTick(rig.state);
+    EXPECT_EQ(rig.windows.windows[7].title, "Mein Vantrel" + readout);   // replaced, not appended
+
+    rig.windows.active = 8;
+    w->afterTick(rig.state);
+    EXPECT_EQ(rig.windows.windows[7].title, QStringLiteral("Mein Vantrel"));
+    EXPECT_EQ(rig.windows.windows[8].title, "Dokument - Editor" + readout);
+    w->restoreReadoutTitle();
+    EXPECT_EQ(rig.windows.windows[8].title, QStringLiteral("Dokument - Editor"));
+}
+
+// A used-up free volume hides the volume bar and says when it comes again; the
+// refill brings the bar back. The same for used-up free minutes.
+TEST(WindowMeterWindow, UsedUpAllowancesHideTheirBarsUntilRefilled)
+{
+    Rig rig;
+    rig.state.cProvTrafficKontingent = 1024LL * 1048576;
+    rig.state.ProvFreiminutenGesamt = 3600;
+    auto w = rig.make();
+    w->show();
+    const auto shown = [&](QWidget* page, const char* name) {
+        auto* label = page->findChild<QWidget*>(QLatin1String(name));
+        return label && label->isVisibleTo(page);
+    };
+    w->selectTab(QStringLiteral("D"));
+    w->afterTick(rig.state);
+    EXPECT_TRUE(shown(w->picDatenaufkommen, "prgDatenvolumen"));
+    EXPECT_FALSE(shown(w->picDatenaufkommen, "lblFreivolumenVoll"));
+
+    rig.state.labels.lblFreivolumenVoll = QStringLiteral("Ihr Surf60-Freivolumen ist für diesen Abrechnungsmonat "
+                                                         "aufgebraucht. Sie erhalten am 1. März erneut 1024 MB an "
+                                                         "Freivolumen.");
+    rig.state.labels.lblFreistundenVoll = QStringLiteral("Ihre Surf60-Freiminuten sind aufgebraucht.");
+    w->afterTick(rig.state);
+    EXPECT_FALSE(shown(w->picDatenaufkommen, "prgDatenvolumen"));
+    EXPECT_TRUE(shown(w->picDatenaufkommen, "lblFreivolumenVoll"));
+    EXPECT_EQ(w->picDatenaufkommen->findChild<QLabel*>(QStringLiteral("lblFreivolumenVoll"))->text(),
+              rig.state.labels.lblFreivolumenVoll);
+    EXPECT_FALSE(w->prgFreistunden->isVisibleTo(w->picVerbindung));
+    EXPECT_TRUE(shown(w->picVerbindung, "lblFreistundenVoll"));
+    w->grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("window-meter-volume-used-up.png")));
+
+    rig.state.labels.lblFreivolumenVoll.clear();   // refilled
+    rig.state.labels.lblFreistundenVoll.clear();
+    w->afterTick(rig.state);
+    EXPECT_TRUE(shown(w->picDatenaufkommen, "prgDatenvolumen"));
+    EXPECT_FALSE(shown(w->picDatenaufkommen, "lblFreivolumenVoll"));
+    EXPECT_TRUE(w->prgFreistunden->isVisibleTo(w->picVerbindung));
 }
 
 TEST(WindowMeterWindow, SumPeriodCyclesEveryTenSeconds)

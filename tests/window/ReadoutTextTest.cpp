@@ -154,9 +154,11 @@ TEST(WindowReadoutText, TitleCutAndSkipList)
         EXPECT_EQ(titleWithReadout(c.title, c.text, c.previous, c.removeBrowser), c.expected) << c.title;
 
     for (const char* t : {"", "Program Manager", "vantrel - [verbunden]", "Eigenschaften der InfoBar",
-                          "Erweiterte InfoBar-Optionen", "Erinnerung! - Vantrel", "Vantrel", "InfoBar"})
+                          "Erweiterte InfoBar-Optionen", "Erinnerung! - Vantrel", "Vantrel", "InfoBar",
+                          "AutoTrennen", "autotrennen"})
         EXPECT_TRUE(isSkippedTitle(QString::fromUtf8(t))) << t;
-    for (const char* t : {"Startseite - Mozilla Firefox", "Vantrel - [Getrennt] extra", "Editor"})
+    for (const char* t : {"Startseite - Mozilla Firefox", "Vantrel - [Getrennt] extra", "Editor",
+                          "AutoTrennen - Download.zip"})
         EXPECT_FALSE(isSkippedTitle(QString::fromUtf8(t))) << t;
 }
 
