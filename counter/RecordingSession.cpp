@@ -427,7 +427,8 @@ void RecordingSession::runUpdateCheck(bool manual)
         return;
     if (!m_updateCheck) {
         m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock, m_state,
-                                                           [this] { return isOnline(); }, m_window.get());
+                                                           [this] { return isOnline(); },
+                                                           m_meterContext.databases.openProviderWritable, m_window.get());
         m_updateCheck = std::make_unique<online::UpdateCheck>(*m_meterContext.settings, *m_meterContext.clock,
                                                               *m_updatePort, m_meterContext.counter.VNUserKey);
     }

@@ -11,8 +11,9 @@
 namespace vantrel::counter {
 
 CounterUpdatePort::CounterUpdatePort(sys::MessageBoxService& boxes, sys::Clock& clock, meter::MeterState& state,
-                                     std::function<bool()> online, QWidget* parent)
-    : m_boxes(boxes), m_clock(clock), m_state(state), m_online(std::move(online)), m_parent(parent)
+                                     std::function<bool()> online,
+                                     std::function<db::Database()> openProvider, QWidget* parent)
+    : m_boxes(boxes), m_clock(clock), m_state(state), m_online(std::move(online)), m_openProvider(std::move(openProvider)), m_parent(parent)
 {
 }
 
@@ -41,5 +42,36 @@ void CounterUpdatePort::newVersion(const QString& version, const QString& webPag
 }
 
 void CounterUpdatePort::setLastTime() { m_state.LastTime = m_clock.now(); }
+
+std::optional<QDate> CounterUpdatePort::readDataStand()
+{
+    try {
+        db::Database d = m_openProvider();
+        const db::Value v = d.property(QStringLiteral("Gesamtdatenstand"));
+        if (v.isNull())
+            return std::nullopt;
+        return v.toDate().date();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void CounterUpdatePort::writeDataStand(const QDate& day)
+{
+    try {
+        db::Database d = m_openProvider();
+        d.setProperty(QStringLiteral("Gesamtdatenstand"), db::Value(OleDate::fromDate(day)));
+    } catch (const std::exception&) {
+        // Not stored: the next run offers the same days again.
+    }
+}
+
+// The download window that applies the jobs is not built yet: the user is told, and
+// `Gesamtdatenstand` stays, so the next run offers the same days again.
+void CounterUpdatePort::jobsFound(const QList<online::UpdateJob>&, const QDate&)
+{
+    sys::showNotYetAvailable(m_boxes, m_parent);
+    setLastTime();
+}
 
 } // namespace vantrel::counter

@@ -1,6 +1,8 @@
 #pragma once
 #include "online/UpdateCheck.h"
 
+#include "db/Database.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ namespace vantrel::counter {
 class CounterUpdatePort : public online::UpdateCheckPort {
 public:
     CounterUpdatePort(sys::MessageBoxService& boxes, sys::Clock& clock, meter::MeterState& state, std::function<bool()> online,
-                      QWidget* parent);
+                      std::function<db::Database()> openProvider, QWidget* parent);
     bool connectionAvailable() override;
     bool dialUpWatched() override;
     QString currentTargetName() override;
@@ -25,12 +27,16 @@ public:
     void doneNotice(const QString& text) override;
     void newVersion(const QString& version, const QString& webPage) override;
     void setLastTime() override;
+    std::optional<QDate> readDataStand() override;
+    void writeDataStand(const QDate& day) override;
+    void jobsFound(const QList<online::UpdateJob>& jobs, const QDate& dataStand) override;
 
 private:
     sys::MessageBoxService& m_boxes;
     sys::Clock& m_clock;
     meter::MeterState& m_state;
     std::function<bool()> m_online;
+    std::function<db::Database()> m_openProvider;
     QPointer<QWidget> m_parent;
 };
 

@@ -3,6 +3,8 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 
+#include <algorithm>
+
 namespace vantrel::online {
 
 UpdateCheck::UpdateCheck(settings::SettingsStore& settings, sys::Clock& clock, UpdateCheckPort& port, QString userKey,
@@ -43,8 +45,7 @@ void UpdateCheck::CheckforNewVersion(bool manual)
         m_step = Step::VersionFile;
         m_http.get(m_server.url(QString::fromLatin1(kVersionPath)));
     } else {
-        // The job step is where the version step would lead.
-        end(Step::JobFiles);
+        jobStep();
     }
 }
 
@@ -88,6 +89,15 @@ void UpdateCheck::requestDone(const UpdateHttp::Result& result)
     if (m_step == Step::VersionFile) {
         // An error page is no version number: only a 200 answer counts.
         versionStep(result.success() ? QString::fromLatin1(result.body).trimmed() : QString());
+    } else if (m_step == Step::JobFiles) {
+        if (result.success() || result.notFound()) {
+            jobFileArrived(result.success() ? result.body : QByteArray());
+        } else {
+            // Any other status is no job file: stop here, the day is fetched again next time.
+            m_port.errorNotice(failureText(result.status, QStringLiteral("HTTP-Status %1").arg(result.status)));
+            m_port.setLastTime();
+            end(Step::Failed);
+        }
     }
 }
 
@@ -117,7 +127,75 @@ void UpdateCheck::versionStep(const QString& answer)
             m_port.setLastTime();
         }
     }
-    end(Step::JobFiles);
+    jobStep();
+}
+
+void UpdateCheck::jobStep()
+{
+    m_step = Step::JobFiles;
+    m_jobs.clear();
+    m_failed = false;
+    m_dataStand = QDate();
+    if (!m_manual && !flag(QStringLiteral("CheckForTariffUpdates"), QStringLiteral("1"))) {
+        end(Step::Finished);
+        return;
+    }
+    const QDate today = m_clock.now().date();
+    const std::optional<QDate> stand = m_port.readDataStand();
+    if (!stand || !stand->isValid()) {
+        m_failed = true;
+        listing();
+        return;
+    }
+    if (*stand == today) {
+        listing();
+        return;
+    }
+    m_day = (*stand > today ? today.addDays(-1) : *stand).addDays(1);
+    m_http.get(m_server.url(jobFilePath(m_day)));
+}
+
+void UpdateCheck::jobFileArrived(const QByteArray& text)
+{
+    const QDate today = m_clock.now().date();
+    for (const UpdateJob& job : parseJobFile(text, m_day)) {
+        if (m_jobs.size() >= kMaxJobs) {
+            // The list is full: the day being read is dropped and fetched again next time.
+            const bool oneDay = std::all_of(m_jobs.cbegin(), m_jobs.cend(), [&](const UpdateJob& j) { return j.day == m_day; });
+            if (!oneDay) {
+                m_day = m_day.addDays(-1);
+                m_jobs.removeIf([&](const UpdateJob& j) { return j.day > m_day; });
+                m_dataStand = m_day;
+            }
+            listing();
+            return;
+        }
+        m_jobs << job;
+    }
+    if (m_day < today) {
+        m_day = m_day.addDays(1);
+        m_http.get(m_server.url(jobFilePath(m_day)));
+        return;
+    }
+    listing();
+}
+
+void UpdateCheck::listing()
+{
+    if (!m_dataStand.isValid())
+        m_dataStand = m_clock.now().date();
+    if (!m_jobs.isEmpty()) {
+        m_port.jobsFound(m_jobs, m_dataStand);
+        end(Step::Finished);
+        return;
+    }
+    if (!m_failed)
+        m_port.writeDataStand(m_dataStand);
+    if (m_manual) {
+        m_port.doneNotice(QStringLiteral("Es sind keine neuen Tarif-Updates für Vantrel verfügbar."));
+        m_port.setLastTime();
+    }
+    end(Step::Finished);
 }
 
 void UpdateCheck::end(Step step)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+
 namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; }
 
@@ -24,6 +26,11 @@ public:
     virtual void doneNotice(const QString& text) = 0;    // frmMeldung with the "done" picture
     virtual void newVersion(const QString& version, const QString& webPage) = 0;
     virtual void setLastTime() = 0;
+    // `Gesamtdatenstand` of the provider database (nullopt: not readable).
+    virtual std::optional<QDate> readDataStand() = 0;
+    virtual void writeDataStand(const QDate& day) = 0;
+    // The jobs of the days fetched, for the update window.
+    virtual void jobsFound(const QList<UpdateJob>& jobs, const QDate& dataStand) = 0;
 };
 
 // The version check of the counter's update run: once a day, or on request.
@@ -31,12 +38,14 @@ class UpdateCheck : public QObject {
     Q_OBJECT
 public:
     enum class Step { Idle, VersionFile, JobFiles, Finished, Failed };
+    static constexpr int kMaxJobs = 700;
     static constexpr const char* kVersionPath = "pqt7redirects/onlineupdates/vnversion2000.dat";
 
     UpdateCheck(settings::SettingsStore& settings, sys::Clock& clock, UpdateCheckPort& port, QString userKey,
                 QObject* parent = nullptr);
     void CheckforNewVersion(bool manual);
     Step step() const { return m_step; }
+    const QList<UpdateJob>& jobs() const { return m_jobs; }
     UpdateHttp& http() { return m_http; }
 
     static QString failureText(int code, const QString& error);
@@ -51,6 +60,9 @@ private:
     void requestDone(const UpdateHttp::Result& result);
     void versionStep(const QString& answer);
     void end(Step step);
+    void jobStep();
+    void jobFileArrived(const QByteArray& text);
+    void listing();
 
     settings::SettingsStore& m_settings;
     sys::Clock& m_clock;
@@ -60,6 +72,10 @@ private:
     ServerAddress m_server;
     Step m_step = Step::Idle;
     bool m_manual = false;
+    bool m_failed = false;
+    QDate m_day;
+    QDate m_dataStand;
+    QList<online::UpdateJob> m_jobs;
 };
 
 } // namespace vantrel::online

@@ -427,11 +427,20 @@ TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
     notice->close();
     EXPECT_EQ(rig.settings->get(QStringLiteral("Internet"), QStringLiteral("LastVersionCheckVersionFound")),
               QStringLiteral("2.80"));
+    // Then the job step: the test's provider database has no complete day to go from,
+    // so no job file is asked for and the user hears of no tariff updates.
+    const QString noJobs = QStringLiteral("Es sind keine neuen Tarif-Updates für Vantrel verfügbar.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty() && boxes.shown.last().text == noJobs; }, 20000));
+    EXPECT_EQ(server.targets.value(0), QByteArray("/pqt7redirects/onlineupdates/vnversion2000.dat"));
 
+    // Asked again the same day: the own version is up to date, no job file is due.
+    boxes.shown.clear();
+    server.targets.clear();
     server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.71", false};
     w->toolButton(8)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
-    EXPECT_TRUE(boxes.shown.last().text.startsWith(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.")))
-        << boxes.shown.last().text.toStdString();
-    EXPECT_EQ(server.targets.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() >= 2; }, 5000));
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(boxes.shown[1].text, noJobs);
+    EXPECT_EQ(server.targets.size(), 1);
 }

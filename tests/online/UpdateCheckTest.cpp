@@ -22,9 +22,22 @@ struct RecordingPort : online::UpdateCheckPort {
     QString currentTargetName() override { return QStringLiteral("Büro"); }
     void critical(const QString& t) override { shown << QStringLiteral("critical: ") + t; }
     void errorNotice(const QString& t) override { shown << QStringLiteral("error: ") + t; }
-    void doneNotice(const QString& t) override { shown << QStringLiteral("done: ") + t; }
+    void doneNotice(const QString& t) override
+    {
+        if (t == QStringLiteral("Es sind keine neuen Tarif-Updates für Vantrel verfügbar."))
+            ++noJobNotices;
+        else
+            shown << QStringLiteral("done: ") + t;
+    }
+    int noJobNotices = 0;
     void newVersion(const QString& v, const QString& url) override { shown << QStringLiteral("new: ") + v + u' ' + url; }
     void setLastTime() override { ++lastTimeSets; }
+    std::optional<QDate> stand = QDate(2004, 2, 3);
+    QList<QDate> written;
+    QList<online::UpdateJob> jobs;
+    std::optional<QDate> readDataStand() override { return stand; }
+    void writeDataStand(const QDate& d) override { written << d; }
+    void jobsFound(const QList<online::UpdateJob>& j, const QDate&) override { jobs = j; }
 };
 
 class UpdateCheckTest : public ::testing::Test {
@@ -65,19 +78,20 @@ TEST_F(UpdateCheckTest, NewerVersionIsAnnouncedOnceAutomaticallyAndAgainOnReques
     serveVersion(200, "2.80\r\n");
     run(true);
     ASSERT_EQ(port.shown.size(), 1);
+    EXPECT_EQ(port.noJobNotices, 1);
     EXPECT_EQ(port.shown[0], QStringLiteral("new: 2.80 http://%1/download/update.php").arg(server.host()));
     EXPECT_EQ(server.userAgents.value(0), QByteArray("Mozilla/4.0 (compatible; VN2.71; Vantrel Version 2.71)"));
     EXPECT_EQ(internet("LastUpdateCheck"), QStringLiteral("02-03-2004"));
     EXPECT_EQ(internet("LastVersionCheckVersionFound"), QStringLiteral("2.80"));
-    EXPECT_EQ(check->step(), UpdateCheck::Step::JobFiles);
+    EXPECT_EQ(check->step(), UpdateCheck::Step::Finished);
 
     // Same day, automatic: no request at all.
     run(false);
     EXPECT_EQ(server.targets.size(), 1);
-    // Next day, automatic, same text: asked, not shown again.
+    // Next day, automatic, same text: asked, not shown again (then the day's job file).
     clock.setNow(QDateTime(QDate(2004, 2, 4), QTime(12, 0)));
     run(false);
-    EXPECT_EQ(server.targets.size(), 2);
+    EXPECT_EQ(server.targets.size(), 3);
     EXPECT_EQ(port.shown.size(), 1);
     // On request it is shown again.
     run(true);
@@ -133,4 +147,65 @@ TEST_F(UpdateCheckTest, UnreachableServerGivesBothNotices)
     ASSERT_EQ(port.shown.size(), 2);
     EXPECT_TRUE(port.shown[0].contains(QStringLiteral("Problemnummer: ")));
     EXPECT_TRUE(port.shown[1].contains(QStringLiteral("Update-Server bei ") + host));
+}
+
+// The job step after the version file: which days are fetched, what a 404, an error
+// status or a bad name does, and what becomes of `Gesamtdatenstand`.
+TEST_F(UpdateCheckTest, JobFilesOfTheDaysSinceTheLastCompleteDay)
+{
+    serveVersion(200, "2.71");
+    server.routes["/pqt7redirects/onlineupdates/2004_02_02.job3"] = {200,
+        "PROVIDER::ADD::Tarif A::a.vnp\r\nPROVIDER::UPDATE::../x::x.vnp\r\n", false};
+    server.routes["/pqt7redirects/onlineupdates/2004_02_03.job3"] = {200, "PROVIDER::REMOVE::Tarif B::b.vnp\r\n", false};
+    struct Case {
+        std::optional<QDate> stand;
+        QStringList fetched;        // job files asked for
+        int jobs;
+        QList<QDate> written;
+        bool fails = false;
+    };
+    const QString d1 = QStringLiteral("/pqt7redirects/onlineupdates/2004_02_01.job3");
+    const QString d2 = QStringLiteral("/pqt7redirects/onlineupdates/2004_02_02.job3");
+    const QString d3 = QStringLiteral("/pqt7redirects/onlineupdates/2004_02_03.job3");
+    const Case cases[] = {
+        {QDate(2004, 2, 3), {}, 0, {QDate(2004, 2, 3)}},
+        {QDate(2004, 2, 2), {d3}, 1, {}},
+        {QDate(2004, 3, 1), {d3}, 1, {}},             // a day after today counts as yesterday
+        {QDate(2004, 1, 31), {d1, d2, d3}, 2, {}},     // 404 for the 1st: no jobs that day
+        {std::nullopt, {}, 0, {}},                     // unreadable: nothing stored
+    };
+    for (const Case& c : cases) {
+        port.stand = c.stand;
+        port.written.clear();
+        port.jobs.clear();
+        server.targets.clear();
+        run(true);
+        QStringList fetched;
+        for (const QByteArray& t : server.targets.mid(1))
+            fetched << QString::fromLatin1(t);
+        EXPECT_EQ(fetched, c.fetched);
+        EXPECT_EQ(port.jobs.size(), c.jobs);
+        EXPECT_EQ(port.written, c.written);
+    }
+    ASSERT_EQ(port.jobs.size(), 0);
+    // The bad name of the 2nd was dropped; the days travel with their jobs.
+    port.stand = QDate(2004, 2, 1);
+    run(true);
+    ASSERT_EQ(port.jobs.size(), 2);
+    EXPECT_EQ(port.jobs[0].name, QStringLiteral("Tarif A"));
+    EXPECT_EQ(port.jobs[0].day, QDate(2004, 2, 2));
+    EXPECT_EQ(port.jobs[1].day, QDate(2004, 2, 3));
+
+    // A server error on a job file stops the run: nothing stored, the user told.
+    server.routes["/pqt7redirects/onlineupdates/2004_02_03.job3"] = {500, "oops", false};
+    port.stand = QDate(2004, 2, 2);
+    port.written.clear();
+    port.jobs.clear();
+    port.shown.clear();
+    run(true);
+    EXPECT_TRUE(port.written.isEmpty());
+    EXPECT_TRUE(port.jobs.isEmpty());
+    EXPECT_EQ(check->step(), UpdateCheck::Step::Failed);
+    ASSERT_FALSE(port.shown.isEmpty());
+    EXPECT_TRUE(port.shown.last().contains(QStringLiteral("Problemnummer: 500")));
 }
