@@ -408,6 +408,11 @@ TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
     set("Global", "WebServer", server.host().toUtf8().constData());
     set("Global", "WebServerScheme", "http");
     server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.80", false};
+    {
+        db::Database provider = userdb::ProviderDatabase::open(userdb::ProviderDatabase::defaultPath());
+        provider.createProperty(QStringLiteral("Gesamtdatenstand"), db::PropertyType::Date,
+                                db::Value(OleDate::fromDate(QDate(2004, 2, 1))));
+    }
     counter::RecordingSession* session = startDialUp();
     ASSERT_NE(session, nullptr);
     window::frmCounter* w = session->meterWindow();
@@ -427,11 +432,15 @@ TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
     notice->close();
     EXPECT_EQ(rig.settings->get(QStringLiteral("Internet"), QStringLiteral("LastVersionCheckVersionFound")),
               QStringLiteral("2.80"));
-    // Then the job step: the test's provider database has no complete day to go from,
-    // so no job file is asked for and the user hears of no tariff updates.
+    // Then the job files since the provider database's last complete day (404 here): no
+    // tariff updates, and that day becomes today.
     const QString noJobs = QStringLiteral("Es sind keine neuen Tarif-Updates für Vantrel verfügbar.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty() && boxes.shown.last().text == noJobs; }, 20000));
-    EXPECT_EQ(server.targets.value(0), QByteArray("/pqt7redirects/onlineupdates/vnversion2000.dat"));
+    EXPECT_EQ(server.targets.mid(1), (QList<QByteArray>{"/pqt7redirects/onlineupdates/2004_02_02.job3",
+                                                         "/pqt7redirects/onlineupdates/2004_02_03.job3"}));
+    EXPECT_EQ(userdb::ProviderDatabase::open(userdb::ProviderDatabase::defaultPath())
+                  .property(QStringLiteral("Gesamtdatenstand")).toDate().date(),
+              QDate(2004, 2, 3));
 
     // Asked again the same day: the own version is up to date, no job file is due.
     boxes.shown.clear();
