@@ -1,7 +1,7 @@
 // The idle tray icon of the real counter in a real tray (trayer on a private X
-// server): a left click opens "Mein Vantrel" and tells about the middle button, and
-// a tray host that restarts gets the icon again. Skipped where Xvfb, xdotool or
-// trayer is missing.
+// server): a left click opens "Mein Vantrel" and tells about the middle button, a
+// tray host that restarts gets the icon again, and a middle click dials the
+// default entry. Skipped where Xvfb, xdotool or trayer is missing.
 #include "CounterProcessRig.h"
 #include "XDesktop.h"
 
@@ -71,8 +71,10 @@ protected:
     {
         serveUntil([] { return false; }, 1500);   // the icon is embedded before it takes clicks
         const Geometry g = geometry(window);
-        x.run({"mousemove", "--sync", QString::number(g.x + g.width / 2), QString::number(g.y + g.height / 2),
-               "click", QString::number(button)});
+        // No --sync: it waits for a motion that a second click on the same spot never makes.
+        x.run({"mousemove", QString::number(g.x + g.width / 2), QString::number(g.y + g.height / 2)});
+        serveUntil([] { return false; }, 200);
+        x.run({"click", QString::number(button)});
     }
 
     test::XDesktop x;
@@ -80,7 +82,7 @@ protected:
     QProcess trayer;
 };
 
-TEST_F(CounterTrayXvfb, LeftClickTipAndARestartedTrayHost)
+TEST_F(CounterTrayXvfb, LeftClickTipRestartedTrayHostAndMiddleClickDial)
 {
     ASSERT_NO_FATAL_FAILURE(startTray());
     ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
@@ -102,10 +104,17 @@ TEST_F(CounterTrayXvfb, LeftClickTipAndARestartedTrayHost)
     trayer.waitForFinished(5000);
     serveUntil([] { return false; }, 4000);   // the counter notices the tray is gone
     ASSERT_NO_FATAL_FAILURE(startTray());
+    // The watch looks every 3 s; until then the icon may still be re-embedded.
+    serveUntil([] { return false; }, 4000);
     const QString again = trayIcon(15000);
     ASSERT_FALSE(again.isEmpty()) << "the icon did not come back";
 
     EXPECT_TRUE(x.picture("counter-tray-icon-back.png", 1000));
+
+    // Middle: the default entry is dialled, and the counter records the connection.
+    click(again, 2);
+    ASSERT_TRUE(serveUntil([&] { return scriptText().contains("[active]"); }, 10000)) << scriptText().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 15000)) << boxes().toStdString();
 }
 
 } // namespace
