@@ -86,11 +86,44 @@ void CounterRuntime::poll()
 {
     const int next = m_monitor.poll();
     if (m_session || next == 0) {
-        m_pollTimer.stop();
+        stopPoll();
         return;
     }
     if (m_pollTimer.interval() != next)
         m_pollTimer.setInterval(next);
+    // At rest (no connection, none watched) the next poll would answer the same until the
+    // backend reports a change: sleep until then instead of waking every second.
+    if (m_state.fCheckRAS && m_pollTimer.isActive() && m_monitor.foundNothing() && !m_monitor.targetKnown()
+        && m_state.hRasConn.isEmpty() && m_ras.notifyChanges([this] { rasChanged(); })) {
+        stopPoll();
+        m_resting = true;
+    }
+}
+
+void CounterRuntime::rasChanged()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
+    // Out of the backend's own delivery; a burst of changes makes one poll.
+    QTimer::singleShot(0, this, [this] {
+        if (m_session || m_quitting || m_pollTimer.isActive() || !m_state.fCheckRAS)
+            return;
+        startPoll(m_monitor.interval());
+        poll();
+    });
+}
+
+void CounterRuntime::startPoll(int intervalMs)
+{
+    m_resting = false;
+    m_pollTimer.start(intervalMs);
+}
+
+void CounterRuntime::stopPoll()
+{
+    m_resting = false;
+    m_pollTimer.stop();
 }
 
 void CounterRuntime::startMonitoring()
@@ -99,16 +132,16 @@ void CounterRuntime::startMonitoring()
     if (m_session || m_quitting)
         return;
     m_monitor.reset(RasMonitor::kIdleMs);
-    m_pollTimer.start(RasMonitor::kIdleMs);
+    startPoll(RasMonitor::kIdleMs);
     poll();
 }
 
 void CounterRuntime::setPollTimerRunning(bool on)
 {
     if (on && m_state.fCheckRAS && !m_session && !m_quitting)
-        m_pollTimer.start();
+        startPoll(m_pollTimer.interval());
     else if (!on)
-        m_pollTimer.stop();
+        stopPoll();
 }
 
 void CounterRuntime::rereadMonitoringKinds()
@@ -144,7 +177,7 @@ void CounterRuntime::showDialerWarning(const QString& number, const QString&) { 
 
 bool CounterRuntime::askForTarget(const QString& name, const QString& info)
 {
-    m_pollTimer.stop();
+    stopPoll();
     if (m_quitting)
         return false;
     // "Trennen" ends the watched connection, as the meter window's button would.
@@ -162,7 +195,7 @@ bool CounterRuntime::askForTarget(const QString& name, const QString& info)
     if (m_form)
         m_form->readPhonebookIntoTray();
     if (m_state.fCheckRAS && !m_session)
-        m_pollTimer.start(RasMonitor::kTargetKnownMs);
+        startPoll(RasMonitor::kTargetKnownMs);
     return true;
 }
 
@@ -242,7 +275,7 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     if (m_session || m_quitting)
         return;
     // 2, 3.
-    m_pollTimer.stop();
+    stopPoll();
     m_autoConnect.recordingStarted();
     if (m_form) {
         if (m_form->trayIcon())
@@ -380,7 +413,7 @@ void CounterRuntime::showRestoreOffer()
 void CounterRuntime::beginQuit(bool stayOnline)
 {
     m_quitting = true;
-    m_pollTimer.stop();
+    stopPoll();
     m_autoDialTimer.stop();
     if (m_session && !m_session->finished())
         m_session->endAtShutdown(stayOnline);
@@ -413,7 +446,7 @@ void CounterRuntime::returnToIdle()
             m_form->showIdleTrayIcon();
         m_monitor.reset(RasMonitor::kAfterMs);
         if (m_state.fCheckRAS)
-            m_pollTimer.start(RasMonitor::kAfterMs);
+            startPoll(RasMonitor::kAfterMs);
         m_autoConnect.recordingEnded();
         emit recordingEnded();
     });
@@ -427,7 +460,7 @@ void CounterRuntime::endCounter()
 
 void CounterRuntime::unloadStartWindow(bool)
 {
-    m_pollTimer.stop();
+    stopPoll();
     m_autoDialTimer.stop();
     m_dialogs->closeAll();
 }

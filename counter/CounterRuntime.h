@@ -69,7 +69,10 @@ public:
     RasMonitor& monitor() { return m_monitor; }
     // One poll (the timer's slot; tests call it directly).
     void poll();
-    bool polling() const { return m_pollTimer.isActive(); }
+    // Monitoring runs: the poll's timer, or at rest the wait for the backend's change.
+    bool polling() const { return m_pollTimer.isActive() || m_resting; }
+    // The poll sleeps at rest until the Remote Access backend reports a change.
+    bool restingUntilChange() const { return m_resting; }
     int pollInterval() const { return m_pollTimer.interval(); }
     RecordingSession* recording() { return m_session.get(); }
     // Desktop services of the recordings (tests put fakes in).
@@ -165,6 +168,9 @@ signals:
     void recordingEnded();
 
 private:
+    void rasChanged();
+    void startPoll(int intervalMs);
+    void stopPoll();
     void showRestoreOffer();
     meter::CounterValues counterValues() const;
     record::RecordContext recordContext();
@@ -190,6 +196,7 @@ private:
     RasMonitor m_monitor;
     // On the counter's clock, so tests and the offset file move them too.
     sys::ClockTimer m_pollTimer;       // CheckRNA_Timer
+    bool m_resting = false;
     sys::ClockTimer m_autoDialTimer;   // tmrAutoDial
     AutoConnect m_autoConnect;
     meter::StartWindowValues m_startWindowValues;

@@ -102,8 +102,10 @@ int RasMonitor::poll()
         m_initialised = true;
     }
     QList<ras::RasConnection> connections;
+    m_foundNothing = false;
     if (m_ras.activeConnections(connections) != ras::Ok)
         return m_interval;
+    m_foundNothing = connections.isEmpty();
 
     if (!connections.isEmpty()) {
         m_connectionPresent = true;

@@ -72,6 +72,8 @@ public:
 
     bool targetKnown() const { return m_targetKnown; }
     bool connectionPresent() const { return m_connectionPresent; }
+    // The last poll listed the connections and there was none.
+    bool foundNothing() const { return m_foundNothing; }
 
     // The entry names some providers' own software uses, as the user knows them.
     static QString targetName(const QString& entryName);
@@ -93,6 +95,7 @@ private:
     bool m_noticeDone = false;
     bool m_targetKnown = false;
     bool m_connectionPresent = false;
+    bool m_foundNothing = false;
     bool m_showRasConn = true;
     int m_interval = kIdleMs;
     QString m_tariffSetting;

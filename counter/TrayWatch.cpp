@@ -1,5 +1,8 @@
 #include "TrayWatch.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+
 namespace vantrel::counter {
 
 TrayWatch::TrayWatch(std::function<bool()> available, std::function<void()> reAdd,
@@ -8,7 +11,22 @@ TrayWatch::TrayWatch(std::function<bool()> available, std::function<void()> reAd
 {
     m_timer.setObjectName(QStringLiteral("tmrTrayWatch"));
     m_timer.setInterval(kIntervalMs);
+    m_timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+    if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected()) {
+        auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
+                                                QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+            if (!m_timer.isActive())
+                return;
+            check();
+            // Qt may learn of the new host a moment after us.
+            QTimer::singleShot(1000, this, [this] {
+                if (m_timer.isActive())
+                    check();
+            });
+        });
+    }
 }
 
 QString TrayWatch::noTrayNotice()

@@ -8,11 +8,13 @@ namespace vantrel::counter {
 
 // Watches whether the desktop has a tray. When the tray host comes back (it was
 // restarted, or started after the counter) the idle icon is added again; without a
-// tray the counter keeps working and says so once.
+// tray the counter keeps working and says so once. A tray host on the session bus is
+// seen the moment it registers; the timer is the slow fallback for trays that only
+// speak X11, so an idle counter wakes rarely.
 class TrayWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kIntervalMs = 3000;
+    static constexpr int kIntervalMs = 120000;
 
     // `available`: is there a tray now; `reAdd`: show the icon again;
     // `notice`: the one notice that there is none.

@@ -236,6 +236,7 @@ void paintChart(QPainter& painter, const std::vector<ChartOp>& ops, int width, i
         case ChartOp::Kind::Text: {
             QFont f(op.fontFamily.isEmpty() ? fontFamily : op.fontFamily);
             f.setPixelSize(std::max(1, int(std::lround(op.fontPoints * 96.0 / 72.0))));
+            f.setWeight(QFont::Normal);   // the chart keeps its own font when the form's turns bold
             painter.setFont(f);
             painter.setPen(op.colour);
             const QFontMetrics fm(f);

@@ -443,8 +443,11 @@ QString frmRatescope::tabKey() const
 
 void frmRatescope::GrafikZeichnen()
 {
-    readPeriods();
+    // A tariff that cannot be read leaves the chart empty.
+    const bool read = readPeriods();
     action(QStringLiteral("mnuKopieren"))->setEnabled(true);
+    if (!read)
+        return;
     ChartInput in;
     in.unitView = isVisible() && tabKey() != QLatin1String("V");
     in.durationText = m_cmbDauer->currentText();

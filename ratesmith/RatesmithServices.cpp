@@ -73,7 +73,7 @@ QString RatesmithServices::chooseTariffFile(const QString& startPath)
     // Only files that exist; the process's working folder is not touched.
     return QFileDialog::getOpenFileName(QApplication::activeModalWidget(),
                                         QStringLiteral("Tarifdatei für Vantrel aussuchen"), startPath,
-                                        QStringLiteral("Vantrel-Tarifdateien (*.vnp);;Alle Dateien (*)"));
+                                        QStringLiteral("Vantrel-Tarifdateien (*.vnp);;Alle Dateien (*.*)"));
 }
 
 bool RatesmithServices::openUrl(const QUrl& url)

@@ -41,13 +41,7 @@ RenameResult TariffRename::run(const ProviderStore& store, const QString& name, 
             return r;
         }
     } catch (const db::DbError& e) {
-        if (e.number() == db::JetError::FileInUse)
-            services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. Der "
-                                            "Name des Tarifs wurde nicht geändert.")
-                                 + CR + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
-                             EditorServices::Icon::Exclamation);
-        else
-            services.message(TariffSave::problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+        TariffSave::reportDatabaseError(services, e, QStringLiteral("Der Name des Tarifs wurde nicht geändert."));
         r.outcome = RenameResult::Outcome::Failed;
         r.name = loaded;
         r.boxText = loaded;

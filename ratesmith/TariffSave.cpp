@@ -88,6 +88,17 @@ QString TariffSave::problemText(int number, const QString& description)
         + QStringLiteral("Fehlernummer: ") + QString::number(number);
 }
 
+void TariffSave::reportDatabaseError(EditorServices& services, const db::DbError& e, const QString& consequence)
+{
+    if (e.number() == db::JetError::FileInUse)
+        services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. ")
+                             + consequence + CR
+                             + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
+                         EditorServices::Icon::Exclamation);
+    else
+        services.message(problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+}
+
 std::optional<SaveFault> TariffSave::checkEntries(const TariffEntries& e, const QString& name,
                                                   bool periodListEmpty) const
 {

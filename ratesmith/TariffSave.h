@@ -63,6 +63,9 @@ public:
 
     // The German text of a database error: "Es ist folgendes Problem aufgetreten:" ...
     static QString problemText(int number, const QString& description);
+    // Shows a database error of an editor step: a file held by another program
+    // with `consequence` (what did not happen), any other with problemText.
+    static void reportDatabaseError(EditorServices& services, const db::DbError& e, const QString& consequence);
 
 private:
     const EditorState& m_state;

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -86,13 +88,8 @@ frmEinwaehldaten::frmEinwaehldaten(const EditorState& state, EditorServices& ser
 
 bool frmEinwaehldaten::reportError(const db::DbError& e)
 {
-    if (e.number() == db::JetError::FileInUse)
-        m_services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. Die "
-                                          "Einwählnummern konnten nicht gelesen oder gespeichert werden.")
-                               + QChar(13) + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
-                           EditorServices::Icon::Exclamation);
-    else
-        m_services.message(TariffSave::problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+    TariffSave::reportDatabaseError(m_services, e,
+                                    QStringLiteral("Die Einwählnummern konnten nicht gelesen oder gespeichert werden."));
     return false;
 }
 
@@ -104,6 +101,16 @@ bool frmEinwaehldaten::load()
         return reportError(e);
     }
     refill();
+    // The old dialog's place: centred a little higher on wide screens (twips, 15 to a pixel), never off screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        const bool narrow = screen->geometry().width() <= 1000;
+        QPoint at(r.x() + (r.width() - (narrow ? 7608 : 6708) / 15) / 2,
+                  r.y() + (r.height() - (narrow ? 5400 : 2700) / 15) / 2);
+        at.setX(std::clamp(at.x(), r.left(), std::max(r.left(), r.right() - width())));
+        at.setY(std::clamp(at.y(), r.top(), std::max(r.top(), r.bottom() - height())));
+        move(at);
+    }
     return true;
 }
 

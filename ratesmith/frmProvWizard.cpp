@@ -52,6 +52,7 @@ QLabel* heading(QWidget* page, const QString& text, bool large = false)
     if (large) {
         f.setFamily(QStringLiteral("Arial"));
         f.setPointSize(12);
+        l->setObjectName(QStringLiteral("lblGrosseUeberschrift"));
     }
     l->setFont(f);
     return l;
@@ -69,7 +70,7 @@ QWidget* sidePage(const char* name, QStyle* style)
     auto* h = new QHBoxLayout(page);
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("imgSeite"));
-    picture->setPixmap(style->standardIcon(QStyle::SP_DriveNetIcon).pixmap(96, 96));
+    picture->setPixmap(style->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     picture->setFixedWidth(130);
     h->addWidget(picture);
@@ -238,8 +239,15 @@ frmProvWizard::frmProvWizard(const EditorState& state, EditorServices& services,
     connect(cmdWeiter, &QPushButton::clicked, this, &frmProvWizard::cmdWeiter_Click);
     connect(Command3, &QPushButton::clicked, this, &frmProvWizard::reject);
 
-    if (m_st.fTahoma)
+    if (m_st.fTahoma) {
         ui::useTahomaWhereAvailable(this);
+        // The two large headings keep their own face.
+        for (QLabel* l : findChildren<QLabel*>(QStringLiteral("lblGrosseUeberschrift"))) {
+            QFont f = l->font();
+            f.setFamily(QStringLiteral("Arial"));
+            l->setFont(f);
+        }
+    }
     resize(7404 / 15, 5196 / 15);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
@@ -265,6 +273,9 @@ void frmProvWizard::showPage(int state)
         : state == 10                                                                     ? pic10
                                                                                           : pic11;
     m_pages->setCurrentWidget(page);
+    // Pages without a box to type in: Enter goes on.
+    if (state == 1 || state == 4 || state == 5 || state == 11)
+        cmdWeiter->setFocus();
 }
 
 bool frmProvWizard::eventFilter(QObject* watched, QEvent* event)
@@ -504,7 +515,14 @@ void frmProvWizard::handOver()
     frmProviderEigensch dialog(m_st, m_services, m_today);
     dialog.SourceProvider = m_tariffName;
     dialog.loadWizard();
-    dialog.move(pos());
+    // Where the wizard stood, but never beyond the screen: the dialog is the larger window.
+    QPoint at = pos();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), r.left(), std::max(r.left(), r.right() - dialog.frameGeometry().width())));
+        at.setY(std::clamp(at.y(), r.top(), std::max(r.top(), r.bottom() - dialog.frameGeometry().height())));
+    }
+    dialog.move(at);
     QApplication::restoreOverrideCursor();
     hide();
     dialog.exec();

@@ -1010,9 +1010,12 @@ void frmProviderEigensch::Command2_Click()
         return;
     }
     // Enter in the name box clicks "OK" without leaving it: the rename comes first.
-    if (txtProvidername->isVisible() && !renameNow()) {
+    if (txtProvidername->isVisible()) {
+        // The rename asks: no hourglass over its questions.
         QApplication::restoreOverrideCursor();
-        return;
+        if (!renameNow())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     if (auto f = save.write(m_store, m_name, e, m_services)) {
         applyFault(*f);
@@ -1299,13 +1302,7 @@ bool frmProviderEigensch::deleteNewTariff()
         m_store.deleteNewTariff(m_name);
         return true;
     } catch (const db::DbError& e) {
-        if (e.number() == db::JetError::FileInUse)
-            m_services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. "
-                                              "Der neue Tarif konnte nicht entfernt werden.")
-                                   + CR + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
-                               EditorServices::Icon::Exclamation);
-        else
-            m_services.message(TariffSave::problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+        TariffSave::reportDatabaseError(m_services, e, QStringLiteral("Der neue Tarif konnte nicht entfernt werden."));
         return false;
     }
 }
@@ -1593,13 +1590,8 @@ bool frmProviderEigensch::periodWork(Work&& work)
         work();
         return true;
     } catch (const db::DbError& e) {
-        if (e.number() == db::JetError::FileInUse)
-            m_services.message(QStringLiteral("Die Tarifdatenbank wird gerade von einem anderen Programm verwendet. "
-                                              "Die Tarifzeiten konnten nicht gelesen oder gespeichert werden.")
-                                   + CR + QStringLiteral("Versuchen Sie es bitte in einigen Augenblicken erneut."),
-                               EditorServices::Icon::Exclamation);
-        else
-            m_services.message(TariffSave::problemText(e.number(), e.description()), EditorServices::Icon::Critical);
+        TariffSave::reportDatabaseError(m_services, e,
+                                        QStringLiteral("Die Tarifzeiten konnten nicht gelesen oder gespeichert werden."));
         return false;
     }
 }

@@ -22,7 +22,6 @@ const QString kRatings = QStringLiteral("Tarifbewertungen");
 const QString kCalendar = QStringLiteral("Verbindungskalender");
 const QString kHelp = QStringLiteral("Hilfe");
 
-const QString kContextMenu = QStringLiteral("bdPopupKontextmenue");
 
 } // namespace
 
@@ -60,11 +59,11 @@ void AreaSwitch::ActivateArea(const QString& area)
         m_host.setListStatusLayout(true);   // the clock stops before the switch is drawn
     m_host.lockDrawing(true);
     applyAreaTools(m_tools, index);
-    if (area == kTariffs)
-        setDeleteCaptions(QStringLiteral("Entfernen"));
     if (area == kConnections)
         m_tools.setVisible(QStringLiteral("tlInternettarifKennzeichnen"), true);
     insertEntries(area);
+    if (area == kTariffs)
+        setDeleteCaptions(true);
     if (!info.page.isEmpty())
         m_host.setDataBarPage(info.page);
     if (browserArea && m_values.fAdressleisteAnzeigen)
@@ -72,7 +71,7 @@ void AreaSwitch::ActivateArea(const QString& area)
     m_host.relayoutBars();
     m_host.embedArea(area);
     if (area == kBudgets || area == kCalendar || area == QLatin1String("Monatsgrafik")
-        || area == QLatin1String("Tagesübersicht") || area == QLatin1String("Zielaufschlüsselung"))
+        || area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung"))
         m_host.setStatusText(QStringLiteral("Fertig"));
     m_host.lockDrawing(false);
     m_host.startAreaWork(area);
@@ -129,8 +128,8 @@ bool AreaSwitch::DeactivateArea()
         m_host.setHeader(QString(), QString(), false);
         m_host.unloadArea(area);
     } else if (area == kTariffs) {
-        setDeleteCaptions(QStringLiteral("Löschen"));
         removeEntries(area);
+        setDeleteCaptions(false);
         for (const char* tool : {"tlInternettarifKennzeichnen", "tlInternettarifFilter", "tlInfoleiste"}) {
             m_tools.setChecked(QString::fromLatin1(tool), false);
             m_tools.setVisible(QString::fromLatin1(tool), false);
@@ -141,8 +140,8 @@ bool AreaSwitch::DeactivateArea()
     } else if (area == kRatings) {
         m_tools.setVisible(QStringLiteral("tlTarifbewertungenAufraeumen"), false);
         m_host.unloadArea(area);
-    } else if (area == kCalendar || area == QLatin1String("Monatsgrafik") || area == QLatin1String("Tagesübersicht")
-               || area == QLatin1String("Zielaufschlüsselung")) {
+    } else if (area == kCalendar || area == QLatin1String("Monatsgrafik") || area == QStringLiteral("Tagesübersicht")
+               || area == QStringLiteral("Zielaufschlüsselung")) {
         m_tools.setEnabled(QStringLiteral("tlGanzeZeileMarkieren"), true);
         m_host.unloadArea(area);
     }
@@ -163,8 +162,6 @@ void AreaSwitch::insertEntries(const QString& area)
         }
         m_tools.insertPlace(e.band, e.tool, e.position, caption);
     }
-    if (area == kTariffs)
-        m_tools.setCaption(kContextMenu, QStringLiteral("tlEntfernenKontextmenue"), QStringLiteral("Entfernen"));
 }
 
 void AreaSwitch::removeEntries(const QString& area)
@@ -174,14 +171,28 @@ void AreaSwitch::removeEntries(const QString& area)
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->area == area)
             m_tools.removePlace(it->band, it->position);
-    if (area == kTariffs)
-        m_tools.setCaption(kContextMenu, QStringLiteral("tlEntfernenKontextmenue"), QStringLiteral("Löschen"));
 }
 
-void AreaSwitch::setDeleteCaptions(const QString& caption)
+void AreaSwitch::setDeleteCaptions(bool entfernen)
 {
-    m_tools.setCaption(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEntfernen"), caption);
-    m_tools.setCaption(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlEntfernen"), caption);
+    // Back to the captions they had, not a bare "Löschen": the tool bar's blanks and
+    // the menu's access key stay, so leaving the tariffs leaves no trace.
+    const std::pair<const char*, const char*> entries[] = {{"bdToolbarMain", "tlEntfernen"},
+                                                           {"bdMenuBearbeiten", "tlEntfernen"},
+                                                           {"bdPopupKontextmenue", "tlEntfernenKontextmenue"}};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const QString band = QLatin1String(entries[i].first);
+        const QString tool = QLatin1String(entries[i].second);
+        const ToolPlace* place = m_tools.place(band, tool);
+        if (!place)
+            continue;
+        if (entfernen) {
+            m_deleteCaptions[i] = place->design.caption;
+            m_tools.setCaption(band, tool, QStringLiteral("Entfernen"));
+        } else if (!m_deleteCaptions[i].isNull()) {
+            m_tools.setCaption(band, tool, m_deleteCaptions[i]);
+        }
+    }
 }
 
 void AreaSwitch::hintOnce(const QString& key, const QString& text)

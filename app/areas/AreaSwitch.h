@@ -26,7 +26,8 @@ public:
 private:
     void insertEntries(const QString& area);
     void removeEntries(const QString& area);
-    void setDeleteCaptions(const QString& caption);
+    // The delete entries read "Entfernen" in the tariffs, and what they read before elsewhere.
+    void setDeleteCaptions(bool entfernen);
     void hintOnce(const QString& key, const QString& text);
 
     AreaHost& m_host;
@@ -34,6 +35,7 @@ private:
     settings::SettingsStore& m_settings;
     const LogOnValues& m_values;
     QString m_aktiverBereich;
+    QString m_deleteCaptions[3];
 };
 
 // The texts of the one-time hints.

@@ -25,7 +25,7 @@ const QString kNothingStored = QStringLiteral("x");
 bool formAArea(const QString& area)
 {
     return area == QLatin1String("Kategorien") || area == QLatin1String("Budgets")
-        || area == QLatin1String("Tagesübersicht") || area == QLatin1String("Zielaufschlüsselung")
+        || area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")
         || area == QLatin1String("Tarifbewertungen");
 }
 
@@ -63,6 +63,14 @@ void fitColumn(QAbstractItemView* list, int column)
         table->resizeColumnToContents(column);
     else if (auto* tree = qobject_cast<QTreeView*>(list))
         tree->resizeColumnToContents(column);
+}
+
+// A report list selects whole rows either way (the item is the row); the switch is
+// kept on the list for its highlight.
+void setFullRow(QAbstractItemView* list, bool on)
+{
+    list->setProperty("vantrelFullRow", on);
+    list->viewport()->update();
 }
 
 void setGrid(QAbstractItemView* list, bool on)
@@ -215,10 +223,8 @@ void ListStyles::ToolSubGanzeZeileMarkieren(const QString& area, QWidget* contai
         return;   // the statistics lists keep their selection, and so do tool and setting
     QList<QAbstractItemView*> lists = listsOf(area, container);
     std::reverse(lists.begin(), lists.end());   // the target lists: manual and ISDN first
-    for (QAbstractItemView* list : lists) {
-        list->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-        list->viewport()->update();
-    }
+    for (QAbstractItemView* list : lists)
+        setFullRow(list, on);
     m_tools.setChecked(QStringLiteral("tlGanzeZeileMarkieren"), on);
     if (store)
         m_settings.save(m_values.sSectionCurrentSettings, switchKey(area, QStringLiteral("FullRowSelect")),
@@ -263,7 +269,7 @@ void ListStyles::ToolSubSpaltenbreitenAnpassen(const QString& area, QWidget* con
 
 bool fullRowSelect(const QAbstractItemView* list)
 {
-    return list->selectionBehavior() == QAbstractItemView::SelectRows;
+    return list->property("vantrelFullRow").toBool();
 }
 
 bool showsGrid(const QAbstractItemView* list)

@@ -29,6 +29,7 @@ QString durationInWords(qint64 seconds);
 QString shortDuration(qint64 seconds);
 // The tip text of a row (InfoTipps).
 QString infoTipText(const std::optional<QString>& kategorien, const std::optional<QString>& kommentar);
+inline QString infoTip(const ConnectionRow& row) { return infoTipText(row.kategorien, row.kommentar); }
 
 // Totals of a read, as the status bar shows them.
 struct ListTotals {

@@ -33,7 +33,7 @@ QString ConnectionListModel::text(int row, int column) const
 
 QString ConnectionListModel::infoTip(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].infoTip : QString();
+    return row >= 0 && row < int(m_rows.size()) ? connlist::infoTip(m_rows[size_t(row)]) : QString();
 }
 
 QVariant ConnectionListModel::data(const QModelIndex& index, int role) const

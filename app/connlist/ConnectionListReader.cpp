@@ -59,10 +59,11 @@ std::optional<double> number(const db::Value& v)
     return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
 }
 
-// The record's fields and the values that depend on it alone; the running totals come later.
-ConnectionRow makeRow(const db::RowReader& rs, const Columns& c)
+// The record's fields and the values that depend on it alone, written into a row
+// already in its place (a row is large: no copy of it per record); the running
+// totals come later.
+void fillRow(ConnectionRow& r, const db::RowReader& rs, const Columns& c)
 {
-    ConnectionRow r;
     r.beginn = get(rs, c.beginn).toDate();
     const db::Value ende = get(rs, c.ende);
     r.baseFee = ende.isNull();
@@ -71,11 +72,10 @@ ConnectionRow makeRow(const db::RowReader& rs, const Columns& c)
     r.kategorien = text(get(rs, c.kategorien));
     r.kommentar = text(get(rs, c.kommentar));
     r.ipAdresse = get(rs, c.ip).toString();
-    r.infoTip = infoTipText(r.kategorien, r.kommentar);
     if (r.baseFee) {
         r.smallImage = 6;
         r.largeImage = 5;
-        return r;
+        return;
     }
     r.ende = ende.toDate();
     r.dauer = qint32(get(rs, c.dauer).toLong());
@@ -99,7 +99,6 @@ ConnectionRow makeRow(const db::RowReader& rs, const Columns& c)
     r.marked = get(rs, c.gekennzeichnet).toLong() == 1;
     if (r.marked)
         r.smallImage = 9;
-    return r;
 }
 
 // Adds the row to the running totals of the list and records them on the row.
@@ -133,8 +132,15 @@ std::vector<ConnectionRow> readRows(db::RowReader& rs, ReadResult& result)
     std::vector<ConnectionRow> rows;
     try {
         const Columns columns(rs);
-        while (rs.next())
-            rows.push_back(makeRow(rs, columns));
+        while (rs.next()) {
+            ConnectionRow& row = rows.emplace_back();
+            try {
+                fillRow(row, rs, columns);
+            } catch (...) {
+                rows.pop_back();   // only whole rows stay
+                throw;
+            }
+        }
     } catch (const db::DbError& e) {
         result.errorNumber = e.number();
         result.errorText = e.description();

@@ -31,7 +31,8 @@ struct ConnectionRow {
     std::optional<Currency> datenGesamt, datenGesendet, datenEmpfangen;
     Currency datenListe;                  // DatenListe: DatenGesamt, 0 for a base fee
     bool marked = false;                  // Gekennzeichnet = 1
-    QString infoTip;                      // InfoTipps
+    // InfoTipps is made from kategorien and kommentar when shown (infoTip()):
+    // building it for every row of a large read cost more than showing it.
 
     // Running totals over the rows up to this one, in list order.
     qint32 unitsRunning = 0;

@@ -5,6 +5,7 @@
 #include "ConnectionListHost.h"
 #include "ConnectionListModel.h"
 #include "SelectionTotals.h"
+#include "ShownUserSource.h"
 #include "frmVerbindungenSpalten.h"
 #include "frmZeitraumBenutzerdefiniert.h"
 #include "picFiltern.h"
@@ -79,7 +80,10 @@ public:
     void progress(int rows) override { m_rows = rows; }
     void pause() override
     {
-        m_f.m_progress->setValue(m_rows);
+        // The bar repaints at once when set: only a step of a percent is worth it.
+        const int max = std::max(m_f.m_progress->maximum(), 1);
+        if (m_f.m_progress->value() < 0 || (qint64(m_rows) * 100) / max != (qint64(m_f.m_progress->value()) * 100) / max)
+            m_f.m_progress->setValue(m_rows);
         QCoreApplication::processEvents();
     }
     void euroNotice() override
@@ -373,12 +377,7 @@ void frmVerbindungen::endOfRead(ReadResult result)
     const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
     for (const char* tool : kRowTools)
         m_host.setListToolEnabled(QString::fromLatin1(tool), m_totals.count > 0);
-    m_host.setStatusPanel(1, panels.panel1);
-    m_host.setStatusPanel(2, panels.panel2);
-    m_host.setStatusPanel(3, panels.panel3);
-    m_host.setStatusPanel(4, panels.panel4);
-    m_host.setStatusPanelToolTip(4, panels.panel4Tip);
-    m_host.setStatusPanel(5, panels.panel5);
+    writePanels(panels);
     m_tarifeinheitenText = panels.panel5;
     if (m_totals.count > 0) {
         markSortColumn();
@@ -397,6 +396,17 @@ void frmVerbindungen::endOfRead(ReadResult result)
     // whatever was selected before.
     m_selectionChanged = true;
     m_timer1.start();
+}
+
+void frmVerbindungen::writePanels(const StatusPanels& p)
+{
+    m_host.setStatusPanel(1, p.panel1);
+    m_host.setStatusPanel(2, p.panel2);
+    m_host.setStatusPanel(3, p.panel3);
+    m_host.setStatusPanelToolTip(3, p.panel3Tip);
+    m_host.setStatusPanel(4, p.panel4);
+    m_host.setStatusPanelToolTip(4, p.panel4Tip);
+    m_host.setStatusPanel(5, p.panel5);
 }
 
 void frmVerbindungen::markSortColumn()
@@ -604,22 +614,14 @@ void frmVerbindungen::BuildZeitraumPopupMenu()
         connect(mine, &QAction::triggered, this, [this] { ChangeUserView(QString()); });
         // The users whose databases the Administrator may view; without the user
         // database the submenu holds his own entry only.
-        try {
-            auto db = userdb::UserDatabase::open(m_s.values.sBenutzerDB, userdb::UserDatabase::installationKey(m_s.settings),
-                                                 db::OpenOptions{false, true});
-            for (const auto& user : userdb::UserDatabase::listUsers(db)) {
-                const QString key = user.ursprungsbenutzername;
-                if (key == QLatin1String(userdb::kAdministrator))
-                    continue;
-                QAction* a = users->addAction(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")),
-                                              possessive(key) + QStringLiteral(" Verbindungen"));
-                a->setObjectName(QStringLiteral("tlBenutzerauswahlItem"));
-                a->setToolTip(key);
-                a->setCheckable(true);
-                a->setChecked(key == m_ansichtBenutzer);
-                connect(a, &QAction::triggered, this, [this, key] { ChangeUserView(key); });
-            }
-        } catch (const db::DbError&) {
+        for (const QString& key : otherUserNames(m_s.values, m_s.settings).value_or(QStringList())) {
+            QAction* a = users->addAction(QIcon(QStringLiteral(":/vnres/Benutzer_16_XP")),
+                                          possessive(key) + QStringLiteral(" Verbindungen"));
+            a->setObjectName(QStringLiteral("tlBenutzerauswahlItem"));
+            a->setToolTip(key);
+            a->setCheckable(true);
+            a->setChecked(key == m_ansichtBenutzer);
+            connect(a, &QAction::triggered, this, [this, key] { ChangeUserView(key); });
         }
         QAction* sep = menu->addSeparator();
         sep->setObjectName(QStringLiteral("tlSeperator"));
@@ -647,40 +649,17 @@ void frmVerbindungen::ChangeUserView(const QString& benutzer)
     // that itself rather than trusting whoever called.
     if (!m_s.values.isAdministrator())
         return;
-    ListSource source;
-    if (benutzer.isEmpty()) {
-        source = {m_s.values.sDatenordner, m_s.values.databaseKey};
-    } else {
-        QString folder;
-        bool found = false;
-        try {
-            auto db = userdb::UserDatabase::open(m_s.values.sBenutzerDB, userdb::UserDatabase::installationKey(m_s.settings),
-                                                 db::OpenOptions{false, true});
-            for (const auto& user : userdb::UserDatabase::listUsers(db))
-                if (user.ursprungsbenutzername == benutzer) {
-                    folder = user.datenordner;
-                    found = true;
-                }
-        } catch (const db::DbError& e) {
-            m_s.boxes.warning(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden.\n\n") + e.description());
-            return;
-        }
-        if (!found) {
-            m_s.boxes.warning(QStringLiteral("Den Benutzer ") + benutzer + QStringLiteral(" gibt es nicht mehr."));
+    const ShownUserSource shown = shownUserSource(benutzer, m_s.values, m_s.settings,
+                                                  [this](const QString& user, QString* reason) {
+                                                      return m_host.databaseKeyOf(user, reason);
+                                                  });
+    if (!shown.source) {
+        m_s.boxes.warning(shown.refusal);
+        if (shown.userGone)
             BuildZeitraumPopupMenu();
-            return;
-        }
-        QString reason;
-        const auto key = m_host.databaseKeyOf(benutzer, &reason);
-        if (!key) {
-            m_s.boxes.warning(QStringLiteral("Die Verbindungen von ") + benutzer
-                              + QStringLiteral(" können nicht angezeigt werden.\n\n") + reason);
-            return;
-        }
-        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        source = {folder, *key};
+        return;
     }
+    const ListSource source = *shown.source;
     m_ansichtBenutzer = benutzer;
     m_source = source;
     BuildZeitraumPopupMenu();
@@ -925,25 +904,12 @@ void frmVerbindungen::Timer1_Timer()
         if (n == 1 && !single) {
             // The selected row is gone: nothing to show.
         } else if (!same) {
-            m_host.setStatusPanel(1, p.panel1);
-            m_host.setStatusPanel(2, p.panel2);
-            m_host.setStatusPanel(3, p.panel3);
-            m_host.setStatusPanelToolTip(3, QString());
-            m_host.setStatusPanel(4, p.panel4);
-            m_host.setStatusPanelToolTip(4, p.panel4Tip);
-            m_host.setStatusPanel(5, p.panel5);
+            writePanels(p);
             if (single)
                 EigenschaftenFuellen(single->beginn);
         }
     } else {
-        const StatusPanels p = wholeListPanels(m_totals, m_gebuehrenSummeText, values);
-        m_host.setStatusPanel(1, p.panel1);
-        m_host.setStatusPanel(2, p.panel2);
-        m_host.setStatusPanel(3, p.panel3);
-        m_host.setStatusPanelToolTip(3, p.panel3Tip);
-        m_host.setStatusPanel(4, p.panel4);
-        m_host.setStatusPanelToolTip(4, p.panel4Tip);
-        m_host.setStatusPanel(5, p.panel5);
+        writePanels(wholeListPanels(m_totals, m_gebuehrenSummeText, values));
         m_host.setListToolChecked(mark, false);
         m_propertiesRow.reset();
     }

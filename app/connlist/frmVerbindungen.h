@@ -121,6 +121,7 @@ private:
     enum class FilterChange { Marked, Category, Target, Search };
     void applyFilter(FilterChange change);
     void showFilterState(const QString& state);
+    void writePanels(const StatusPanels& panels);
     void EigenschaftenFuellen(OleDate beginn);
     std::vector<int> selectedRowsInListOrder() const;
     QString viewedUser() const;

@@ -67,10 +67,17 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     cmbVerbindungszielFilter->setEditable(true);
     cmbVerbindungszielFilter->setInsertPolicy(QComboBox::NoInsert);
     cmbVerbindungszielFilter->setGeometry(twips(4068, 516, 2856, 330));
-    chkFilterGekennzeichnete = new QCheckBox(QStringLiteral("Nur gekennzeichnete Verbindungen auflisten"), this);
+    // A check box's own text cannot wrap: its text is a label beside it that clicks it.
+    chkFilterGekennzeichnete = new QCheckBox(this);
     chkFilterGekennzeichnete->setObjectName(QStringLiteral("chkFilterGekennzeichnete"));
-    chkFilterGekennzeichnete->move(7296 / 15, 516 / 15);
+    chkFilterGekennzeichnete->setAccessibleName(QStringLiteral("Nur gekennzeichnete Verbindungen auflisten"));
     chkFilterGekennzeichnete->adjustSize();
+    chkFilterGekennzeichnete->move(7296 / 15, (348 + 564 / 2) / 15 - chkFilterGekennzeichnete->height() / 2);
+    lblFilterGekennzeichnete = new QLabel(QStringLiteral("Nur gekennzeichnete Verbindungen auflisten"), this);
+    lblFilterGekennzeichnete->setObjectName(QStringLiteral("lblFilterGekennzeichnete"));
+    lblFilterGekennzeichnete->setWordWrap(true);
+    lblFilterGekennzeichnete->setGeometry(chkFilterGekennzeichnete->geometry().right() + 4, 300 / 15, 150, 660 / 15);
+    lblFilterGekennzeichnete->installEventFilter(this);
     txtSuchbegriff = new QLineEdit(this);
     txtSuchbegriff->setObjectName(QStringLiteral("txtSuchbegriff"));
     txtSuchbegriff->setGeometry(twips(1032, 516, 5472, 330));
@@ -94,7 +101,8 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
 void picFiltern::showMode(bool search)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{imgFiltern, imgKategorienFilter, cmbKategorien, lblVerbindungszielFilter,
-                                                       cmbVerbindungszielFilter, chkFilterGekennzeichnete})
+                                                       cmbVerbindungszielFilter, chkFilterGekennzeichnete,
+                                                       lblFilterGekennzeichnete})
         w->setVisible(!search);
     for (QWidget* w : std::initializer_list<QWidget*>{imgSuchen, txtSuchbegriff, cmdSuchen})
         w->setVisible(search);
@@ -112,6 +120,10 @@ void picFiltern::resizeEvent(QResizeEvent* event)
 
 bool picFiltern::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lblFilterGekennzeichnete && event->type() == QEvent::MouseButtonRelease) {
+        chkFilterGekennzeichnete->click();
+        return true;
+    }
     if (watched == lblAusblendenFilter) {
         const QPoint shift(12 / 15 + 1, 12 / 15 + 1);
         if (event->type() == QEvent::MouseButtonPress) {

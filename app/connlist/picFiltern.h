@@ -28,6 +28,7 @@ public:
     QLabel* lblVerbindungszielFilter;
     QComboBox* cmbVerbindungszielFilter;
     QCheckBox* chkFilterGekennzeichnete;
+    QLabel* lblFilterGekennzeichnete;   // the check box's text, on two lines as designed
     QLineEdit* txtSuchbegriff;
     QPushButton* cmdSuchen;
     QLabel* lblAusblendenFilter;

@@ -62,6 +62,9 @@ public:
     virtual void toolSubGanzeZeileMarkieren(bool on, bool store) = 0;
     virtual void toolSubRasterlinien(bool on, bool store) = 0;
     virtual void toolSubSpaltenbreitenAnpassen() = 0;
+    // Page, connect, shortcut and program-start tools (and the new manual target after
+    // the switch to the target area); false for any other tool.
+    virtual bool targetCommand(const QString& tool) = 0;
     // The start page's file shown again as it is (not built anew).
     virtual void reshowStartPage() = 0;
 

@@ -21,6 +21,8 @@ StatusClock::~StatusClock()
 
 void StatusClock::start()
 {
+    // The panel may have been written meanwhile (the connection list's sums): at once.
+    m_last.clear();
     tick();
     if (!m_timer)
         m_timer = m_clock.startTimer(kIntervalMs, [this] { tick(); });

@@ -220,8 +220,7 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.listCommand(QStringLiteral("ToolSubHinzufuegen"));
     } else if (tool == QLatin1String("tlNeuVerbindungsziel")) {
         switchTo(QStringLiteral("Verbindungsziele"));
-        m_port.areaFormCall(QStringLiteral("frmVNMain"), QStringLiteral("VerbindungszielWerkzeugeAnpassen"),
-                            QStringLiteral("True"));
+        m_port.targetCommand(tool);   // the manual targets, and a new one added
     } else if (tool == QLatin1String("tlNeuKategorie")) {
         switchTo(QStringLiteral("Kategorien"));
         m_port.listCommand(QStringLiteral("ToolSubHinzufuegen"));
@@ -314,7 +313,7 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
         m_port.showForm(QStringLiteral("frmTarifbewertungenAufraeumen"));
     } else if (tool == QLatin1String("tlBenutzerauswahlItem")) {
         m_port.areaFormCall(QStringLiteral("frmVerbindungen"), QStringLiteral("ChangeUserView"), tooltipOf(band, tool));
-    } else if (pageOrStartTool(band, tool)) {
+    } else if (m_port.targetCommand(tool)) {
         // Page, connect, shortcut and program-start tools.
     } else if (tool.contains(QLatin1String("tlVerbindungszeitraum"))) {
         // An entry of the period menu: its stored value is the period's name.
@@ -322,27 +321,6 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
                             tooltipOf(band, tool));
     }
     // Any other name (tlVerbindungszieleModem, a submenu's title) does nothing.
-}
-
-bool ToolDispatcher::pageOrStartTool(const QString& band, const QString& tool)
-{
-    Q_UNUSED(band);
-    if (tool == QLatin1String("tlBudgetsFruehere")) {
-        m_port.setHeaderCaption(QStringLiteral("Frühere, abgeschlossene Budgets"));
-    } else if (tool == QLatin1String("tlBudgetsAktuelle")) {
-        m_port.setHeaderCaption(QStringLiteral("Aktuelle Budgets"));
-    } else if (oneOf(tool, {"tlVerbindungszieleRAS", "tlVerbindungszieleISDN", "tlVerbindungszieleManuell"})) {
-        m_port.areaFormCall(QStringLiteral("frmVerbindungsziele"), QStringLiteral("AktiveListe"),
-                            tool.mid(QStringLiteral("tlVerbindungsziele").size()));
-    } else if (tool == QLatin1String("tlRekovo")) {
-        openProcessVN(ProgramStarts::rekovo());
-    } else if (oneOf(tool, {"tlWebsite", "tlTarifgrafik", "tlInternettarifTarifgrafik", "tlVerknuepfungToolbar",
-                            "tlVerknuepfungKontextmenue", "tlVerbindenToolbar", "tlVerbindenKontextmenue"})) {
-        m_port.notYetAvailable(tool);
-    } else {
-        return false;
-    }
-    return true;
 }
 
 QString logOffRefusedText()

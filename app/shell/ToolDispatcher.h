@@ -69,7 +69,6 @@ private:
     void dataBarClick(const QString& band, const QString& tool);
     void logOff();
     void quit();
-    bool pageOrStartTool(const QString& band, const QString& tool);
     bool inBrowserArea() const;
     void switchDataBar();
 

@@ -2,10 +2,17 @@
 
 #include "../areas/AreaPlaceholder.h"
 #include "../areas/AreaSwitch.h"
+#include "../areas/ContextMenus.h"
+#include "../areas/ObjectCommands.h"
+#include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
 #include "../startpage/StartPageBuilder.h"
+#include "../statistics/frmMonatsgrafik.h"
+#include "../statistics/frmTagesuebersicht.h"
+#include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
 #include "AreaHeader.h"
@@ -44,9 +51,18 @@
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 
 #include <QStatusBar>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabBar>
+
+#include <utility>
 #include <QTextBrowser>
 #include <QToolBox>
 
@@ -97,6 +113,7 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
     }
     m_areaSwitch = std::make_unique<AreaSwitch>(*this, m_tools, m_services.settings, m_values);
     m_listStyles = std::make_unique<ListStyles>(m_tools, m_services.settings, m_values);
+    m_targetCommands = std::make_unique<TargetCommands>(*this, m_tools, m_services.settings, m_values, m_iconsVerfuegbar);
     m_receiver = std::make_unique<CommandReceiver>(*this, m_tools, m_services.settings, m_values);
     m_clock = std::make_unique<StatusClock>(m_services.clock, [this](const QString& t) { m_panels[1]->setText(t); });
     // cTT: balloon tips with an information title icon, one tracking tool for the status bar.
@@ -233,6 +250,8 @@ void frmVNMain::setUpBars()
     m_iconsVerfuegbar = screen && screen->depth() >= 30;
     if (m_iconsVerfuegbar)
         SymbolleistenIconsLaden(m_tools);
+    m_targetCommands->setIconsVerfuegbar(m_iconsVerfuegbar);
+    setViewMenuShortcuts(m_tools);
 }
 
 void frmVNMain::load()
@@ -335,14 +354,42 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         return frame;
     }
     if (area == kConnectionList) {
-        // A fresh list window on every visit: it reads its data anew.
-        m_connectionList.fEinlesenAbgebrochen = false;
-        m_connectionList.fJetztSchliessen = false;
-        m_connectionList.fJetztVNBeenden = false;
+        // A fresh list window on every visit: it reads its data anew. While the read of
+        // a list left a moment ago is still on the stack, its flags stay until it ends.
+        if (!m_connectionList.fWirdEingelesen) {
+            m_connectionList.fEinlesenAbgebrochen = false;
+            m_connectionList.fJetztSchliessen = false;
+            m_connectionList.fJetztVNBeenden = false;
+        }
         m_verbindungen = new connlist::frmVerbindungen(
             *this, m_connectionList,
             connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
         return m_verbindungen;
+    }
+    if (area == QLatin1String("Tarife")) {
+        m_provider = new tariffs::frmProvider(
+            *this,
+            tariffs::TariffAreaServices{m_services.settings, m_services.clock, m_values,
+                                        userdb::ProviderDatabase::defaultPath()},
+            this);
+        return m_provider;
+    }
+    if (area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")) {
+        // A fresh view on every visit: it starts again from the stored begin and today.
+        const connlist::ConnectionListServices services{m_services.settings, m_services.clock, m_services.boxes, m_values};
+        statistics::StatisticsListForm* view = nullptr;
+        if (area == QStringLiteral("Tagesübersicht"))
+            view = new statistics::frmTagesuebersicht(*this, services, this);
+        else
+            view = new statistics::frmZielaufschluesselung(*this, services, this);
+        view->load();
+        return view;
+    }
+    if (area == QLatin1String("Monatsgrafik")) {
+        auto* chart = new statistics::frmMonatsgrafik(
+            *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        chart->load();
+        return chart;
     }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
@@ -368,6 +415,35 @@ void frmVNMain::embedArea(const QString& area)
     recalcClientLayout();
 }
 
+bool frmVNMain::areaListEvent(QObject* watched, QEvent* event)
+{
+    if (!m_areaWidget || (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonRelease))
+        return false;
+    QAbstractItemView* list = nullptr;
+    for (auto* candidate : ListStyles::listsOf(activeArea(), m_areaWidget))
+        if (watched == candidate || watched == candidate->viewport())
+            list = candidate;
+    if (!list)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        // The Delete key removes while the delete tool is enabled.
+        if (watched != list || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete
+            || !m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            return false;
+        listCommand(QStringLiteral("ToolSubEntfernen"));
+        return true;
+    }
+    if (watched != list->viewport() || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    const int selected = list->selectionModel() ? int(list->selectionModel()->selectedRows().size()) : 0;
+    switch (contextMenuChoice(activeArea(), list->objectName(), selected)) {
+    case ListMenu::List: ZeigeListenKontextmenue(); break;
+    case ListMenu::Object: ZeigeObjektKontextmenue(); break;
+    case ListMenu::None: break;
+    }
+    return true;
+}
+
 void frmVNMain::unloadArea(const QString& area)
 {
     QWidget* window = m_areaWidget;
@@ -391,7 +467,15 @@ void frmVNMain::unloadArea(const QString& area)
     }
     if (!window)
         return;
+    if (auto* view = qobject_cast<statistics::StatisticsListForm*>(window))
+        view->unload();
+    if (auto* chart = qobject_cast<statistics::frmMonatsgrafik*>(window))
+        chart->unload();
     m_listStyles->SpaltenbreitenSpeichern(area, window);
+    if (m_provider && window == m_provider) {
+        m_provider->unload();
+        m_provider = nullptr;
+    }
     if (window == m_browser)
         m_browser = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
@@ -476,6 +560,12 @@ void frmVNMain::startAreaWork(const QString& area)
 
 void frmVNMain::showConnectionPeriod(const QString& period)
 {
+    // The list left a moment ago still reads: the new one reads when that read has
+    // ended and its window is gone (deferredClose), never inside it.
+    if (m_connectionList.fWirdEingelesen) {
+        m_pendingPeriod = period;
+        return;
+    }
     if (m_verbindungen)
         m_verbindungen->WechsleVerbindungszeitraum(period);
 }
@@ -541,8 +631,22 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         if (method == QLatin1String("KategorienFilter"))
             return m_verbindungen->filterToolClicked(false);
     }
-    if (form == QLatin1String("frmVerbindungsziele") && method == QLatin1String("AktiveListe")) {
-        m_aktiveListe = argument;
+    if (form == QLatin1String("frmProvider") && m_provider) {
+        if (method == QLatin1String("Kennzeichnen"))
+            return m_provider->Kennzeichnen();
+        if (method == QLatin1String("TarifEigenschaften"))
+            return m_provider->TarifEigenschaften();
+        if (method == QLatin1String("ProviderlisteAktualisieren"))
+            return m_provider->ProviderlisteAktualisieren(true, true);
+        if (method == QLatin1String("ProviderEntfernen")) {
+            if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+                m_provider->ProviderEntfernen();
+            return;
+        }
+    }
+    // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
+    if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
+        button->click();
         return;
     }
     notYetAvailable(form + QLatin1Char('.') + method);
@@ -550,19 +654,71 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
 
 void frmVNMain::listCommand(const QString& command)
 {
-    const QString area = activeArea();
-    if (command == QLatin1String("ToolSubAktualisieren")) {
-        if (area == kConnectionList)
-            return verbindungenEinlesen();
-        if (area == kStartPage)
-            return startPageRefresh();
-    } else if (command == QLatin1String("ToolSubHinzufuegen") && area == QLatin1String("Tarife")) {
-        // A new tariff is the tariff editor's wizard; it reports back into our box.
+    using Kind = ObjectAction::Kind;
+    const ObjectAction action = objectAction(command, activeArea(), m_aktiveListe);
+    auto* list = action.list.isEmpty() || !m_areaWidget
+        ? nullptr : m_areaWidget->findChild<QAbstractItemView*>(action.list);
+    switch (action.kind) {
+    case Kind::None:
+        return;   // the area offers no such command
+    case Kind::FormCall:
+        return areaFormCall(action.form, action.method, QString());
+    case Kind::SelectAll:
+    case Kind::InvertSelection:
+        if (!list || !list->model())
+            return notYetAvailable(command);
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const bool select = action.kind == Kind::SelectAll || !list->selectionModel()->isRowSelected(row, {});
+            list->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                                      | QItemSelectionModel::Rows);
+        }
+        return;
+    case Kind::Rename:
+        if (!list || !list->currentIndex().isValid())
+            return notYetAvailable(command);
+        list->setFocus();
+        list->edit(list->currentIndex());
+        return;
+    case Kind::ListRefresh:
+        m_panels[0]->setText(QStringLiteral("Aktualisieren..."));
+        for (int i = 1; i < 5; ++i)
+            m_panels[i]->clear();
+        return verbindungenEinlesen();
+    case Kind::NewConnection:
+        // The properties panel comes with the editing of connections.
+        return areaFormCall(QStringLiteral("frmVerbindungen"), QStringLiteral("EigenschaftenAnzeigen"), QString());
+    case Kind::NewTariff:
+        // The tariff editor's wizard; it reports a stored tariff back into our box.
         m_dispatcher->openProcessVN(
             ProgramStarts::ratesmithNew(m_values.sUrsprungsbenutzername, m_appBox ? m_appBox->handle() : QString()));
         return;
+    case Kind::IsdnAddMessage:
+        return showInformation(isdnAddRefusedText());
+    case Kind::StartPageRefresh:
+        if (m_browser && m_browser->locationName().contains(QStringLiteral("VNHeute"), Qt::CaseInsensitive))
+            BuildVantrelHeuteFile();
+        if (m_browser)
+            m_browser->wbrIE()->reload();
+        return;
+    case Kind::StartPageSelectAll:
+        if (m_browser) {
+            m_browser->wbrIE()->setFocus();
+            m_browser->wbrIE()->selectAll();
+        }
+        return;
+    case Kind::StartPageCopy:
+        if (m_browser) {
+            m_browser->wbrIE()->setFocus();
+            m_browser->wbrIE()->copy();
+        }
+        return;
+    case Kind::StartPagePrint:
+        if (!m_browser || m_browser->wbrIE()->document()->isEmpty())
+            return m_services.boxes.critical(printUnavailableText(), QStringLiteral("Mein Vantrel"), this);
+        printStartPage();
+        return;
     }
-    notYetAvailable(command);
 }
 
 void frmVNMain::toolSubGanzeZeileMarkieren(bool on, bool store)
@@ -662,11 +818,128 @@ std::optional<QByteArray> frmVNMain::databaseKeyOf(const QString& keyName, QStri
     return key;
 }
 
+bool frmVNMain::mainWindowInFront() const
+{
+    return QApplication::activeWindow() == this && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
 void frmVNMain::showListContextMenu(bool rowsSelected)
 {
-    Q_UNUSED(rowsSelected);
+    // The connection list: the object menu for selected rows, else the list menu.
+    if (rowsSelected)
+        ZeigeObjektKontextmenue();
+    else
+        ZeigeListenKontextmenue();
+}
+
+void frmVNMain::ZeigeListenKontextmenue()
+{
+    prepareListMenu(m_tools);
+    if (QMenu* menu = m_menus->menu(QStringLiteral("bdMenuAnsicht")))
+        menu->exec(QCursor::pos());
+    restoreListMenu(m_tools);
+}
+
+void frmVNMain::ZeigeObjektKontextmenue()
+{
+    if (!prepareObjectMenu(m_tools, activeArea(), m_aktiveListe))
+        return;
     if (QMenu* menu = m_menus->menu(QStringLiteral("bdPopupKontextmenue")))
         menu->exec(QCursor::pos());
+}
+
+bool frmVNMain::targetCommand(const QString& tool)
+{
+    return m_targetCommands->run(tool);
+}
+
+int frmVNMain::listCount(const QString& list) const
+{
+    auto* view = m_areaWidget ? m_areaWidget->findChild<QAbstractItemView*>(list) : nullptr;
+    return view && view->model() ? view->model()->rowCount() : 0;
+}
+
+QString frmVNMain::selectedText(const QString& list) const
+{
+    auto* view = m_areaWidget ? m_areaWidget->findChild<QAbstractItemView*>(list) : nullptr;
+    if (!view || !view->selectionModel())
+        return {};
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.first().data().toString();
+}
+
+void frmVNMain::bringToFront(const QString& control)
+{
+    if (!m_areaWidget)
+        return;
+    // Exactly one list of the target window, one page of the budget window is seen.
+    static const QList<QStringList> groups = {
+        {QStringLiteral("Liste"), QStringLiteral("ListeISDN"), QStringLiteral("ListeManuell")},
+        {QStringLiteral("picBudgetsAktuelle"), QStringLiteral("picBudgetsFruehere")}};
+    for (const QStringList& group : groups) {
+        if (!group.contains(control))
+            continue;
+        for (const QString& name : group)
+            if (auto* w = m_areaWidget->findChild<QWidget*>(name))
+                w->setVisible(name == control);
+    }
+    if (auto* w = m_areaWidget->findChild<QWidget*>(control))
+        w->raise();
+}
+
+void frmVNMain::selectTargetTab(const QString& key)
+{
+    auto* tabs = m_areaWidget ? m_areaWidget->findChild<QTabBar*>(QStringLiteral("regVerbindungsziele")) : nullptr;
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).toString() == key && tabs->currentIndex() != i)
+            tabs->setCurrentIndex(i);
+}
+
+void frmVNMain::setFolderHeader(const QString& caption)
+{
+    m_header->setCaption(caption);
+    m_header->RecalcDownpointerPosition();
+}
+
+void frmVNMain::dialEntry(const QString& entry)
+{
+    // The counter notices the new connection itself; the dialler's result is not reported.
+    if (m_services.ras) {
+        m_services.ras->dialEntry(entry);
+        return;
+    }
+    ras::createRasBackend()->dialEntry(entry);
+}
+
+void frmVNMain::showInformation(const QString& text)
+{
+    m_services.boxes.information(text, QStringLiteral("Mein Vantrel"), this);
+}
+
+void frmVNMain::showCritical(const QString& text)
+{
+    m_services.boxes.critical(text, QStringLiteral("Mein Vantrel"), this);
+}
+
+void frmVNMain::showShortcutDialog(bool manual)
+{
+    Q_UNUSED(manual);
+    notYetAvailable(QStringLiteral("frmVerknuepfung"));   // the shortcut dialog comes with the target dialogs
+}
+
+void frmVNMain::openWebSite(const QString& address)
+{
+    (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(QUrl(address));
+}
+
+void frmVNMain::printStartPage()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_browser->wbrIE()->print(&printer);
 }
 
 void frmVNMain::deferredClose(bool endProgram)
@@ -681,6 +954,13 @@ void frmVNMain::deferredClose(bool endProgram)
     }
     m_connectionList.fJetztSchliessen = false;
     m_connectionList.fEinlesenAbgebrochen = false;
+    if (!m_pendingPeriod.isEmpty() && !endProgram) {
+        // The list shown meanwhile reads now, after the old read has returned.
+        QTimer::singleShot(0, this, [this, period = std::exchange(m_pendingPeriod, QString())] {
+            if (m_verbindungen && activeArea() == kConnectionList)
+                m_verbindungen->WechsleVerbindungszeitraum(period);
+        });
+    }
     if (endProgram) {
         m_connectionList.fJetztVNBeenden = false;
         if (m_verbindungen) {
@@ -869,7 +1149,47 @@ void frmVNMain::setKommentarSuchenAktiv()
 // nothing to do until the area itself is there.
 void frmVNMain::budgetAnzeigeAktualisieren() {}
 void frmVNMain::listeManuellAktualisieren() {}
-void frmVNMain::tariffListRefresh() {}
+void frmVNMain::tariffListRefresh()
+{
+    if (m_provider)
+        m_provider->tariffChanged();
+}
+
+bool frmVNMain::confirmTariffRemoval(const QString& caption, const QString& text, const QString& button)
+{
+    QString tag;
+    connlist::frmLoeschbestaetigung dialog(tag, this, m_values.fTahoma);
+    dialog.setWarning(caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    dialog.Command1->setText(button);
+    dialog.ShowWarningIcon(m_values.fSmallFonts);
+    dialog.exec();
+    return tag == QLatin1String(connlist::frmLoeschbestaetigung::kConfirmed);
+}
+
+void frmVNMain::startTariffEditor(const QString& tariff)
+{
+    m_dispatcher->openProcessVN(ProgramStarts::ratesmithProperties(tariff, false, m_values.sUrsprungsbenutzername,
+                                                                    m_appBox ? m_appBox->handle() : QString()));
+}
+
+void frmVNMain::showToolTip(const QString& tool, const QString& title, const QString& text)
+{
+    QToolButton* button = m_toolBar->button(tool);
+    if (!button)
+        return;
+    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
+    m_cTT->setTitle(title);
+    m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    m_cTT->SetTracking(m_statusBar, true);
+    QApplication::beep();
+    startTooltipWatch();
+}
+
+void frmVNMain::showTariffError(const QString& text)
+{
+    m_services.boxes.critical(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QStringLiteral("Mein Vantrel"), this);
+}
 
 void frmVNMain::pressBudgetButton(const QString& button)
 {
@@ -957,6 +1277,9 @@ LayoutInput frmVNMain::layoutInput() const
     in.outlookWidth = pixelsToTwips(m_dataBar->width());
     in.outlookHeight = pixelsToTwips(m_dataBar->height());
     in.statusBarHeight = pixelsToTwips(m_statusBar->height());
+    if (m_areaWidget)
+        if (const auto* grafik = m_areaWidget->findChild<QWidget*>(QStringLiteral("Grafik")))
+            in.grafikTop = pixelsToTwips(grafik->y());
     in.scaleWidth = pixelsToTwips(width());
     in.scaleHeight = pixelsToTwips(height());
     return in;
@@ -1123,6 +1446,7 @@ void frmVNMain::closeEvent(QCloseEvent* event)
     m_services.settings.sync();
     m_unloaded = true;
     event->accept();
+    emit unloaded();
 }
 
 void frmVNMain::startTooltipWatch()
@@ -1137,6 +1461,8 @@ bool frmVNMain::tooltipWatchRunning() const
 
 bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (areaListEvent(watched, event))
+        return true;
     if (watched == m_address && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_address, [this] { m_address->selectAll(); });
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {

@@ -1,11 +1,15 @@
 #pragma once
 #include "../areas/AreaHost.h"
+#include "../areas/TargetCommandHost.h"
 #include "../areas/ConnectionListFlags.h"
 #include "../connlist/ConnectionListHost.h"
+#include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
+#include "../tariffs/TariffAreaHost.h"
+#include "../tariffs/frmProvider.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -31,6 +35,7 @@ namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLauncher; }
 namespace vantrel::ipc { class MessageLinker; }
 namespace vantrel::ui { class cTooltips; }
+namespace vantrel::ras { class RasBackend; }
 
 namespace vantrel::app {
 
@@ -52,6 +57,8 @@ struct MainWindowServices {
     UrlOpener* urls = nullptr;   // web and mail links; the desktop's opener when null
     // Dial-up entries for the start page; the Remote Access backend when empty.
     std::function<std::optional<QStringList>()> phonebook = {};
+    // The dialler of the connect tool; the system's Remote Access backend when null.
+    ras::RasBackend* ras = nullptr;
     // The desktop smooths fonts by sub-pixels (IsClearTypeEnabled): the header hint in Tahoma.
     bool clearTypeEnabled = false;
 };
@@ -67,8 +74,11 @@ struct StartPageEnvironment;
 class AreaSwitch;
 class ListStyles;
 
-class frmVNMain : public QWidget, public ShellPort, public AreaHost, public StartPageHost, public DialerWarningHost,
-                  public connlist::ConnectionListHost {
+class TargetCommands;
+
+class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
+                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -139,7 +149,12 @@ public:
     void setStatusText(const QString& text) override;
 
     // DialerWarningHost
-    void sendToCounter(const QString& command) override { SendVNMessage(command); }
+    // Nothing more while the window unloads (its last area asks for the connection state).
+    void sendToCounter(const QString& command) override
+    {
+        if (!m_closing)
+            SendVNMessage(command);
+    }
     std::optional<QString> probeCapi() override;
     void openHelp(const QString& topic) override;
 
@@ -194,8 +209,28 @@ public:
     void clickTool(const QString& tool) override;
     bool historyAtEnd() const override;
     void showHint(const QString& text) override;
-    // frmVerbindungsziele.AktiveListe while the target area is shown.
-    QString aktiveListe() const { return m_aktiveListe; }
+    // TargetCommandHost
+    QString aktiveListe() const override { return m_aktiveListe; }
+    void setAktiveListe(const QString& list) override { m_aktiveListe = list; }
+    int listCount(const QString& list) const override;
+    QString selectedText(const QString& list) const override;
+    void bringToFront(const QString& control) override;
+    void selectTargetTab(const QString& key) override;
+    void setFolderHeader(const QString& caption) override;
+    void addInCurrentArea() override { listCommand(QStringLiteral("ToolSubHinzufuegen")); }
+    void dialEntry(const QString& entry) override;
+    void sendToCounter(const QString& command, const QString& parameter) override { SendVNMessage(command, parameter); }
+    void showInformation(const QString& text) override;
+    void showCritical(const QString& text) override;
+    void showShortcutDialog(bool manual) override;
+    bool launchProgram(const ProgramStarts::Start& start) override { return m_dispatcher->openProcessVN(start); }
+    void openWebSite(const QString& address) override;
+    bool targetCommand(const QString& tool) override;
+    TargetCommands& targetCommands() { return *m_targetCommands; }
+
+    // The two context menus of the area lists (each returns when its menu closed).
+    void ZeigeListenKontextmenue();
+    void ZeigeObjektKontextmenue();
     ListStyles& listStyles() { return *m_listStyles; }
 
     // The connection list while its area is shown (frmVerbindungen), else null.
@@ -218,8 +253,33 @@ public:
     void showListContextMenu(bool rowsSelected) override;
     void deferredClose(bool endProgram) override;
 
+    // TariffAreaHost
+    void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
+    void setTariffToolChecked(const QString& tool, bool on) override { m_tools.setChecked(tool, on); }
+    bool tariffToolEnabled(const QString& tool) const override { return m_tools.isEnabled(tool); }
+    void setTariffStatusText(const QString& text) override { setStatusText(text); }
+    void setTariffBusyCursor(bool busy) override { setBusyCursor(busy); }
+    bool confirmTariffRemoval(const QString& caption, const QString& text, const QString& button) override;
+    void startTariffEditor(const QString& tariff) override;
+    void showTariffContextMenu(bool rowsSelected) override { showListContextMenu(rowsSelected); }
+    void removeThroughMainWindow() override { listCommand(QStringLiteral("ToolSubEntfernen")); }
+    void showTariffError(const QString& text) override;
+    void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
+    bool mainWindowInForeground() const override { return isActiveWindow(); }
+    void showToolTip(const QString& tool, const QString& title, const QString& text) override;
+    // The tariff area while it is shown (frmProvider), else null.
+    tariffs::frmProvider* frmProviderForm() const { return m_provider; }
+    // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
+    bool mainWindowInFront() const override;
+    bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
+
+signals:
+    // The window has unloaded: the program ends (also when it was hidden first,
+    // as log-off and quit do, where closing it would not end the program by itself).
+    void unloaded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -235,6 +295,10 @@ private:
     // The area's window as its form's loading builds it.
     QWidget* loadAreaWindow(const QString& area);
     QTextBrowser* areaBrowser() const;
+    // Delete key and right-click on an area's list; true when handled.
+    bool areaListEvent(QObject* watched, QEvent* event);
+    // The start page with the system's printer dialog.
+    void printStartPage();
     // The whole frame on the screen, at its stored size once the frame is known.
     void fitFrameOnScreen();
 
@@ -269,12 +333,15 @@ private:
 
     std::unique_ptr<AreaSwitch> m_areaSwitch;
     std::unique_ptr<ListStyles> m_listStyles;
+    std::unique_ptr<TargetCommands> m_targetCommands;
     QWidget* m_areaWidget = nullptr;
     QString m_aktiveListe = QStringLiteral("RAS");
     bool m_recording = false;   // from the counter's commands
+    QString m_pendingPeriod;    // the list's period, read once an old read has ended
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    QPointer<tariffs::frmProvider> m_provider;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

@@ -8,6 +8,7 @@ RasHandle FakeRasBackend::addConnection(const QString& entryName, ConnState stat
     c.id = {QStringLiteral("fake:%1").arg(m_nextHandle++), entryName};
     c.state = state;
     m_connections.append(c);
+    changed();
     return c.id.handle;
 }
 
@@ -27,8 +28,16 @@ FakeRasBackend::Connection* FakeRasBackend::connection(const RasHandle& handle)
 
 void FakeRasBackend::removeConnection(const RasHandle& handle)
 {
-    if (const int i = find(handle); i >= 0)
+    if (const int i = find(handle); i >= 0) {
         m_connections.removeAt(i);
+        changed();
+    }
+}
+
+bool FakeRasBackend::notifyChanges(std::function<void()> changed)
+{
+    m_changed = std::move(changed);
+    return m_reportsChanges;
 }
 
 void FakeRasBackend::addEntry(const QString& name, const RasEntryProperties& props)

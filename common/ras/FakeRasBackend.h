@@ -33,6 +33,15 @@ public:
     // The next calls of op return this code (0 to succeed again).
     void failWith(Op op, int code) { m_failures[op] = code; }
 
+    // Whether notifyChanges() says it reports changes (off: callers poll, as most tests expect).
+    void setReportsChanges(bool on) { m_reportsChanges = on; }
+    // Tells the caller of notifyChanges() that something changed (tests after editing a connection).
+    void changed()
+    {
+        if (m_reportsChanges && m_changed)
+            m_changed();
+    }
+
     const QList<Call>& calls() const { return m_calls; }
     QList<Call> callsOf(Op op) const;
     void clearCalls() { m_calls.clear(); }
@@ -47,6 +56,7 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    bool notifyChanges(std::function<void()> changed) override;
 
 private:
     int record(Op op, const QString& argument);
@@ -57,6 +67,8 @@ private:
     QList<std::pair<QString, RasEntryProperties>> m_entries;
     QHash<Op, int> m_failures;
     QList<Call> m_calls;
+    bool m_reportsChanges = false;
+    std::function<void()> m_changed;
     int m_nextHandle = 1;
 };
 

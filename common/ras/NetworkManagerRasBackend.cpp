@@ -1,5 +1,6 @@
 #include "ras/NetworkManagerRasBackend.h"
 
+#include "ras/NetworkManagerNames.h"
 #include "ras/NetworkManagerState.h"
 
 #include <QAtomicInt>
@@ -13,19 +14,9 @@
 
 namespace vantrel::ras {
 
-namespace {
+using namespace nm;
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
-const QString kSettingsIface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
-const QString kProfileIface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
-const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
-const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
-const QString kPropsIface = QStringLiteral("org.freedesktop.DBus.Properties");
+namespace {
 
 // NetworkManager's NMActiveConnectionState and NMDeviceState values used here.
 constexpr uint kActivating = 1, kActivated = 2, kDeactivating = 3, kDeactivated = 4;
@@ -41,33 +32,6 @@ void registerTypes()
         return true;
     }();
     Q_UNUSED(once);
-}
-
-QList<QString> objectPaths(const QVariant& v)
-{
-    QList<QDBusObjectPath> paths;
-    if (v.canConvert<QDBusArgument>())
-        v.value<QDBusArgument>() >> paths;
-    else
-        paths = v.value<QList<QDBusObjectPath>>();
-    QList<QString> out;
-    for (const auto& p : paths)
-        out.append(p.path());
-    return out;
-}
-
-QString objectPath(const QVariant& v)
-{
-    if (v.canConvert<QDBusObjectPath>())
-        return v.value<QDBusObjectPath>().path();
-    return v.toString();
-}
-
-QVariantMap variantMap(const QVariant& v)
-{
-    if (v.canConvert<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(v.value<QDBusArgument>());
-    return v.toMap();
 }
 
 bool isGoneError(const QString& name)
@@ -147,6 +111,12 @@ void NetworkManagerRasBackend::followSignals()
             return getAll(path, iface, out, goneCode);
         },
         [this](const QString& path, Settings& out) { return getSettings(path, out); });
+}
+
+bool NetworkManagerRasBackend::notifyChanges(std::function<void()> changed)
+{
+    m_state->setChanged(std::move(changed));
+    return m_bus.isConnected() && m_state->followsManager();
 }
 
 int NetworkManagerRasBackend::propertyReads() const

@@ -50,6 +50,8 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    // The followed signals say when (true once the manager's state is kept).
+    bool notifyChanges(std::function<void()> changed) override;
 
     // Which connections count as dial-up (docs/ras.md): the dial-up kinds always,
     // any other kind only when metered; plumbing never.

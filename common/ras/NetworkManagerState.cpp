@@ -1,5 +1,7 @@
 #include "ras/NetworkManagerState.h"
 
+#include "ras/NetworkManagerNames.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -8,42 +10,16 @@
 
 namespace vantrel::ras {
 
+using namespace nm;
+
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
-const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
-const QString kProfileIface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
-const QString kPropsIface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kChanged = QStringLiteral("PropertiesChanged");
 
-QVariantMap toMap(const QVariant& v)
+QSet<QString> pathSet(const QVariant& v)
 {
-    if (v.canConvert<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(v.value<QDBusArgument>());
-    return v.toMap();
-}
-
-QSet<QString> paths(const QVariant& v)
-{
-    QList<QDBusObjectPath> list;
-    if (v.canConvert<QDBusArgument>())
-        v.value<QDBusArgument>() >> list;
-    else
-        list = v.value<QList<QDBusObjectPath>>();
-    QSet<QString> out;
-    for (const auto& p : list)
-        out.insert(p.path());
-    return out;
-}
-
-QString pathOf(const QVariant& v)
-{
-    return v.canConvert<QDBusObjectPath>() ? v.value<QDBusObjectPath>().path() : v.toString();
+    const QList<QString> list = objectPaths(v);
+    return QSet<QString>(list.begin(), list.end());
 }
 
 } // namespace
@@ -55,14 +31,23 @@ NetworkManagerState::NetworkManagerState(QDBusConnection bus, Fetch fetch, Fetch
         return;
     // Only the interfaces we keep (arg0 of PropertiesChanged), so a Wi-Fi scan's access
     // point updates never wake the counter.
+    // Without every subscription nothing is kept: each question is asked over the bus.
+    m_following = true;
     for (const QString& iface : {kManagerIface, kActiveIface, kDeviceIface, kIp4Iface})
-        m_bus.connect(kService, QString(), kPropsIface, kChanged, {iface}, QString(), this,
-                      SLOT(propertiesChanged(QDBusMessage)));
+        m_following = m_bus.connect(kService, QString(), kPropsIface, kChanged, {iface}, QString(), this,
+                                    SLOT(propertiesChanged(QDBusMessage)))
+            && m_following;
     for (const QString& name : {QStringLiteral("Updated"), QStringLiteral("Removed")})
-        m_bus.connect(kService, QString(), kProfileIface, name, this, SLOT(profileChanged(QDBusMessage)));
+        m_following = m_bus.connect(kService, QString(), kProfileIface, name, this, SLOT(profileChanged(QDBusMessage)))
+            && m_following;
     // A restarted (or stopped) NetworkManager knows none of the old objects.
     m_watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &NetworkManagerState::serviceOwnerChanged);
+}
+
+bool NetworkManagerState::followsManager() const
+{
+    return m_following && m_props.contains(keyOf(kManagerPath, kManagerIface));
 }
 
 bool NetworkManagerState::isFollowed(const QString& iface)
@@ -91,7 +76,7 @@ int NetworkManagerState::properties(const QString& path, const QString& iface, Q
     const int rc = m_fetch(path, iface, fetched, goneCode);
     if (rc != 0)
         return rc;
-    if (m_bus.isConnected() && isFollowed(iface))
+    if (m_following && isFollowed(iface) && (iface != kStatsIface || m_statisticsFollowed.contains(path)))
         m_props.insert(key, fetched);
     out = fetched;
     return 0;
@@ -109,7 +94,7 @@ int NetworkManagerState::profileSettings(const QString& path, QMap<QString, QVar
     const int rc = m_fetchSettings(path, fetched);
     if (rc != 0)
         return rc;
-    if (m_bus.isConnected())
+    if (m_following)
         m_settings.insert(path, fetched);
     out = fetched;
     return 0;
@@ -117,11 +102,11 @@ int NetworkManagerState::profileSettings(const QString& path, QMap<QString, QVar
 
 void NetworkManagerState::followStatistics(const QString& devicePath)
 {
-    if (!m_bus.isConnected() || m_statisticsFollowed.contains(devicePath))
+    if (!m_following || m_statisticsFollowed.contains(devicePath))
         return;
-    m_bus.connect(kService, devicePath, kPropsIface, kChanged, {kStatsIface}, QString(), this,
-                  SLOT(propertiesChanged(QDBusMessage)));
-    m_statisticsFollowed.insert(devicePath);
+    if (m_bus.connect(kService, devicePath, kPropsIface, kChanged, {kStatsIface}, QString(), this,
+                      SLOT(propertiesChanged(QDBusMessage))))
+        m_statisticsFollowed.insert(devicePath);
 }
 
 void NetworkManagerState::propertiesChanged(const QDBusMessage& message)
@@ -134,35 +119,37 @@ void NetworkManagerState::propertiesChanged(const QDBusMessage& message)
     const auto it = m_props.find(key);
     if (it == m_props.end())
         return;   // never asked about: nothing to keep current
-    const QVariantMap changed = toMap(args.at(1));
+    const QVariantMap changed = variantMap(args.at(1));
     const QStringList invalidated = args.size() > 2 ? args.at(2).toStringList() : QStringList();
     if (!invalidated.isEmpty()) {
         // Changed without its value: read again at the next question.
         m_props.erase(it);
         if (iface == kManagerIface)
             forgetAll();
-        return;
+    } else {
+        for (auto c = changed.constBegin(); c != changed.constEnd(); ++c)
+            it->insert(c.key(), c.value());
+        if (iface == kManagerIface && changed.contains(QStringLiteral("ActiveConnections")))
+            activeListChanged(*it);
     }
-    for (auto c = changed.constBegin(); c != changed.constEnd(); ++c)
-        it->insert(c.key(), c.value());
-    if (iface == kManagerIface && changed.contains(QStringLiteral("ActiveConnections")))
-        activeListChanged(*it);
+    if (m_changed)
+        m_changed();
 }
 
 void NetworkManagerState::activeListChanged(const QVariantMap& managerProps)
 {
     // Keep what belongs to a connection still listed; the rest is read afresh when asked,
     // so the tables stay small and a reused object path starts clean.
-    const QSet<QString> listed = paths(managerProps.value(QStringLiteral("ActiveConnections")));
+    const QSet<QString> listed = pathSet(managerProps.value(QStringLiteral("ActiveConnections")));
     QSet<QString> keep;
     for (const QString& active : listed) {
         const auto it = m_props.constFind(keyOf(active, kActiveIface));
         if (it == m_props.constEnd())
             continue;
         keep.insert(active);
-        for (const QString& device : paths(it->value(QStringLiteral("Devices"))))
+        for (const QString& device : objectPaths(it->value(QStringLiteral("Devices"))))
             keep.insert(device);
-        keep.insert(pathOf(it->value(QStringLiteral("Ip4Config"))));
+        keep.insert(objectPath(it->value(QStringLiteral("Ip4Config"))));
     }
     for (auto it = m_props.begin(); it != m_props.end();) {
         const QString path = it.key().section(u'\x1f', 0, 0);
@@ -181,13 +168,16 @@ void NetworkManagerState::activeListChanged(const QVariantMap& managerProps)
 
 void NetworkManagerState::profileChanged(const QDBusMessage& message)
 {
-    m_settings.remove(message.path());
+    if (m_settings.remove(message.path()) && m_changed)
+        m_changed();   // a profile marked metered now may count
 }
 
 void NetworkManagerState::serviceOwnerChanged()
 {
     forgetAll();
     m_props.clear();
+    if (m_changed)
+        m_changed();
 }
 
 void NetworkManagerState::forgetAll()

@@ -38,6 +38,11 @@ public:
     // did not return to the event loop since its last call).
     void catchUp();
 
+    // Called (from the event loop) after a kept value changed or the service came or went.
+    void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+    // The manager's properties (the list of active connections) are kept.
+    bool followsManager() const;
+
     // How many round trips the kept state saved and needed (tests and benchmark).
     int fetches() const { return m_fetches; }
 
@@ -60,6 +65,8 @@ private:
     QHash<QString, QMap<QString, QVariantMap>> m_settings;      // profile path -> settings
     QSet<QString> m_statisticsFollowed;                         // device paths
     int m_fetches = 0;
+    bool m_following = false;   // every subscription in place: what is kept stays current
+    std::function<void()> m_changed;
 };
 
 } // namespace vantrel::ras

@@ -4,6 +4,7 @@
 // RasResult (0 = ok) and fills its out-parameters only on success.
 #include "ras/RasTypes.h"
 
+#include <functional>
 #include <memory>
 
 namespace vantrel::ras {
@@ -33,6 +34,12 @@ public:
     virtual int dialUnattended(const QString& entryName) = 0;
     // Dials the system's default connection; ok without dialling when one is up.
     virtual int dialDefault() = 0;
+
+    // From now on `changed` is called from the event loop whenever the connections may
+    // have changed (appeared, gone, changed state). True while the backend can tell so;
+    // false when only asking shows it (the caller keeps polling). Asking again replaces
+    // the function and says whether it still can.
+    virtual bool notifyChanges(std::function<void()> changed) = 0;
 };
 
 // The scripted backend when VANTREL_RAS_SCRIPT names a file, else NetworkManager

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
@@ -30,8 +31,26 @@ ScriptFileWatch::~ScriptFileWatch()
     close();
 }
 
+bool ScriptFileWatch::notify(std::function<void()> changed)
+{
+    if (m_wd < 0)
+        return false;
+    m_changed = std::move(changed);
+    if (!m_notifier) {
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        // Level-triggered: off until changed() has read the events, so one change wakes once.
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+            m_notifier->setEnabled(false);
+            if (m_changed)
+                m_changed();
+        });
+    }
+    return true;
+}
+
 void ScriptFileWatch::close()
 {
+    m_notifier.reset();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -65,6 +84,8 @@ bool ScriptFileWatch::changed()
         if (m_fd < 0)
             break;
     }
+    if (m_notifier)
+        m_notifier->setEnabled(true);
     return seen;
 }
 

@@ -34,6 +34,11 @@ ScriptedRasBackend::ScriptedRasBackend(QString path)
 {
 }
 
+bool ScriptedRasBackend::notifyChanges(std::function<void()> changed)
+{
+    return m_watch.notify(std::move(changed));
+}
+
 RasHandle ScriptedRasBackend::handleFor(const QString& entryName)
 {
     return kHandlePrefix + entryName;

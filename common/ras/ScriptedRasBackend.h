@@ -26,6 +26,8 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    // The folder's watch wakes the caller when the file changed (true while there is one).
+    bool notifyChanges(std::function<void()> changed) override;
 
     // How many times the file was actually read (tests check that an unchanged
     // file is not read again).

@@ -175,10 +175,12 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
     denied.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlBeenden"));
     EXPECT_TRUE(denied.sent.isEmpty());
 
+    // The budget pages are page tools (their headers: TargetCommands tests).
+    rig.shell.calls.clear();
     rig.tools.click(QStringLiteral("bdPopupBudgets"), QStringLiteral("tlBudgetsFruehere"));
-    EXPECT_EQ(rig.shell.header, QStringLiteral("Frühere, abgeschlossene Budgets"));
     rig.tools.click(QStringLiteral("bdPopupBudgets"), QStringLiteral("tlBudgetsAktuelle"));
-    EXPECT_EQ(rig.shell.header, QStringLiteral("Aktuelle Budgets"));
+    EXPECT_EQ(rig.shell.calls, QStringList({QStringLiteral("target:tlBudgetsFruehere"),
+                                            QStringLiteral("target:tlBudgetsAktuelle")}));
 
     // A new tariff: the tariff area, then its add command (the tariff editor's wizard).
     Rig odd(QStringLiteral("Anna \"; rm -rf ~"));
@@ -425,4 +427,117 @@ TEST(TooltipWatch, EscHidesTheTrackingTipOnce)
     EXPECT_FALSE(watch.running());
     clock.advance(100);
     EXPECT_EQ(hidden, 1);
+}
+
+// The dispatcher's tool table: which command reaches which action, in which area,
+// through the fake main window, the fake counter box and the fake launcher.
+TEST(ToolDispatcher, CommandsReachTheirActions)
+{
+    struct Case {
+        const char* area;
+        bool recording;
+        const char* band;
+        const char* tool;
+        const char* calls;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"Budgets", false, "bdMenuDatei", "tlAbmelden", "hide,unload", "ABMELDEN"},
+        {"Budgets", true, "bdMenuDatei", "tlAbmelden",
+         "exclamation:Sie können sich momentan nicht abmelden, da gerade eine Verbindung aufgezeichnet wird.\r"
+         "Die Abmeldung kann erst durchgeführt werden, nachdem die laufende Verbindung getrennt wurde.",
+         ""},
+        {"Budgets", false, "bdMenuDatei", "tlBeenden", "hide,unload", "BEENDEN"},
+        {"Vantrel-Startseite", false, "bdMenuDateiNeu", "tlNeuVerbindung",
+         "showArea:Verbindungsprotokoll,ToolSubHinzufuegen", ""},
+        {"Kategorien", false, "bdMenuDateiNeu", "tlNeuKategorie", "ToolSubHinzufuegen", ""},
+        {"Budgets", false, "bdMenuDateiNeu", "tlNeuVerbindungsziel",
+         "showArea:Verbindungsziele,target:tlNeuVerbindungsziel", ""},
+        {"Budgets", false, "bdMenuDatei", "tlDatenexport", "showArea:Verbindungsprotokoll,frmExport", ""},
+        {"Verbindungsprotokoll", false, "bdPopupKontextmenue", "tlExportierenKontextmenue", "frmExport", ""},
+        {"Budgets", false, "bdMenuDatei", "tlDatenimport", "frmImport", ""},
+        {"Verbindungsziele", false, "bdToolbarMain", "tlEigenschaftenToolbar",
+         "frmVerbindungsziele.VerbindungRASEigenschaften", ""},
+        {"Tarife", false, "bdMenuDatei", "tlEigenschaften", "frmProvider.TarifEigenschaften", ""},
+        {"Budgets", false, "bdPopupKontextmenue", "tlEigenschaftenKontextmenue", "", ""},
+        {"Budgets", false, "bdPopupKontextmenue", "tlSendenAnExcelKontextmenue", "frmVerbindungen.SendenAnExcel", ""},
+        {"Kategorien", false, "bdMenuAnsicht", "tlRasterlinien", "ToolSubRasterlinien(1,1)", ""},
+        {"Kategorien", false, "bdMenuAnsicht", "tlGanzeZeileMarkieren", "ToolSubGanzeZeileMarkieren(1,1)", ""},
+        {"Kategorien", false, "bdMenuAnsicht", "tlSpaltenbreitenAnpassen", "ToolSubSpaltenbreitenAnpassen", ""},
+        {"Kategorien", false, "bdMenuAnsicht", "tlAktualisieren", "ToolSubAktualisieren", ""},
+        {"Kategorien", false, "bdPopupKontextmenue", "tlKopierenKontextmenue", "ToolSubKopieren", ""},
+        {"Kategorien", false, "bdPopupKontextmenue", "tlBearbeitenKontextmenue", "ToolSubEigenschaften", ""},
+        {"Kategorien", false, "bdPopupKontextmenue", "tlUmbenennenKontextmenue", "ToolSubUmbenennen", ""},
+        {"Kategorien", false, "bdMenuBearbeiten", "tlEntfernen", "ToolSubEntfernen", ""},
+        {"Kategorien", false, "bdMenuBearbeiten", "tlAllesMarkieren", "ToolSubAllesMarkieren", ""},
+        {"Kategorien", false, "bdMenuBearbeiten", "tlMarkierungUmkehren", "ToolSubMarkierungUmkehren", ""},
+        {"Kategorien", false, "bdMenuDatei", "tlDrucken", "ToolSubDrucken", ""},
+        {"Kategorien", false, "bdMenuExtras", "tlBenutzer", "frmBenutzer", ""},
+        {"Kategorien", false, "bdToolbarMain", "tlOptionenToolbar", "frmOptionen", ""},
+        {"Tarifbewertungen", false, "bdToolbarMain", "tlTarifbewertungenAufraeumen", "frmTarifbewertungenAufraeumen", ""},
+        {"Budgets", false, "bdToolbarMain", "tlHilfe", "showArea:Hilfe", ""},
+        {"Hilfe", false, "bdMenuHilfe", "tlHilfe", "", ""},
+        {"Verbindungsprotokoll", false, "bdToolbarMain", "tlInternettarifKennzeichnen", "frmVerbindungen.Kennzeichnen", ""},
+        {"Tarife", false, "bdToolbarMain", "tlInternettarifKennzeichnen", "frmProvider.Kennzeichnen", ""},
+        {"Tarife", false, "bdToolbarMain", "tlInternettarifFilter", "frmProvider.FilterEinAus", ""},
+        {"Tarife", false, "bdToolbarMain", "tlInfoleiste", "frmProvider.InfoleisteEinAus", ""},
+        {"Verbindungsprotokoll", false, "bdToolbarMain", "tlSpalten",
+         "frmVerbindungen.SaveColumnsOrder,frmVerbindungen.SaveColumnsWidths,frmVerbindungenSpalten", ""},
+        {"Verbindungsprotokoll", false, "bdToolbarMain", "tlKategorienFilter", "frmVerbindungen.KategorienFilter", ""},
+        {"Verbindungsprotokoll", false, "", "tlVerbindungszeitraum7", "frmVerbindungen.WechsleVerbindungszeitraum", ""},
+        {"Verbindungsziele", false, "", "tlVerbindungszieleModem", "", ""},
+        {"Verbindungsziele", false, "bdPopupVerbindungsziele", "tlVerbindungszieleISDN",
+         "target:tlVerbindungszieleISDN", ""},
+        {"Tarife", false, "bdPopupKontextmenue", "tlTarifgrafik", "target:tlTarifgrafik", ""},
+        {"Budgets", false, "bdMenuHilfe", "tlRekovo", "target:tlRekovo", ""},
+        {"Budgets", false, "bdMenuHilfe", "tlWebsite", "target:tlWebsite", ""},
+        // The data bar: by caption; the shown area again does nothing, except the start page.
+        {"Budgets", false, "bdHauptbereiche", "tlVerbindungen", "showArea:Verbindungsprotokoll", ""},
+        {"Budgets", false, "bdMenuWechselnZu", "tlZielaufschluesselung", "showArea:Zielaufschlüsselung", ""},
+        {"Budgets", false, "bdHauptbereiche", "tlBudgets", "", ""},
+        {"Vantrel-Startseite", false, "bdMenuWechselnZu", "tlVNHeute", "reshowStartPage", ""},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.shell.area = QString::fromUtf8(c.area);
+        rig.shell.recording = c.recording;
+        rig.dispatcher->toolClicked(QString::fromUtf8(c.band), QString::fromUtf8(c.tool));
+        EXPECT_EQ(rig.shell.calls.join(QLatin1Char(',')).toStdString(), std::string(c.calls)) << c.tool;
+        EXPECT_EQ(rig.sent.join(QLatin1Char(',')).toStdString(), std::string(c.sent)) << c.tool;
+    }
+    // The own password for a user whose tool reads "&Kennwort...".
+    Rig anna;
+    applyLogOnToTools(anna.tools, anna.values);
+    anna.tools.click(QStringLiteral("bdMenuExtras"), QStringLiteral("tlBenutzer"));
+    EXPECT_EQ(anna.shell.calls, QStringList{QStringLiteral("frmBenutzerKennwort")});
+    // A user without any right still logs off (the counter obeys ABMELDEN for every user).
+    Rig limited;
+    limited.values.rights.fKeinRechtBeenden = true;
+    limited.values.rights.fKeinRechtKennwortAendern = true;
+    applyLogOnToTools(limited.tools, limited.values);
+    EXPECT_TRUE(limited.tools.isVisible(QStringLiteral("tlAbmelden")));
+    EXPECT_TRUE(limited.tools.isEnabled(QStringLiteral("tlAbmelden")));
+    limited.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlAbmelden"));
+    EXPECT_EQ(limited.sent, QStringList{QStringLiteral("ABMELDEN")});
+}
+
+// The recording state comes from the counter's commands, not from a status text
+// that a target's name could imitate.
+TEST(CommandReceiver, RecordingStateFollowsTheCounter)
+{
+    Rig rig;
+    const std::pair<const char*, bool> steps[] = {
+        {"VERBINDUNGSSTATUS_MELDUNG|+|Büro", true},
+        {"VERBINDUNG_GETRENNT", false},
+        {"VERBINDUNG_HERGESTELLT|+|Büro", true},
+        {"VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG", false},
+    };
+    for (const auto& [command, recording] : steps) {
+        rig.receiver->receive(QString::fromUtf8(command));
+        EXPECT_EQ(rig.shell.recording, recording) << command;
+    }
+    // A panel that reads like a recording does not block the log-off.
+    rig.shell.panel = QStringLiteral("Verbunden mit Büro");
+    rig.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlAbmelden"));
+    EXPECT_EQ(rig.sent, QStringList{QStringLiteral("ABMELDEN")});
 }

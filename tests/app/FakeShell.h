@@ -73,6 +73,22 @@ public:
     }
     void toolSubSpaltenbreitenAnpassen() override { calls << QStringLiteral("ToolSubSpaltenbreitenAnpassen"); }
     void reshowStartPage() override { calls << QStringLiteral("reshowStartPage"); }
+    // The tools of the target commands, as TargetCommands::run knows them.
+    bool targetCommand(const QString& tool) override
+    {
+        static const QStringList known = {
+            QStringLiteral("tlVerbindungszieleRAS"), QStringLiteral("tlVerbindungszieleISDN"),
+            QStringLiteral("tlVerbindungszieleManuell"), QStringLiteral("tlNeuVerbindungsziel"),
+            QStringLiteral("tlBudgetsFruehere"), QStringLiteral("tlBudgetsAktuelle"),
+            QStringLiteral("tlVerbindenToolbar"), QStringLiteral("tlVerbindenKontextmenue"),
+            QStringLiteral("tlVerknuepfungToolbar"), QStringLiteral("tlVerknuepfungKontextmenue"),
+            QStringLiteral("tlTarifgrafik"), QStringLiteral("tlInternettarifTarifgrafik"),
+            QStringLiteral("tlRekovo"), QStringLiteral("tlWebsite")};
+        if (!known.contains(tool))
+            return false;
+        calls << QStringLiteral("target:") + tool;
+        return true;
+    }
 
     // The browser of the start page and the help: pages behind and ahead of the shown one.
     int pagesBehind = 0;

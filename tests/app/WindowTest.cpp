@@ -3,6 +3,8 @@
 #include "shell/frmVNMain.h"
 #include "ui/cTooltips.h"
 #include "shell/AreaHeader.h"
+#include "shell/StatusClock.h"
+#include "connlist/frmVerbindungen.h"
 #include "startpage/frmBrowser.h"
 
 #include "settings/SettingsStore.h"
@@ -12,12 +14,18 @@
 #include "TestEnv.h"
 
 #include <algorithm>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QTextBrowser>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -231,4 +239,152 @@ TEST(MainWindow, ClearTypeHintFontAndRebuildBehindAnotherPage)
         w.startPageRefresh();
         EXPECT_EQ(w.browser()->locationName(), QStringLiteral("whatsnew.htm"));
     }
+}
+
+namespace {
+
+QStringList menuTexts(frmVNMain& w, const char* band)
+{
+    QStringList texts;
+    for (QAction* a : w.menus().menu(QLatin1String(band))->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+} // namespace
+
+// The real window: the connection list's menu entries and status bar come and go
+// with the area, and the area windows go only once nothing of theirs runs any more.
+TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    const QStringList view = menuTexts(w, "bdMenuAnsicht");
+    const QStringList context = menuTexts(w, "bdPopupKontextmenue");
+    rig.store.deleteKey(QStringLiteral("DontShow"), QStringLiteral("ConnectionsStatusBarTip"));
+
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    ASSERT_TRUE(w.frmVerbindungenForm());
+    EXPECT_EQ(menuTexts(w, "bdMenuAnsicht").value(5), QStringLiteral("Spalten a&uswählen..."));
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue").value(2), QStringLiteral("Kennzeichnen"));
+    EXPECT_TRUE(w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel5"))->isVisibleTo(&w));
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));
+    // The hint of the list's status bar, once (after the click has returned).
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(std::any_of(rig.boxes.shown.begin(), rig.boxes.shown.end(), [](const auto& b) {
+        return b.text.startsWith(QStringLiteral("Hinweis: In der Statusleiste"));
+    }));
+
+    // Leaving while the list's read is still on the stack: the window stays until the read ends.
+    QPointer<QWidget> list = w.frmVerbindungenForm();
+    w.connectionList().fWirdEingelesen = true;
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w.connectionList().fJetztSchliessen);
+    w.connectionList().fWirdEingelesen = false;
+    w.deferredClose(false);   // what the read does when it returns
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+
+    // Back to the list while an old read is still on the stack: the new list reads
+    // once that read has returned and its window is gone.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    QPointer<QWidget> old = w.frmVerbindungenForm();
+    w.connectionList().fWirdEingelesen = true;
+    rig.store.save(QStringLiteral("CurrentSettings"), QStringLiteral("MyConnTimeframe"),
+                   QStringLiteral("Meine Verbindungen von heute"));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    EXPECT_TRUE(w.connectionList().fJetztSchliessen) << "the old read still has to close its window";
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));   // not read yet
+    w.connectionList().fWirdEingelesen = false;
+    w.deferredClose(false);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Meine Verbindungen von heute"));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+
+    // The View menu and the context menu hold their own entries again; four panels,
+    // and the date at once in panel 2.
+    EXPECT_EQ(menuTexts(w, "bdMenuAnsicht"), view);
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue"), context);
+    EXPECT_FALSE(w.statusBar()->findChild<QLabel*>(QStringLiteral("Panel5"))->isVisibleTo(&w));
+    EXPECT_EQ(w.clockPanelText(), statusClockText(rig.clock.now()));
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Aktuelle Budgets"));
+
+    // The tariffs rename the delete entries and add three to the context menu; a
+    // placeholder area goes when it is left.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlProvider"));
+    QPointer<QWidget> tariffs = w.areaContainer();
+    EXPECT_EQ(tariffs->objectName(), QStringLiteral("picProvider"));
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue").mid(0, 3),
+              QStringList({QStringLiteral("Kennzeichnen"), QStringLiteral("Tarifgrafik"), QStringLiteral("-")}));
+    EXPECT_EQ(menuTexts(w, "bdMenuBearbeiten").value(3), QStringLiteral("Entfernen"));
+    save(&w, QStringLiteral("vnapp_area_tarife.png"));
+    w.tools().click(QStringLiteral("bdWeitereBereiche"), QStringLiteral("tlKategorien"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tariffs);
+    EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue"), context);
+    EXPECT_EQ(menuTexts(w, "bdMenuBearbeiten").value(3), QStringLiteral("&Löschen"));
+
+    // The Delete key in the list removes through the main window's command (the
+    // connections' deletion is a later window) while the delete tool is enabled only.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
+    rig.boxes.shown.clear();
+    w.tools().setEnabled(QStringLiteral("tlEntfernen"), false);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.frmVerbindungenForm()->Liste(), &del);
+    EXPECT_TRUE(rig.boxes.shown.isEmpty());
+    w.tools().setEnabled(QStringLiteral("tlEntfernen"), true);
+    QCoreApplication::sendEvent(w.frmVerbindungenForm()->Liste(), &del);
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_EQ(rig.boxes.shown[0].text, QStringLiteral("Diese Funktion ist noch nicht verfügbar."));
+
+    // Grid lines in the list area reach its list and are stored.
+    w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlRasterlinien"));
+    EXPECT_TRUE(w.frmVerbindungenForm()->Liste()->showGrid());
+    EXPECT_TRUE(w.tools().isChecked(QStringLiteral("tlRasterlinien")));
+    EXPECT_EQ(rig.store.get(QStringLiteral("CurrentSettings"), QStringLiteral("ShowGridVerbindungsprotokoll")),
+              QStringLiteral("1"));
+}
+
+// The object commands in the real window: the start page's select all and copy, the
+// target area's pages on its (empty) lists, and adding in the ISDN list refused.
+TEST(MainWindow, ObjectCommandsOnTheStartPageAndTheTargetPages)
+{
+    WindowRig rig;
+    frmVNMain& w = *rig.window;
+    ASSERT_TRUE(w.browser());
+    w.browser()->wbrIE()->setHtml(QStringLiteral("<p>Gebühren heute: 0,00 €</p>"));   // no database here
+    w.tools().click(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlAllesMarkieren"));
+    EXPECT_TRUE(w.browser()->wbrIE()->textCursor().hasSelection());
+    QApplication::clipboard()->clear();
+    w.tools().click(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlKopieren"));
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+
+    // Entering the targets clicks the stored tab: the dial-up page, counted.
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungsziele"));
+    EXPECT_EQ(w.aktiveListe(), QStringLiteral("RAS"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("Keine Verbindungsziele vorhanden"));
+    EXPECT_FALSE(w.tools().isEnabled(QStringLiteral("tlVerbindenToolbar")));
+    w.tools().click(QStringLiteral("bdPopupVerbindungsziele"), QStringLiteral("tlVerbindungszieleISDN"));
+    EXPECT_EQ(w.headerCaption(), QStringLiteral("Verbindungsziele für ISDN-CAPI-Überwachung"));
+    rig.boxes.shown.clear();
+    w.tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlHinzufuegen"));
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_TRUE(rig.boxes.shown[0].text.startsWith(
+        QStringLiteral("Verbindungsziele für die ISDN-CAPI-Überwachung können nicht manuell hinzugefügt werden!")));
+    // The manual page with "Starten"; F5 on an area that offers nothing does nothing.
+    w.tools().click(QStringLiteral("bdPopupVerbindungsziele"), QStringLiteral("tlVerbindungszieleManuell"));
+    EXPECT_EQ(w.aktiveListe(), QStringLiteral("Manuell"));
+    EXPECT_EQ(w.tools().place(QStringLiteral("bdToolbarMain"), QStringLiteral("tlVerbindenToolbar"))->design.caption,
+              QStringLiteral("  Starten  "));
+    w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
+    rig.boxes.shown.clear();
+    w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlAktualisieren"));
+    EXPECT_TRUE(rig.boxes.shown.isEmpty());
 }

@@ -131,9 +131,9 @@ TEST(ConnectionListCells, EveryColumnCodeOfEveryKindOfRow)
     EXPECT_EQ(cellText(r.rows[0], "DUR", shortMb), "01:02:03");
     EXPECT_EQ(cellText(r.rows[0], "DTC", shortMb), "1,95 MB");
     EXPECT_EQ(cellText(r.rows[0], "DTD", shortMb), "48.000 Bytes");   // always bytes
-    EXPECT_EQ(r.rows[0].infoTip, "Kategorien: Arbeit\r\n\r\nZeile 1\r\nZeile 2");
-    EXPECT_EQ(r.rows[1].infoTip, "");
-    EXPECT_EQ(r.rows[2].infoTip, "");
+    EXPECT_EQ(infoTip(r.rows[0]), "Kategorien: Arbeit\r\n\r\nZeile 1\r\nZeile 2");
+    EXPECT_EQ(infoTip(r.rows[1]), "");
+    EXPECT_EQ(infoTip(r.rows[2]), "");
     EXPECT_EQ(infoTipText(QString(), std::nullopt), "Kategorien: ");
     EXPECT_EQ(infoTipText(std::nullopt, QStringLiteral("nur Kommentar")), "nur Kommentar");
     EXPECT_EQ(r.rows[0].smallImage, 9);   // marked

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,40 +310,37 @@ TEST(ConnectionListSelection, TheTickShowsTheTotalsOfTheSelectedRows)
     EXPECT_EQ(h.panels[1], "4 Verbindungen");
     EXPECT_EQ(h.panel3Tip, "Telefon: 3,00 € · Provider: 11,49 €");
 
-    select({1});
-    EXPECT_EQ(h.panels[1], "1 Verbindung markiert");
-    EXPECT_EQ(h.panels[2], "1 Minute,  1 Sekunde");
-    EXPECT_EQ(h.panels[3], "1,50 €");
-    EXPECT_EQ(h.panel3Tip, "");
-    EXPECT_EQ(h.panels[4], "2,00 MB Daten");
-    EXPECT_EQ(h.panel4Tip, "2.097.152 Bytes");
-    EXPECT_EQ(h.panels[5], "1 Tarifeinheit");
-    EXPECT_TRUE(h.checked.value("tlInternettarifKennzeichnen"));
-    EXPECT_EQ(form.propertiesRow(), std::optional(OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(10, 0)))));
-    // Its twin of equal texts: the properties panel gets the other row.
-    select({2});
-    EXPECT_EQ(form.propertiesRow(), std::optional(OleDate::fromDateTime(QDateTime(QDate(2026, 12, 2), QTime(10, 0)))));
-
-    select({4});
-    EXPECT_EQ(h.panels[1], "Monatsgrundgebühr markiert");
-    EXPECT_EQ(h.panels[2], "");
-    EXPECT_EQ(h.panels[3], "9,99 €");
-    EXPECT_EQ(h.panels[4], "");
-    EXPECT_EQ(h.panels[5], "");
-    EXPECT_FALSE(h.checked.value("tlInternettarifKennzeichnen"));
-
-    select({1, 2});
-    EXPECT_EQ(h.panels[1], "2 Verbindungen markiert");
-    EXPECT_EQ(h.panels[2], "2 Minuten,  2 Sekunden");
-    EXPECT_EQ(h.panels[4], "4,00 MB Daten");
-    EXPECT_EQ(h.panels[5], "2 Tarifeinheiten");
-    EXPECT_TRUE(h.checked.value("tlInternettarifKennzeichnen"));
-    // Another pair of the same size is summed anew (it kept the old sums before).
-    select({2, 3});
-    EXPECT_EQ(h.panels[2], "1 Stunde, 1 Minute");
-    EXPECT_EQ(h.panels[3], "1,75 €");
-    EXPECT_EQ(h.panels[5], "1 Tarifeinheit");
-    EXPECT_FALSE(h.checked.value("tlInternettarifKennzeichnen"));
+    // Each selection in turn, as the tick shows it (panels 1 to 5, panel 4's tip, the mark tool).
+    const struct {
+        std::initializer_list<int> days;
+        const char* panels[5];
+        const char* dataTip;
+        bool marked;
+    } cases[] = {
+        {{1}, {"1 Verbindung markiert", "1 Minute,  1 Sekunde", "1,50 €", "2,00 MB Daten", "1 Tarifeinheit"},
+         "2.097.152 Bytes", true},
+        {{4}, {"Monatsgrundgebühr markiert", "", "9,99 €", "", ""}, "", false},
+        {{1, 2}, {"2 Verbindungen markiert", "2 Minuten,  2 Sekunden", "3,00 €", "4,00 MB Daten", "2 Tarifeinheiten"},
+         "4.194.304 Bytes", true},
+        // Another pair of the same size is summed anew (it kept the old sums before).
+        {{2, 3}, {"2 Verbindungen markiert", "1 Stunde, 1 Minute", "1,75 €", "2,00 MB Daten", "1 Tarifeinheit"},
+         "2.097.152 Bytes", false},
+    };
+    for (const auto& c : cases) {
+        select(c.days);
+        SCOPED_TRACE(c.panels[0]);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(h.panels[i + 1], QString::fromUtf8(c.panels[i])) << "panel " << i + 1;
+        EXPECT_EQ(h.panel4Tip, QString::fromUtf8(c.dataTip));
+        EXPECT_EQ(h.panel3Tip, "");
+        EXPECT_EQ(h.checked.value("tlInternettarifKennzeichnen"), c.marked);
+        if (c.days.size() == 1 && *c.days.begin() == 1) {
+            EXPECT_EQ(form.propertiesRow(), std::optional(OleDate::fromDateTime(QDateTime(QDate(2026, 12, 1), QTime(10, 0)))));
+            // Its twin of equal texts: the properties panel gets the other row.
+            select({2});
+            EXPECT_EQ(form.propertiesRow(), std::optional(OleDate::fromDateTime(QDateTime(QDate(2026, 12, 2), QTime(10, 0)))));
+        }
+    }
     // Unchanged selection, panels overwritten: the tick leaves them (one sum per change).
     h.panels[2] = QStringLiteral("x");
     form.Timer1_Timer();
@@ -358,4 +356,37 @@ TEST(ConnectionListSelection, TheTickShowsTheTotalsOfTheSelectedRows)
     form.VerbindungenEinlesen();
     form.Timer1_Timer();
     EXPECT_EQ(h.panel3Tip, "Telefon: 3,00 € · Provider: 11,49 €");
+}
+
+TEST(ConnectionListFilters, TheCloseCrossAndAnUnreadableDatabase)
+{
+    FormRig rig;
+    filterRows(rig.f);
+    frmVerbindungen& form = rig.load();
+    form.resize(900, 400);
+    form.show();
+    form.VerbindungenEinlesen();
+    picFiltern& p = *form.filterPanel();
+    form.filterToolClicked(false);
+    p.chkFilterGekennzeichnete->click();
+    ASSERT_EQ(form.Verbindungsanzahl(), 3);
+    // The grey cross: pressed it moves a little, released over it the panel closes.
+    const QPoint at = p.lblAusblendenFilter->pos();
+    QTest::mousePress(p.lblAusblendenFilter, Qt::LeftButton);
+    EXPECT_NE(p.lblAusblendenFilter->pos(), at);
+    QTest::mouseRelease(p.lblAusblendenFilter, Qt::LeftButton);
+    EXPECT_EQ(p.lblAusblendenFilter->pos(), at);
+    EXPECT_FALSE(form.FilterSichtbar());
+    EXPECT_FALSE(rig.host.checked.value("tlKategorienFilter"));
+    EXPECT_EQ(form.Verbindungsanzahl(), 6);
+
+    // The database gone: the panel still opens, with the first entries and a message.
+    QFile::remove(rig.f.values.sVerbindungsDB);
+    form.filterToolClicked(false);
+    EXPECT_TRUE(form.FilterSichtbar());
+    EXPECT_FALSE(p.isHidden());
+    EXPECT_EQ(p.cmbKategorien->count(), 1);
+    EXPECT_EQ(p.cmbVerbindungszielFilter->count(), 1);
+    ASSERT_FALSE(rig.boxes.shown.isEmpty());
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith("Die Kategorien und Verbindungsziele konnten nicht gelesen werden."));
 }

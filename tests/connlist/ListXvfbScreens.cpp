@@ -3,7 +3,11 @@
 // period menu open with the Administrator's user submenu. Saved to the test
 // output folder for a person to look at.
 #include "connlist/ConnectionListModel.h"
+#include "connlist/frmDrucken.h"
+#include "connlist/frmLoeschbestaetigung.h"
 #include "connlist/frmVerbindungen.h"
+#include "connlist/frmVerbindungenSpalten.h"
+#include "connlist/picFiltern.h"
 #include "shell/AreaHeader.h"
 #include "shell/BarWidgets.h"
 #include "shell/frmVNMain.h"
@@ -19,7 +23,15 @@
 #include "userdb/UserKeys.h"
 #include "TestEnv.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -41,10 +53,11 @@ void saveShot(const QPixmap& pixmap, const QString& name)
     ASSERT_TRUE(pixmap.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-QPixmap screenOf(QWidget* w)
+// The window's place on the screen, `extra` pixels wider (a submenu beside it).
+QPixmap screenOf(QWidget* w, int extra = 0)
 {
     const QRect g = w->frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width() + 260, g.height());
+    return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width() + extra, g.height());
 }
 
 class ConnectionListXvfbScreens : public ::testing::Test {
@@ -58,62 +71,82 @@ protected:
 
 } // namespace
 
+// The Administrator's data (two more users, 40 connections and a base fee) and
+// the real main window showing it.
+struct MainWindowRig {
+    std::unique_ptr<settings::SettingsStore> storePtr;
+    sys::ScriptedMessageBoxService boxes;
+    sys::ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(22, 0))};
+    sys::RecordingProcessLauncher launcher;
+    std::unique_ptr<LogOnValues> valuesPtr;
+    std::unique_ptr<frmVNMain> window;
+
+    void build(const QString& name)
+    {
+        const QString data = test::homeDir() + QLatin1Char('/') + name + QStringLiteral("/daten/");
+        QDir().mkpath(data);
+        storePtr = std::make_unique<settings::SettingsStore>(data + QStringLiteral("Vantrel.ini"));
+        settings::SettingsStore& store = *storePtr;
+        const QByteArray installationKey = userdb::UserDatabase::installationKey(store);
+        const QString userDb = data + QStringLiteral("VNBenutzer.dat");
+        EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(userDb, installationKey));
+        QByteArray adminKey;
+        {
+            auto db = userdb::UserDatabase::open(userDb, installationKey);
+            userdb::UserKeys keys(db, installationKey, 1000);
+            adminKey = keys.verify(QString(), QString()).user->databaseKey;
+            keys.createUser({QStringLiteral("Klaus"), QStringLiteral("Klaus"), data + QStringLiteral("Klaus/"), QString(),
+                             QString(), OleDate()});
+            keys.createUser({QStringLiteral("Peter"), QStringLiteral("Peter"), data + QStringLiteral("Peter/"), QString(),
+                             QString(), OleDate()});
+        }
+        EXPECT_FALSE(conndb::ConnectionDatabase::BuildNewDB(data + QStringLiteral("Vantrel530.mdb"), adminKey, conndb::Germany,
+                                                            false)
+                         .failed);
+        {
+            auto d = db::Database::open(data + QStringLiteral("Vantrel530.mdb"), {}, adminKey);
+            const char* targets[] = {"T-DSL", "Büro", "Mobilfunk"};
+            for (int i = 0; i < 40; ++i) {
+                const QDateTime b = QDateTime(QDate(2026, 12, 17), QTime(21, 15)).addSecs(-3600LL * 7 * i);
+                const int secs = 120 + 97 * i;
+                d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, DauerStr, Einheiten, Gebühren, "
+                                         "Provider, Verbindung, DatenGesamt, Kategorien, Kommentar, Gekennzeichnet) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(secs)), secs,
+                           QStringLiteral("%1 Minuten").arg(secs / 60), 1 + secs / 60, Currency::fromRaw(149LL * (1 + secs / 60)),
+                           QStringLiteral("Testtarif"), QString::fromUtf8(targets[i % 3]), std::int64_t(350000LL * (i + 1)),
+                           i % 4 == 0 ? db::Value(QStringLiteral("Arbeit")) : db::Value(),
+                           i % 5 == 0 ? db::Value(QStringLiteral("Bericht an Klaus")) : db::Value(), i % 3 == 0 ? 1 : 0});
+            }
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Gebühren, Provider) VALUES (#12/01/2026#, 4.95, 'Testtarif')"));
+            for (const char* category : {"Arbeit", "Privat"})
+                d.execute(QStringLiteral("INSERT INTO Kategorien (Kategorie) VALUES (?)"), {QString::fromLatin1(category)});
+        }
+
+        session::SessionInfo s;
+        s.benutzername = QStringLiteral("Administrator");
+        s.datenordner = data;
+        s.verbindungsDb = data + QStringLiteral("Vantrel530.mdb");
+        s.benutzerDb = userDb;
+        s.databaseKey = adminKey;
+        s.userCount = 3;
+        s.waehrung = QStringLiteral("€");
+        valuesPtr = std::make_unique<LogOnValues>(LogOnValues::fromSession(s, store, QStringLiteral("/opt/vantrel/"), clock.now()));
+        window = std::make_unique<frmVNMain>(*valuesPtr, MainWindowServices{store, clock, boxes, launcher}, nullptr, QStringLiteral("1"));
+        frmVNMain& w = *window;
+        w.load();
+        w.resize(1000, 620);
+        w.move(0, 0);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w, 5000));
+    }
+};
+
 TEST_F(ConnectionListXvfbScreens, ListAndItsPeriodMenu)
 {
-    const QString data = test::homeDir() + QStringLiteral("/daten/");
-    QDir().mkpath(data);
-    settings::SettingsStore store(test::homeDir() + QStringLiteral("/Vantrel.ini"));
-    const QByteArray installationKey = userdb::UserDatabase::installationKey(store);
-    const QString userDb = data + QStringLiteral("VNBenutzer.dat");
-    ASSERT_TRUE(userdb::UserDatabase::BuildUserDB(userDb, installationKey));
-    QByteArray adminKey;
-    {
-        auto db = userdb::UserDatabase::open(userDb, installationKey);
-        userdb::UserKeys keys(db, installationKey, 1000);
-        adminKey = keys.verify(QString(), QString()).user->databaseKey;
-        keys.createUser({QStringLiteral("Klaus"), QStringLiteral("Klaus"), data + QStringLiteral("Klaus/"), QString(),
-                         QString(), OleDate()});
-        keys.createUser({QStringLiteral("Peter"), QStringLiteral("Peter"), data + QStringLiteral("Peter/"), QString(),
-                         QString(), OleDate()});
-    }
-    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(data + QStringLiteral("Vantrel530.mdb"), adminKey, conndb::Germany,
-                                                        false)
-                     .failed);
-    {
-        auto d = db::Database::open(data + QStringLiteral("Vantrel530.mdb"), {}, adminKey);
-        const char* targets[] = {"T-DSL", "Büro", "Mobilfunk"};
-        for (int i = 0; i < 40; ++i) {
-            const QDateTime b = QDateTime(QDate(2026, 12, 17), QTime(21, 15)).addSecs(-3600LL * 7 * i);
-            const int secs = 120 + 97 * i;
-            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, DauerStr, Einheiten, Gebühren, "
-                                     "Provider, Verbindung, DatenGesamt, Kategorien) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(secs)), secs,
-                       QStringLiteral("%1 Minuten").arg(secs / 60), 1 + secs / 60, Currency::fromRaw(149LL * (1 + secs / 60)),
-                       QStringLiteral("Testtarif"), QString::fromUtf8(targets[i % 3]), std::int64_t(350000LL * (i + 1)),
-                       i % 4 == 0 ? db::Value(QStringLiteral("Arbeit")) : db::Value()});
-        }
-        d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Gebühren, Provider) VALUES (#12/01/2026#, 4.95, 'Testtarif')"));
-    }
-
-    session::SessionInfo s;
-    s.benutzername = QStringLiteral("Administrator");
-    s.datenordner = data;
-    s.verbindungsDb = data + QStringLiteral("Vantrel530.mdb");
-    s.benutzerDb = userDb;
-    s.databaseKey = adminKey;
-    s.userCount = 3;
-    s.waehrung = QStringLiteral("€");
-    sys::ScriptedMessageBoxService boxes;
-    sys::ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(22, 0)));
-    sys::RecordingProcessLauncher launcher;
-    const LogOnValues values = LogOnValues::fromSession(s, store, QStringLiteral("/opt/vantrel/"), clock.now());
-    frmVNMain w(values, MainWindowServices{store, clock, boxes, launcher}, nullptr, QStringLiteral("1"));
-    w.load();
-    w.resize(1000, 620);
-    w.move(0, 0);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 5000));
-
+    MainWindowRig rig;
+    rig.build(QStringLiteral("list"));
+    frmVNMain& w = *rig.window;
     w.ActivateAreaPublic(QStringLiteral("Verbindungsprotokoll"));
     connlist::frmVerbindungen* list = w.frmVerbindungenForm();
     ASSERT_TRUE(list);
@@ -131,7 +164,7 @@ TEST_F(ConnectionListXvfbScreens, ListAndItsPeriodMenu)
         if (users && users->menu())
             periods->setActiveAction(users);
         QTimer::singleShot(500, &w, [&] {
-            shot = screenOf(&w);
+            shot = screenOf(&w, 260);
             if (QMenu* sub = periods->actions().value(0)->menu())
                 sub->close();
             periods->close();
@@ -152,4 +185,99 @@ TEST_F(ConnectionListXvfbScreens, ListAndItsPeriodMenu)
     EXPECT_EQ(list->Verbindungsanzahl(), 4);
     QTest::qWait(200);
     saveShot(screenOf(&w), QStringLiteral("connlist_today.png"));
+}
+
+// The list's tools through the main window's bar: the filter panel with a category
+// chosen, a selection with its totals, the comment search, the column chooser on
+// both pages, and the delete confirmation and print progress windows.
+TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
+{
+    MainWindowRig rig;
+    rig.build(QStringLiteral("tools"));
+    frmVNMain& w = *rig.window;
+    w.ActivateAreaPublic(QStringLiteral("Verbindungsprotokoll"));
+    connlist::frmVerbindungen* list = w.frmVerbindungenForm();
+    ASSERT_TRUE(list);
+    const auto tool = [&](const char* name) {
+        auto* bar = w.findChild<QToolBar*>(QStringLiteral("bdToolbarMain"));
+        auto* button = bar ? bar->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_TRUE(button && button->isVisible()) << name;
+        return button;
+    };
+    connlist::picFiltern& panel = *list->filterPanel();
+
+    tool("tlKategorienFilter")->click();
+    ASSERT_TRUE(list->FilterSichtbar());
+    EXPECT_FALSE(panel.isHidden());
+    panel.cmbKategorien->setCurrentIndex(panel.cmbKategorien->findText(QStringLiteral("Arbeit")));
+    emit panel.cmbKategorien->activated(panel.cmbKategorien->currentIndex());
+    EXPECT_EQ(list->Verbindungsanzahl(), 10);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("10 Verbindungen"));
+    QTest::qWait(300);
+    saveShot(screenOf(&w), QStringLiteral("connlist_filter.png"));
+
+    // Three rows selected: the tick shows their totals.
+    for (int r : {0, 1, 2})
+        list->Liste()->selectionModel()->select(list->model().index(r, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::qWait(500);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("3 Verbindungen markiert"));
+    saveShot(screenOf(&w), QStringLiteral("connlist_selection.png"));
+
+    // The search tool closes the filter (its restriction goes) and searches the comments.
+    tool("tlKommentarSuchen")->click();
+    EXPECT_FALSE(list->FilterSichtbar());
+    ASSERT_TRUE(list->SuchenSichtbar());
+    EXPECT_EQ(list->Verbindungsanzahl(), 41);
+    QTest::keyClicks(panel.txtSuchbegriff, QStringLiteral("bericht"));
+    QTest::keyClick(panel.txtSuchbegriff, Qt::Key_Return);
+    EXPECT_EQ(list->Verbindungsanzahl(), 8);
+    QTest::qWait(300);
+    saveShot(screenOf(&w), QStringLiteral("connlist_search.png"));
+    tool("tlKommentarSuchen")->click();
+    EXPECT_EQ(list->Verbindungsanzahl(), 41);
+
+    // The column chooser, modal: both pages pictured, then OK.
+    QPixmap chooser, format;
+    QTimer::singleShot(500, &w, [&] {
+        auto* d = qobject_cast<connlist::frmVerbindungenSpalten*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        chooser = screenOf(d);
+        d->Register->setCurrentIndex(1);
+        QTimer::singleShot(300, d, [&, d] {
+            format = screenOf(d);
+            d->optDatenaufkommenMegabyte->setChecked(true);
+            d->cmdOK->click();
+        });
+    });
+    tool("tlSpalten")->click();
+    ASSERT_FALSE(chooser.isNull());
+    saveShot(chooser, QStringLiteral("connlist_chooser.png"));
+    saveShot(format, QStringLiteral("connlist_chooser_format.png"));
+    EXPECT_EQ(rig.storePtr->get(rig.valuesPtr->sSectionOptions, QStringLiteral("MyConnShowDataInBytes")), QStringLiteral("0"));
+    EXPECT_EQ(list->Verbindungsanzahl(), 41);
+
+    // The delete confirmation as a caller shows it, with the system's warning sign.
+    QString tag;
+    {
+        connlist::frmLoeschbestaetigung d(tag, &w, false);
+        d.ShowWarningIcon(true);
+        d.setWarning(QStringLiteral("Löschen der Verbindung bestätigen"),
+                     QStringLiteral("Möchten Sie die markierte Verbindung wirklich löschen?"));
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, 5000));
+        QTest::qWait(300);
+        saveShot(screenOf(&d), QStringLiteral("connlist_delete.png"));
+        d.Command1->click();
+    }
+    EXPECT_EQ(tag, QStringLiteral("DELETE"));
+    {
+        connlist::frmDrucken p(false, &w);
+        p.setPrinterName(QStringLiteral("Laserdrucker im Büro"));
+        p.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p, 5000));
+        QTest::qWait(300);
+        saveShot(screenOf(&p), QStringLiteral("connlist_print.png"));
+    }
 }

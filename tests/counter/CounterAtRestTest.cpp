@@ -1,5 +1,5 @@
-// The counter at rest with a real process: nothing is read until the scripted Remote
-// Access file changes, and a connection written into it is found by the next poll.
+// The counter at rest with a real process: it sleeps until the scripted Remote Access
+// file changes, and a connection written into it is found at once.
 #include "CounterProcessRig.h"
 
 #include <QElapsedTimer>
@@ -31,7 +31,20 @@ TEST_F(CounterAtRestTest, ConnectionWrittenIntoTheFileIsFoundWithinOnePoll)
     ASSERT_TRUE(serveUntil([&] {
         return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1;
     }));
-    serveUntil([] { return false; }, 2500);   // a few idle polls
+    serveUntil([] { return false; }, 1500);   // the start's own work done
+    // At rest the counter's window thread sleeps: the file's watch wakes it, not a timer.
+    const auto wakeUps = [&] {
+        QFile f(QString("/proc/%1/task/%1/status").arg(counter.processId()));
+        qint64 n = 0;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    n = line.mid(24).trimmed().toLongLong();
+        return n;
+    };
+    const qint64 before = wakeUps();
+    serveUntil([] { return false; }, 4000);
+    EXPECT_LE(wakeUps() - before, 2) << "the idle counter woke up (it used to poll once a second)";
     ASSERT_TRUE(received.filter("VERBINDUNG_HERGESTELLT").isEmpty());
 
     {

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,37 @@ TEST_F(CounterRuntimeTest, PollIntervalsNoPollWhileRecordingAndBackToIdle)
     EXPECT_TRUE(runtime.polling());
     EXPECT_EQ(runtime.pollInterval(), 1200);
     EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::DialUnattended).size(), 0);
+}
+
+// A backend that reports its changes: with nothing to watch the poll sleeps instead of
+// waking every second; a change wakes it at once, with the intervals as before; a poll
+// paused on purpose (a dialog) is not woken by a change.
+TEST_F(CounterRuntimeTest, PollSleepsAtRestUntilTheBackendReportsAChange)
+{
+    ras.setReportsChanges(true);
+    runtime.startMonitoring();
+    EXPECT_TRUE(runtime.polling());
+    EXPECT_TRUE(runtime.restingUntilChange());
+    const int listings = ras.callsOf(ras::FakeRasBackend::Op::ActiveConnections).size();
+    QTest::qWait(1200);   // longer than the idle interval: no poll came
+    EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::ActiveConnections).size(), listings);
+
+    const auto h = ras.addConnection("Büro", ras::ConnState::ConnectDevice);
+    ASSERT_TRUE(test::serveUntil([&] { return !runtime.restingUntilChange(); }, 5000));
+    ASSERT_TRUE(test::serveUntil([&] { return state.hRasConn == h; }, 5000));
+    EXPECT_TRUE(runtime.polling());
+    EXPECT_EQ(runtime.pollInterval(), 500);   // found: waiting for the connected state
+
+    // Gone before it was recorded: the next poll sees it and the counter rests again.
+    ras.removeConnection(h);
+    runtime.poll();
+    EXPECT_TRUE(runtime.restingUntilChange());
+
+    runtime.setPollTimerRunning(false);
+    ras.addConnection("Büro", ras::ConnState::ConnectDevice);
+    QTest::qWait(50);
+    EXPECT_FALSE(runtime.polling());
+    EXPECT_FALSE(state.recording);
 }
 
 TEST_F(CounterRuntimeTest, ManualRecordingHasNoLineToWatch)

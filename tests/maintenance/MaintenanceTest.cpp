@@ -49,8 +49,11 @@ class MaintenanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // One HOME for the whole test program: what an earlier repair set aside is gone.
+        QDir(userdb::UserDatabase::dataFolder()).removeRecursively();
+        QDir(test::homeDir() + "/anna/").removeRecursively();
         QDir().mkpath(userdb::UserDatabase::dataFolder());
-        settings = std::make_unique<settings::SettingsStore>(test::homeDir() + "/maintenance.ini");
+        settings = std::make_unique<settings::SettingsStore>(test::freshFile(test::homeDir() + "/maintenance.ini"));
         const QByteArray installationKey = userdb::UserDatabase::installationKey(*settings);
         ASSERT_TRUE(userdb::UserDatabase::BuildUserDB(userdb::UserDatabase::defaultPath(), installationKey));
         db::Database users = userdb::UserDatabase::open(userdb::UserDatabase::defaultPath(), installationKey);

@@ -1,14 +1,16 @@
-// Rekovo's three windows, driven by clicks, with a picture of each in the test output.
+// Rekovo's windows, driven by clicks, with a picture of each in the test output.
 #include "TestEnv.h"
 
 #include "Maintenance.h"
 #include "RekovoForms.h"
+#include "RekovoProgram.h"
 
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -90,4 +92,43 @@ TEST(RekovoForms, StartWindowExplainsThenWarnsWhileTheCounterRunsThenOpensTheAct
     actions->Command3->click();
     EXPECT_TRUE(finished);
     EXPECT_TRUE(messages.shown.last().text.contains("Support-Seite"));
+}
+
+// The Administrator's password is asked in a window that hides what is typed; the second
+// asking says the first was wrong; "Abbrechen" gives nothing. A picture of the window.
+TEST(RekovoForms, AdministratorPasswordWindowHidesTheInput)
+{
+    RekovoHost host(nullptr);
+    const struct {
+        bool again;
+        bool accept;
+        const char* labelStart;
+    } cases[] = {
+        {false, true, "Zum Öffnen der Verbindungsdatenbanken wird das Kennwort des Administrators benötigt:"},
+        {true, false, "Das Kennwort ist nicht richtig."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.again);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            EXPECT_EQ(dialog->windowTitle(), "Vantrel-Wartungsprogramm");
+            EXPECT_TRUE(dialog->labelText().startsWith(QString::fromUtf8(c.labelStart))) << dialog->labelText().toStdString();
+            EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
+            QStringList buttons;
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                buttons << b->text();
+            buttons.sort();
+            EXPECT_EQ(buttons, (QStringList{"Abbrechen", "OK"}));
+            dialog->setTextValue("Geheim 1");
+            if (!c.again)
+                EXPECT_TRUE(dialog->grab().save(test::outputDir() + "/rekovo-password.png"));
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        const std::optional<QString> password = host.askAdministratorPassword(c.again);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(password, c.accept ? std::optional<QString>("Geheim 1") : std::nullopt);
+    }
 }

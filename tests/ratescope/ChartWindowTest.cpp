@@ -5,6 +5,7 @@
 #include "ChartView.h"
 #include "RatescopeProgram.h"
 #include "frmFavoriten.h"
+#include "frmInfo.h"
 #include "frmRatescope.h"
 #include "frmTariftree.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -332,6 +334,8 @@ TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         qputenv("LC_ALL", c.locale);
+        // A Friday: Austria's digital line names the afternoon discount.
+        clock.setNow(QDateTime(QDate(2026, 3, 13), QTime(9, 0)));
         auto w = open({"/Benutzer", "Anna"});
         ASSERT_TRUE(w);
         EXPECT_EQ(w->state().Land, c.land);
@@ -339,6 +343,8 @@ TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
         EXPECT_EQ(w->action("mnuBeenden")->text(), c.close);
         EXPECT_EQ(w->findChild<QMenu*>("mnuTarifvariante")->menuAction()->isVisible(), c.variants);
         EXPECT_EQ(w->state().PathSelected, c.key);
+        EXPECT_EQ(w->action("mnuWerktag")->text(),
+                  c.land == 1 ? "Werktag (Freitag mit Nachmittagsvergünstigung)" : "&Werktag");
         if (c.variants) {
             EXPECT_TRUE(w->action("mnuStandardtarif")->isChecked());
             w->action("mnuGeschäftstarif2")->trigger();
@@ -346,5 +352,48 @@ TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
         }
         // A tariff without rows leaves the chart empty; the window still opens.
         EXPECT_TRUE(w->state().periods.periods.empty());
+        EXPECT_TRUE(w->Grafik()->ops().empty());
     }
+}
+
+TEST_F(ChartWindowTest, WithoutHolidayDatabaseTheCalendarDecidesAndTheUserIsTold)
+{
+    services.session = sessionFor("Anna", vantrel::test::homeDir() + "/leer/", key);
+    auto w = open({"Tagtarif", "/Benutzer", "Anna"});
+    ASSERT_TRUE(w);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, DayTypeSource::noHolidayDatabaseText());
+    EXPECT_EQ(services.shown[0].icon, ChartServices::Icon::Exclamation);
+    EXPECT_TRUE(w->action("mnuWerktag")->isChecked());
+    EXPECT_FALSE(w->Grafik()->ops().empty());
+    // Once a day: a new selection the same day says nothing more.
+    w->NewSelection("Markiert");
+    EXPECT_EQ(services.shown.size(), 1u);
+}
+
+TEST_F(ChartWindowTest, AboutBoxNamesTheVersionAndOpensTheMakersPage)
+{
+    auto w = open({"Tagtarif", "/Benutzer", "Anna"});
+    ASSERT_TRUE(w);
+    frmInfo box(services, false, w.get());
+    EXPECT_EQ(box.Label2()->text(), "Tarifgrafik - Version 2.7  (2.70.0000)");
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(box.Label3(), &release);
+    EXPECT_EQ(services.opened, QStringList{frmInfo::makerAddress()});
+}
+
+TEST_F(ChartWindowTest, MinimisedWindowNamesItsTariffAndStoresNoPlacement)
+{
+    auto w = open({"Tagtarif", "/Benutzer", "Anna"});
+    ASSERT_TRUE(w);
+    w->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), "Tagtarif - Tarifgrafik");
+    w->close();
+    EXPECT_EQ(setting("TarifinfoSelected"), "Tagtarif");
+    EXPECT_TRUE(setting("TarifGrafikWidth").isEmpty());
+    w->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), "Tarifgrafik");
 }

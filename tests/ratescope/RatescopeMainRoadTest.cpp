@@ -2,18 +2,20 @@
 // counter (scripted Remote Access) starts with the management program and
 // hands out the session; Ratescope, started with the counter's argument list,
 // draws the tariff. Through the real window the tree drops down and another
-// tariff is chosen, Ctrl+D adds it to the favourites, the properties command
+// tariff is chosen, Ctrl+D adds it to the favourites, Ctrl+N opens a second
+// chart process, the properties command
 // starts the tariff editor on it, and Esc closes the chart, which stores the
-// shown tariff.
+// shown tariff. And the counter itself: while it records a connection, its
+// meter window's tool "Tarifgrafik" opens the chart on that connection's tariff.
 #include "ChartFixture.h"
 
+#include "CounterProcess.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
@@ -24,36 +26,27 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class RatescopeMainRoadTest : public ::testing::Test {
+class RatescopeMainRoadTest : public ::testing::Test, public vantrel::test::CounterProcess {
 protected:
     void SetUp() override
     {
         if (!x.start())
             GTEST_SKIP() << "needs Xvfb and xdotool";
-        const QString home = vantrel::test::homeDir();
-        const QString script = home + "/ras.txt";
-        QSaveFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
-        ASSERT_TRUE(f.commit());
         x.env.insert("LC_ALL", "de_DE.UTF-8");
-        x.env.insert("VANTREL_RAS_SCRIPT", script);
-        x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/boxes.log");
-        x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        for (const char* key : {"DISPLAY", "QT_QPA_PLATFORM", "LC_ALL"})
+            env.insert(key, x.env.value(key));
     }
 
     void TearDown() override
     {
-        for (QProcess* p : {&chart, &counter})
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        // The management program and the editor that this test's processes started.
-        if (!counterHandle.isEmpty()) {
-            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
-            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif"));
+        if (chart.state() != QProcess::NotRunning) {
+            chart.kill();
+            chart.waitForFinished(5000);
         }
+        // The programs that this test's processes started (exact lines: other
+        // tests of this program may run beside it).
+        for (const QString& line : startedLines)
+            vantrel::test::killByCommandLine("^" + line + "$");
     }
 
     void picture(const QString& file) { ASSERT_TRUE(x.picture(file, 700)); }
@@ -66,8 +59,8 @@ protected:
     }
 
     vantrel::test::XDesktop x;
-    QString counterHandle;
-    QProcess counter, chart;
+    QProcess chart;
+    QStringList startedLines;
 };
 
 } // namespace
@@ -79,17 +72,15 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     second.weekdays = {{0, 12, "0.03"}, {12, 24, "0.01", 1, 1}};
     second.weekends = second.weekdays;
     makeProviderDatabase({dayTariff(), second});
+    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope /Benutzer "),
+                    QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif /Usr  /hWnd 0")};
 
-    counter.setProcessEnvironment(x.env);
-    counter.setProcessChannelMode(QProcess::ForwardedChannels);
-    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
-    ASSERT_TRUE(counter.waitForStarted(5000));
-    counterHandle = QString::number(counter.processId() * 100 + 1);
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
     const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
 
     // As the counter's tray command starts it for the Administrator.
-    chart.setProcessEnvironment(x.env);
+    chart.setProcessEnvironment(env);
     chart.setProcessChannelMode(QProcess::ForwardedChannels);
     chart.start(QStringLiteral(VANTREL_BIN_DIR "/Ratescope"), {"Tagtarif", "/Benutzer", ""});
     ASSERT_TRUE(chart.waitForStarted(5000));
@@ -115,6 +106,24 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     ASSERT_TRUE(serveUntil([&] { return setting("TarifinfoFavorites") == "Zweittarif*#+"; }, 10000))
         << setting("TarifinfoFavorites").toStdString();
 
+    // Ctrl+N: a second chart process for the same user opens beside it; Esc closes it again.
+    x.run({"key", "ctrl+n"});
+    QString other;
+    ASSERT_TRUE(serveUntil([&] {
+        const QStringList ids = x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids)
+            if (id != window)
+                other = id;
+        return !other.isEmpty();
+    }, 20000)) << "no second chart window";
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_second.png"));
+    x.run({"windowactivate", "--sync", other});
+    x.run({"windowfocus", "--sync", other});
+    x.run({"key", "Escape"});
+    ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts).size() == 1; }, 15000));
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+
     // Tarif > Eigenschaften starts the editor on the shown tariff; it gets its session from the counter.
     x.run({"key", "alt+t"});
     serveUntil([] { return false; }, 400);
@@ -134,6 +143,36 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     EXPECT_EQ(setting("TarifinfoSelected"), "Zweittarif");
     EXPECT_FALSE(setting("TarifGrafikWidth").isEmpty());
 
-    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
-    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+}
+
+TEST_F(RatescopeMainRoadTest, CounterStartsTheChartOfTheRecordedConnection)
+{
+    // The target "Büro" priced with "Testtarif"; the counter records its connection.
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope Testtarif /Benutzer ")};
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
+    const QString meter = x.windowNamed("Vantrel - [Verbunden]");
+    ASSERT_FALSE(meter.isEmpty()) << "no meter window";
+    x.run({"windowmove", "--sync", meter, "0", "0"});
+    // The tab "Aktionen", then its tool "Tarifgrafik" (the eleventh button).
+    x.run({"mousemove", "--window", meter, "333", "19"});
+    x.run({"click", "1"});
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_meter_tools.png"));
+    x.run({"mousemove", "--window", meter, "299", "93"});
+    x.run({"click", "1"});
+    const QString window = x.windowNamed("Tarifgrafik");
+    ASSERT_FALSE(window.isEmpty()) << "the counter started no chart";
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_from_counter.png"));
+
+    // The chart shows the recorded connection's tariff; Esc closes it and keeps that key.
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "Escape"});
+    ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Tarifgrafik$"}).isEmpty(); }, 15000));
+    EXPECT_EQ(setting("TarifinfoSelected"), "Testtarif");
+    lineDown();
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
 }

@@ -11,6 +11,8 @@
 #include "TestEnv.h"
 
 #include "db/Database.h"
+#include "db/Recordset.h"
+#include "tariffile/TariffFileWriter.h"
 #include "ipc/MessageLinker.h"
 #include "types/OleDate.h"
 
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,27 @@ protected:
         // The management program this test's counter started, found by its own line.
         if (!counterHandle.isEmpty())
             vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
+        // An editor the management program started: only one that runs in this test's HOME.
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", QStringLiteral("^" VANTREL_BIN_DIR "/Ratesmith /New")});
+        pgrep.waitForFinished(5000);
+        for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            QFile environ("/proc/" + pid + "/environ");
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains("HOME=" + home.toLocal8Bit()))
+                ::kill(pid.toInt(), SIGKILL);
+        }
+    }
+
+    // The counter (scripted Remote Access), which starts VNApp with its session.
+    void startCounter()
+    {
+        counter.setProcessEnvironment(x.env);
+        counter.setProcessChannelMode(QProcess::ForwardedChannels);
+        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
+        ASSERT_TRUE(counter.waitForStarted(5000));
+        counterHandle = QString::number(counter.processId() * 100 + 1);
+        const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+        ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
     }
 
     void picture(const QString& file) { ASSERT_TRUE(x.picture(file)); }
@@ -73,13 +97,7 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
 
     // The counter with the management program beside it.
-    counter.setProcessEnvironment(x.env);
-    counter.setProcessChannelMode(QProcess::ForwardedChannels);
-    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
-    ASSERT_TRUE(counter.waitForStarted(5000));
-    counterHandle = QString::number(counter.processId() * 100 + 1);
-    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
+    ASSERT_NO_FATAL_FAILURE(startCounter());
 
     MessageLinker box;
     ASSERT_TRUE(box.listen());
@@ -123,6 +141,157 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     EXPECT_EQ(rs.field("DatenvolumenZeitraumAngefallenBytes").toCurrency(), Currency());
 
     // The counter ends and takes the management program with it.
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+}
+
+// "/New" as the management program's add command writes it: the wizard imports
+// an old tariff file through the real windows, converts its DM amounts and
+// reports the new tariff; the counter and the management program run beside it.
+TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
+{
+    const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    tariffile::TariffFileContent c;
+    for (const db::FieldDef& f : tariffile::providerLayout().fields)
+        c.provider.emplace_back(f.name, db::Value());
+    tariffile::setField(c.provider, "Providername", QString("Surf Import"));
+    tariffile::setField(c.provider, "Grundgebühr", db::Value(*Currency::parse("9.78")));
+    tariffile::setField(c.provider, "Freiminuten", db::Value(std::int64_t(60)));
+    c.weekdays = {{{"Beginn", db::Value(0)}, {"Ende", db::Value(24)}, {"Gebühren", db::Value(*Currency::parse("0.0391"))},
+                   {"Zeiteinheit", db::Value(std::int64_t(1))}}};
+    c.weekends = c.weekdays;
+    const QString file = home + "/SurfImport.vnp";
+    tariffile::TariffFileWriter::write(file, c);   // no VNVersion: amounts in DM
+
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    // The management window is up and done raising itself before keys go to the wizard.
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
+    serveUntil([] { return false; }, 1500);
+
+    MessageLinker box;
+    ASSERT_TRUE(box.listen());
+    QStringList received;
+    QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
+
+    editor.setProcessEnvironment(x.env);
+    editor.setProcessChannelMode(QProcess::ForwardedChannels);
+    editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", box.handle()});
+    ASSERT_TRUE(editor.waitForStarted(5000));
+    const QString wizard = x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
+    ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
+    serveUntil([] { return false; }, 800);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_welcome.png"));
+    const auto keys = [&](const QStringList& k) {
+        x.run(QStringList{"windowfocus", "--sync", wizard});
+        x.run(QStringList{"key", "--delay", "120"} + k);
+        serveUntil([] { return false; }, 500);
+    };
+    keys({"Return"});   // page 2
+    // From "Weiter >" back to the option group, then the second option: the path box gets the focus.
+    keys({"shift+Tab", "shift+Tab", "Down", "space"});
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"type", "--delay", "60", file});
+    serveUntil([] { return false; }, 300);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_file.png"));
+    keys({"Return"});   // billing-day page, its box selected
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_billing_day.png"));
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"type", "--delay", "50", "15"});
+    keys({"Return"});   // finish page
+    keys({"Return"});   // "Fertig stellen": the Euro question
+    const QString question = x.windowNamed("Vantrel", 15000);
+    ASSERT_FALSE(question.isEmpty()) << "no Euro question";
+    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_euro.png"));
+    x.run({"windowfocus", "--sync", question});
+    x.run({"key", "Return"});   // "Ja"
+    ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }, 15000)) << "no notice";
+    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_done.png"));
+    keys({"Return"});   // "Schließen"
+    ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(editor.exitCode(), 0);
+    EXPECT_EQ(received, QStringList{"INTERNET-TARIFE_AKTUALISIEREN"});
+
+    db::Database d = db::Database::open(path);
+    db::Recordset rs = d.openRecordset("SELECT Grundgebühr, Abschlusstag, Freisekunden FROM Provider WHERE "
+                                       "Providername = ?",
+                                       {db::Value(QString("Surf Import"))});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("Grundgebühr").toCurrency(), *Currency::parse("5.0004"));
+    EXPECT_EQ(rs.field("Abschlusstag").toLong(), 15);
+    EXPECT_EQ(rs.field("Freisekunden").toLong(), 3600);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM [Providertarife Wochenenden] WHERE Providername = ?",
+                       {db::Value(QString("Surf Import"))})
+                  .toLong(),
+              1);
+
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+}
+
+// The typed-in road on the real windows, started from the management program's menu:
+// the name, then the properties dialog in wizard mode over the new row; "Abbrechen"
+// with "Ja" removes the row and ends the editor.
+TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
+{
+    const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
+    serveUntil([] { return false; }, 1500);
+
+    const auto keys = [&](const QString& window, const QStringList& k) {
+        x.run(QStringList{"windowfocus", "--sync", window});
+        x.run(QStringList{"key", "--delay", "150"} + k);
+        serveUntil([] { return false; }, 600);
+    };
+    // The management program's own road: "Datei" > "Neu" > "Tarif..." starts the editor with "/New".
+    const QString vnapp = x.windowNamed("Mein Vantrel");
+    ASSERT_FALSE(vnapp.isEmpty());
+    keys(vnapp, {"alt+d", "n", "Up", "Return"});
+    const QString title = "Vantrel - Assistent zum Hinzufügen von Tarifen";
+    const QString wizard = x.windowNamed(title);
+    ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
+    serveUntil([] { return false; }, 800);
+    keys(wizard, {"Return", "Return"});   // page 2, "Nein" chosen: the name page
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"type", "--delay", "60", "Handtarif"});
+    keys(wizard, {"Return"});              // page 11
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_page11.png"));
+    keys(wizard, {"Return"});              // the hand-over: the dialog in wizard mode, step 12
+    ASSERT_TRUE(serveUntil([&] {
+        db::Database d = db::Database::open(path);
+        return d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))})
+                   .toLong()
+            == 1;
+    }, 10000)) << "no new row";
+    QString dialog;
+    ASSERT_TRUE(serveUntil([&] {
+        const QStringList ids = x.run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+                                    .split('\n', Qt::SkipEmptyParts);
+        dialog = ids.isEmpty() ? QString() : ids.last();
+        return !dialog.isEmpty() && dialog != wizard;
+    }, 15000)) << "no dialog in wizard mode";
+    serveUntil([] { return false; }, 800);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step12.png"));
+    x.run({"windowfocus", "--sync", dialog});
+    x.run({"type", "--delay", "60", "4,95"});
+    keys(dialog, {"Return"});              // step 13
+    keys(dialog, {"Return"});              // step 14
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step14.png"));
+    keys(dialog, {"Escape"});              // the cancel question, "Nein" preselected
+    const QString question = x.windowNamed("Vantrel", 15000);
+    ASSERT_FALSE(question.isEmpty()) << "no cancel question";
+    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_cancel.png"));
+    keys(question, {"alt+j"});             // "Ja"
+    // The wizard closes without a question of its own, and the editor with it.
+    EXPECT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).isEmpty(); },
+                           20000));
+    db::Database d = db::Database::open(path);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))}).toLong(),
+              0);
+
     EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }

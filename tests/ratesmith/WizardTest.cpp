@@ -17,7 +17,9 @@
 #include "settings/SettingsStore.h"
 #include "tariffile/TariffFileReader.h"
 #include "tariffile/TariffFileWriter.h"
+#include "userdb/StarterTariffs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -170,8 +172,9 @@ TEST_F(WizardTest, WizardModeWalksTheStepsAndSaves)
         steps.push_back(d->ActualStep);
         QCoreApplication::processEvents();
         savePicture(d.get(), QStringLiteral("ratesmith_wizard_step%1.png").arg(d->ActualStep));
-        if (d->ActualStep == 14)
+        if (d->ActualStep == 14) {
             EXPECT_FALSE(child(d.get(), "txtUebrigSek")->isVisible());
+        }
         if (d->ActualStep == 15) {
             EXPECT_EQ(weiter->text(), "Fertig stellen");
             EXPECT_EQ(child<QLineEdit>(d.get(), "txtAbschlussNeu")->text(), "1");
@@ -468,4 +471,39 @@ TEST_F(WizardTest, ExportRenameAndDialInsFromTheDialog)
     EXPECT_EQ(d.windowTitle(), "Eigenschaften von Umbenannt");
     // One notice for the rename, one for the save.
     EXPECT_EQ(services.notices.size(), 2);
+}
+
+// Leaving the name box renames at once; a name in use is refused and selected for correction.
+TEST_F(WizardTest, LeavingTheNameBoxRenames)
+{
+    frmProviderEigensch d(state, services, kToday);
+    d.ExistingProvider = "Testtarif";
+    ASSERT_TRUE(d.load());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QApplication::setActiveWindow(&d);
+    auto* nameBox = child<QLineEdit>(&d, "txtProvidername");
+    auto* other = child<QLineEdit>(&d, "txtEMail");
+
+    const QString taken = userdb::StarterTariffs::names().front();
+    nameBox->setFocus();
+    nameBox->setText(taken);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.shown.empty(); }, 3000));
+    EXPECT_TRUE(services.shown.back().text.startsWith("Es ist bereits ein Tarif mit Namen"));
+    EXPECT_EQ(nameBox->text(), "Testtarif");
+    EXPECT_TRUE(ProviderStore(path).tariffExists("Testtarif"));
+
+    other->setFocus();
+    nameBox->setFocus();
+    nameBox->setText("T-Online Neu");
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.windowTitle() == "Eigenschaften von T-Online Neu"; }, 3000));
+    EXPECT_TRUE(ProviderStore(path).tariffExists("T-Online Neu"));
+    EXPECT_FALSE(ProviderStore(path).tariffExists("Testtarif"));
+    EXPECT_EQ(services.notices, QStringList{"4711|INTERNET-TARIFE_AKTUALISIEREN"});
+    EXPECT_TRUE(child<QCheckBox>(&d, "chkFeiertage")->text().startsWith("Beim T-Online Neu-Tarif"));
+    // The dialog goes on under the new name: "OK" saves that row.
+    child<QPushButton>(&d, "Command2")->click();
+    EXPECT_TRUE(d.saved());
 }

@@ -5,6 +5,7 @@
 #include "XServer.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 namespace vantrel::test {
 
@@ -48,6 +50,37 @@ inline void killByCommandLine(const QString& pattern)
     pgrep.waitForFinished(5000);
     for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
         ::kill(pid.toInt(), SIGKILL);
+}
+
+// Where a picture (a tool's icon) shows on a screen: all its opaque pixels match
+// within `tolerance` per channel. The centre of the first place found.
+inline std::optional<QPoint> findPicture(const QImage& screen, const QImage& picture, int tolerance = 24)
+{
+    const QImage s = screen.convertToFormat(QImage::Format_ARGB32);
+    const QImage p = picture.convertToFormat(QImage::Format_ARGB32);
+    QList<QPoint> opaque;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (qAlpha(p.pixel(x, y)) == 255)
+                opaque << QPoint(x, y);
+    if (opaque.isEmpty())
+        return std::nullopt;
+    const auto close = [tolerance](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+               && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    };
+    for (int y = 0; y + p.height() <= s.height(); ++y)
+        for (int x = 0; x + p.width() <= s.width(); ++x) {
+            bool all = true;
+            for (const QPoint& o : opaque)
+                if (!close(s.pixel(x + o.x(), y + o.y()), p.pixel(o))) {
+                    all = false;
+                    break;
+                }
+            if (all)
+                return QPoint(x + p.width() / 2, y + p.height() / 2);
+        }
+    return std::nullopt;
 }
 
 class XDesktop {

@@ -30,14 +30,18 @@ std::optional<QString> RekovoHost::askAdministratorPassword(bool again)
 {
     if (m_log)
         return std::nullopt;   // nobody to ask
-    bool ok = false;
     const QString label = again ? QStringLiteral("Das Kennwort ist nicht richtig. Bitte geben Sie das Kennwort des "
                                                  "Administrators ein:")
                                 : QStringLiteral("Zum Öffnen der Verbindungsdatenbanken wird das Kennwort des "
                                                  "Administrators benötigt:");
-    const QString password = QInputDialog::getText(nullptr, QStringLiteral("Vantrel-Wartungsprogramm"), label,
-                                                   QLineEdit::Password, QString(), &ok);
-    return ok ? std::optional<QString>(password) : std::nullopt;
+    // An own dialog, not getText(): its buttons must read German without Qt's translations.
+    QInputDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Vantrel-Wartungsprogramm"));
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    return dialog.exec() == QDialog::Accepted ? std::optional<QString>(dialog.textValue()) : std::nullopt;
 }
 
 bool repairSwitchGiven(const QStringList& arguments)

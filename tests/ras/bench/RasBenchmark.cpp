@@ -41,18 +41,22 @@ void BM_ScriptedIdlePoll(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptedIdlePoll);
 
+// The mock on its private bus; false (the benchmark skipped with the reason) when it cannot run.
+bool startMock(test::NetworkManagerMock& mock, benchmark::State& state)
+{
+    QString why = test::NetworkManagerMock::unavailableReason();
+    if (why.isEmpty() && !mock.start(&why) && why.isEmpty())
+        why = QStringLiteral("the mock did not start");
+    if (!why.isEmpty())
+        state.SkipWithError(why.toUtf8().constData());
+    return why.isEmpty();
+}
+
 void BM_NetworkManagerIdlePoll(benchmark::State& state)
 {
-    if (const QString why = test::NetworkManagerMock::unavailableReason(); !why.isEmpty()) {
-        state.SkipWithError(why.toUtf8().constData());
-        return;
-    }
     test::NetworkManagerMock mock;
-    QString error;
-    if (!mock.start(&error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!startMock(mock, state))
         return;
-    }
     const QString device = mock.addEthernetDevice(QStringLiteral("dev0"), QStringLiteral("ppp0"), 100);
     mock.addProfile(QStringLiteral("Kabel"), QStringLiteral("802-3-ethernet"));
     const QString profile = mock.addProfile(QStringLiteral("Mobil Flat"), QStringLiteral("gsm"));
@@ -69,16 +73,9 @@ BENCHMARK(BM_NetworkManagerIdlePoll)->Unit(benchmark::kMicrosecond);
 // A desktop at rest: the LAN up (not metered, so not listed), no dial-up connection.
 void BM_NetworkManagerRestPoll(benchmark::State& state)
 {
-    if (const QString why = test::NetworkManagerMock::unavailableReason(); !why.isEmpty()) {
-        state.SkipWithError(why.toUtf8().constData());
-        return;
-    }
     test::NetworkManagerMock mock;
-    QString error;
-    if (!mock.start(&error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!startMock(mock, state))
         return;
-    }
     const QString lan = mock.addEthernetDevice(QStringLiteral("eth0"), QStringLiteral("eth0"), 100);
     mock.setDeviceMetered(lan, 2);
     mock.addActiveConnection({lan}, mock.addProfile(QStringLiteral("Kabel"), QStringLiteral("802-3-ethernet")),

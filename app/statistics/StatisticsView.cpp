@@ -1,0 +1,85 @@
+#include "StatisticsView.h"
+
+#include "StatisticsHost.h"
+#include "connlist/ShownUserSource.h"
+#include "shell/LogOnValues.h"
+
+#include "sys/MessageBoxService.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace vantrel::app::statistics {
+
+namespace {
+const QString kAdministratorEntry = QStringLiteral("Ich (Administrator)");
+}
+
+StatisticsView::StatisticsView(StatisticsHost& host, StatisticsServices services, const QString& containerName,
+                               const QString& headerText, QWidget* parent)
+    : QFrame(parent), m_host(host), m_s(services)
+{
+    setObjectName(containerName);
+    setAutoFillBackground(true);
+    m_lblHeader = new QLabel(headerText, this);
+    m_lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    m_lblHeader->setWordWrap(true);
+    m_cmbBenutzer = new QComboBox(this);
+    m_cmbBenutzer->setObjectName(QStringLiteral("cmbBenutzer"));
+    m_cmbBenutzer->hide();
+    m_angezeigterBenutzer = m_s.values.sUrsprungsbenutzername;
+    m_source = ListSource{m_s.values.sDatenordner, m_s.values.databaseKey};
+    connect(m_cmbBenutzer, &QComboBox::currentIndexChanged, this, [this] { cmbBenutzer_Click(); });
+}
+
+format::ProgramValues StatisticsView::programValues() const
+{
+    format::ProgramValues v;
+    v.bLand = m_s.values.bLand;
+    v.sWaehrung = m_s.values.sWaehrung;
+    v.iCurrencyDecimals = m_s.values.iCurrencyDecimals;
+    v.iOSKind = m_s.values.iOSKind;
+    return v;
+}
+
+void StatisticsView::FillUserComboBox()
+{
+    const QSignalBlocker quiet(m_cmbBenutzer);
+    m_cmbBenutzer->addItem(kAdministratorEntry);
+    m_cmbBenutzer->addItems(connlist::otherUserNames(m_s.values, m_s.settings).value_or(QStringList()));
+}
+
+void StatisticsView::offerUserChoice()
+{
+    if (!m_host.logOffToolShown() || !m_s.values.isAdministrator())
+        return;
+    m_cmbBenutzer->show();
+    m_lblHeader->setText(QStringLiteral("Benutzer auswählen:"));
+    FillUserComboBox();
+    m_cmbBenutzer->setCurrentIndex(m_cmbBenutzer->findText(kAdministratorEntry));
+    cmbBenutzer_Click();
+}
+
+void StatisticsView::cmbBenutzer_Click()
+{
+    const QString text = m_cmbBenutzer->currentText();
+    const QString name = text == kAdministratorEntry ? QString() : text;
+    if (name == m_angezeigterBenutzer)
+        return;
+    const connlist::ShownUserSource shown = connlist::shownUserSource(
+        name, m_s.values, m_s.settings, [this](const QString& user, QString* reason) { return m_host.databaseKeyOf(user, reason); });
+    if (!shown.source) {
+        m_s.boxes.warning(shown.refusal, QStringLiteral("Vantrel"), this);
+        // The box goes back to the user still shown.
+        const QSignalBlocker quiet(m_cmbBenutzer);
+        const int shownIndex = m_cmbBenutzer->findText(m_angezeigterBenutzer.isEmpty() ? kAdministratorEntry
+                                                                                       : m_angezeigterBenutzer);
+        m_cmbBenutzer->setCurrentIndex(shownIndex);
+        return;
+    }
+    m_angezeigterBenutzer = name;
+    m_source = *shown.source;
+    userSwitched();
+}
+
+} // namespace vantrel::app::statistics

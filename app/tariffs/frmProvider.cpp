@@ -1,0 +1,405 @@
+#include "frmProvider.h"
+
+#include "TariffActions.h"
+#include "TariffAreaHost.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "settings/SettingsStore.h"
+#include "shell/LogOnValues.h"
+#include "sys/Clock.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace vantrel::app::tariffs {
+
+namespace {
+
+constexpr int kPictureRole = Qt::UserRole;
+constexpr int kBaseFeeRole = Qt::UserRole + 1;
+const QColor kGrey(192, 192, 192);
+
+int twips(int t)
+{
+    return t / 15;
+}
+
+} // namespace
+
+frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWidget* parent)
+    : QFrame(parent), m_host(host), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("picProvider"));
+    const QString cs = m_s.values.sSectionCurrentSettings;
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("regTariftypen"));
+    const QStringList captions = tabCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        m_tabs->addTab(captions[i]);
+        m_tabs->setTabToolTip(i, tabToolTip(i + 1));
+    }
+    m_tabs->move(0, 0);
+    m_tabs->installEventFilter(this);
+
+    m_liste = new QTreeWidget(this);
+    m_liste->setObjectName(QStringLiteral("Liste"));
+    m_liste->setRootIsDecorated(false);
+    m_liste->setUniformRowHeights(true);
+    m_liste->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_liste->setColumnCount(kColumnCount);
+    QStringList headers;
+    for (int c = 1; c <= kColumnCount; ++c)
+        headers << columnCaption(c);
+    m_liste->setHeaderLabels(headers);
+    m_liste->header()->setSectionsMovable(true);   // columns are reordered by dragging
+    m_liste->header()->setSectionsClickable(true);
+    m_liste->header()->setSortIndicatorShown(false);
+    m_liste->setSortingEnabled(false);
+    m_liste->move(0, twips(500));
+    m_liste->resize(600, 300);
+    m_liste->setColumnWidth(0, 170);
+    m_liste->installEventFilter(this);
+    m_liste->viewport()->installEventFilter(this);
+    connect(m_liste->header(), &QHeaderView::sectionClicked, this, [this](int logical) { Liste_ColumnClick(logical + 1); });
+    connect(m_liste, &QTreeWidget::itemDoubleClicked, this,
+            [this] { m_host.tariffNotYetAvailable(QStringLiteral("InfoleisteEinAus")); });
+    connect(m_liste, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"),
+                                    item && item->data(0, kPictureRole).toInt() == int(RowPicture::Marked));
+    });
+
+    m_tabTimer.setSingleShot(true);
+    m_tabTimer.setInterval(1);
+    m_tabTimer.setObjectName(QStringLiteral("TabTimer"));
+    connect(&m_tabTimer, &QTimer::timeout, this, [this] { ProviderlisteAktualisieren(true, true); });
+
+    m_tipTimer.setObjectName(QStringLiteral("tmrTooltipShow"));
+    m_tipTimer.setInterval(15000);
+    connect(&m_tipTimer, &QTimer::timeout, this, &frmProvider::tmrTooltipShow_Timer);
+    m_tipTimer.start();
+
+    // Form_Load: the stored state, then the replayed click fills the list.
+    const bool descending =
+        m_s.settings.get(cs, QStringLiteral("ProviderlistSortingDescending")).trimmed() == QLatin1String("-1")
+        || m_s.settings.get(cs, QStringLiteral("ProviderlistSortingDescending")).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    m_ladevorgangAktiv = true;
+    m_sort.sortierungAbsteigend = !descending;
+    applyColumnOrder(m_s.settings.get(cs, QStringLiteral("ProviderColumnSequence2"), QStringLiteral("123")));
+    const int tab = std::clamp(settingAsWholeNumber(m_s.settings.get(cs, QStringLiteral("ProviderTypesVisible"), QStringLiteral("1"))), 1, 4);
+    m_tabs->setCurrentIndex(tab - 1);
+    int column = settingAsWholeNumber(m_s.settings.get(cs, QStringLiteral("ProviderlistSorting2"), QStringLiteral("1")));
+    if (column < 1 || column > kColumnCount) {
+        // A stored column that names none: the first column, ascending.
+        column = 1;
+        m_sort.sortierungAbsteigend = true;
+    }
+    m_sort.sortierspalte = column;
+    Liste_ColumnClick(column);
+    m_ladevorgangAktiv = false;
+    m_s.settings.save(cs, QStringLiteral("ProviderUpdated"), QStringLiteral("0"));
+}
+
+frmProvider::~frmProvider() = default;
+
+void frmProvider::tmrTooltipShow_Timer()
+{
+    const QString dontShow = m_s.values.VNUserKey + QStringLiteral("DontShow");
+    const bool showTips =
+        settingAsWholeNumber(m_s.settings.get(m_s.values.VNUserKey + QStringLiteral("Options"), QStringLiteral("ShowTips"),
+                                              QStringLiteral("1"))) != 0;
+    if (!showTips || settingAsWholeNumber(m_s.settings.get(dontShow, QStringLiteral("BalloonTipAddProvider"), QStringLiteral("0"))) != 0) {
+        m_tipTimer.stop();
+        return;
+    }
+    if (!m_host.mainWindowInForeground())
+        return;   // tried again at the next tick
+    m_host.showToolTip(QStringLiteral("tlHinzufuegen"), QStringLiteral("Vermissen Sie Ihren Tarif?"),
+                       QStringLiteral("Wenn Ihr gewünschter Tarif in der Liste nicht\r"
+                                      "vorhanden ist, können Sie ihn auch selbst hinzufügen.\r"
+                                      "Klicken Sie einfach hierauf.\r\r"
+                                      "(Drücken Sie Esc, um diesen Hinweis zu schließen.)"));
+    m_s.settings.save(dontShow, QStringLiteral("BalloonTipAddProvider"), QStringLiteral("1"));
+    m_tipTimer.stop();
+}
+
+void frmProvider::unload()
+{
+    m_tipTimer.stop();
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    const QString cs = m_s.values.sSectionCurrentSettings;
+    m_s.settings.save(cs, QStringLiteral("ProviderColumnSequence2"), columnOrder());
+    m_s.settings.save(cs, QStringLiteral("ProviderTypesVisible"), QString::number(m_tabs->currentIndex() + 1));
+    m_s.settings.save(cs, QStringLiteral("ProviderlistSorting2"), QString::number(m_sort.sortierspalte));
+    m_s.settings.save(cs, QStringLiteral("ProviderlistSortingDescending"),
+                      m_sort.sortierungAbsteigend ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void frmProvider::applyColumnOrder(const QString& sequence)
+{
+    if (sequence == QLatin1String("123") || sequence.size() < 2 * kColumnCount)
+        return;
+    QList<int> order;
+    for (int i = 0; i < kColumnCount; ++i) {
+        bool ok = false;
+        const int c = sequence.mid(2 * i, 2).toInt(&ok);
+        order << (ok ? c : 0);
+    }
+    // Only a permutation of the columns is taken; anything else keeps the form's order.
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < kColumnCount; ++i)
+        if (sorted[i] != i)
+            return;
+    QHeaderView* h = m_liste->header();
+    for (int visual = 0; visual < kColumnCount; ++visual)
+        h->moveSection(h->visualIndex(order[visual]), visual);
+}
+
+QString frmProvider::columnOrder() const
+{
+    QString s;
+    for (int visual = 0; visual < kColumnCount; ++visual)
+        s += QStringLiteral("%1").arg(m_liste->header()->logicalIndex(visual), 2, 10, QLatin1Char('0'));
+    return s;
+}
+
+bool frmProvider::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tabs && event->type() == QEvent::MouseButtonPress) {
+        // The press selects the tab first; the timer's tick reads it.
+        m_tabTimer.start();
+    } else if (watched == m_liste && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            if (m_host.tariffToolEnabled(QStringLiteral("tlEntfernen")))
+                m_host.removeThroughMainWindow();
+            return true;
+        }
+    } else if (watched == m_liste && event->type() == QEvent::FocusOut) {
+        m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"), false);
+    } else if (watched == m_liste->viewport() && event->type() == QEvent::MouseButtonRelease
+               && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_host.showTariffContextMenu(!m_liste->selectedItems().isEmpty());
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+QString frmProvider::selectedTariff() const
+{
+    // The list's selected item is its current row, as the keyboard and the mouse leave it.
+    const QTreeWidgetItem* item = m_liste->currentItem();
+    return item ? item->text(0) : QString();
+}
+
+void frmProvider::Liste_ColumnClick(int k)
+{
+    if (!m_ladevorgangAktiv && m_tarifanzahl == 0)
+        return;
+    m_sort.click(k);
+    if (m_ladevorgangAktiv) {
+        ProviderlisteAktualisieren(true, false);
+        if (m_tarifanzahl == 0)
+            return;
+    } else {
+        ProviderlisteAktualisieren(false, false);
+    }
+    if (k >= 1 && k <= kColumnCount) {
+        m_liste->header()->setSortIndicatorShown(true);
+        m_liste->header()->setSortIndicator(k - 1, m_sort.sortierungAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+void frmProvider::setTariffTools(bool on)
+{
+    for (const char* tool : {"tlEntfernen", "tlEigenschaften", "tlEigenschaftenToolbar", "tlInternettarifKennzeichnen",
+                             "tlTarifgrafik"})
+        m_host.setTariffToolEnabled(QString::fromLatin1(tool), on);
+}
+
+void frmProvider::ProviderlisteAktualisieren(bool fNeuEinlesen, bool fVorherLeeren)
+{
+    m_host.setTariffBusyCursor(true);
+    m_liste->setUpdatesEnabled(false);
+    if (fVorherLeeren)
+        m_liste->clear();
+    try {
+        fill(fNeuEinlesen);
+    } catch (const db::DbError& e) {
+        m_host.showTariffError(QStringLiteral("Die Tarifliste konnte nicht gelesen werden:\r") + e.description());
+    }
+    // From here on nothing stops the refresh.
+    if (!sGeradeMarkiert.isEmpty()) {
+        const QList<QTreeWidgetItem*> found = m_liste->findItems(sGeradeMarkiert, Qt::MatchExactly, 0);
+        if (!found.isEmpty()) {
+            m_liste->setCurrentItem(found.first());
+            m_liste->scrollToItem(found.first());
+        }
+    }
+    m_liste->setUpdatesEnabled(true);
+    m_host.setTariffBusyCursor(false);
+}
+
+void frmProvider::fill(bool fNeuEinlesen)
+{
+    const QDateTime now = m_s.clock.now();
+    const int land = m_s.values.bLand;
+    if (m_priceHour.due(now)) {
+        const bool holiday = isHoliday(m_s.values.sVerbindungsDB, m_s.values.databaseKey, now.date());
+        db::Database db = db::Database::open(m_s.providerDb);
+        // One transaction: a commit per row made an hourly computation of thousands of
+        // tariffs take seconds; a failure now leaves every price as it was.
+        db::runInTransaction(db, [&] { computeCurrentPrices(db, land, now, holiday); });
+        db.close();
+        m_priceHour.computed(now);
+    }
+    CellContext context{land, userMark(m_s.values.sUrsprungsbenutzername)};
+    db::Database db = db::Database::open(m_s.providerDb, {false, true, false});
+    int total = 0;
+    {
+        db::Recordset agg = db.openRecordset(countAndAverageQuery(), {db::Value(land)});
+        total = int(agg.field(0).toLong(0));
+        m_minutendurchschnitt = float(agg.field(1).toDouble(0.0));
+        agg.close();
+    }
+    db::RowReader rows =
+        db.readRows(listQuery(m_tabs->currentIndex() + 1, m_filterBedingung, m_sort.sortierung), {db::Value(land)});
+    const FieldOf field = [&rows](const QString& name) {
+        const int c = rows.column(name);
+        return c < 0 ? db::Value() : rows.field(c);
+    };
+    m_tarifanzahl = 0;
+    const int before = m_liste->topLevelItemCount();
+    QList<QTreeWidgetItem*> added;
+    while (rows.next()) {
+        const TariffRow row = tariffRow(field, context);
+        QTreeWidgetItem* item = nullptr;
+        if (!fNeuEinlesen && m_tarifanzahl < before)
+            item = m_liste->topLevelItem(m_tarifanzahl);
+        else
+            added << (item = new QTreeWidgetItem);
+        ++m_tarifanzahl;
+        writeRow(item, row);
+        if (row.grey)
+            m_ablaufenderTarif = true;
+    }
+    rows.close();
+    db.close();
+    // A rewrite that lists fewer tariffs than rows shown drops the rest.
+    if (!fNeuEinlesen)
+        while (m_liste->topLevelItemCount() > m_tarifanzahl)
+            delete m_liste->takeTopLevelItem(m_liste->topLevelItemCount() - 1);
+    m_liste->addTopLevelItems(added);
+    setProperty("GrauEintraegeVorhanden", m_ablaufenderTarif);
+
+    const bool filtered = !m_filterBedingung.isEmpty();
+    m_host.setTariffStatusText(statusText(m_tarifanzahl, total, filtered));
+    setTariffTools(m_tarifanzahl > 0);
+}
+
+QIcon frmProvider::pictureOf(RowPicture picture, bool ghosted) const
+{
+    static const QPixmap plain = QPixmap(QStringLiteral(":/vnres/DL_Provider")).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    static const QPixmap marked = QPixmap(QStringLiteral(":/vnres/Kennzeichnen_16_XP"));
+    static const QPixmap dsl = [] {
+        QPixmap p = plain.copy();
+        QPainter painter(&p);
+        painter.fillRect(QRect(8, 8, 8, 8), QColor(0, 90, 200));   // the DSL badge
+        return p;
+    }();
+    const QPixmap& chosen = picture == RowPicture::Marked ? marked : picture == RowPicture::Dsl ? dsl : plain;
+    const QIcon icon(chosen);
+    return ghosted ? QIcon(icon.pixmap(16, 16, QIcon::Disabled)) : icon;
+}
+
+void frmProvider::writeRow(QTreeWidgetItem* item, const TariffRow& row) const
+{
+    item->setText(0, row.name);
+    for (int i = 0; i < row.cells.size(); ++i)
+        item->setText(i + 1, row.cells[i]);
+    item->setData(0, kPictureRole, int(row.picture));
+    item->setData(0, kBaseFeeRole, row.baseFee ? QVariant(row.baseFee->toDouble()) : QVariant());
+    item->setIcon(0, pictureOf(row.picture, row.grey));
+    const QBrush text = row.grey ? QBrush(kGrey) : QBrush();
+    // The sorted column is shaded.
+    const QBrush shade = QBrush(QColor(247, 247, 247));
+    for (int c = 0; c < kColumnCount; ++c) {
+        item->setForeground(c, text);
+        item->setBackground(c, c == m_sort.sortierspalte - 1 ? shade : QBrush());
+    }
+    item->setData(0, Qt::UserRole + 2, row.grey);
+}
+
+void frmProvider::Kennzeichnen()
+{
+    QTreeWidgetItem* item = m_liste->currentItem();
+    if (!item)
+        return;
+    const bool marked = item->data(0, kPictureRole).toInt() == int(RowPicture::Marked);
+    try {
+        setTariffMark(m_s.providerDb, m_s.values.bLand, item->text(0), userMark(m_s.values.sUrsprungsbenutzername), marked);
+    } catch (const db::DbError& e) {
+        m_host.showTariffError(QStringLiteral("Die Kennzeichnung konnte nicht gespeichert werden:\r") + e.description());
+        return;
+    }
+    const RowPicture now = marked ? (item->text(2) == QLatin1String("Ja") ? RowPicture::Dsl : RowPicture::Tariff)
+                                  : RowPicture::Marked;
+    item->setData(0, kPictureRole, int(now));
+    item->setIcon(0, pictureOf(now, item->data(0, Qt::UserRole + 2).toBool()));
+    m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"), !marked);
+}
+
+void frmProvider::ProviderEntfernen()
+{
+    const QString name = selectedTariff();
+    if (name.isEmpty())
+        return;
+    const QString warning =
+        QStringLiteral("Sie beabsichtigen, den Tarif '") + name + QStringLiteral("' aus Vantrel zu entfernen.\r\r\r")
+        + QStringLiteral("Beachten Sie: Dieser Tarif kann danach nicht mehr von Vantrel berechnet und in Tarifvergleichen "
+                         "berücksichtigt werden. Sie sollten den Tarif daher nur dann entfernen, wenn Sie sich absolut "
+                         "sicher sind, dass Sie diesen nie nutzen werden.");
+    if (!m_host.confirmTariffRemoval(QStringLiteral("Entfernen bestätigen"), warning, QStringLiteral("Entfernen")))
+        return;
+    m_host.setTariffBusyCursor(true);
+    try {
+        removeTariff(m_s.providerDb, name);
+    } catch (const db::DbError& e) {
+        m_host.setTariffBusyCursor(false);
+        m_host.showTariffError(QStringLiteral("Der Tarif '") + name
+                               + QStringLiteral("' konnte nicht entfernt werden, die Tarifdatenbank ist unverändert.\r")
+                               + e.description());
+        return;
+    }
+    ProviderlisteAktualisieren(true, true);
+    clearTariffAssignments(m_s.settings, m_s.values.VNUserKey + QStringLiteral("Phonebook"), name);
+    m_host.setTariffBusyCursor(false);
+}
+
+void frmProvider::TarifEigenschaften()
+{
+    const QString name = selectedTariff();
+    if (!name.isEmpty())
+        m_host.startTariffEditor(name);
+}
+
+void frmProvider::tariffChanged()
+{
+    m_priceHour.force();
+    if (const QString selected = selectedTariff(); !selected.isEmpty())
+        sGeradeMarkiert = selected;
+    ProviderlisteAktualisieren(true, true);
+    m_liste->setFocus();
+}
+
+} // namespace vantrel::app::tariffs

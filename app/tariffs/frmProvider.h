@@ -1,0 +1,94 @@
+#pragma once
+#include <QFrame>
+#include <QString>
+#include <QTimer>
+
+#include "CurrentPrices.h"
+#include "TariffCells.h"
+#include "TariffListQuery.h"
+
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::sys { class Clock; }
+
+namespace vantrel::app {
+struct LogOnValues;
+}
+
+namespace vantrel::app::tariffs {
+
+class TariffAreaHost;
+
+struct TariffAreaServices {
+    settings::SettingsStore& settings;
+    const sys::Clock& clock;
+    const LogOnValues& values;
+    QString providerDb;   // VNProvider.dat
+};
+
+// The area "Tarife": the tab strip of tariff kinds over the tariff list with its
+// 25 columns. Loading restores tab, column order and sort and fills the list;
+// unload() stores them. Marking, removing and the properties act on the
+// selected tariff.
+class frmProvider : public QFrame {
+    Q_OBJECT
+public:
+    frmProvider(TariffAreaHost& host, TariffAreaServices services, QWidget* parent = nullptr);
+    ~frmProvider() override;
+
+    // ProviderlisteAktualisieren.
+    void ProviderlisteAktualisieren(bool fNeuEinlesen, bool fVorherLeeren);
+    // A click on the header of column k (1-25).
+    void Liste_ColumnClick(int k);
+    void Kennzeichnen();
+    void ProviderEntfernen();
+    void TarifEigenschaften();
+    // The tariff editor reported a change: new prices, same tariff selected.
+    void tariffChanged();
+    // One tick of tmrTooltipShow: the tip about adding a tariff, once per user.
+    void tmrTooltipShow_Timer();
+    QTimer* tmrTooltipShow() { return &m_tipTimer; }
+    // Form_Unload: column order, tab and sort into the settings.
+    void unload();
+
+    QTreeWidget* Liste() const { return m_liste; }
+    QTabBar* regTariftypen() const { return m_tabs; }
+    int Tarifanzahl() const { return m_tarifanzahl; }
+    float Minutendurchschnitt() const { return m_minutendurchschnitt; }
+    bool bAblaufenderTarifVorhanden() const { return m_ablaufenderTarif; }
+    const SortState& sortState() const { return m_sort; }
+    PriceHour& priceHour() { return m_priceHour; }
+    QString selectedTariff() const;
+    QString sGeradeMarkiert;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fill(bool fNeuEinlesen);
+    void writeRow(QTreeWidgetItem* item, const TariffRow& row) const;
+    void setTariffTools(bool on);
+    void applyColumnOrder(const QString& sequence);
+    QString columnOrder() const;
+    QIcon pictureOf(RowPicture picture, bool ghosted) const;
+
+    TariffAreaHost& m_host;
+    TariffAreaServices m_s;
+    QTabBar* m_tabs = nullptr;
+    QTreeWidget* m_liste = nullptr;
+    QTimer m_tabTimer;
+    QTimer m_tipTimer;
+    PriceHour m_priceHour;
+    SortState m_sort;
+    bool m_ladevorgangAktiv = false;
+    QString m_filterBedingung;   // built by the filter pane
+    int m_tarifanzahl = 0;
+    float m_minutendurchschnitt = 0.0f;
+    bool m_ablaufenderTarif = false;
+    bool m_unloaded = false;
+};
+
+} // namespace vantrel::app::tariffs

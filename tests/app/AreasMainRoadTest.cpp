@@ -1,0 +1,247 @@
+// The areas' main road with the real programs on an X server (run under xvfb-run
+// with QT_QPA_PLATFORM=xcb): the counter with the scripted Remote Access backend
+// logs Anna on and starts the management program with her session; the real
+// window is driven through its menus with the keyboard (xdotool) into every area,
+// each one is photographed; a log-off during a recording is refused by both
+// programs and the connection is stored; after it the log-off closes the window
+// and the counter ends Anna's turn.
+#include "CounterProcess.h"
+#include "TestEnv.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace vantrel;
+using vantrel::test::CounterProcess;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+namespace {
+
+class AreasMainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            GTEST_SKIP() << "needs xdotool";
+        rig = std::make_unique<CounterProcess>();
+        rig->env.insert("QT_QPA_PLATFORM", "xcb");
+        boxLog = rig->boxLog;
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "Boxes shown:\n" << boxesShown().toStdString() << std::endl;
+        if (rig && rig->counter.state() != QProcess::NotRunning) {
+            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
+            rig->counter.waitForFinished(10000);
+        }
+        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
+            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
+        rig.reset();
+    }
+
+    QString run(const QStringList& args, int ms = 10000)
+    {
+        QProcess p;
+        p.start(xdotool, args);
+        p.waitForFinished(ms);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    }
+
+    // Keys to the management window (focused once: an open menu keeps the keyboard),
+    // each after the previous one was handled.
+    void keys(const QStringList& sequence)
+    {
+        run({"windowfocus", "--sync", window});
+        serveUntil([] { return false; }, 200);
+        for (const QString& k : sequence) {
+            run({"key", "--clearmodifiers", k});
+            serveUntil([] { return false; }, 400);
+        }
+    }
+
+    QString boxesShown() const
+    {
+        QFile f(boxLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    void photograph(const QString& name)
+    {
+        serveUntil([] { return false; }, 600);   // the area's paint
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QDir().mkpath(test::outputDir());
+        EXPECT_TRUE(screen.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
+    }
+
+    int annasRows()
+    {
+        try {
+            settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+            const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
+            auto users = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey);
+            userdb::UserKeys keys(users, installationKey, 1000);
+            const auto anna = keys.verify(QStringLiteral("Anna"), QString());
+            if (!anna.user)
+                return -1;
+            db::Database c = db::Database::open(annaFolder + "Vantrel530.mdb", {false, true}, anna.user->databaseKey);
+            return int(c.scalar("SELECT Count(*) FROM Verbindungen WHERE Ende Is Not Null").toLong());
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    std::unique_ptr<CounterProcess> rig;
+    QString xdotool, boxLog, window, annaFolder;
+    qint64 appPid = 0;
+};
+
+} // namespace
+
+TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
+{
+    // The tariff and the Administrator's first start, then Anna with her own target settings.
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    annaFolder = CounterProcess::dataFolder() + "Anna/";
+    QDir().mkpath(annaFolder);
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        const QByteArray installationKey = userdb::UserDatabase::installationKey(settings);
+        auto users = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey);
+        userdb::UserKeys keys(users, installationKey, 1000);
+        userdb::NewUser anna;
+        anna.benutzername = anna.ursprungsbenutzername = QStringLiteral("Anna");
+        anna.datenordner = annaFolder;
+        ASSERT_FALSE(keys.createUser(anna).isEmpty());
+        // She may end the counter (the test ends it so).
+        users.execute("INSERT INTO Benutzerrechte (Benutzername, Rechtname, Rechtwert) VALUES (?, ?, ?)",
+                      {QStringLiteral("Anna"), QStringLiteral("Beenden"), QStringLiteral("1")});
+        settings.save("Anna_Phonebook", "RASConnection_Büro", "");
+        settings.save("Anna_Phonebook", "RASProvider_Büro", "Testtarif");
+        settings.sync();
+    }
+
+    // The counter logs Anna on and starts the management program with her session.
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({QStringLiteral("/Benutzer"), QStringLiteral("Anna")}));
+    ASSERT_TRUE(serveUntil([&] {
+        window = run({"search", "--name", "^Mein Vantrel - Anna$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000)) << boxesShown().toStdString();
+    appPid = rig->managementProgramPids().value(0).toLongLong();
+    ASSERT_GT(appPid, 0);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    serveUntil([] { return false; }, 1500);   // the start page
+    photograph(QStringLiteral("areas_road_startseite.png"));
+
+    // Every area through the menu "Wechseln zu" and its access keys; "w" is also
+    // "Vorwärts", so Tarifbewertungen is reached upwards from the first entry.
+    const struct {
+        QStringList keys;
+        const char* picture;
+    } steps[] = {
+        {{"alt+w", "z"}, "areas_road_verbindungsziele.png"},
+        {{"alt+w", "v"}, "areas_road_verbindungsprotokoll.png"},
+        {{"alt+w", "k"}, "areas_road_kategorien.png"},
+        {{"alt+w", "b"}, "areas_road_budgets.png"},
+        {{"alt+w", "t"}, "areas_road_tarife.png"},
+        {{"alt+w", "Up", "Up", "Up", "Return"}, "areas_road_tarifbewertungen.png"},
+        {{"alt+w", "a"}, "areas_road_verbindungskalender.png"},
+        {{"alt+w", "m"}, "areas_road_monatsgrafik.png"},
+        {{"alt+w", "g"}, "areas_road_tagesuebersicht.png"},
+        {{"alt+w", "l"}, "areas_road_zielaufschluesselung.png"},
+        {{"alt+w", "Right", "Right", "h"}, "areas_road_hilfe.png"},
+    };
+    for (const auto& step : steps) {
+        keys(step.keys);
+        photograph(QString::fromLatin1(step.picture));
+        if (QString::fromLatin1(step.picture).contains(QLatin1String("verbindungsprotokoll"))) {
+            // The list's one-time hint on its first visit.
+            EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Hinweis: In der Statusleiste")); },
+                                   5000))
+                << boxesShown().toStdString();
+        }
+    }
+    // A destination a later version builds says so: a new category in the category area.
+    keys({"alt+d", "n", "k"});
+    EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")); },
+                           5000))
+        << boxesShown().toStdString();
+    photograph(QStringLiteral("areas_road_kategorien_neu.png"));
+
+    // A recording: the log-off tool refuses, and so does the counter when told directly.
+    const QString restore = CounterProcess::restoreFile();
+    rig->lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
+    serveUntil([] { return false; }, 1000);   // VERBINDUNG_HERGESTELLT reaches the window
+    keys({"alt+d", "a"});
+    EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Sie können sich momentan nicht abmelden")); },
+                           5000))
+        << boxesShown().toStdString();
+    EXPECT_FALSE(CounterProcess::processEnded(QString::number(appPid)));
+    EXPECT_EQ(MessageLinker::send(rig->counterBox(), "ABMELDEN", QString(), 10000), 1);
+    serveUntil([] { return false; }, 1500);
+    EXPECT_TRUE(QFileInfo::exists(restore)) << "the recording goes on";
+    rig->lineDown();
+    // Her first log-on wrote her defaults: the summary shows; it is confirmed.
+    QString summary;
+    ASSERT_TRUE(serveUntil([&] {
+        summary = run({"search", "--name", "^Verbindungs-Zusammenfassung - Vantrel$"}).section('\n', 0, 0);
+        return !summary.isEmpty();
+    }, 20000));
+    serveUntil([] { return false; }, 800);
+    photograph(QStringLiteral("areas_road_nach_trennen.png"));
+    run({"windowfocus", "--sync", summary});
+    run({"key", "Return"});
+    ASSERT_TRUE(serveUntil([&] { return annasRows() == 1; }, 20000)) << annasRows();
+
+    // The stored connection in the list; the object context menu of its row.
+    serveUntil([] { return false; }, 1500);   // VERBINDUNG_GETRENNT reaches the window
+    keys({"alt+w", "v"});
+    serveUntil([] { return false; }, 1500);   // the list reads
+    run({"mousemove", "--window", window, "300", "118"});
+    run({"click", "1"});
+    serveUntil([] { return false; }, 300);
+    run({"click", "3"});
+    photograph(QStringLiteral("areas_road_kontextmenue.png"));
+    keys({"Escape"});
+    // The closed budgets through the header's drop-down.
+    keys({"alt+w", "b"});
+    run({"mousemove", "--window", window, "250", "79"});
+    run({"click", "1"});
+    serveUntil([] { return false; }, 500);
+    run({"key", "Up"});
+    run({"key", "Return"});
+    photograph(QStringLiteral("areas_road_budgets_fruehere.png"));
+
+    // Without a recording the log-off closes the window and the counter ends her turn.
+    keys({"alt+d", "a"});
+    photograph(QStringLiteral("areas_road_abmelden.png"));
+    ASSERT_TRUE(serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 15000));
+    // The counter ended Anna's turn and asks for a new log-on; unattended (boxes
+    // logged) with two users and nobody named it has no one to log on and ends.
+    EXPECT_TRUE(serveUntil([&] { return rig->counter.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(rig->counter.exitCode(), 0);
+}

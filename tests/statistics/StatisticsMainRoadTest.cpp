@@ -1,0 +1,148 @@
+// The statistics areas' main road with the real programs on a private X server:
+// the counter (scripted Remote Access) starts the management program with its
+// session and records a connection; through the real window's menu "Wechseln zu"
+// the daily overview, the target breakdown and the monthly chart are shown, and at the end the views store their begin dates as they unload.
+// The screens are saved for a person to look at.
+#include "CounterProcess.h"
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "types/Currency.h"
+#include "types/OleDate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+namespace {
+
+class StatisticsMainRoad : public ::testing::Test, public test::CounterProcess {
+protected:
+    void SetUp() override
+    {
+        if (!x.start())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("LC_ALL", "de_DE.UTF-8");
+    }
+
+    static QString setting(const QString& key)
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        return settings.get("CurrentSettings", key);
+    }
+
+    // Earlier days of the Administrator's database: two targets, one connection
+    // without a target name, one without a tariff.
+    void earlierConnections(const QDate& today)
+    {
+        db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", {}, administratorKey());
+        const auto add = [&](int daysBack, int hour, int seconds, int cents, const QVariant& target, const QVariant& tarif,
+                             qint64 bytes) {
+            const QDateTime b(today.addDays(-daysBack), QTime(hour, 0));
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Verbindung, Tarif, Einheiten, DatenGesamt) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
+                      {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(seconds)), std::int64_t(seconds),
+                       Currency::fromRaw(cents * 100), target.isNull() ? db::Value() : db::Value(target.toString()),
+                       tarif.isNull() ? db::Value() : db::Value(tarif.toString()), Currency::fromUnits(bytes)});
+        };
+        add(4, 9, 1800, 45, "Büro", "Testtarif", 5'000'000);
+        add(4, 20, 600, 15, "Heim", "Testtarif", 1'000'000);
+        add(3, 10, 3725, 90, "Büro", "Testtarif", 12'000'000);
+        add(2, 8, 300, 8, QVariant(), "Testtarif", 200'000);
+        add(2, 9, 900, 0, "Heim", QVariant(), 0);
+        add(1, 23, 5400, 120, "Büro", "Testtarif", 30'000'000);
+    }
+
+    // The area through the menu "Wechseln zu" and its access key.
+    void showArea(const QString& window, const QString& key)
+    {
+        x.run({"windowactivate", "--sync", window});
+        x.run({"windowfocus", "--sync", window});
+        x.run({"key", "alt+w"});
+        serveUntil([] { return false; }, 800);
+        x.run({"key", key});
+        serveUntil([] { return false; }, 2000);
+    }
+
+    test::XDesktop x;
+};
+
+} // namespace
+
+TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("DontShow", "ConnectionsStatusBarTip", "1");
+        settings.sync();
+    }
+    const QDate today = QDate::currentDate();
+    ASSERT_NO_FATAL_FAILURE(earlierConnections(today));
+
+    // The counter starts the management program with its session.
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
+    const QString window = x.windowNamed("Mein Vantrel", 30000);
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    const QStringList pids = managementProgramPids();
+    ASSERT_EQ(pids.size(), 1);
+    const qint64 appPid = pids.first().toLongLong();
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    x.run({"windowmove", "--sync", window, "0", "0"});
+
+    // Today's connection, recorded by the counter.
+    lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
+    serveUntil([] { return false; }, 2500);
+    lineDown();
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 7; }, 20000)) << rows().join(", ").toStdString();
+
+    showArea(window, "g");   // Ta&gesübersicht
+    ASSERT_TRUE(x.picture("statistics_tagesuebersicht.png", 800));
+
+    showArea(window, "l");   // Zie&laufschlüsselung
+    ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png", 800));
+
+    showArea(window, "m");   // &Monatsgrafik: this month's fees, day by day
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 800));
+    // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
+    const QImage chart = test::screenOf(x.display());
+    QPoint bar;
+    for (int yy = chart.height() - 1; yy > 0 && bar.isNull(); --yy)
+        for (int xx = 0; xx < chart.width(); ++xx)
+            if (chart.pixelColor(xx, yy) == QColor(152, 24, 88)) {
+                bar = QPoint(xx + 2, yy - 4);
+                break;
+            }
+    ASSERT_FALSE(bar.isNull()) << "no fee bar on the screen";
+    x.run({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
+    x.run({"mousemove", QString::number(bar.x() + 1), QString::number(bar.y())});
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png", 600));
+    x.run({"click", "1"});
+    serveUntil([] { return false; }, 800);
+    const QImage time = test::screenOf(x.display());
+    EXPECT_EQ(time.pixelColor(bar.x(), bar.y() + 2), QColor(16, 84, 120)) << "no connection-time bar after the click";
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png", 200));
+
+    // Back to the daily overview with the begin date the breakdown stored when it unloaded.
+    showArea(window, "g");
+    EXPECT_EQ(setting(QString::fromUtf8("ZielaufschluesselungBeginDate")),
+              today.addDays(-4).toString("dd.MM.yyyy"));
+    EXPECT_EQ(setting("MonthChartType2"), QString::fromUtf8("Verbindungsdauer"));
+
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
+    // The daily overview stored its begin as it unloaded with the closing window.
+    EXPECT_EQ(setting(QString::fromUtf8("TagesübersichtBeginDate")), today.addDays(-4).toString("dd.MM.yyyy"));
+}

@@ -1,0 +1,272 @@
+// The area form with a recording main window: load, sort, the price hour,
+// marking and removal as the list shows them.
+#include "TariffFixture.h"
+
+#include "tariffs/TariffAreaHost.h"
+#include "tariffs/frmProvider.h"
+
+#include "settings/SettingsStore.h"
+#include "shell/LogOnValues.h"
+#include "sys/Clock.h"
+
+#include <QHeaderView>
+#include <QMap>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::app::tariffs;
+using vantrel::test::addRate;
+using vantrel::test::addTariff;
+
+namespace {
+
+class FakeHost : public TariffAreaHost {
+public:
+    QMap<QString, bool> enabled, checked;
+    QString status;
+    bool busy = false, confirm = false;
+    QStringList editors, errors, notYet;
+    int confirmations = 0, contextMenus = 0, removals = 0;
+
+    void setTariffToolEnabled(const QString& tool, bool on) override { enabled[tool] = on; }
+    void setTariffToolChecked(const QString& tool, bool on) override { checked[tool] = on; }
+    bool tariffToolEnabled(const QString& tool) const override { return enabled.value(tool); }
+    void setTariffStatusText(const QString& text) override { status = text; }
+    void setTariffBusyCursor(bool b) override { busy = b; }
+    bool confirmTariffRemoval(const QString&, const QString&, const QString&) override
+    {
+        ++confirmations;
+        return confirm;
+    }
+    void startTariffEditor(const QString& tariff) override { editors << tariff; }
+    void showTariffContextMenu(bool) override { ++contextMenus; }
+    void removeThroughMainWindow() override { ++removals; }
+    void showTariffError(const QString& text) override { errors << text; }
+    void tariffNotYetAvailable(const QString& what) override { notYet << what; }
+    bool mainWindowInForeground() const override { return foreground; }
+    void showToolTip(const QString& tool, const QString& title, const QString& text) override
+    {
+        tips << tool + QLatin1Char('|') + title + QLatin1Char('|') + text;
+    }
+    bool foreground = true;
+    QStringList tips;
+};
+
+class TariffArea : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        provider = test::emptyProviderDb();
+        values.sSectionCurrentSettings = QStringLiteral("CurrentSettings");
+        values.sVerbindungsDB = test::connectionDbWithHolidays({QDate(2026, 12, 15)});   // a Tuesday
+        values.databaseKey = "k";
+        db::Database db = db::Database::open(provider);
+        addTariff(db, QStringLiteral("FA Beta"), {{QStringLiteral("Ablaufend"), db::Value(true)}});
+        addTariff(db, QStringLiteral("FA Alpha"), {{QStringLiteral("FeiertageWieWochenenden"), db::Value(1)},
+                                                   {QStringLiteral("Ablaufend"), db::Value(false)}});
+        addTariff(db, QStringLiteral("FA Gamma"), {{QStringLiteral("Nutzbarkeit"), db::Value(1)}});
+        for (const QString& name : {QStringLiteral("FA Alpha"), QStringLiteral("FA Beta"), QStringLiteral("FA Gamma")}) {
+            addRate(db, false, name, 0, 24, name == QLatin1String("FA Beta") ? 0.03 : 0.02, 1, db::Value(60.0));
+            addRate(db, true, name, 0, 24, 0.01, 1, db::Value(60.0));
+        }
+    }
+
+    std::unique_ptr<frmProvider> load()
+    {
+        return std::make_unique<frmProvider>(host, TariffAreaServices{settings, clock, values, provider});
+    }
+
+    static QStringList names(const frmProvider& f)
+    {
+        QStringList n;
+        for (int i = 0; i < f.Liste()->topLevelItemCount(); ++i)
+            n << f.Liste()->topLevelItem(i)->text(0);
+        return n;
+    }
+    static QTreeWidgetItem* row(const frmProvider& f, const QString& name)
+    {
+        const auto found = f.Liste()->findItems(name, Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    FakeHost host;
+    settings::SettingsStore settings{test::freshFile(test::homeDir() + QStringLiteral("/area.ini"))};
+    sys::ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(14, 10))};   // a Monday
+    app::LogOnValues values;
+    QString provider;
+};
+
+} // namespace
+
+TEST_F(TariffArea, FirstLoadListsByNameWithGreyExpiringRows)
+{
+    auto f = load();
+    EXPECT_EQ(names(*f), (QStringList{"FA Alpha", "FA Beta", "FA Gamma"}));
+    EXPECT_EQ(host.status, "3 Tarife");
+    EXPECT_TRUE(host.enabled.value("tlEntfernen"));
+    EXPECT_TRUE(host.enabled.value("tlInternettarifKennzeichnen"));
+    EXPECT_EQ(f->Liste()->header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(f->Liste()->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(row(*f, "FA Beta")->foreground(5).color(), QColor(192, 192, 192));
+    EXPECT_EQ(row(*f, "FA Beta")->foreground(0).color(), QColor(192, 192, 192));
+    EXPECT_NE(row(*f, "FA Alpha")->foreground(0).color(), QColor(192, 192, 192));
+    EXPECT_TRUE(f->bAblaufenderTarifVorhanden());
+    EXPECT_TRUE(f->property("GrauEintraegeVorhanden").toBool());
+    EXPECT_EQ(row(*f, "FA Alpha")->text(6), "2,00 Cent");
+    EXPECT_NEAR(f->Minutendurchschnitt(), 0.0233, 1e-6);   // the average of a Currency field is a Currency
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderUpdated"), "0");
+}
+
+TEST_F(TariffArea, SortColumnAndDirectionComeBackAfterUnload)
+{
+    {
+        auto f = load();
+        f->Liste_ColumnClick(7);
+        EXPECT_EQ(names(*f), (QStringList{"FA Alpha", "FA Gamma", "FA Beta"}));
+        f->Liste_ColumnClick(7);
+        EXPECT_EQ(names(*f).first(), "FA Beta");
+        EXPECT_EQ(f->Liste()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        f->Liste()->header()->moveSection(6, 0);   // price column dragged to the front
+        f->unload();
+    }
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderlistSorting2"), "7");
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderlistSortingDescending"), "-1");
+    auto again = load();
+    EXPECT_EQ(again->sortState().sortierung, " ORDER BY AktuelleMinutengebühr DESC");
+    EXPECT_EQ(names(*again).first(), "FA Beta");
+    EXPECT_EQ(again->Liste()->header()->logicalIndex(0), 6);
+    EXPECT_EQ(again->Liste()->header()->sortIndicatorSection(), 6);
+}
+
+TEST_F(TariffArea, PricesOncePerClockHourMondaysPricesOnTuesdaySameHour)
+{
+    auto f = load();
+    EXPECT_EQ(row(*f, "FA Alpha")->text(6), "2,00 Cent");
+    // Tuesday is a holiday priced as a weekend: the same hour keeps Monday's prices.
+    clock.setNow(QDateTime(QDate(2026, 12, 15), QTime(14, 20)));
+    f->ProviderlisteAktualisieren(true, true);
+    EXPECT_EQ(row(*f, "FA Alpha")->text(6), "2,00 Cent");
+    clock.setNow(QDateTime(QDate(2026, 12, 15), QTime(15, 1)));
+    f->ProviderlisteAktualisieren(true, true);
+    EXPECT_EQ(row(*f, "FA Alpha")->text(6), "1,00 Cent");
+    EXPECT_EQ(row(*f, "FA Beta")->text(6), "3,00 Cent");   // holidays priced as weekdays
+    // A change reported by the tariff editor forces a new computation.
+    {
+        db::Database db = db::Database::open(provider);
+        db.execute(QStringLiteral("UPDATE [Providertarife Wochenenden] SET Gebühren = 0.05 WHERE Providername = 'FA Alpha'"));
+    }
+    f->Liste()->setCurrentItem(row(*f, "FA Gamma"));
+    f->tariffChanged();
+    EXPECT_EQ(row(*f, "FA Alpha")->text(6), "5,00 Cent");
+    EXPECT_EQ(f->selectedTariff(), "FA Gamma");
+}
+
+TEST_F(TariffArea, TabsListTheirKindsAfterAMousePressOnly)
+{
+    auto f = load();
+    f->regTariftypen()->setCurrentIndex(3);   // keyboard: nothing read
+    EXPECT_EQ(f->Tarifanzahl(), 3);
+    f->ProviderlisteAktualisieren(true, true);   // what the timer's tick does
+    EXPECT_EQ(names(*f), QStringList{"FA Gamma"});
+    EXPECT_EQ(host.status, "1 Tarif");
+    f->unload();
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderTypesVisible"), "4");
+}
+
+TEST_F(TariffArea, KeyboardSelectsAndDeleteGoesThroughTheMainWindowsTool)
+{
+    auto f = load();
+    f->show();
+    f->Liste()->setFocus();
+    QTest::keyClick(f->Liste(), Qt::Key_Home);
+    EXPECT_EQ(f->selectedTariff(), "FA Alpha");
+    host.enabled["tlEntfernen"] = false;
+    QTest::keyClick(f->Liste(), Qt::Key_Delete);
+    EXPECT_EQ(host.removals, 0);
+    host.enabled["tlEntfernen"] = true;
+    QTest::keyClick(f->Liste(), Qt::Key_Delete);
+    EXPECT_EQ(host.removals, 1);
+}
+
+TEST_F(TariffArea, MarkRemoveAndProperties)
+{
+    auto f = load();
+    f->Liste()->setCurrentItem(row(*f, "FA Gamma"));
+    f->Kennzeichnen();
+    EXPECT_EQ(row(*f, "FA Gamma")->data(0, Qt::UserRole).toInt(), int(RowPicture::Marked));
+    EXPECT_TRUE(host.checked.value("tlInternettarifKennzeichnen"));
+    f->Kennzeichnen();
+    EXPECT_EQ(row(*f, "FA Gamma")->data(0, Qt::UserRole).toInt(), int(RowPicture::Dsl));   // a DSL tariff
+
+    f->TarifEigenschaften();
+    EXPECT_EQ(host.editors, QStringList{"FA Gamma"});
+
+    host.confirm = false;
+    f->ProviderEntfernen();
+    EXPECT_EQ(host.confirmations, 1);
+    EXPECT_EQ(f->Tarifanzahl(), 3);
+    host.confirm = true;
+    f->ProviderEntfernen();
+    EXPECT_EQ(names(*f), (QStringList{"FA Alpha", "FA Beta"}));
+    EXPECT_EQ(host.status, "2 Tarife");
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+}
+
+TEST_F(TariffArea, NoTariffsDisablesToolsAndIgnoresHeaderClicks)
+{
+    {
+        db::Database db = db::Database::open(provider);
+        db.execute(QStringLiteral("UPDATE Provider SET Land = 1"));
+    }
+    auto f = load();
+    EXPECT_EQ(host.status, "Keine Tarife vorhanden");
+    EXPECT_FALSE(host.enabled.value("tlEntfernen", true));
+    EXPECT_FALSE(host.enabled.value("tlEigenschaften", true));
+    f->Liste_ColumnClick(5);
+    EXPECT_EQ(f->sortState().sortierspalte, 1);
+    EXPECT_EQ(f->Minutendurchschnitt(), 0.0f);
+}
+
+TEST_F(TariffArea, UnreadableDatabaseIsReportedAndTheListStaysUsable)
+{
+    QFile::remove(provider);
+    QFile(provider).open(QIODevice::WriteOnly);   // an empty file is no database
+    auto f = load();
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors.first().startsWith("Die Tarifliste konnte nicht gelesen werden:"));
+    EXPECT_FALSE(host.busy);
+    EXPECT_TRUE(f->Liste()->updatesEnabled());
+}
+
+TEST_F(TariffArea, AddTariffTipOncePerUserAndOnlyInTheForeground)
+{
+    {
+        auto f = load();
+        EXPECT_TRUE(f->tmrTooltipShow()->isActive());
+        EXPECT_EQ(f->tmrTooltipShow()->interval(), 15000);
+        host.foreground = false;
+        f->tmrTooltipShow_Timer();
+        EXPECT_TRUE(host.tips.isEmpty());
+        EXPECT_TRUE(f->tmrTooltipShow()->isActive());   // tries again
+        host.foreground = true;
+        f->tmrTooltipShow_Timer();
+        ASSERT_EQ(host.tips.size(), 1);
+        EXPECT_TRUE(host.tips.first().startsWith("tlHinzufuegen|Vermissen Sie Ihren Tarif?|Wenn Ihr gewünschter Tarif"));
+        EXPECT_FALSE(f->tmrTooltipShow()->isActive());
+        EXPECT_EQ(settings.get("DontShow", "BalloonTipAddProvider"), "1");
+    }
+    auto again = load();
+    again->tmrTooltipShow_Timer();
+    EXPECT_EQ(host.tips.size(), 1);   // never again for this user
+
+    settings.save("DontShow", "BalloonTipAddProvider", "0");
+    settings.save("Options", "ShowTips", "0");
+    again->tmrTooltipShow()->start();
+    again->tmrTooltipShow_Timer();
+    EXPECT_EQ(host.tips.size(), 1);
+    EXPECT_EQ(settings.get("DontShow", "BalloonTipAddProvider"), "0");
+}

@@ -1,0 +1,178 @@
+// The tariff area's main road with the real programs on a private X server:
+// the counter (scripted Remote Access) starts the management program with its
+// session; keys typed into the real window switch to "Tarife" (the hint about
+// grey rows is given once), remove a tariff through the confirmation dialog and
+// open another in the real tariff editor, whose stored change reaches the list.
+// Every step saves the screen for a person to look at.
+#include "TariffFixture.h"
+
+#include "XDesktop.h"
+
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+namespace {
+
+const QString kExpiring = QStringLiteral("0 Xvfb Auslauftarif");
+const QString kKept = QStringLiteral("0 Xvfb Tarif");
+
+class TariffAreaMainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.start())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        home = vantrel::test::homeDir();
+        const QString script = home + "/ras.txt";
+        QSaveFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
+        ASSERT_TRUE(f.commit());
+        x.env.insert("VANTREL_RAS_SCRIPT", script);
+        x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
+        x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+    }
+
+    void TearDown() override
+    {
+        if (counter.state() != QProcess::NotRunning) {
+            counter.kill();
+            counter.waitForFinished(5000);
+        }
+        if (!counterHandle.isEmpty())
+            vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle);
+        vantrel::test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop ") + kKept);
+    }
+
+    // The provider database as the counter would create it, with two tariffs of ours
+    // that sort first: one being withdrawn, one kept.
+    static QString providerWithOurTariffs()
+    {
+        const QString path = userdb::ProviderDatabase::defaultPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        EXPECT_TRUE(userdb::ProviderDatabase::BuildProviderDB2000(path, QDate::currentDate()).ok);
+        db::Database db = db::Database::open(path);
+        test::addTariff(db, kExpiring, {{QStringLiteral("Ablaufend"), db::Value(true)},
+                                        {QStringLiteral("Verfügbarkeit"), db::Value(QString())}});
+        test::addTariff(db, kKept, {{QStringLiteral("Ablaufend"), db::Value(false)},
+                                    {QStringLiteral("Nutzbarkeit"), db::Value(1)},
+                                    {QStringLiteral("Grundgebühr"), db::Value(Currency::fromDouble(9.9))},
+                                    {QStringLiteral("Abschlusstag"), db::Value(1)},
+                                    {QStringLiteral("NächsterAbschlusstermin"),
+                                     db::Value(OleDate::fromDate(QDate::currentDate().addMonths(1)))}});
+        for (const QString& name : {kExpiring, kKept})
+            for (bool weekend : {false, true})
+                test::addRate(db, weekend, name, 0, 24, 0.0150, 1, db::Value(60.0));
+        return path;
+    }
+
+    static bool tariffStored(const QString& path, const QString& name)
+    {
+        try {
+            db::Database db = db::Database::open(path, {false, true, false});
+            return !db.scalar(QStringLiteral("SELECT Providername FROM Provider WHERE Providername = ?"), {db::Value(name)})
+                        .isNull();
+        } catch (const db::DbError&) {
+            return true;   // being compacted: ask again
+        }
+    }
+
+    QString boxLog() const
+    {
+        QFile f(home + "/counter-boxes.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    void keys(const QString& window, const QStringList& names)
+    {
+        x.run({"windowfocus", "--sync", window});
+        x.run(QStringList{"key", "--delay", "80"} + names);
+        serveUntil([] { return false; }, 400);
+    }
+
+    vantrel::test::XDesktop x;
+    QString home, counterHandle;
+    QProcess counter;
+};
+
+} // namespace
+
+TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
+{
+    const QString provider = providerWithOurTariffs();
+
+    counter.setProcessEnvironment(x.env);
+    counter.setProcessChannelMode(QProcess::ForwardedChannels);
+    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
+    ASSERT_TRUE(counter.waitForStarted(5000));
+    counterHandle = QString::number(counter.processId() * 100 + 1);
+    const QString mainBox = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainBox); }, 30000)) << "VNApp did not get its session";
+    const QString main = x.windowNamed("Mein Vantrel");
+    ASSERT_FALSE(main.isEmpty());
+    serveUntil([] { return false; }, 1500);   // the start page is drawn
+
+    // "Wechseln zu" > "Tarife": the list is filled, and the one-time hint about grey rows
+    // goes to the box log of this unattended run.
+    // A busy machine may still be drawing the window: the keys are typed again then.
+    bool switched = false;
+    for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
+        keys(main, {"Escape", "alt+w", "t"});
+        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 6000);
+    }
+    ASSERT_TRUE(switched) << boxLog().toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_area.png", 800));
+
+    // The editor's notice: new prices, and the list takes the keyboard.
+    const QString appBox = [&] {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+        pgrep.waitForFinished(5000);
+        return QString::number(QString::fromLatin1(pgrep.readAllStandardOutput()).section('\n', 0, 0).toLongLong() * 100 + 2);
+    }();
+    ASSERT_EQ(MessageLinker::send(appBox, "INTERNET-TARIFE_AKTUALISIEREN", QString(), 10000), 1);
+
+    // Delete on the first row (the expiring tariff) asks; "Entfernen" removes it.
+    keys(main, {"Home"});
+    ASSERT_TRUE(x.picture("tariffs_xvfb_selected.png", 300));
+    keys(main, {"Delete"});
+    const QString confirm = x.windowNamed("Entfernen bestätigen", 15000);
+    ASSERT_FALSE(confirm.isEmpty()) << "no confirmation";
+    ASSERT_TRUE(x.picture("tariffs_xvfb_confirm.png", 500));
+    keys(confirm, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return !tariffStored(provider, kExpiring); }, 20000));
+    EXPECT_TRUE(tariffStored(provider, kKept));
+    ASSERT_TRUE(x.picture("tariffs_xvfb_removed.png", 800));
+
+    // "Datei" > "Eigenschaften" on the first row opens the real tariff editor on it.
+    keys(main, {"Home", "alt+d", "i"});
+    const QString editor = x.windowNamed("Eigenschaften von " + kKept, 20000);
+    ASSERT_FALSE(editor.isEmpty()) << "the tariff editor did not open";
+    ASSERT_TRUE(x.picture("tariffs_xvfb_editor.png", 800));
+    // "OK" stores the tariff; the editor's notice makes the list read it again.
+    keys(editor, {"Return"});
+    EXPECT_TRUE(serveUntil([&] {
+        return x.run({"search", "--onlyvisible", "--name", "^Eigenschaften von " + kKept + "$"}).isEmpty();
+    }, 15000)) << "the editor stayed open";
+    ASSERT_TRUE(x.picture("tariffs_xvfb_after_edit.png", 1000));
+
+    // The counter's end closes the program; the area stores its state as it unloads.
+    ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return !MessageLinker::exists(appBox); }, 15000));
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderTypesVisible"), "1");
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderlistSorting2"), "1");
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderColumnSequence2").size(), 50);
+}
