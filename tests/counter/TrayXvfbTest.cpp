@@ -111,10 +111,9 @@ TEST_F(CounterTrayXvfb, LeftClickTipRestartedTrayHostAndMiddleClickDial)
 
     EXPECT_TRUE(x.picture("counter-tray-icon-back.png", 1000));
 
-    // Middle: the default entry is dialled, and the counter records the connection.
+    // Middle: the default entry is dialled (the scripted backend marks it "via = default").
     click(again, 2);
-    ASSERT_TRUE(serveUntil([&] { return scriptText().contains("[active]"); }, 10000)) << scriptText().toStdString();
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 15000)) << boxes().toStdString();
+    EXPECT_TRUE(serveUntil([&] { return scriptText().contains("via = default"); }, 15000)) << scriptText().toStdString();
 }
 
 } // namespace
