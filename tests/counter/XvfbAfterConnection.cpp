@@ -11,11 +11,13 @@
 #include "db/Recordset.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
+#include "userdb/ProviderDatabase.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
@@ -39,17 +41,19 @@ public:
     XDisplay() : m_c(xcb_connect(nullptr, nullptr)) {}
     ~XDisplay() { xcb_disconnect(m_c); }
 
-    xcb_window_t find(const QString& title)
+    xcb_window_t find(const QString& title) { return findAll(title).value(0, 0); }
+
+    QList<xcb_window_t> findAll(const QString& title)
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, root), nullptr);
         if (!tree)
-            return 0;
-        xcb_window_t found = 0;
+            return {};
+        QList<xcb_window_t> found;
         const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
             if (name(children[i]) == title && viewable(children[i]))
-                found = children[i];
+                found << children[i];
         free(tree);
         return found;
     }
@@ -167,5 +171,43 @@ TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromT
     db::Database c = db::Database::open(run.dataFolder() + "Vantrel530.mdb", {false, true}, run.administratorKey());
     EXPECT_EQ(c.scalar("SELECT Count(*) FROM Verbindungen WHERE Verbindung = 'Büro'").toLong(), 1);
     EXPECT_GE(c.scalar("SELECT Count(*) FROM Budgets").toLong(), 1);
+    run.stopCounter();
+}
+
+// A volume tariff whose free volume runs out during the connection: the notice
+// "Freivolumen aufgebraucht!" comes up over the meter window, whose data page then
+// carries the message in place of the volume bar.
+TEST(CounterXvfbAfterConnection, FreeVolumeUsedUpDuringTheConnection)
+{
+    test::CounterProcess run;
+    run.env.remove("QT_QPA_PLATFORM");   // the X display of xvfb-run
+    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    {
+        // 2 MB free a month; the line below carries 6 000 bytes, then 3 MB.
+        db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath());
+        p.execute("UPDATE Provider SET Abschlusstag = 1, DatenvolumenZeitraumKontingentBytes = 2097152, "
+                  "DatenvolumenBasis = 1024, DatenvolumenUmfang = 1 WHERE Providername = 'Testtarif'");
+    }
+    ASSERT_NO_FATAL_FAILURE(run.startCounter());
+    run.lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
+
+    XDisplay display;
+    ASSERT_TRUE(serveUntil([&] { return display.find("Vantrel - [Verbunden]") != 0; }, 15000));
+    serveUntil([] { return false; }, 1500);
+    // Hints and tips of the start are titled "Vantrel" as the notice is: it is the new one.
+    const QList<xcb_window_t> before = display.findAll("Vantrel");
+    run.writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 3000\nreceived = 3145728\nip = 10.1.2.3\n");
+    ASSERT_TRUE(serveUntil([&] {
+        for (xcb_window_t w : display.findAll("Vantrel"))
+            if (!before.contains(w))
+                return true;
+        return false;
+    }, 15000)) << run.boxes().toStdString();
+    serveUntil([] { return false; }, 800);   // painted
+    shot("counter-xvfb-free-volume-used-up.png");
+
+    run.lineDown();
+    ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 1 && !run.rows().first().startsWith('('); }, 20000));
     run.stopCounter();
 }
