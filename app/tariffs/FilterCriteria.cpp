@@ -75,18 +75,6 @@ QString localNumber(double v)
     return format::formatNumber(v, QStringLiteral("0.#####"));
 }
 
-// A number in the user's locale ("1,5"); nullopt for anything else.
-std::optional<double> parseLocal(const QString& text)
-{
-    QString t = text.trimmed();
-    const format::LocaleTable& table = format::currentLocaleTable();
-    t.remove(table.groupSeparator);
-    t.replace(table.decimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-}
-
 // The leading number with a point as decimal separator, rounded halves to even; 0 for none.
 int leadingWhole(const QString& text)
 {
@@ -117,6 +105,17 @@ QString likeLiteral(const QString& text)
 }
 
 } // namespace
+
+std::optional<double> localeNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    const format::LocaleTable& table = format::currentLocaleTable();
+    t.remove(table.groupSeparator);
+    t.replace(table.decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
 
 FilterCriteria::FilterCriteria(int land, int trafficMB)
     : slKostenMehr(land == 2 ? 0.04f : 0.02f), slKostenWeniger(land == 2 ? 0.04f : 0.02f), lTrafficMindestfrei(trafficMB),
@@ -237,7 +236,7 @@ QString FilterCriteria::inputText(const QString& k) const
 
 bool FilterCriteria::takeValue(const QString& k, const QString& text)
 {
-    const std::optional<double> number = parseLocal(text);
+    const std::optional<double> number = localeNumber(text);
     if (!number)
         return false;
     const int i = indexOf(k);

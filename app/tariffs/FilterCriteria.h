@@ -2,11 +2,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 #include "db/Database.h"
 
 namespace vantrel::app::tariffs {
+
+// A number typed in the user's locale ("1,5" in Germany); nullopt for anything else.
+std::optional<double> localeNumber(const QString& text);
 
 // FilterBedingung: conditions on Provider, each piece beginning with " AND ",
 // with the values bound as parameters in the order of the "?".

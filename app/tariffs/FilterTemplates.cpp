@@ -3,7 +3,6 @@
 #include "FilterCriteria.h"
 
 #include "format/NumberFormat.h"
-#include "format/LocaleTable.h"
 #include "settings/SettingsStore.h"
 
 #include <QCollator>
@@ -34,13 +33,7 @@ QString joinList(const QStringList& items)
 
 double localDouble(const QString& text, double fallback)
 {
-    QString t = text.trimmed();
-    const format::LocaleTable& table = format::currentLocaleTable();
-    t.remove(table.groupSeparator);
-    t.replace(table.decimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : fallback;
+    return localeNumber(text).value_or(fallback);
 }
 
 int wholeNumber(const QString& text, int fallback)

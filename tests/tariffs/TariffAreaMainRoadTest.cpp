@@ -128,9 +128,17 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     // A busy machine may still be drawing the window: the keys are typed again then.
     bool switched = false;
     for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
-        keys(main, {"Escape", "alt+w", "t"});
+        if (attempt % 2 == 0) {
+            keys(main, {"Escape", "alt+w", "t"});
+        } else {
+            // Or "Tarife" on the data bar.
+            x.run({"windowfocus", "--sync", main});
+            x.run({"mousemove", "--window", main, "81", "311", "click", "1"});
+        }
         switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 6000);
     }
+    if (!switched)
+        x.picture("tariffs_xvfb_switch_failed.png");
     ASSERT_TRUE(switched) << boxLog().toStdString();
     ASSERT_TRUE(x.picture("tariffs_xvfb_area.png", 800));
 
@@ -156,9 +164,14 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     ASSERT_TRUE(x.picture("tariffs_xvfb_removed.png", 800));
 
     // "Datei" > "Eigenschaften" on the first row opens the real tariff editor on it.
-    keys(main, {"Home", "alt+d", "i"});
-    const QString editor = x.windowNamed("Eigenschaften von " + kKept, 20000);
-    ASSERT_FALSE(editor.isEmpty()) << "the tariff editor did not open";
+    QString editor;
+    for (int attempt = 0; attempt < 3 && editor.isEmpty(); ++attempt) {
+        keys(main, {"Escape", "Home", "alt+d", "i"});
+        editor = x.windowNamed("Eigenschaften von " + kKept, 10000);
+    }
+    if (editor.isEmpty())
+        x.picture("tariffs_xvfb_editor_failed.png");
+    ASSERT_FALSE(editor.isEmpty()) << "the tariff editor did not open; boxes: " << boxLog().toStdString();
     ASSERT_TRUE(x.picture("tariffs_xvfb_editor.png", 800));
     // "OK" stores the tariff; the editor's notice makes the list read it again.
     keys(editor, {"Return"});
