@@ -237,6 +237,9 @@ TEST_F(CounterFrmStartTest, LeftClickTipsAboutDiallingWithTheMiddleButton)
     sys::FixedDesktop desktop(true, false);
     form.setDesktop(desktop);
     state.sSectionOptions = "Options";
+    for (QWidget* top : QApplication::topLevelWidgets())   // a hint an earlier test left open
+        if (auto* h = qobject_cast<window::frmHinweis*>(top))
+            h->close();
     for (const Case& c : cases) {
         desktop.setPointerButtons(c.buttons);
         state.ShowTips = c.showTips;
