@@ -654,6 +654,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
                 m_provider->ProviderEntfernen();
             return;
         }
+        if (method == QLatin1String("FilterEinAus"))
+            return m_provider->FilterEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1296,6 +1298,7 @@ LayoutInput frmVNMain::layoutInput() const
 {
     LayoutInput in;
     in.area = activeArea();
+    in.filterAktiv = m_provider && m_provider->fFilterAktiv();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;
