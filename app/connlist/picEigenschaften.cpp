@@ -66,6 +66,7 @@ picEigenschaften::picEigenschaften(const QString& currency, QWidget* parent) : Q
         auto* d = new QDateTimeEdit(this);
         d->setObjectName(name);
         d->setCalendarPopup(true);
+        d->setLocale(QLocale(QLocale::German, QLocale::Germany));   // "Do", not "Thu"
         d->setDisplayFormat(QStringLiteral("ddd',' dd.MM.yyyy  HH:mm:ss"));
         connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] {
             if (!filling)
@@ -120,6 +121,7 @@ picEigenschaften::picEigenschaften(const QString& currency, QWidget* parent) : Q
     cmbKategorienEig = editableBox(QStringLiteral("cmbKategorienEig"), this);
     txtKommentar = new QPlainTextEdit(this);
     txtKommentar->setObjectName(QStringLiteral("txtKommentar"));
+    txtKommentar->setTabChangesFocus(true);   // Tab leaves the comment, as in every other field
     form->addRow(QStringLiteral("Tarif:"), cmbProvider);
     form->addRow(QStringLiteral("Verbindungsziel:"), txtZiel);
     form->addRow(QStringLiteral("Kategorien:"), cmbKategorienEig);
