@@ -426,9 +426,12 @@ bool frmVNMain::areaListEvent(QObject* watched, QEvent* event)
     if (!list)
         return false;
     if (event->type() == QEvent::KeyPress) {
-        // The Delete key removes while the delete tool is enabled.
+        // The Delete key removes in the lists that can remove, while the delete tool is enabled.
+        static const QStringList removing = {QStringLiteral("Kategorien"), QStringLiteral("Verbindungsziele"),
+                                             QStringLiteral("Budgets"), QStringLiteral("Verbindungsprotokoll"),
+                                             QStringLiteral("Tarife")};
         if (watched != list || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete
-            || !m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            || !removing.contains(activeArea()) || !m_tools.isEnabled(QStringLiteral("tlEntfernen")))
             return false;
         listCommand(QStringLiteral("ToolSubEntfernen"));
         return true;
@@ -437,11 +440,11 @@ bool frmVNMain::areaListEvent(QObject* watched, QEvent* event)
         return false;
     const int selected = list->selectionModel() ? int(list->selectionModel()->selectedRows().size()) : 0;
     switch (contextMenuChoice(activeArea(), list->objectName(), selected)) {
-    case ListMenu::List: ZeigeListenKontextmenue(); break;
-    case ListMenu::Object: ZeigeObjektKontextmenue(); break;
-    case ListMenu::None: break;
+    case ListMenu::List: ZeigeListenKontextmenue(); return true;
+    case ListMenu::Object: ZeigeObjektKontextmenue(); return true;
+    case ListMenu::None: return false;   // no menu here; the list keeps its own handling
     }
-    return true;
+    return false;
 }
 
 void frmVNMain::unloadArea(const QString& area)
