@@ -5,6 +5,7 @@
 // through the confirmation; the base-fee row and the add mode are shown. Each step
 // leaves a picture; the database shows that the real window did the work.
 #include "CounterProcess.h"
+#include "TodaysListRoad.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 
@@ -42,11 +43,6 @@ protected:
         db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
         return d.scalar("SELECT Count(*) FROM Verbindungen WHERE " + where).toLong();
     }
-    static QString setting(const QString& section, const QString& key)
-    {
-        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-        return settings.get(section, key);
-    }
 };
 
 } // namespace
@@ -57,12 +53,8 @@ TEST_F(ConnectionEditingMainRoad, EditSaveMarkDeleteAndAddInTheRealWindow)
     if (!x.start())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     env.insert("DISPLAY", x.display());
-    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
     {
-        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-        settings.save("Options", "ShowConnections", "1");
-        settings.save("DontShow", "ConnectionsStatusBarTip", "1");
-        settings.sync();
         // Two earlier connections and a monthly base fee of today.
         db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", {}, administratorKey());
         const QDateTime now = QDateTime::currentDateTime();
@@ -78,19 +70,8 @@ TEST_F(ConnectionEditingMainRoad, EditSaveMarkDeleteAndAddInTheRealWindow)
                   {OleDate::fromDateTime(QDateTime(now.date(), QTime(0, 0, 1))), Currency::fromUnits(9),
                    QStringLiteral("Testtarif"), QStringLiteral("Monatsgrundgebühr")});
     }
-    ASSERT_NO_FATAL_FAILURE(startCounter({}));
-    ASSERT_TRUE(serveUntil([&] { return managementProgramPids().size() == 1; }, 20000));
-    const qint64 appPid = managementProgramPids().first().toLongLong();
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
-    serveUntil([] { return false; }, 3000);
-    lineDown();
-    ASSERT_TRUE(serveUntil([&] { return rows().size() == 3; }, 20000)) << boxes().toStdString();
-    ASSERT_TRUE(serveUntil([&] {
-        return setting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
-    }, 15000));
-    serveUntil([] { return false; }, 2500);
+    qint64 appPid = 0;
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 3, appPid));
 
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
     ASSERT_FALSE(window.isEmpty());
