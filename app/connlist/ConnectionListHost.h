@@ -35,6 +35,11 @@ public:
     virtual std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) = 0;
     // The context menus: object menu with rows selected, list menu without.
     virtual void showListContextMenu(bool rowsSelected) = 0;
+    // A command to the counter (BUDGETS_AKTUALISIEREN after a save or deletion), synchronous.
+    virtual void sendCounterCommand(const QString& command) = 0;
+    // The delete confirmation frmLoeschbestaetigung, modal: true when "Löschen" was chosen.
+    // An empty caption keeps the dialog's own.
+    virtual bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) = 0;
     // A destination another part of the program builds later (the tool or action named).
     virtual void notYetAvailable(const QString& what) = 0;
     // End of a read whose close was deferred: drop the list window; with

@@ -31,6 +31,15 @@ QString ConnectionListModel::text(int row, int column) const
     return cellText(m_rows[size_t(row)], m_codes[column], m_options);
 }
 
+void ConnectionListModel::setMark(int row, int smallImage)
+{
+    ConnectionRow& r = m_rows[size_t(row)];
+    r.smallImage = smallImage;
+    if (smallImage != 6)
+        r.marked = smallImage == 9;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 QString ConnectionListModel::infoTip(int row) const
 {
     return row >= 0 && row < int(m_rows.size()) ? connlist::infoTip(m_rows[size_t(row)]) : QString();

@@ -36,6 +36,8 @@ public:
     const std::vector<ConnectionRow>& rows() const { return m_rows; }
     const ConnectionRow& row(int i) const { return m_rows[size_t(i)]; }
     QString text(int row, int column) const;
+    // Kennzeichnen: the row's small picture changed in place (9 marks it).
+    void setMark(int row, int smallImage);
     // GetVerbindungsInfoTip: the tip of the row at a zero-based position.
     QString infoTip(int row) const;
 

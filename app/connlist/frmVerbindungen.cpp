@@ -2,12 +2,14 @@
 
 #include "../shell/LogOnValues.h"
 #include "ColumnCodes.h"
+#include "ConnectionEditing.h"
 #include "ConnectionListHost.h"
 #include "ConnectionListModel.h"
 #include "SelectionTotals.h"
 #include "ShownUserSource.h"
 #include "frmVerbindungenSpalten.h"
 #include "frmZeitraumBenutzerdefiniert.h"
+#include "picEigenschaften.h"
 #include "picFiltern.h"
 
 #include "db/DbError.h"
@@ -23,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
@@ -170,15 +174,26 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
                                                    QStringLiteral("ShowGridVerbindungsprotokoll"), QStringLiteral("0"))));
     m_liste->viewport()->installEventFilter(this);
     m_liste->installEventFilter(this);
-    layout->addWidget(m_liste, 1);
+    // The properties panel stands to the right of the list.
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addWidget(m_liste, 1);
+    m_picEigenschaften = new picEigenschaften(m_s.values.sWaehrung, this);
+    m_picEigenschaften->hide();
+    listRow->addWidget(m_picEigenschaften);
+    layout->addLayout(listRow, 1);
+    connect(m_picEigenschaften, &picEigenschaften::edited, this, &frmVerbindungen::EigenschaftenBearbeitetUpdated);
+    connect(m_picEigenschaften, &picEigenschaften::closeClicked, this, &frmVerbindungen::EigenschaftenUmschalten);
+    connect(m_picEigenschaften->cmdSpeichern, &QPushButton::clicked, this, &frmVerbindungen::cmdSpeichern_Click);
+    connect(m_picEigenschaften->cmdVerwerfen, &QPushButton::clicked, this, &frmVerbindungen::cmdVerwerfen_Click);
     connect(m_liste->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmVerbindungen::Liste_ColumnClick);
     connect(m_liste->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_selectionChanged = true; });
     m_timer1.setInterval(350);
     connect(&m_timer1, &QTimer::timeout, this, &frmVerbindungen::Timer1_Timer);
     connect(m_liste, &QAbstractItemView::doubleClicked, this, [this] {
-        // Liste_DblClick: the properties panel comes with the editing of connections.
-        if (Verbindungsanzahl() != 0)
-            m_host.notYetAvailable(QStringLiteral("EigenschaftenAnzeigen"));
+        if (Verbindungsanzahl() != 0 && !m_eigenschaftenSichtbar)
+            EigenschaftenAnzeigen();
     });
 
     // 9: value added tax of the net fee.
@@ -276,6 +291,8 @@ void frmVerbindungen::unload()
 {
     if (m_unloaded)
         return;
+    if (m_eigenschaftenSichtbar)
+        EigenschaftenUmschalten();
     m_unloaded = true;
     SaveColumnsWidths();
     SaveColumnsOrder();
@@ -299,6 +316,9 @@ void frmVerbindungen::VerbindungenEinlesen()
         m_rereadPending = false;
         readOnce();
     } while (m_rereadPending && !m_unloaded && !m_flags.fJetztSchliessen);
+    // A list left empty has no row for the edit panel.
+    if (m_eigenschaftenSichtbar && !m_neueVerbindung && Verbindungsanzahl() == 0 && !m_unloaded)
+        EigenschaftenUmschalten();
     if (m_backToOwnView && !m_unloaded) {
         m_backToOwnView = false;
         ChangeUserView(QString());
@@ -693,7 +713,7 @@ bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_liste && event->type() == QEvent::KeyPress) {
         // Liste_KeyDown: Delete while the delete tool is enabled.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_host.listToolEnabled(QStringLiteral("tlEntfernen"))) {
-            m_host.notYetAvailable(QStringLiteral("ToolSubEntfernen"));
+            VerbindungenLoeschen();
             return true;
         }
     }
@@ -869,11 +889,6 @@ std::vector<int> frmVerbindungen::selectedRowsInListOrder() const
     return rows;
 }
 
-void frmVerbindungen::EigenschaftenFuellen(OleDate beginn)
-{
-    // The properties panel (with the editing of connections) shows this row.
-    m_propertiesRow = beginn;
-}
 
 void frmVerbindungen::Timer1_Timer()
 {

@@ -28,7 +28,9 @@ namespace vantrel::app::connlist {
 
 class ConnectionListHost;
 class ConnectionListModel;
+class picEigenschaften;
 class picFiltern;
+struct PanelInput;
 
 struct ConnectionListServices {
     settings::SettingsStore& settings;
@@ -75,6 +77,20 @@ public:
 
     // The tool tlSpalten: order and widths stored, then the column chooser, modal.
     void showColumnChooser();
+
+    // The properties panel: the edit command toggles it (EigenschaftenAnzeigen);
+    // the add command closes an edit panel and opens it for a new connection.
+    void EigenschaftenAnzeigen();
+    void NeueVerbindungAnzeigen();
+    void cmdSpeichern_Click();
+    void cmdVerwerfen_Click();
+    bool EigenschaftenSichtbar() const { return m_eigenschaftenSichtbar; }
+    bool EigenschaftenGeaendert() const { return m_eigenschaftenGeaendert; }
+    bool NeueVerbindung() const { return m_neueVerbindung; }
+    picEigenschaften* propertiesPanel() const { return m_picEigenschaften; }
+    // Marks or unmarks the selected rows; deletes them after the confirmation.
+    void Kennzeichnen();
+    void VerbindungenLoeschen();
 
     // The selection totals: one tick of Timer1 (350 ms while the list is idle).
     void Timer1_Timer();
@@ -123,6 +139,14 @@ private:
     void showFilterState(const QString& state);
     void writePanels(const StatusPanels& panels);
     void EigenschaftenFuellen(OleDate beginn);
+    void EigenschaftenUmschalten();
+    void EigenschaftenBearbeitetUpdated();
+    void fillPanelLists();
+    PanelInput panelInput() const;
+    // The save action; false when it stopped before the row was stored.
+    bool save();
+    void selectRow(int row);
+    std::vector<OleDate> selectedKeys(const std::vector<int>& rows) const;
     std::vector<int> selectedRowsInListOrder() const;
     QString viewedUser() const;
     CellOptions cellOptions() const;
@@ -168,6 +192,13 @@ private:
     // even when the number of selected rows stayed the same.
     bool m_selectionChanged = false;
     std::optional<OleDate> m_propertiesRow;
+
+    picEigenschaften* m_picEigenschaften = nullptr;
+    bool m_eigenschaftenSichtbar = false;
+    bool m_eigenschaftenGeaendert = false;
+    bool m_neueVerbindung = false;
+    std::optional<OleDate> m_angezeigterBeginn;
+    QString m_gebuehrenGefuellt;
 };
 
 } // namespace vantrel::app::connlist

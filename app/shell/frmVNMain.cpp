@@ -640,6 +640,17 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->SaveColumnsWidths();
         if (method == QLatin1String("KategorienFilter"))
             return m_verbindungen->filterToolClicked(false);
+        if (method == QLatin1String("EigenschaftenAnzeigen"))
+            return m_verbindungen->EigenschaftenAnzeigen();
+        if (method == QLatin1String("NeueVerbindung"))
+            return m_verbindungen->NeueVerbindungAnzeigen();
+        if (method == QLatin1String("Kennzeichnen"))
+            return m_verbindungen->Kennzeichnen();
+        if (method == QLatin1String("VerbindungenLoeschen")) {
+            if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+                m_verbindungen->VerbindungenLoeschen();
+            return;
+        }
     }
     if (form == QLatin1String("frmProvider") && m_provider) {
         if (method == QLatin1String("Kennzeichnen"))
@@ -698,8 +709,7 @@ void frmVNMain::listCommand(const QString& command)
             m_panels[i]->clear();
         return verbindungenEinlesen();
     case Kind::NewConnection:
-        // The properties panel comes with the editing of connections.
-        return areaFormCall(QStringLiteral("frmVerbindungen"), QStringLiteral("EigenschaftenAnzeigen"), QString());
+        return areaFormCall(QStringLiteral("frmVerbindungen"), QStringLiteral("NeueVerbindung"), QString());
     case Kind::NewTariff:
         // The tariff editor's wizard; it reports a stored tariff back into our box.
         m_dispatcher->openProcessVN(
@@ -1122,6 +1132,24 @@ void frmVNMain::notYetAvailable(const QString& tool)
 {
     Q_UNUSED(tool);
     m_services.boxes.information(notYetAvailableText(), QStringLiteral("Mein Vantrel"), this);
+}
+
+void frmVNMain::sendCounterCommand(const QString& command)
+{
+    SendVNMessage(command, QString());
+}
+
+bool frmVNMain::confirmDeletion(const QString& caption, const QString& text, bool warningIcon)
+{
+    connlist::frmLoeschbestaetigung dialog(m_tag, this, m_values.fTahoma);
+    dialog.setWarning(caption.isEmpty() ? dialog.windowTitle() : caption, text);
+    if (warningIcon)
+        dialog.ShowWarningIcon(m_values.fSmallFonts);
+    dialog.exec();
+    if (m_tag != QLatin1String(connlist::frmLoeschbestaetigung::kConfirmed))
+        return false;
+    m_tag.clear();
+    return true;
 }
 
 void frmVNMain::showDialerWarningOptions()

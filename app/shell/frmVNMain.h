@@ -252,6 +252,8 @@ public:
     std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override;
     void showListContextMenu(bool rowsSelected) override;
     void deferredClose(bool endProgram) override;
+    void sendCounterCommand(const QString& command) override;
+    bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
 
     // TariffAreaHost
     void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
@@ -344,6 +346,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;

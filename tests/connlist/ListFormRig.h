@@ -71,6 +71,15 @@ public:
     void showListContextMenu(bool) override {}
     void notYetAvailable(const QString&) override { ++notYet; }
     void deferredClose(bool) override { ++deferredCloses; }
+    QStringList sent;              // commands to the counter
+    bool confirm = true;           // the delete confirmation's answer
+    QStringList confirmations;     // caption | text of each question
+    void sendCounterCommand(const QString& command) override { sent << command; }
+    bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override
+    {
+        confirmations << caption + QLatin1Char('|') + text + (warningIcon ? QStringLiteral("|!") : QString());
+        return confirm;
+    }
 
     QAction* periodAction(const QString& name) const
     {

@@ -6,6 +6,7 @@
 // person to look at; the list's own traces (stored period, column order written
 // when the window unloads) show that the real list did the work.
 #include "CounterProcess.h"
+#include "TodaysListRoad.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
 
@@ -129,12 +130,8 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
     if (!x.start())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     env.insert("DISPLAY", x.display());
-    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
     {
-        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-        settings.save("Options", "ShowConnections", "1");
-        settings.save("DontShow", "ConnectionsStatusBarTip", "1");
-        settings.sync();
         // Three earlier connections of today, two with a comment to search for.
         db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", {}, administratorKey());
         const QDateTime now = QDateTime::currentDateTime();
@@ -148,19 +145,8 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
                        QStringLiteral("Büro"), QString::fromUtf8(comments[i]), Currency::fromUnits(1048576)});
         }
     }
-    ASSERT_NO_FATAL_FAILURE(startCounter({}));
-    ASSERT_TRUE(serveUntil([&] { return managementProgramPids().size() == 1; }, 20000));
-    const qint64 appPid = managementProgramPids().first().toLongLong();
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
-    serveUntil([] { return false; }, 3000);
-    lineDown();
-    ASSERT_TRUE(serveUntil([&] { return rows().size() == 4; }, 20000)) << boxes().toStdString();
-    ASSERT_TRUE(serveUntil([&] {
-        return setting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
-    }, 15000));
-    serveUntil([] { return false; }, 2500);
+    qint64 appPid = 0;
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 4, appPid));
 
     // There is no window manager: the window is raised and given the keyboard.
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));

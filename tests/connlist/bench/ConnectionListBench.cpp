@@ -90,6 +90,8 @@ struct BenchHost : ConnectionListHost {
     void showListContextMenu(bool) override {}
     void notYetAvailable(const QString&) override {}
     void deferredClose(bool) override {}
+    void sendCounterCommand(const QString&) override {}
+    bool confirmDeletion(const QString&, const QString&, bool) override { return false; }
 };
 
 void BM_ReadConnectionList(benchmark::State& state)
