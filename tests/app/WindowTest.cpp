@@ -331,8 +331,8 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_EQ(menuTexts(w, "bdPopupKontextmenue"), context);
     EXPECT_EQ(menuTexts(w, "bdMenuBearbeiten").value(3), QStringLiteral("&Löschen"));
 
-    // The Delete key in the list removes through the main window's command (the
-    // connections' deletion is a later window) while the delete tool is enabled only.
+    // The Delete key in the list deletes the selected connections while the delete
+    // tool is enabled only (with rows: tests/connlist, ConnectionEditing).
     w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungen"));
     rig.boxes.shown.clear();
     w.tools().setEnabled(QStringLiteral("tlEntfernen"), false);
@@ -341,8 +341,7 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_TRUE(rig.boxes.shown.isEmpty());
     w.tools().setEnabled(QStringLiteral("tlEntfernen"), true);
     QCoreApplication::sendEvent(w.frmVerbindungenForm()->Liste(), &del);
-    ASSERT_EQ(rig.boxes.shown.size(), 1);
-    EXPECT_EQ(rig.boxes.shown[0].text, QStringLiteral("Diese Funktion ist noch nicht verfügbar."));
+    EXPECT_TRUE(rig.boxes.shown.isEmpty());   // nothing selected: no question, nothing deleted
 
     // Grid lines in the list area reach its list and are stored.
     w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlRasterlinien"));

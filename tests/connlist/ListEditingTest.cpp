@@ -7,6 +7,9 @@
 #include "connlist/picEigenschaften.h"
 
 #include "db/DbError.h"
+#include "ipc/MessageLinker.h"
+#include "shell/frmVNMain.h"
+#include "sys/ProcessLauncher.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -548,4 +551,25 @@ TEST(ConnectionEditing, WithoutTheRightsEditsAndDeletesAreRefused)
     EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Sie haben keine Berechtigung, aufgezeichnete Verbindungen zu löschen!")));
     EXPECT_TRUE(rig.host.confirmations.isEmpty());
     EXPECT_EQ(rowCount(rig.f), 3);
+}
+
+// The main window hands the list's command to the counter's box, synchronously.
+TEST(ConnectionEditing, TheMainWindowTellsTheCounterBox)
+{
+    ipc::MessageLinker counter;
+    ASSERT_TRUE(counter.listen());
+    QStringList received;
+    QObject::connect(&counter, &ipc::MessageLinker::commandReceived,
+                     [&](const QString& c, const QString& p) { received << c + QLatin1Char('|') + p; });
+    sys::ScriptedMessageBoxService boxes;
+    settings::SettingsStore store(vantrel::test::homeDir() + QStringLiteral("/editing-win.ini"));
+    sys::ManualClock clock;
+    sys::RecordingProcessLauncher launcher;
+    session::SessionInfo s;
+    s.benutzername = QStringLiteral("Administrator");
+    const app::LogOnValues values = app::LogOnValues::fromSession(s, store, QStringLiteral("/opt/vantrel"), clock.now());
+    app::frmVNMain window(values, app::MainWindowServices{store, clock, boxes, launcher}, nullptr, counter.handle());
+    ConnectionListHost& host = window;
+    host.sendCounterCommand(QStringLiteral("BUDGETS_AKTUALISIEREN"));
+    EXPECT_EQ(received, QStringList{QStringLiteral("BUDGETS_AKTUALISIEREN|")});
 }
