@@ -1,8 +1,7 @@
 #include "OnlineRules.h"
 
+#include "net/ServerHost.h"
 #include "settings/SettingsStore.h"
-
-#include <QRegularExpression>
 
 namespace vantrel::online {
 
@@ -15,13 +14,7 @@ QUrl ServerAddress::url(const QString& path) const
     return u.isValid() ? u : QUrl();
 }
 
-bool isServerHost(const QString& host)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*"
-                       "|\\[[0-9A-Fa-f:.]+\\])(?::[0-9]{1,5})?$"));
-    return pattern.match(host).hasMatch();
-}
+bool isServerHost(const QString& host) { return net::isServerHost(host); }
 
 ServerAddress serverAddress(const settings::SettingsStore& settings)
 {

@@ -1,11 +1,11 @@
 #include "FeedbackRequest.h"
 
+#include "net/ServerHost.h"
 #include "settings/SettingsStore.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 
 namespace vantrel::feedback {
 
@@ -18,10 +18,7 @@ QString webServerHost(const settings::SettingsStore& settings)
 QUrl BuildFeedbackUrl(const QString& host, const FeedbackAnswers& answers)
 {
     // The setting names a host, never a path or a query of its own.
-    static const QRegularExpression hostPattern(
-        QStringLiteral("^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*"
-                       "|\\[[0-9A-Fa-f:.]+\\])(?::[0-9]{1,5})?$"));
-    if (!hostPattern.match(host).hasMatch())
+    if (!net::isServerHost(host))
         return QUrl();
     QString comment = answers.comment.trimmed();
     if (!answers.eMailAddress.isEmpty())
