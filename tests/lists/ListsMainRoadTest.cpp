@@ -1,0 +1,231 @@
+// The holiday dialog and the category area with the real programs on an X server
+// (run under xvfb-run with QT_QPA_PLATFORM=xcb): the counter with the scripted
+// Remote Access backend logs the Administrator on and starts the management
+// program with the session; the real windows are driven with the keyboard
+// (xdotool). Holidays are added, removed and reset by the running counter; a
+// category is added, refused as a case-blind duplicate, and renamed in place,
+// which carries the new name into the tagged connection. Each step is photographed.
+#include "CounterProcess.h"
+#include "TestEnv.h"
+
+#include "conndb/Holidays.h"
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "types/OleDate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace vantrel;
+using vantrel::test::CounterProcess;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+namespace {
+
+class ListsMainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            GTEST_SKIP() << "needs xdotool";
+        rig = std::make_unique<CounterProcess>();
+        rig->env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
+        if (rig && rig->counter.state() != QProcess::NotRunning) {
+            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
+            rig->counter.waitForFinished(10000);
+        }
+        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
+            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
+        rig.reset();
+    }
+
+    QString run(const QStringList& args, int ms = 10000)
+    {
+        QProcess p;
+        p.start(xdotool, args);
+        p.waitForFinished(ms);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    }
+
+    QString windowNamed(const QString& title, int ms = 15000)
+    {
+        QString id;
+        serveUntil([&] {
+            id = run({"search", "--name", "^" + title + "$"}).section('\n', 0, 0);
+            return !id.isEmpty();
+        }, ms);
+        return id;
+    }
+
+    // Keys to a window, each after the previous one was handled; "type:" entries are typed text.
+    void keys(const QString& target, const QStringList& sequence)
+    {
+        run({"windowfocus", "--sync", target});
+        serveUntil([] { return false; }, 200);
+        for (const QString& k : sequence) {
+            if (k.startsWith("type:"))
+                run({"type", "--delay", "40", k.mid(5)});
+            else
+                run({"key", "--clearmodifiers", k});
+            serveUntil([] { return false; }, 400);
+        }
+    }
+
+    void photograph(const QString& name)
+    {
+        serveUntil([] { return false; }, 600);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QDir().mkpath(test::outputDir());
+        EXPECT_TRUE(screen.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
+    }
+
+    db::Database database(bool readOnly = true)
+    {
+        return db::Database::open(CounterProcess::dataFolder() + "Vantrel530.mdb", {false, readOnly}, key);
+    }
+
+    QStringList column(const QString& sql)
+    {
+        QStringList all;
+        try {
+            db::Database d = database();
+            db::RowReader r = d.readRows(sql);
+            while (r.next())
+                all << r.field(0).toString();
+        } catch (const db::DbError&) {
+            all << "<busy>";
+        }
+        return all;
+    }
+
+    bool hasHoliday(const QDate& date)
+    {
+        try {
+            db::Database d = database();
+            return !d.scalar("SELECT Feiertag FROM Feiertage WHERE Datum = ?", {OleDate::fromDate(date)}).isNull();
+        } catch (const db::DbError&) {
+            return false;
+        }
+    }
+
+    std::unique_ptr<CounterProcess> rig;
+    QString xdotool, window;
+    QByteArray key;
+    qint64 appPid = 0;
+};
+
+} // namespace
+
+TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    key = rig->administratorKey();
+    ASSERT_FALSE(key.isEmpty());
+    const QDate seeded(2031, 3, 3);
+    {
+        db::Database d = database(false);
+        d.execute("INSERT INTO Feiertage (Datum, Feiertag) VALUES (?, ?)", {OleDate::fromDate(seeded), QStringLiteral("Alt")});
+        d.execute("INSERT INTO Kategorien (Kategorie, Beschreibung) VALUES (?, ?)",
+                  {QStringLiteral("Privat"), QStringLiteral("")});
+        const OleDate when = OleDate::fromDateTime(QDateTime::currentDateTime().addDays(-1));
+        d.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Verbindung, Kategorien) VALUES (?, ?, ?, ?, ?)",
+                  {when, when, 60, QStringLiteral("Büro"), QStringLiteral("Privat")});
+    }
+    // The questions of the management program: removal and reset are confirmed.
+    rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok,ok");
+
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
+    ASSERT_TRUE(serveUntil([&] {
+        window = run({"search", "--name", "^Mein Vantrel"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000)) << rig->boxes().toStdString();
+    appPid = rig->managementProgramPids().value(0).toLongLong();
+    ASSERT_GT(appPid, 0);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    serveUntil([] { return false; }, 1500);
+
+    // Extras > Feiertage.
+    keys(window, {"alt+x", "f"});
+    const QString holidays = windowNamed("Feiertage");
+    ASSERT_FALSE(holidays.isEmpty()) << rig->boxes().toStdString();
+    photograph("lists_road_feiertage.png");
+
+    // "Hinzufügen..." (the button after the list): a date of the past is refused and
+    // the dialog stays; a future one is stored.
+    keys(holidays, {"Tab", "space"});
+    const QString add = windowNamed("Neuen Feiertag hinzufügen");
+    ASSERT_FALSE(add.isEmpty());
+    keys(add, {"type:01.01.2020", "Tab", "type:Testtag", "Return"});
+    EXPECT_TRUE(serveUntil([&] { return rig->boxes().contains("liegt in der Vergangenheit!"); }, 5000));
+    keys(add, {"shift+Tab", "ctrl+a", "type:01.06.2030"});
+    photograph("lists_road_feiertag_neu.png");
+    keys(add, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return hasHoliday(QDate(2030, 6, 1)); }, 10000)) << rig->boxes().toStdString();
+    photograph("lists_road_feiertag_hinzugefuegt.png");
+
+    // The list's first row (the earliest holiday) is removed after the question.
+    const QStringList before = column("SELECT Feiertag FROM Feiertage ORDER BY Datum");
+    ASSERT_FALSE(before.isEmpty());
+    keys(holidays, {"shift+Tab", "Home", "Tab", "Tab", "space"});
+    ASSERT_TRUE(serveUntil([&] { return column("SELECT Feiertag FROM Feiertage ORDER BY Datum").size() == before.size() - 1; },
+                           10000))
+        << rig->boxes().toStdString();
+    EXPECT_TRUE(rig->boxes().contains("aus der Feiertagsliste zu entfernen."));
+
+    // "Zurücksetzen": the running counter rebuilds the list; the own entries are gone.
+    keys(holidays, {"Tab", "space"});
+    ASSERT_TRUE(serveUntil([&] { return !hasHoliday(seeded) && !hasHoliday(QDate(2030, 6, 1)); }, 15000))
+        << rig->boxes().toStdString();
+    EXPECT_EQ(column("SELECT Feiertag FROM Feiertage").size(), int(conndb::Holidays::builtIn(0).size()));
+    photograph("lists_road_feiertage_zurueckgesetzt.png");
+    keys(holidays, {"Escape"});
+
+    // Datei > Neu > Kategorie: the area "Kategorien" and the add dialog.
+    keys(window, {"alt+d", "n", "k"});
+    QString dialog = windowNamed("Neue Kategorie hinzufügen");
+    ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
+    keys(dialog, {"type:zusatz", "Tab", "type:Gelegentlich"});
+    photograph("lists_road_kategorie_neu.png");
+    keys(dialog, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return column("SELECT Kategorie FROM Kategorien ORDER BY Kategorie")
+                                        == QStringList({"Privat", "Zusatz"}); }, 10000))
+        << column("SELECT Kategorie FROM Kategorien").join(",").toStdString();
+    photograph("lists_road_kategorien.png");
+
+    // The same name in capitals is refused; the dialog stays until Esc.
+    keys(window, {"alt+d", "n", "k"});
+    dialog = windowNamed("Neue Kategorie hinzufügen");
+    ASSERT_FALSE(dialog.isEmpty());
+    keys(dialog, {"type:ZUSATZ", "Return"});
+    EXPECT_TRUE(serveUntil([&] { return rig->boxes().contains("Die Kategorie 'ZUSATZ' ist bereits vorhanden!"); }, 5000));
+    keys(dialog, {"Escape"});
+
+    // Bearbeiten > Umbenennen on the first row: the connection tagged "Privat" follows.
+    keys(window, {"alt+b", "b"});
+    keys(window, {"ctrl+a", "type:familie", "Return"});
+    ASSERT_TRUE(serveUntil([&] { return column("SELECT Kategorien FROM Verbindungen") == QStringList({"Familie"}); },
+                           10000))
+        << column("SELECT Kategorien FROM Verbindungen").join(",").toStdString() << rig->boxes().toStdString();
+    EXPECT_EQ(column("SELECT Kategorie FROM Kategorien ORDER BY Kategorie"), QStringList({"Familie", "Zusatz"}));
+    photograph("lists_road_kategorie_umbenannt.png");
+}
