@@ -92,6 +92,7 @@ void frmFeiertage::Form_Load()
         new QTreeWidgetItem(Liste, {kGerman.toString(row.date, QStringLiteral("dd.MM.yyyy")), row.name,
                                     kGerman.toString(row.date, QStringLiteral("dddd"))});
     Command3->setEnabled(Liste->topLevelItemCount() > 0);
+    Liste->setFocus();   // the keyboard stays on the list after every change
 }
 
 void frmFeiertage::Command2_Click()

@@ -76,6 +76,9 @@ void frmKategorien::KategorienlisteAktualisieren()
         item->setData(0, kOldName, row.name);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
+    // The rename tool acts on the current row: the first one until the user picks another.
+    if (Liste->topLevelItemCount() > 0)
+        Liste->selectionModel()->setCurrentIndex(Liste->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     m_filling = false;
     const bool any = !rows.empty();
     for (const QString& tool : kListTools)

@@ -156,7 +156,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
 
     ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
     ASSERT_TRUE(serveUntil([&] {
-        window = run({"search", "--name", "^Mein Vantrel"}).section('\n', 0, 0);
+        window = run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
         return !window.isEmpty();
     }, 30000)) << rig->boxes().toStdString();
     appPid = rig->managementProgramPids().value(0).toLongLong();
@@ -165,8 +165,12 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     serveUntil([] { return false; }, 1500);
 
     // Extras > Feiertage.
-    keys(window, {"alt+x", "f"});
-    const QString holidays = windowNamed("Feiertage");
+    // A busy machine may still be drawing the window: the keys are typed again then.
+    QString holidays;
+    for (int attempt = 0; attempt < 4 && holidays.isEmpty(); ++attempt) {
+        keys(window, {"Escape", "alt+x", "f"});
+        holidays = windowNamed("Feiertage", 6000);
+    }
     ASSERT_FALSE(holidays.isEmpty()) << rig->boxes().toStdString();
     photograph("lists_road_feiertage.png");
 
@@ -177,23 +181,26 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     ASSERT_FALSE(add.isEmpty());
     keys(add, {"type:01.01.2020", "Tab", "type:Testtag", "Return"});
     EXPECT_TRUE(serveUntil([&] { return rig->boxes().contains("liegt in der Vergangenheit!"); }, 5000));
-    keys(add, {"shift+Tab", "ctrl+a", "type:01.06.2030"});
+    keys(add, {"ctrl+a", "type:01.06.2030"});   // the refusal left the focus on the date
     photograph("lists_road_feiertag_neu.png");
     keys(add, {"Return"});
-    ASSERT_TRUE(serveUntil([&] { return hasHoliday(QDate(2030, 6, 1)); }, 10000)) << rig->boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return hasHoliday(QDate(2030, 6, 1)); }, 10000))
+        << column("SELECT Feiertag FROM Feiertage ORDER BY Datum").join(",").toStdString();
     photograph("lists_road_feiertag_hinzugefuegt.png");
 
     // The list's first row (the earliest holiday) is removed after the question.
     const QStringList before = column("SELECT Feiertag FROM Feiertage ORDER BY Datum");
     ASSERT_FALSE(before.isEmpty());
-    keys(holidays, {"shift+Tab", "Home", "Tab", "Tab", "space"});
+    keys(holidays, {"Down", "Home"});   // the list has the keyboard; moving selects
+    photograph("lists_road_feiertag_markiert.png");
+    keys(holidays, {"Tab", "Tab", "space"});
     ASSERT_TRUE(serveUntil([&] { return column("SELECT Feiertag FROM Feiertage ORDER BY Datum").size() == before.size() - 1; },
                            10000))
         << rig->boxes().toStdString();
     EXPECT_TRUE(rig->boxes().contains("aus der Feiertagsliste zu entfernen."));
 
     // "Zurücksetzen": the running counter rebuilds the list; the own entries are gone.
-    keys(holidays, {"Tab", "space"});
+    keys(holidays, {"Tab", "Tab", "Tab", "space"});
     ASSERT_TRUE(serveUntil([&] { return !hasHoliday(seeded) && !hasHoliday(QDate(2030, 6, 1)); }, 15000))
         << rig->boxes().toStdString();
     EXPECT_EQ(column("SELECT Feiertag FROM Feiertage").size(), int(conndb::Holidays::builtIn(0).size()));
@@ -206,7 +213,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:zusatz", "Tab", "type:Gelegentlich"});
     photograph("lists_road_kategorie_neu.png");
-    keys(dialog, {"Return"});
+    keys(dialog, {"Tab", "space"});   // Return would start a new line of the description
     ASSERT_TRUE(serveUntil([&] { return column("SELECT Kategorie FROM Kategorien ORDER BY Kategorie")
                                         == QStringList({"Privat", "Zusatz"}); }, 10000))
         << column("SELECT Kategorie FROM Kategorien").join(",").toStdString();
