@@ -10,7 +10,7 @@ namespace vantrel::app::connlist {
 
 // One row of the connection list: the record's fields as read, the values the
 // other parts of the list use by row (BeginnListe, EinheitenListe, DatenListe,
-// DauerListe, InfoTipps, the fee tag) and the running totals after this row.
+// DauerListe, the fee tag; InfoTipps is made when shown) and the running totals after this row.
 // The values travel with the row whatever order the list shows.
 struct ConnectionRow {
     bool baseFee = false;                 // no Ende: a monthly base fee

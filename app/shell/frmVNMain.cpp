@@ -433,9 +433,12 @@ bool frmVNMain::areaListEvent(QObject* watched, QEvent* event)
     if (!list)
         return false;
     if (event->type() == QEvent::KeyPress) {
-        // The Delete key removes while the delete tool is enabled.
+        // The Delete key removes in the lists that can remove, while the delete tool is enabled.
+        static const QStringList removing = {QStringLiteral("Kategorien"), QStringLiteral("Verbindungsziele"),
+                                             QStringLiteral("Budgets"), QStringLiteral("Verbindungsprotokoll"),
+                                             QStringLiteral("Tarife")};
         if (watched != list || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete
-            || !m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            || !removing.contains(activeArea()) || !m_tools.isEnabled(QStringLiteral("tlEntfernen")))
             return false;
         listCommand(QStringLiteral("ToolSubEntfernen"));
         return true;
@@ -444,11 +447,11 @@ bool frmVNMain::areaListEvent(QObject* watched, QEvent* event)
         return false;
     const int selected = list->selectionModel() ? int(list->selectionModel()->selectedRows().size()) : 0;
     switch (contextMenuChoice(activeArea(), list->objectName(), selected)) {
-    case ListMenu::List: ZeigeListenKontextmenue(); break;
-    case ListMenu::Object: ZeigeObjektKontextmenue(); break;
-    case ListMenu::None: break;
+    case ListMenu::List: ZeigeListenKontextmenue(); return true;
+    case ListMenu::Object: ZeigeObjektKontextmenue(); return true;
+    case ListMenu::None: return false;   // no menu here; the list keeps its own handling
     }
-    return true;
+    return false;
 }
 
 void frmVNMain::unloadArea(const QString& area)
@@ -659,6 +662,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
                 m_provider->ProviderEntfernen();
             return;
         }
+        if (method == QLatin1String("FilterEinAus"))
+            return m_provider->FilterEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1294,6 +1299,7 @@ LayoutInput frmVNMain::layoutInput() const
 {
     LayoutInput in;
     in.area = activeArea();
+    in.filterAktiv = m_provider && m_provider->fFilterAktiv();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;

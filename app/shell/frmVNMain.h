@@ -268,6 +268,7 @@ public:
     void showTariffError(const QString& text) override;
     void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
     bool mainWindowInForeground() const override { return isActiveWindow(); }
+    void relayoutTariffArea() override { recalcClientLayout(); }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }

@@ -26,6 +26,8 @@ public:
     virtual void removeThroughMainWindow() = 0;
     // A German error message with the error icon.
     virtual void showTariffError(const QString& text) = 0;
+    // The area's parts changed (filter pane shown or hidden): lay the area out again.
+    virtual void relayoutTariffArea() = 0;
     // The main window is the foreground window (the tips wait for it).
     virtual bool mainWindowInForeground() const = 0;
     // The main window's tracking balloon tip, pointing just below and right of the

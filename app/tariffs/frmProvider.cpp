@@ -15,6 +15,9 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
@@ -36,7 +39,10 @@ int twips(int t)
 } // namespace
 
 frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWidget* parent)
-    : QFrame(parent), m_host(host), m_s(std::move(services))
+    : QFrame(parent), m_host(host), m_s(std::move(services)),
+      m_criteria(m_s.values.bLand,
+                 settingAsWholeNumber(m_s.settings.get(m_s.values.sSectionCurrentSettings,
+                                                       QStringLiteral("ProviderlistMBFilterLastUsed"), QStringLiteral("1000"))))
 {
     setObjectName(QStringLiteral("picProvider"));
     const QString cs = m_s.values.sSectionCurrentSettings;
@@ -77,6 +83,47 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
         m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"),
                                     item && item->data(0, kPictureRole).toInt() == int(RowPicture::Marked));
     });
+
+    // The filter pane picFiltern: the criteria under "Nur Tarife anzeigen," and the value row.
+    m_picFiltern = new QFrame(this);
+    m_picFiltern->setObjectName(QStringLiteral("picFiltern"));
+    m_picFiltern->setFrameShape(QFrame::StyledPanel);
+    auto* label7 = new QLabel(QStringLiteral("Nur Tarife anzeigen,"), m_picFiltern);
+    label7->setObjectName(QStringLiteral("Label7"));
+    label7->move(8, 6);
+    auto* hide = new QPushButton(QStringLiteral("×"), m_picFiltern);
+    hide->setObjectName(QStringLiteral("lblAusblendenFilter"));
+    hide->setFlat(true);
+    hide->setFixedSize(18, 18);
+    hide->setToolTip(QStringLiteral("Filter ausblenden"));
+    connect(hide, &QPushButton::clicked, this, [this] { FilterAusblenden(); });
+    m_lvwFilter = new QTreeWidget(m_picFiltern);
+    m_lvwFilter->setObjectName(QStringLiteral("lvwFilter"));
+    m_lvwFilter->setHeaderHidden(true);
+    m_lvwFilter->setRootIsDecorated(false);
+    m_lvwFilter->setColumnCount(1);
+    for (int i = 0; i < FilterCriteria::kCount; ++i) {
+        auto* item = new QTreeWidgetItem(m_lvwFilter, {m_criteria.caption(i)});
+        item->setData(0, Qt::UserRole, m_criteria.key(i));
+    }
+    m_lvwFilter->viewport()->installEventFilter(this);
+    connect(m_lvwFilter, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { lvwFilter_ItemClick(m_lvwFilter->indexOfTopLevelItem(item)); });
+    m_linTrenner = new QFrame(m_picFiltern);
+    m_linTrenner->setObjectName(QStringLiteral("linTrenner"));
+    m_linTrenner->setFrameShape(QFrame::HLine);
+    m_lblFilterEingabe = new QLabel(m_picFiltern);
+    m_lblFilterEingabe->setObjectName(QStringLiteral("lblFilterEingabe"));
+    m_txtFilterEingabe = new QLineEdit(m_picFiltern);
+    m_txtFilterEingabe->setObjectName(QStringLiteral("txtFilterEingabe"));
+    m_txtFilterEingabe->installEventFilter(this);
+    m_cmdUebernehmen = new QPushButton(QStringLiteral("OK"), m_picFiltern);
+    m_cmdUebernehmen->setObjectName(QStringLiteral("cmdUebernehmen"));
+    connect(m_cmdUebernehmen, &QPushButton::clicked, this, &frmProvider::cmdUebernehmen_Click);
+    connect(m_txtFilterEingabe, &QLineEdit::returnPressed, this, &frmProvider::cmdUebernehmen_Click);
+    showInputRow(QString());
+    showCriteria();
+    m_picFiltern->hide();
 
     m_tabTimer.setSingleShot(true);
     m_tabTimer.setInterval(1);
@@ -175,8 +222,142 @@ QString frmProvider::columnOrder() const
     return s;
 }
 
+void frmProvider::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    placeParts();
+}
+
+void frmProvider::placeParts()
+{
+    // The list starts below the tabs, or below the filter pane while it is shown.
+    m_liste->move(0, twips(m_filterAktiv ? 2456 : 500));
+    const int w = width();
+    m_picFiltern->setGeometry(0, twips(500) - 2, w, twips(2456 - 500) - 2);
+    const int listWidth = std::max(200, w * 3 / 5);
+    m_lvwFilter->setGeometry(6, 24, listWidth, m_picFiltern->height() - 30);
+    m_picFiltern->findChild<QPushButton*>(QStringLiteral("lblAusblendenFilter"))->move(w - 24, 4);
+    const int x = listWidth + 18;
+    const int rowWidth = std::max(120, w - x - 12);
+    m_linTrenner->setGeometry(x, 28, rowWidth, 2);
+    m_lblFilterEingabe->setGeometry(x, 36, rowWidth, 20);
+    m_txtFilterEingabe->setGeometry(x, 60, std::max(60, rowWidth - 60), 24);
+    m_cmdUebernehmen->setGeometry(x + std::max(60, rowWidth - 60) + 6, 60, 48, 24);
+}
+
+void frmProvider::showCriteria()
+{
+    static const QPixmap on = [] {
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 120, 0), 2.2));
+        painter.drawLine(3, 8, 7, 12);
+        painter.drawLine(7, 12, 13, 3);
+        return p;
+    }();
+    static const QPixmap off = [] {
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawRect(3, 3, 10, 10);
+        return p;
+    }();
+    for (int i = 0; i < FilterCriteria::kCount; ++i) {
+        QTreeWidgetItem* item = m_lvwFilter->topLevelItem(i);
+        item->setText(0, m_criteria.caption(i));
+        item->setIcon(0, QIcon(m_criteria.active(i) ? on : off));
+    }
+}
+
+void frmProvider::showInputRow(const QString& key)
+{
+    const bool show = !key.isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_linTrenner, m_lblFilterEingabe, m_txtFilterEingabe, m_cmdUebernehmen})
+        w->setVisible(show);
+    m_txtFilterEingabe->setProperty("Tag", key);
+    if (show) {
+        m_lblFilterEingabe->setText(m_criteria.inputLabel(key));
+        m_txtFilterEingabe->setText(m_criteria.inputText(key));
+    }
+}
+
+void frmProvider::FilterBedingungBilden()
+{
+    m_filterBedingung = m_criteria.build(userMark(m_s.values.sUrsprungsbenutzername), m_minutendurchschnitt);
+    showCriteria();
+}
+
+void frmProvider::refreshKeepingSelection()
+{
+    sGeradeMarkiert = selectedTariff();
+    ProviderlisteAktualisieren(true, true);
+}
+
+void frmProvider::lvwFilter_ItemClick(int row)
+{
+    if (row < 0 || row >= FilterCriteria::kCount)
+        return;
+    const QString input = m_criteria.toggle(m_criteria.key(row));
+    showInputRow(input);
+    m_filterEingabeFokus = !input.isEmpty();
+    m_lvwFilter->clearSelection();
+    FilterBedingungBilden();
+    refreshKeepingSelection();
+}
+
+void frmProvider::cmdUebernehmen_Click()
+{
+    const QString key = m_txtFilterEingabe->property("Tag").toString();
+    if (!m_criteria.takeValue(key, m_txtFilterEingabe->text())) {
+        m_txtFilterEingabe->setFocus();
+        return;
+    }
+    if (key == QLatin1String("TrafficMindestfrei"))
+        m_s.settings.save(m_s.values.sSectionCurrentSettings, QStringLiteral("ProviderlistMBFilterLastUsed"),
+                          QString::number(m_criteria.lTrafficMindestfrei));
+    FilterBedingungBilden();
+    refreshKeepingSelection();
+    m_txtFilterEingabe->setFocus();
+    m_txtFilterEingabe->selectAll();
+}
+
+void frmProvider::FilterEinblenden()
+{
+    m_filterAktiv = true;
+    m_picFiltern->show();
+    placeParts();
+    m_host.relayoutTariffArea();
+    FilterBedingungBilden();
+    refreshKeepingSelection();
+    m_host.setTariffToolChecked(QStringLiteral("tlInternettarifFilter"), true);
+}
+
+void frmProvider::FilterAusblenden()
+{
+    m_filterAktiv = false;
+    m_picFiltern->hide();
+    showInputRow(QString());
+    m_filterBedingung = {};
+    placeParts();
+    m_host.relayoutTariffArea();
+    refreshKeepingSelection();
+    m_host.setTariffToolChecked(QStringLiteral("tlInternettarifFilter"), false);
+}
+
 bool frmProvider::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_lvwFilter->viewport() && event->type() == QEvent::MouseButtonRelease && m_filterEingabeFokus) {
+        m_filterEingabeFokus = false;
+        QTimer::singleShot(0, this, [this] {
+            m_txtFilterEingabe->setFocus();
+            m_txtFilterEingabe->selectAll();
+        });
+    } else if (watched == m_txtFilterEingabe && event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, m_txtFilterEingabe, [this] { m_txtFilterEingabe->selectAll(); });
+    }
     if (watched == m_tabs && event->type() == QEvent::MouseButtonPress) {
         // The press selects the tab first; the timer's tick reads it.
         m_tabTimer.start();
@@ -272,8 +453,9 @@ void frmProvider::fill(bool fNeuEinlesen)
         m_minutendurchschnitt = float(agg.field(1).toDouble(0.0));
         agg.close();
     }
-    db::RowReader rows =
-        db.readRows(listQuery(m_tabs->currentIndex() + 1, m_filterBedingung, m_sort.sortierung), {db::Value(land)});
+    db::Params params{db::Value(land)};
+    params.insert(params.end(), m_filterBedingung.params.begin(), m_filterBedingung.params.end());
+    db::RowReader rows = db.readRows(listQuery(m_tabs->currentIndex() + 1, m_filterBedingung.sql, m_sort.sortierung), params);
     const FieldOf field = [&rows](const QString& name) {
         const int c = rows.column(name);
         return c < 0 ? db::Value() : rows.field(c);

@@ -4,9 +4,13 @@
 #include <QTimer>
 
 #include "CurrentPrices.h"
+#include "FilterCriteria.h"
 #include "TariffCells.h"
 #include "TariffListQuery.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -48,6 +52,18 @@ public:
     void TarifEigenschaften();
     // The tariff editor reported a change: new prices, same tariff selected.
     void tariffChanged();
+    // The filter pane: shown with its criteria in force, hidden without them.
+    void FilterEinblenden();
+    void FilterAusblenden();
+    void FilterEinAus() { m_filterAktiv ? FilterAusblenden() : FilterEinblenden(); }
+    bool fFilterAktiv() const { return m_filterAktiv; }
+    // A click on a criterion of lvwFilter; the OK button of the value row.
+    void lvwFilter_ItemClick(int row);
+    void cmdUebernehmen_Click();
+    FilterCriteria& criteria() { return m_criteria; }
+    QTreeWidget* lvwFilter() const { return m_lvwFilter; }
+    QLineEdit* txtFilterEingabe() const { return m_txtFilterEingabe; }
+
     // One tick of tmrTooltipShow: the tip about adding a tariff, once per user.
     void tmrTooltipShow_Timer();
     QTimer* tmrTooltipShow() { return &m_tipTimer; }
@@ -66,6 +82,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fill(bool fNeuEinlesen);
@@ -84,7 +101,22 @@ private:
     PriceHour m_priceHour;
     SortState m_sort;
     bool m_ladevorgangAktiv = false;
-    QString m_filterBedingung;   // built by the filter pane
+    void FilterBedingungBilden();
+    void refreshKeepingSelection();
+    void showInputRow(const QString& key);
+    void showCriteria();
+    void placeParts();
+
+    FilterCriteria m_criteria;
+    FilterCondition m_filterBedingung;   // empty while the pane is hidden
+    bool m_filterAktiv = false;
+    bool m_filterEingabeFokus = false;
+    QFrame* m_picFiltern = nullptr;
+    QTreeWidget* m_lvwFilter = nullptr;
+    QLabel* m_lblFilterEingabe = nullptr;
+    QLineEdit* m_txtFilterEingabe = nullptr;
+    QPushButton* m_cmdUebernehmen = nullptr;
+    QFrame* m_linTrenner = nullptr;
     int m_tarifanzahl = 0;
     float m_minutendurchschnitt = 0.0f;
     bool m_ablaufenderTarif = false;

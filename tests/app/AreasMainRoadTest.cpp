@@ -3,7 +3,8 @@
 // logs Anna on and starts the management program with her session; the real
 // window is driven through its menus with the keyboard (xdotool) into every area,
 // each one is photographed; a log-off during a recording is refused by both
-// programs and the connection is stored; after it the log-off closes the window
+// programs and the connection is stored; the list's object menu, the closed budgets
+// and the tariff chart of a selected tariff; after it the log-off closes the window
 // and the counter ends Anna's turn.
 #include "CounterProcess.h"
 #include "TestEnv.h"
@@ -235,6 +236,29 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     run({"key", "Up"});
     run({"key", "Return"});
     photograph(QStringLiteral("areas_road_budgets_fruehere.png"));
+
+    // The tariff chart of the selected tariff: the real tariff chart program opens,
+    // the tariff handed over as one argument.
+    keys({"alt+w", "t"});
+    serveUntil([] { return false; }, 1000);   // the tariff list fills
+    run({"mousemove", "--window", window, "218", "222"});   // the row "Testtarif"
+    run({"click", "1"});
+    serveUntil([] { return false; }, 300);
+    run({"mousemove", "--window", window, "767", "43"});   // the tool "Tarifgrafik"
+    run({"click", "1"});
+    QString chart;
+    EXPECT_TRUE(serveUntil([&] {
+        chart = run({"search", "--name", "Tarifgrafik$"}).section('\n', 0, 0);
+        return !chart.isEmpty();
+    }, 20000));
+    photograph(QStringLiteral("areas_road_tarifgrafik.png"));
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/Ratescope Testtarif /Benutzer Anna")});
+    pgrep.waitForFinished(5000);
+    const QString chartPid = QString::fromLatin1(pgrep.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    EXPECT_FALSE(chartPid.isEmpty()) << "Ratescope with the tariff and the user as arguments";
+    if (!chartPid.isEmpty())
+        QProcess::execute(QStringLiteral("kill"), {chartPid});
 
     // Without a recording the log-off closes the window and the counter ends her turn.
     keys({"alt+d", "a"});

@@ -10,6 +10,7 @@
 #include "sys/Clock.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMap>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -47,6 +48,7 @@ public:
     void removeThroughMainWindow() override { ++removals; }
     void showTariffError(const QString& text) override { errors << text; }
     void tariffNotYetAvailable(const QString& what) override { notYet << what; }
+    void relayoutTariffArea() override {}
     bool mainWindowInForeground() const override { return foreground; }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override
     {
@@ -269,4 +271,55 @@ TEST_F(TariffArea, AddTariffTipOncePerUserAndOnlyInTheForeground)
     again->tmrTooltipShow_Timer();
     EXPECT_EQ(host.tips.size(), 1);
     EXPECT_EQ(settings.get("DontShow", "BalloonTipAddProvider"), "0");
+}
+
+TEST_F(TariffArea, FilterPaneNarrowsTheListAndHidingItShowsAllAgain)
+{
+    auto f = load();
+    f->FilterEinblenden();
+    EXPECT_TRUE(f->fFilterAktiv());
+    EXPECT_TRUE(host.checked.value("tlInternettarifFilter"));
+    EXPECT_EQ(host.status, "3 Tarife");   // no criterion yet
+    f->Liste()->setCurrentItem(row(*f, "FA Gamma"));
+    f->lvwFilter_ItemClick(f->criteria().indexOf("AuchDSL"));
+    EXPECT_EQ(names(*f), QStringList{"FA Gamma"});
+    EXPECT_EQ(host.status, "1 Tarif aus 3 gefiltert, das sind 33%");
+    EXPECT_EQ(f->selectedTariff(), "FA Gamma");
+    EXPECT_FALSE(f->txtFilterEingabe()->isVisibleTo(f.get()));
+
+    // A value criterion opens the input row; a typed amount narrows the list.
+    f->lvwFilter_ItemClick(f->criteria().indexOf("AuchDSL"));
+    f->lvwFilter_ItemClick(f->criteria().indexOf("KostMehr"));
+    EXPECT_TRUE(f->txtFilterEingabe()->isVisibleTo(f.get()));
+    EXPECT_EQ(f->txtFilterEingabe()->text(), "2");
+    EXPECT_EQ(names(*f), QStringList{"FA Beta"});
+    f->txtFilterEingabe()->setText("3,5");
+    f->cmdUebernehmen_Click();
+    EXPECT_EQ(host.status, "Keine passenden Tarife vorhanden");
+    EXPECT_EQ(f->lvwFilter()->topLevelItem(f->criteria().indexOf("KostMehr"))->text(0),
+              "die mehr kosten als 3,5 Cent pro Minute  (...)");
+
+    f->FilterAusblenden();
+    EXPECT_EQ(names(*f).size(), 3);
+    EXPECT_EQ(host.status, "3 Tarife");
+    EXPECT_FALSE(host.checked.value("tlInternettarifFilter", true));
+    // Shown again, the criteria are still set.
+    f->FilterEinblenden();
+    EXPECT_EQ(host.status, "Keine passenden Tarife vorhanden");
+}
+
+TEST_F(TariffArea, TypedMegabytesComeBackAtTheNextLoad)
+{
+    {
+        auto f = load();
+        f->FilterEinblenden();
+        f->lvwFilter_ItemClick(f->criteria().indexOf("TrafficMindestfrei"));
+        f->txtFilterEingabe()->setText("12");
+        f->cmdUebernehmen_Click();
+        f->unload();
+    }
+    EXPECT_EQ(settings.get("CurrentSettings", "ProviderlistMBFilterLastUsed"), "12");
+    auto again = load();
+    EXPECT_EQ(again->criteria().lTrafficMindestfrei, 12);
+    EXPECT_FALSE(again->fFilterAktiv());
 }

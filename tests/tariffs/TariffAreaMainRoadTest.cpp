@@ -167,6 +167,14 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     }, 15000)) << "the editor stayed open";
     ASSERT_TRUE(x.picture("tariffs_xvfb_after_edit.png", 1000));
 
+    // The tool "Filtern" (a click on the tool bar) shows the filter pane above the list.
+    const QImage before = vantrel::test::screenOf(x.display());
+    x.run({"mousemove", "--window", main, "627", "41", "click", "1"});
+    serveUntil([] { return false; }, 1200);
+    const QImage withPane = vantrel::test::screenOf(x.display());
+    ASSERT_TRUE(withPane.save(vantrel::test::outputDir() + "/tariffs_xvfb_filter.png"));
+    EXPECT_NE(before.copy(240, 160, 600, 120), withPane.copy(240, 160, 600, 120)) << "the filter pane did not open";
+
     // The counter's end closes the program; the area stores its state as it unloads.
     ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));

@@ -35,6 +35,7 @@ public:
     void removeThroughMainWindow() override {}
     void showTariffError(const QString&) override {}
     void tariffNotYetAvailable(const QString&) override {}
+    void relayoutTariffArea() override {}
     bool mainWindowInForeground() const override { return false; }
     void showToolTip(const QString&, const QString&, const QString&) override {}
 };
