@@ -3,6 +3,12 @@
 // carried into tagged connections in one transaction).
 #include "lists/CategoryList.h"
 #include "lists/HolidayList.h"
+#include "lists/ListsHost.h"
+#include "lists/frmKategorien.h"
+#include "sys/MessageBoxService.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "conndb/ConnectionDatabase.h"
 #include "db/Database.h"
@@ -202,6 +208,65 @@ TEST_F(ListStores, RenameThatDoesNotFitAConnectionChangesNothing)
     EXPECT_THROW(store.rename("Kurz", "Viel laenger"), db::DbError);
     EXPECT_EQ(store.read().at(0).name, "Kurz");
     EXPECT_EQ(connectionCategories(), QStringList({full}));
+}
+
+// The area with a host that records what the main window would do.
+struct RecordingHost : ListsHost {
+    int sendListCommand(const QString& command, const QString&) override
+    {
+        sent << command;
+        return 1;
+    }
+    void setListToolEnabled(const QString& tool, bool on) override { tools[tool] = on; }
+    void setListStatusText(const QString& text) override { status = text; }
+    bool confirmListRemoval(const QString& text) override
+    {
+        asked << text;
+        return confirm;
+    }
+    QStringList sent, asked;
+    QMap<QString, bool> tools;
+    QString status;
+    bool confirm = true;
+};
+
+TEST_F(ListStores, AreaLimitStatusToolsAndRemovalOfTheSelection)
+{
+    const CategoryStore store(path, key);
+    for (int i = 0; i < kMaxCategories; ++i)
+        ASSERT_EQ(store.save(QString(), QString("K%1").arg(i, 2, 10, QLatin1Char('0')), QString()), CategoryStore::Saved::Ok);
+    RecordingHost host;
+    sys::ScriptedMessageBoxService boxes;
+    frmKategorien area(host, boxes, store, nullptr);
+    EXPECT_EQ(host.status, "50 Kategorien");
+    EXPECT_TRUE(host.tools.value("tlUmbenennen"));
+    // The 51st is refused before any dialog opens.
+    area.Command2->click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].text, "Sie können nicht mehr als 50 Kategorien hinzufügen.");
+
+    // Nothing selected: nothing asked. Three selected: the plural question, then all three go.
+    area.Command3->click();
+    EXPECT_TRUE(host.asked.isEmpty());
+    for (int row : {0, 1, 2})
+        area.Liste->topLevelItem(row)->setSelected(true);
+    host.confirm = false;
+    area.Command3->click();
+    EXPECT_EQ(store.read().size(), 50u);
+    host.confirm = true;
+    area.Command3->click();
+    ASSERT_EQ(host.asked.size(), 2);
+    EXPECT_TRUE(host.asked[1].startsWith("Sie beabsichtigen, die 3 markierten Kategorien"));
+    EXPECT_EQ(store.read().size(), 47u);
+    EXPECT_EQ(host.status, "47 Kategorien");
+    EXPECT_EQ(host.sent, QStringList({"KATEGORIEN_BEARBEITET"}));
+
+    // Emptied: the five tools go off.
+    area.Liste->selectAll();
+    area.Command3->click();
+    EXPECT_EQ(host.status, "Keine Kategorien vorhanden");
+    for (const char* tool : {"tlEntfernen", "tlBearbeiten", "tlUmbenennen", "tlAllesMarkieren", "tlMarkierungUmkehren"})
+        EXPECT_FALSE(host.tools.value(tool)) << tool;
 }
 
 } // namespace
