@@ -1,6 +1,7 @@
 #include "frmFeiertage.h"
 
 #include "ListsHost.h"
+#include "NamedButton.h"
 
 #include "db/DbError.h"
 #include "sys/Clock.h"
@@ -41,14 +42,10 @@ frmFeiertage::frmFeiertage(ListsHost& host, sys::MessageBoxService& boxes, const
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Command2 = new QPushButton(QStringLiteral("Hinzufügen..."), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(QStringLiteral("Entfernen"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    cmdZuruecksetzen = new QPushButton(QStringLiteral("Zurücksetzen"), this);
-    cmdZuruecksetzen->setObjectName(QStringLiteral("cmdZurücksetzen"));
-    Command1 = new QPushButton(QStringLiteral("Schließen"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = namedButton(QStringLiteral("Hinzufügen..."), QStringLiteral("Command2"), this);
+    Command3 = namedButton(QStringLiteral("Entfernen"), QStringLiteral("Command3"), this);
+    cmdZuruecksetzen = namedButton(QStringLiteral("Zurücksetzen"), QStringLiteral("cmdZurücksetzen"), this);
+    Command1 = namedButton(QStringLiteral("Schließen"), QStringLiteral("Command1"), this);
     for (auto* b : {Command1, Command2, Command3, cmdZuruecksetzen})
         b->setAutoDefault(false);
 
@@ -150,11 +147,9 @@ frmFeiertagNeu::frmFeiertagNeu(sys::MessageBoxService& boxes, const sys::Clock& 
     Feiertag = new QLineEdit(this);
     Feiertag->setObjectName(QStringLiteral("Feiertag"));
     Feiertag->setMaxLength(50);
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = namedButton(QStringLiteral("OK"), QStringLiteral("Command1"), this);
     Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2 = namedButton(QStringLiteral("Abbrechen"), QStringLiteral("Command2"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label3, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Datum:"), this), 1, 0);

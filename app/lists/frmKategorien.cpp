@@ -1,6 +1,7 @@
 #include "frmKategorien.h"
 
 #include "ListsHost.h"
+#include "NamedButton.h"
 
 #include "db/DbError.h"
 #include "sys/MessageBoxService.h"
@@ -40,12 +41,9 @@ frmKategorien::frmKategorien(ListsHost& host, sys::MessageBoxService& boxes, Cat
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Liste);
-    cmdBearbeiten = new QPushButton(QStringLiteral("Bearbeiten..."), this);
-    cmdBearbeiten->setObjectName(QStringLiteral("cmdBearbeiten"));
-    Command2 = new QPushButton(QStringLiteral("Hinzufügen..."), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(QStringLiteral("Entfernen"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
+    cmdBearbeiten = namedButton(QStringLiteral("Bearbeiten..."), QStringLiteral("cmdBearbeiten"), this);
+    Command2 = namedButton(QStringLiteral("Hinzufügen..."), QStringLiteral("Command2"), this);
+    Command3 = namedButton(QStringLiteral("Entfernen"), QStringLiteral("Command3"), this);
     for (auto* b : {cmdBearbeiten, Command2, Command3})
         b->hide();
     connect(Command2, &QPushButton::clicked, this, &frmKategorien::Command2_Click);
@@ -204,11 +202,9 @@ frmKategorieNeu::frmKategorieNeu(sys::MessageBoxService& boxes, const CategorySt
         if (text.size() > 255)
             txtBeschreibung->setPlainText(text.left(255));
     });
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = namedButton(QStringLiteral("OK"), QStringLiteral("Command1"), this);
     Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2 = namedButton(QStringLiteral("Abbrechen"), QStringLiteral("Command2"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(label3, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Kategorie:"), this), 1, 0);

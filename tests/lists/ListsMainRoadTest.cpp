@@ -1,5 +1,5 @@
 // The holiday dialog and the category area with the real programs on an X server
-// (run under xvfb-run with QT_QPA_PLATFORM=xcb): the counter with the scripted
+// (a private X server): the counter with the scripted
 // Remote Access backend logs the Administrator on and starts the management
 // program with the session; the real windows are driven with the keyboard
 // (xdotool). Holidays are added, removed and reset by the running counter; a
@@ -7,20 +7,14 @@
 // which carries the new name into the tagged connection. Each step is photographed.
 #include "CounterProcess.h"
 #include "TestEnv.h"
+#include "XDesktop.h"
 
 #include "conndb/Holidays.h"
 #include "db/Database.h"
 #include "ipc/MessageLinker.h"
 #include "types/OleDate.h"
 
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -37,20 +31,20 @@ class ListsMainRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool.isEmpty())
-            GTEST_SKIP() << "needs xdotool";
+        if (!x.start())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
         rig = std::make_unique<CounterProcess>();
+        rig->env.insert("DISPLAY", x.display());
         rig->env.insert("QT_QPA_PLATFORM", "xcb");
     }
 
     void TearDown() override
     {
+        if (!rig)
+            return;
         if (HasFailure())
             std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig && rig->counter.state() != QProcess::NotRunning) {
+        if (rig->counter.state() != QProcess::NotRunning) {
             MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
             rig->counter.waitForFinished(10000);
         }
@@ -59,45 +53,21 @@ protected:
         rig.reset();
     }
 
-    QString run(const QStringList& args, int ms = 10000)
-    {
-        QProcess p;
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
-
-    QString windowNamed(const QString& title, int ms = 15000)
-    {
-        QString id;
-        serveUntil([&] {
-            id = run({"search", "--name", "^" + title + "$"}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
-
     // Keys to a window, each after the previous one was handled; "type:" entries are typed text.
     void keys(const QString& target, const QStringList& sequence)
     {
-        run({"windowfocus", "--sync", target});
+        x.run({"windowfocus", "--sync", target});
         serveUntil([] { return false; }, 200);
         for (const QString& k : sequence) {
             if (k.startsWith("type:"))
-                run({"type", "--delay", "40", k.mid(5)});
+                x.run({"type", "--delay", "40", k.mid(5)});
             else
-                run({"key", "--clearmodifiers", k});
+                x.run({"key", "--clearmodifiers", k});
             serveUntil([] { return false; }, 400);
         }
     }
 
-    void photograph(const QString& name)
-    {
-        serveUntil([] { return false; }, 600);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        QDir().mkpath(test::outputDir());
-        EXPECT_TRUE(screen.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
-    }
+    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
 
     db::Database database(bool readOnly = true)
     {
@@ -128,8 +98,9 @@ protected:
         }
     }
 
+    test::XDesktop x;
     std::unique_ptr<CounterProcess> rig;
-    QString xdotool, window;
+    QString window;
     QByteArray key;
     qint64 appPid = 0;
 };
@@ -156,7 +127,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
 
     ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
     ASSERT_TRUE(serveUntil([&] {
-        window = run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
+        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
         return !window.isEmpty();
     }, 30000)) << rig->boxes().toStdString();
     appPid = rig->managementProgramPids().value(0).toLongLong();
@@ -169,7 +140,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     QString holidays;
     for (int attempt = 0; attempt < 4 && holidays.isEmpty(); ++attempt) {
         keys(window, {"Escape", "alt+x", "f"});
-        holidays = windowNamed("Feiertage", 6000);
+        holidays = x.windowNamed("Feiertage", 6000);
     }
     ASSERT_FALSE(holidays.isEmpty()) << rig->boxes().toStdString();
     photograph("lists_road_feiertage.png");
@@ -177,7 +148,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     // "Hinzufügen..." (the button after the list): a date of the past is refused and
     // the dialog stays; a future one is stored.
     keys(holidays, {"Tab", "space"});
-    const QString add = windowNamed("Neuen Feiertag hinzufügen");
+    const QString add = x.windowNamed("Neuen Feiertag hinzufügen");
     ASSERT_FALSE(add.isEmpty());
     keys(add, {"type:01.01.2020", "Tab", "type:Testtag", "Return"});
     EXPECT_TRUE(serveUntil([&] { return rig->boxes().contains("liegt in der Vergangenheit!"); }, 5000));
@@ -209,7 +180,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
 
     // Datei > Neu > Kategorie: the area "Kategorien" and the add dialog.
     keys(window, {"alt+d", "n", "k"});
-    QString dialog = windowNamed("Neue Kategorie hinzufügen");
+    QString dialog = x.windowNamed("Neue Kategorie hinzufügen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:zusatz", "Tab", "type:Gelegentlich"});
     photograph("lists_road_kategorie_neu.png");
@@ -221,7 +192,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
 
     // The same name in capitals is refused; the dialog stays until Esc.
     keys(window, {"alt+d", "n", "k"});
-    dialog = windowNamed("Neue Kategorie hinzufügen");
+    dialog = x.windowNamed("Neue Kategorie hinzufügen");
     ASSERT_FALSE(dialog.isEmpty());
     keys(dialog, {"type:ZUSATZ", "Return"});
     EXPECT_TRUE(serveUntil([&] { return rig->boxes().contains("Die Kategorie 'ZUSATZ' ist bereits vorhanden!"); }, 5000));
