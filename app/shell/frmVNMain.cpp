@@ -14,6 +14,7 @@
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
+#include "../statistics/frmVerbindungskalender.h"
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
@@ -397,6 +398,12 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         m_kategorien = new lists::frmKategorien(
             *this, m_services.boxes, lists::CategoryStore(m_values.sVerbindungsDB, m_values.databaseKey), this);
         return m_kategorien;
+    }
+    if (area == QLatin1String("Verbindungskalender")) {
+        auto* calendar = new statistics::frmVerbindungskalender(
+            *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        calendar->load();
+        return calendar;
     }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);
@@ -1215,6 +1222,13 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     m_cTT->SetTracking(m_statusBar, true);
     QApplication::beep();
     startTooltipWatch();
+}
+
+bool frmVNMain::askTariffOkCancel(const QString& text)
+{
+    return m_services.boxes.questionOkCancel(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                             QStringLiteral("Mein Vantrel"), sys::MessageBoxService::Icon::Warning, this)
+        == sys::MessageBoxService::Answer::Ok;
 }
 
 void frmVNMain::showTariffError(const QString& text)

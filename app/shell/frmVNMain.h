@@ -269,6 +269,8 @@ public:
     void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
     bool mainWindowInForeground() const override { return isActiveWindow(); }
     void relayoutTariffArea() override { recalcClientLayout(); }
+    bool askTariffOkCancel(const QString& text) override;
+    void showTariffExclamation(const QString& text) override { showExclamation(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))); }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }

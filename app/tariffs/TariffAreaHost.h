@@ -26,6 +26,10 @@ public:
     virtual void removeThroughMainWindow() = 0;
     // A German error message with the error icon.
     virtual void showTariffError(const QString& text) = 0;
+    // An OK/Cancel question with the exclamation icon; true for OK.
+    virtual bool askTariffOkCancel(const QString& text) = 0;
+    // A message with the exclamation icon.
+    virtual void showTariffExclamation(const QString& text) = 0;
     // The area's parts changed (filter pane shown or hidden): lay the area out again.
     virtual void relayoutTariffArea() = 0;
     // The main window is the foreground window (the tips wait for it).

@@ -14,7 +14,11 @@
 #include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +46,8 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     : QFrame(parent), m_host(host), m_s(std::move(services)),
       m_criteria(m_s.values.bLand,
                  settingAsWholeNumber(m_s.settings.get(m_s.values.sSectionCurrentSettings,
-                                                       QStringLiteral("ProviderlistMBFilterLastUsed"), QStringLiteral("1000"))))
+                                                       QStringLiteral("ProviderlistMBFilterLastUsed"), QStringLiteral("1000")))),
+      m_templates(m_s.settings, m_s.values.VNUserKey + QStringLiteral("Filter"))
 {
     setObjectName(QStringLiteral("picProvider"));
     const QString cs = m_s.values.sSectionCurrentSettings;
@@ -88,16 +93,47 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_picFiltern = new QFrame(this);
     m_picFiltern->setObjectName(QStringLiteral("picFiltern"));
     m_picFiltern->setFrameShape(QFrame::StyledPanel);
-    auto* label7 = new QLabel(QStringLiteral("Nur Tarife anzeigen,"), m_picFiltern);
-    label7->setObjectName(QStringLiteral("Label7"));
-    label7->move(8, 6);
     auto* hide = new QPushButton(QStringLiteral("×"), m_picFiltern);
     hide->setObjectName(QStringLiteral("lblAusblendenFilter"));
     hide->setFlat(true);
     hide->setFixedSize(18, 18);
     hide->setToolTip(QStringLiteral("Filter ausblenden"));
     connect(hide, &QPushButton::clicked, this, [this] { FilterAusblenden(); });
-    m_lvwFilter = new QTreeWidget(m_picFiltern);
+    m_label5 = new QLabel(QStringLiteral("Filterkriterien"), m_picFiltern);
+    m_label5->setObjectName(QStringLiteral("Label5"));
+    m_label3 = new QLabel(QStringLiteral("Filtervorlagen"), m_picFiltern);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    for (QLabel* header : {m_label5, m_label3}) {
+        header->setCursor(Qt::PointingHandCursor);
+        header->installEventFilter(this);
+    }
+    m_pageCriteria = new QWidget(m_picFiltern);
+    m_pageCriteria->setObjectName(QStringLiteral("picFilterkriterien"));
+    m_pageTemplates = new QWidget(m_picFiltern);
+    m_pageTemplates->setObjectName(QStringLiteral("picGespeicherteFilter"));
+    auto* label7 = new QLabel(QStringLiteral("Nur Tarife anzeigen,"), m_pageCriteria);
+    label7->setObjectName(QStringLiteral("Label7"));
+    label7->move(4, 0);
+    m_cmdSpeichern = new QPushButton(QStringLiteral("Als Vorlage speichern..."), m_pageCriteria);
+    m_cmdSpeichern->setObjectName(QStringLiteral("cmdSpeichern"));
+    m_cmdSpeichern->setToolTip(QStringLiteral("Aktuelle Filterkriterien als Filtervorlage speichern"));
+    m_cmdSpeichern->hide();
+    connect(m_cmdSpeichern, &QPushButton::clicked, this, &frmProvider::cmdSpeichern_Click);
+    auto* label1 = new QLabel(QStringLiteral("Filtervorlagen:"), m_pageTemplates);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->move(4, 4);
+    m_cmbFilter = new QComboBox(m_pageTemplates);
+    m_cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
+    connect(m_cmbFilter, &QComboBox::activated, this, [this](int i) { cmbFilter_Click(m_cmbFilter->itemText(i)); });
+    m_lbFilterKommentar = new QLabel(QStringLiteral("Zeigt alle vorhandenen Internet-Tarife an."), m_pageTemplates);
+    m_lbFilterKommentar->setObjectName(QStringLiteral("lbFilterKommentar"));
+    m_lbFilterKommentar->setWordWrap(true);
+    m_lbFilterKommentar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_cmdFilterLoeschen = new QPushButton(QStringLiteral("Vorlage löschen"), m_pageTemplates);
+    m_cmdFilterLoeschen->setObjectName(QStringLiteral("cmdFilterLöschen"));
+    m_cmdFilterLoeschen->hide();
+    connect(m_cmdFilterLoeschen, &QPushButton::clicked, this, &frmProvider::cmdFilterLoeschen_Click);
+    m_lvwFilter = new QTreeWidget(m_pageCriteria);
     m_lvwFilter->setObjectName(QStringLiteral("lvwFilter"));
     m_lvwFilter->setHeaderHidden(true);
     m_lvwFilter->setRootIsDecorated(false);
@@ -109,20 +145,22 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_lvwFilter->viewport()->installEventFilter(this);
     connect(m_lvwFilter, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { lvwFilter_ItemClick(m_lvwFilter->indexOfTopLevelItem(item)); });
-    m_linTrenner = new QFrame(m_picFiltern);
+    m_linTrenner = new QFrame(m_pageCriteria);
     m_linTrenner->setObjectName(QStringLiteral("linTrenner"));
     m_linTrenner->setFrameShape(QFrame::HLine);
-    m_lblFilterEingabe = new QLabel(m_picFiltern);
+    m_lblFilterEingabe = new QLabel(m_pageCriteria);
     m_lblFilterEingabe->setObjectName(QStringLiteral("lblFilterEingabe"));
-    m_txtFilterEingabe = new QLineEdit(m_picFiltern);
+    m_txtFilterEingabe = new QLineEdit(m_pageCriteria);
     m_txtFilterEingabe->setObjectName(QStringLiteral("txtFilterEingabe"));
     m_txtFilterEingabe->installEventFilter(this);
-    m_cmdUebernehmen = new QPushButton(QStringLiteral("OK"), m_picFiltern);
+    m_cmdUebernehmen = new QPushButton(QStringLiteral("OK"), m_pageCriteria);
     m_cmdUebernehmen->setObjectName(QStringLiteral("cmdUebernehmen"));
     connect(m_cmdUebernehmen, &QPushButton::clicked, this, &frmProvider::cmdUebernehmen_Click);
     connect(m_txtFilterEingabe, &QLineEdit::returnPressed, this, &frmProvider::cmdUebernehmen_Click);
     showInputRow(QString());
     showCriteria();
+    FilterListeAktualisieren();
+    showTemplatesPage(settingAsWholeNumber(m_s.settings.get(cs, QStringLiteral("FilterlistSelected"), QStringLiteral("0"))) == 1);
     m_picFiltern->hide();
 
     m_tabTimer.setSingleShot(true);
@@ -188,6 +226,7 @@ void frmProvider::unload()
     const QString cs = m_s.values.sSectionCurrentSettings;
     m_s.settings.save(cs, QStringLiteral("ProviderColumnSequence2"), columnOrder());
     m_s.settings.save(cs, QStringLiteral("ProviderTypesVisible"), QString::number(m_tabs->currentIndex() + 1));
+    m_s.settings.save(cs, QStringLiteral("FilterlistSelected"), m_label3->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));
     m_s.settings.save(cs, QStringLiteral("ProviderlistSorting2"), QString::number(m_sort.sortierspalte));
     m_s.settings.save(cs, QStringLiteral("ProviderlistSortingDescending"),
                       m_sort.sortierungAbsteigend ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -234,15 +273,26 @@ void frmProvider::placeParts()
     m_liste->move(0, twips(m_filterAktiv ? 2456 : 500));
     const int w = width();
     m_picFiltern->setGeometry(0, twips(500) - 2, w, twips(2456 - 500) - 2);
-    const int listWidth = std::max(200, w * 3 / 5);
-    m_lvwFilter->setGeometry(6, 24, listWidth, m_picFiltern->height() - 30);
     m_picFiltern->findChild<QPushButton*>(QStringLiteral("lblAusblendenFilter"))->move(w - 24, 4);
-    const int x = listWidth + 18;
-    const int rowWidth = std::max(120, w - x - 12);
-    m_linTrenner->setGeometry(x, 28, rowWidth, 2);
-    m_lblFilterEingabe->setGeometry(x, 36, rowWidth, 20);
-    m_txtFilterEingabe->setGeometry(x, 60, std::max(60, rowWidth - 60), 24);
-    m_cmdUebernehmen->setGeometry(x + std::max(60, rowWidth - 60) + 6, 60, 48, 24);
+    m_label5->move(8, 4);
+    m_label5->adjustSize();
+    m_label3->move(m_label5->x() + m_label5->width() + 24, 4);
+    m_label3->adjustSize();
+    const int pageHeight = m_picFiltern->height() - 26;
+    m_pageCriteria->setGeometry(4, 24, w - 8, pageHeight);
+    m_pageTemplates->setGeometry(4, 24, w - 8, pageHeight);
+    const int listWidth = std::max(200, w * 3 / 5);
+    m_lvwFilter->setGeometry(2, 18, listWidth, pageHeight - 20);
+    const int x = listWidth + 14;
+    const int rowWidth = std::max(120, w - x - 16);
+    m_cmdSpeichern->setGeometry(x, 18, std::min(rowWidth, 200), 26);
+    m_linTrenner->setGeometry(x, 52, rowWidth, 2);
+    m_lblFilterEingabe->setGeometry(x, 58, rowWidth, 20);
+    m_txtFilterEingabe->setGeometry(x, 80, std::max(60, rowWidth - 60), 24);
+    m_cmdUebernehmen->setGeometry(x + std::max(60, rowWidth - 60) + 6, 80, 48, 24);
+    m_cmbFilter->setGeometry(4, 24, 280, 26);
+    m_cmdFilterLoeschen->setGeometry(296, 24, 140, 26);
+    m_lbFilterKommentar->setGeometry(4, 58, std::max(200, w - 24), std::max(20, pageHeight - 62));
 }
 
 void frmProvider::showCriteria()
@@ -304,6 +354,7 @@ void frmProvider::lvwFilter_ItemClick(int row)
     showInputRow(input);
     m_filterEingabeFokus = !input.isEmpty();
     m_lvwFilter->clearSelection();
+    criteriaChangedByHand();
     FilterBedingungBilden();
     refreshKeepingSelection();
 }
@@ -324,6 +375,154 @@ void frmProvider::cmdUebernehmen_Click()
     m_txtFilterEingabe->selectAll();
 }
 
+void frmProvider::showTemplatesPage(bool templates)
+{
+    QFont bold = m_label5->font();
+    bold.setBold(true);
+    QFont normal = bold;
+    normal.setBold(false);
+    m_label3->setFont(templates ? bold : normal);
+    m_label5->setFont(templates ? normal : bold);
+    (templates ? m_pageTemplates : m_pageCriteria)->raise();
+    m_pageTemplates->setVisible(templates);
+    m_pageCriteria->setVisible(!templates);
+    placeParts();
+}
+
+void frmProvider::FilterListeAktualisieren()
+{
+    m_cmbFilter->clear();
+    m_cmbFilter->addItems(m_templates.entries(m_handSet));
+    m_cmbFilter->setCurrentIndex(-1);
+}
+
+void frmProvider::selectEntry(const QString& entry, bool suppress)
+{
+    m_auswahlUnterdruecken = suppress;
+    m_cmbFilter->setCurrentIndex(m_cmbFilter->findText(entry));
+    cmbFilter_Click(entry);
+    m_auswahlUnterdruecken = false;
+}
+
+void frmProvider::criteriaChangedByHand()
+{
+    m_handSet = m_criteria.anyActive();
+    m_cmdSpeichern->setVisible(m_handSet);
+    FilterListeAktualisieren();
+    if (m_handSet)
+        selectEntry(kKeineVorlage, false);
+    else
+        selectEntry(kAlleTarife, true);
+}
+
+void frmProvider::cmbFilter_Click(const QString& entry)
+{
+    if (entry == kKeineVorlage) {
+        m_lbFilterKommentar->setText(QStringLiteral("Die momentan aktiven Filterkriterien basieren auf keiner Vorlage, "
+                                                    "sondern wurden von Ihnen manuell angepasst."));
+        m_cmdFilterLoeschen->hide();
+        return;
+    }
+    if (entry == kAlleTarife) {
+        m_lbFilterKommentar->setText(QStringLiteral("Zeigt alle vorhandenen Tarife an."));
+        m_cmdFilterLoeschen->hide();
+        if (m_auswahlUnterdruecken)
+            return;
+        for (int i = 0; i < FilterCriteria::kCount; ++i)
+            m_criteria.setActive(m_criteria.key(i), false);
+    } else {
+        m_lbFilterKommentar->setText(m_templates.apply(entry, m_criteria));
+        m_cmdFilterLoeschen->show();
+    }
+    FilterBedingungBilden();
+    refreshKeepingSelection();
+    if (m_handSet) {
+        m_handSet = false;
+        FilterListeAktualisieren();
+        m_cmbFilter->setCurrentIndex(m_cmbFilter->findText(entry));
+    }
+    m_cmdSpeichern->hide();
+    showInputRow(QString());
+}
+
+void frmProvider::cmdFilterLoeschen_Click()
+{
+    const QString name = m_cmbFilter->currentText();
+    if (!m_host.askTariffOkCancel(QStringLiteral("Sie haben die Filtervorlage '") + name
+                                  + QStringLiteral("' zum Löschen ausgewählt!\rEs wird nur die gespeicherte Filtervorlage "
+                                                   "gelöscht, nicht die Tarife selbst.\r\rKlicken Sie auf \"OK\", um den "
+                                                   "Löschvorgang durchzuführen.")))
+        return;
+    m_templates.remove(name);
+    FilterListeAktualisieren();
+    selectEntry(kAlleTarife, false);
+}
+
+bool frmProvider::saveTemplate(const QString& name, const QString& description)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty()) {
+        m_host.showTariffExclamation(QStringLiteral("Geben Sie einen Namen für den Filter ein."));
+        return false;
+    }
+    m_templates.save(n, description, m_criteria);
+    m_handSet = false;
+    FilterListeAktualisieren();
+    m_cmbFilter->setCurrentIndex(m_cmbFilter->findText(n));
+    cmbFilter_Click(n);
+    m_cmdSpeichern->hide();
+    return true;
+}
+
+void frmProvider::cmdSpeichern_Click()
+{
+    // frmProviderFilter "Als Vorlage speichern".
+    QDialog dialog(window());
+    dialog.setObjectName(QStringLiteral("frmProviderFilter"));
+    dialog.setWindowTitle(QStringLiteral("Als Vorlage speichern"));
+    auto* layout = new QVBoxLayout(&dialog);
+    const QStringList names = m_templates.names();
+    auto* hint = new QLabel(
+        QStringLiteral("Sie können die aktuellen Filterkriterien als Vorlage speichern. Wenn Sie später die Vorlage "
+                       "auswählen, werden die gespeicherten Filterkriterien sofort aktiv.\n\n")
+            + (names.isEmpty() ? QStringLiteral("Geben Sie einen Namen für die Vorlage an. Sie können auch eine "
+                                                "zusätzliche Beschreibung für die Vorlage vergeben.")
+                               : QStringLiteral("Wählen Sie eine bereits vorhandene Vorlage unten aus der Liste aus, wenn "
+                                                "deren bisherigen Filterkriterien durch die zur Zeit aktiven "
+                                                "Filterkriterien ersetzt werden sollen.")),
+        &dialog);
+    hint->setObjectName(QStringLiteral("Label3"));
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addWidget(new QLabel(QStringLiteral("Vorlagenname:"), &dialog));
+    auto* nameBox = new QComboBox(&dialog);
+    nameBox->setObjectName(QStringLiteral("cmbFilter"));
+    nameBox->setEditable(true);
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    nameBox->addItems(sorted);
+    nameBox->setCurrentText(QString());
+    layout->addWidget(nameBox);
+    layout->addWidget(new QLabel(QStringLiteral("Beschreibung:"), &dialog));
+    auto* description = new QLineEdit(&dialog);
+    description->setObjectName(QStringLiteral("txtBeschreibung"));
+    layout->addWidget(description);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Command2"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, &dialog, [&] {
+        if (saveTemplate(nameBox->currentText(), description->text()))
+            dialog.accept();
+        else
+            nameBox->setFocus();
+    });
+    dialog.exec();
+}
+
 void frmProvider::FilterEinblenden()
 {
     m_filterAktiv = true;
@@ -331,7 +530,10 @@ void frmProvider::FilterEinblenden()
     placeParts();
     m_host.relayoutTariffArea();
     FilterBedingungBilden();
-    refreshKeepingSelection();
+    if (!m_filterBedingung.isEmpty())
+        refreshKeepingSelection();
+    if (m_cmbFilter->currentText().isEmpty() || m_cmbFilter->currentIndex() < 0)
+        selectEntry(kAlleTarife, true);
     m_host.setTariffToolChecked(QStringLiteral("tlInternettarifFilter"), true);
 }
 
@@ -340,11 +542,14 @@ void frmProvider::FilterAusblenden()
     m_filterAktiv = false;
     m_picFiltern->hide();
     showInputRow(QString());
+    const bool wasFiltered = !m_filterBedingung.isEmpty();
     m_filterBedingung = {};
     placeParts();
     m_host.relayoutTariffArea();
-    refreshKeepingSelection();
     m_host.setTariffToolChecked(QStringLiteral("tlInternettarifFilter"), false);
+    if (wasFiltered)
+        refreshKeepingSelection();
+    m_liste->setFocus();
 }
 
 bool frmProvider::eventFilter(QObject* watched, QEvent* event)
@@ -355,6 +560,12 @@ bool frmProvider::eventFilter(QObject* watched, QEvent* event)
             m_txtFilterEingabe->setFocus();
             m_txtFilterEingabe->selectAll();
         });
+    } else if ((watched == m_label5 || watched == m_label3) && event->type() == QEvent::MouseButtonPress) {
+        showTemplatesPage(watched == m_label3);
+    } else if ((watched == m_label5 || watched == m_label3) && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        QFont f = static_cast<QLabel*>(watched)->font();
+        f.setUnderline(event->type() == QEvent::Enter);
+        static_cast<QLabel*>(watched)->setFont(f);
     } else if (watched == m_txtFilterEingabe && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, m_txtFilterEingabe, [this] { m_txtFilterEingabe->selectAll(); });
     }

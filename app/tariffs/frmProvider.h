@@ -5,9 +5,11 @@
 
 #include "CurrentPrices.h"
 #include "FilterCriteria.h"
+#include "FilterTemplates.h"
 #include "TariffCells.h"
 #include "TariffListQuery.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,6 +63,19 @@ public:
     void lvwFilter_ItemClick(int row);
     void cmdUebernehmen_Click();
     FilterCriteria& criteria() { return m_criteria; }
+    // The templates page: the list, a chosen entry, deleting, saving (frmProviderFilter).
+    void FilterListeAktualisieren();
+    void cmbFilter_Click(const QString& entry);
+    void cmdFilterLoeschen_Click();
+    // Saves the active criteria as `name`; false (with the message) for an empty name.
+    bool saveTemplate(const QString& name, const QString& description);
+    void cmdSpeichern_Click();
+    // Brings the page "Filterkriterien" (false) or "Filtervorlagen" (true) to the front.
+    void showTemplatesPage(bool templates);
+    QComboBox* cmbFilter() const { return m_cmbFilter; }
+    QLabel* lbFilterKommentar() const { return m_lbFilterKommentar; }
+    QPushButton* cmdSpeichern() const { return m_cmdSpeichern; }
+    QPushButton* cmdFilterLoeschen() const { return m_cmdFilterLoeschen; }
     QTreeWidget* lvwFilter() const { return m_lvwFilter; }
     QLineEdit* txtFilterEingabe() const { return m_txtFilterEingabe; }
 
@@ -107,7 +122,21 @@ private:
     void showCriteria();
     void placeParts();
 
+    void criteriaChangedByHand();
+    void selectEntry(const QString& entry, bool suppress);
+
     FilterCriteria m_criteria;
+    FilterTemplates m_templates;
+    bool m_auswahlUnterdruecken = false;
+    bool m_handSet = false;
+    QWidget* m_pageCriteria = nullptr;
+    QWidget* m_pageTemplates = nullptr;
+    QLabel* m_label5 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QComboBox* m_cmbFilter = nullptr;
+    QLabel* m_lbFilterKommentar = nullptr;
+    QPushButton* m_cmdFilterLoeschen = nullptr;
+    QPushButton* m_cmdSpeichern = nullptr;
     FilterCondition m_filterBedingung;   // empty while the pane is hidden
     bool m_filterAktiv = false;
     bool m_filterEingabeFokus = false;

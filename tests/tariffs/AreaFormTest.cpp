@@ -10,7 +10,10 @@
 #include "sys/Clock.h"
 
 #include <QHeaderView>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMap>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -49,6 +52,14 @@ public:
     void showTariffError(const QString& text) override { errors << text; }
     void tariffNotYetAvailable(const QString& what) override { notYet << what; }
     void relayoutTariffArea() override {}
+    bool askTariffOkCancel(const QString& text) override
+    {
+        questions << text;
+        return answerOk;
+    }
+    void showTariffExclamation(const QString& text) override { exclamations << text; }
+    bool answerOk = true;
+    QStringList questions, exclamations;
     bool mainWindowInForeground() const override { return foreground; }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override
     {
@@ -322,4 +333,54 @@ TEST_F(TariffArea, TypedMegabytesComeBackAtTheNextLoad)
     auto again = load();
     EXPECT_EQ(again->criteria().lTrafficMindestfrei, 12);
     EXPECT_FALSE(again->fFilterAktiv());
+}
+
+TEST_F(TariffArea, TemplatesFollowTheCriteriaAndApplyAsSaved)
+{
+    auto f = load();
+    f->FilterEinblenden();
+    EXPECT_EQ(f->cmbFilter()->currentText(), "(Alle Tarife)");
+    EXPECT_EQ(f->lbFilterKommentar()->text(), "Zeigt alle vorhandenen Tarife an.");
+    f->lvwFilter_ItemClick(f->criteria().indexOf("AuchDSL"));
+    EXPECT_EQ(f->cmbFilter()->currentText(), "(Keine Vorlage aktiv)");
+    EXPECT_TRUE(f->cmdSpeichern()->isVisibleTo(f.get()));
+
+    EXPECT_FALSE(f->saveTemplate("  ", ""));
+    EXPECT_EQ(host.exclamations, QStringList{"Geben Sie einen Namen für den Filter ein."});
+    ASSERT_TRUE(f->saveTemplate(" Nur DSL ", "Die schnellen"));
+    EXPECT_EQ(settings.get("Filter", "Filters"), "Nur DSL*#+");
+    EXPECT_EQ(f->cmbFilter()->currentText(), "Nur DSL");
+    EXPECT_EQ(f->cmbFilter()->count(), 2);   // "(Keine Vorlage aktiv)" is gone
+    EXPECT_EQ(f->lbFilterKommentar()->text(), "Die schnellen");
+    EXPECT_FALSE(f->cmdSpeichern()->isVisibleTo(f.get()));
+    EXPECT_EQ(names(*f), QStringList{"FA Gamma"});
+
+    // "(Alle Tarife)" clears the criteria; the template brings them back.
+    f->cmbFilter_Click("(Alle Tarife)");
+    EXPECT_EQ(names(*f).size(), 3);
+    EXPECT_FALSE(f->criteria().anyActive());
+    f->cmbFilter_Click("Nur DSL");
+    EXPECT_EQ(names(*f), QStringList{"FA Gamma"});
+
+    // Switching the last criterion off by hand selects "(Alle Tarife)" and keeps the list unfiltered.
+    f->lvwFilter_ItemClick(f->criteria().indexOf("AuchDSL"));
+    EXPECT_EQ(f->cmbFilter()->currentText(), "(Alle Tarife)");
+    EXPECT_EQ(names(*f).size(), 3);
+
+    // Deleting asks first.
+    f->cmbFilter()->setCurrentIndex(f->cmbFilter()->findText("Nur DSL"));
+    f->cmbFilter_Click("Nur DSL");
+    host.answerOk = false;
+    f->cmdFilterLoeschen_Click();
+    EXPECT_EQ(settings.get("Filter", "Filters"), "Nur DSL*#+");
+    host.answerOk = true;
+    f->cmdFilterLoeschen_Click();
+    EXPECT_TRUE(host.questions.last().startsWith("Sie haben die Filtervorlage 'Nur DSL' zum Löschen ausgewählt!"));
+    EXPECT_EQ(settings.get("Filter", "Filters"), QString());
+    EXPECT_EQ(f->cmbFilter()->currentText(), "(Alle Tarife)");
+    EXPECT_EQ(names(*f).size(), 3);
+
+    f->showTemplatesPage(true);
+    f->unload();
+    EXPECT_EQ(settings.get("CurrentSettings", "FilterlistSelected"), "1");
 }

@@ -3,9 +3,11 @@
 #include "TariffFixture.h"
 
 #include "tariffs/FilterCriteria.h"
+#include "tariffs/FilterTemplates.h"
 #include "tariffs/TariffListQuery.h"
 
 #include "format/ProgramValues.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +211,53 @@ TEST(FilterCriteria, CaptionsAndTypedValues)
     EXPECT_FLOAT_EQ(swiss.slKostenWeniger, 0.04f);
     EXPECT_EQ(swiss.caption(swiss.indexOf("KostWeniger")), "die weniger kosten als 4 Rp pro Minute  (...)");
     EXPECT_EQ(swiss.inputLabel("KostWeniger"), "Betrag in Rappen:");
+}
+
+TEST(FilterTemplates, ListSaveOverwriteDeleteAndApply)
+{
+    format::setProgramValues(format::ProgramValues{});
+    settings::SettingsStore settings(test::freshFile(test::homeDir() + QStringLiteral("/templates.ini")));
+    const QString s = QStringLiteral("eva_Filter");
+    settings.save(s, "Filters", "B*#+A*#+Rest");
+    FilterTemplates t(settings, s);
+    EXPECT_EQ(t.names(), (QStringList{"B", "A"}));
+    EXPECT_EQ(t.entries(false), (QStringList{"(Alle Tarife)", "A", "B"}));
+    EXPECT_EQ(t.entries(true), (QStringList{"(Alle Tarife)", "(Keine Vorlage aktiv)", "A", "B"}));
+
+    FilterCriteria c(0, 1000);
+    c.toggle("Kennz");
+    c.toggle("KostMehr");
+    c.takeValue("KostMehr", "1,5");
+    t.save("A", "  nur meine  ", c);   // an existing name: the list stays
+    EXPECT_EQ(settings.get(s, "Filters"), "B*#+A*#+Rest");
+    EXPECT_EQ(settings.get(s, "Filter_A"), "Kennz*#+KostMehr*#+");
+    EXPECT_EQ(settings.get(s, "Comment_A"), "nur meine");
+    EXPECT_EQ(settings.get(s, "A_KostenMehr"), "0,015");
+    EXPECT_EQ(settings.get(s, "A_MindestvertragHöchstens"), "6");
+    t.save("X", "", c);
+    t.save("AX", "", c);
+    EXPECT_EQ(t.names(), (QStringList{"B", "A", "X", "AX"}));
+
+    // Deleting X leaves AX, and all seven keys of X go.
+    t.remove("X");
+    EXPECT_EQ(t.names(), (QStringList{"B", "A", "AX"}));
+    EXPECT_FALSE(settings.contains(s, "Filter_X"));
+    EXPECT_FALSE(settings.contains(s, "X_MindestvertragMindestens"));
+    EXPECT_TRUE(settings.contains(s, "Filter_AX"));
+
+    // Applying: exactly the stored keys, also both of a pair; the five values and captions.
+    settings.save(s, "Filter_B", "Anmld*#+KAnmld*#+Unbekannt*#+");
+    settings.save(s, "B_KostenWeniger", "0,03");
+    settings.save(s, "B_MindestvertragHöchstens", "1");
+    FilterCriteria applied(0, 1000);
+    applied.toggle("Kennz");
+    EXPECT_EQ(t.apply("B", applied), QString());
+    EXPECT_FALSE(applied.active(applied.indexOf("Kennz")));
+    EXPECT_TRUE(applied.active(applied.indexOf("Anmld")));
+    EXPECT_TRUE(applied.active(applied.indexOf("KAnmld")));
+    EXPECT_FLOAT_EQ(applied.slKostenWeniger, 0.03f);
+    EXPECT_EQ(applied.caption(applied.indexOf("KostWeniger")), "die weniger kosten als 3 Cent pro Minute  (...)");
+    EXPECT_EQ(applied.caption(applied.indexOf("MindestvertragK")), "deren Mindestvertragslaufzeit kürzer als 1 Monat ist  (...)");
+    EXPECT_EQ(t.apply("A", applied), "nur meine");
+    EXPECT_FLOAT_EQ(applied.slKostenMehr, 0.015f);
 }

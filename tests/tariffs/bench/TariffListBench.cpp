@@ -36,6 +36,8 @@ public:
     void showTariffError(const QString&) override {}
     void tariffNotYetAvailable(const QString&) override {}
     void relayoutTariffArea() override {}
+    bool askTariffOkCancel(const QString&) override { return false; }
+    void showTariffExclamation(const QString&) override {}
     bool mainWindowInForeground() const override { return false; }
     void showToolTip(const QString&, const QString&, const QString&) override {}
 };
