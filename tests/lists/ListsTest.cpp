@@ -4,7 +4,9 @@
 #include "lists/CategoryList.h"
 #include "lists/HolidayList.h"
 #include "lists/ListsHost.h"
+#include "lists/frmFeiertage.h"
 #include "lists/frmKategorien.h"
+#include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 
 #include <QPushButton>
@@ -215,7 +217,7 @@ struct RecordingHost : ListsHost {
     int sendListCommand(const QString& command, const QString&) override
     {
         sent << command;
-        return 1;
+        return counterAnswer;
     }
     void setListToolEnabled(const QString& tool, bool on) override { tools[tool] = on; }
     void setListStatusText(const QString& text) override { status = text; }
@@ -228,7 +230,41 @@ struct RecordingHost : ListsHost {
     QMap<QString, bool> tools;
     QString status;
     bool confirm = true;
+    int counterAnswer = 1;   // 0: no counter runs
 };
+
+TEST_F(ListStores, HolidayDialogRemovesTheSelectionAndResetNeedsTheCounter)
+{
+    const HolidayStore store(path, key);
+    ASSERT_TRUE(store.add(QDate(2027, 1, 1), "Neujahr"));
+    RecordingHost host;
+    host.counterAnswer = 0;
+    sys::ScriptedMessageBoxService boxes;
+    sys::ManualClock clock(QDateTime(kToday, QTime(9, 0)));
+    frmFeiertage dialog(host, boxes, clock, store, 2, nullptr);
+    EXPECT_EQ(dialog.Command1->text(), "Schliessen");
+    ASSERT_EQ(dialog.Liste->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.Liste->topLevelItem(0)->text(2), "Freitag");
+
+    // Without a running counter the reset says so and the list stays.
+    boxes.answers = {sys::MessageBoxService::Answer::Ok};
+    dialog.cmdZuruecksetzen->click();
+    EXPECT_EQ(host.sent, QStringList({"FEIERTAGE_ZURÜCKSETZEN"}));
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_TRUE(boxes.shown[0].text.contains("alle Schweizer Feiertage"));
+    EXPECT_TRUE(boxes.shown[1].text.contains("nur zurückgesetzt werden, während Vantrel läuft"));
+    EXPECT_EQ(dialog.Liste->topLevelItemCount(), 1);
+
+    // The selected row goes after OK; the empty list turns "Entfernen" off.
+    dialog.Liste->topLevelItem(0)->setSelected(true);
+    dialog.Liste->setCurrentItem(dialog.Liste->topLevelItem(0));
+    boxes.answers = {sys::MessageBoxService::Answer::Ok};
+    dialog.Command3->click();
+    EXPECT_TRUE(boxes.shown.last().text.startsWith("Sie beabsichtigen, 'Neujahr' (01.01.2027)"));
+    EXPECT_EQ(dialog.Liste->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog.Command3->isEnabled());
+    EXPECT_TRUE(store.read().empty());
+}
 
 TEST_F(ListStores, AreaLimitStatusToolsAndRemovalOfTheSelection)
 {
