@@ -1,6 +1,8 @@
 #include "frmVNMain.h"
 
 #include "../areas/AreaPlaceholder.h"
+#include "../lists/frmFeiertage.h"
+#include "../lists/frmKategorien.h"
 #include "../areas/AreaSwitch.h"
 #include "../areas/ContextMenus.h"
 #include "../areas/ObjectCommands.h"
@@ -392,6 +394,11 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         chart->load();
         return chart;
     }
+    if (area == QLatin1String("Kategorien")) {
+        m_kategorien = new lists::frmKategorien(
+            *this, m_services.boxes, lists::CategoryStore(m_values.sVerbindungsDB, m_values.databaseKey), this);
+        return m_kategorien;
+    }
     if (area == QLatin1String("Verbindungskalender")) {
         auto* calendar = new statistics::frmVerbindungskalender(
             *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
@@ -488,6 +495,8 @@ void frmVNMain::unloadArea(const QString& area)
     }
     if (window == m_browser)
         m_browser = nullptr;
+    if (window == m_kategorien)
+        m_kategorien = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -623,6 +632,11 @@ void frmVNMain::showForm(const QString& form)
         showDialerWarningOptions();
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmFeiertage")) {
+        lists::frmFeiertage dialog(*this, m_services.boxes, m_services.clock,
+                                   lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
+        dialog.exec();
+    }
     else
         notYetAvailable(form);   // the dialogs of later versions
 }
@@ -652,6 +666,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return;
         }
     }
+    if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
+        return m_kategorien->KategorienlisteAktualisieren();
     if (form == QLatin1String("frmProvider") && m_provider) {
         if (method == QLatin1String("Kennzeichnen"))
             return m_provider->Kennzeichnen();
@@ -1201,6 +1217,16 @@ bool frmVNMain::confirmTariffRemoval(const QString& caption, const QString& text
     connlist::frmLoeschbestaetigung dialog(tag, this, m_values.fTahoma);
     dialog.setWarning(caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     dialog.Command1->setText(button);
+    dialog.ShowWarningIcon(m_values.fSmallFonts);
+    dialog.exec();
+    return tag == QLatin1String(connlist::frmLoeschbestaetigung::kConfirmed);
+}
+
+bool frmVNMain::confirmListRemoval(const QString& text)
+{
+    QString tag;
+    connlist::frmLoeschbestaetigung dialog(tag, this, m_values.fTahoma);
+    dialog.setWarning(QStringLiteral("Entfernen bestätigen"), text);
     dialog.ShowWarningIcon(m_values.fSmallFonts);
     dialog.exec();
     return tag == QLatin1String(connlist::frmLoeschbestaetigung::kConfirmed);

@@ -9,6 +9,7 @@
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
+#include "../lists/ListsHost.h"
 #include "../tariffs/frmProvider.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
@@ -36,6 +37,7 @@ namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLaun
 namespace vantrel::ipc { class MessageLinker; }
 namespace vantrel::ui { class cTooltips; }
 namespace vantrel::ras { class RasBackend; }
+namespace vantrel::app::lists { class frmKategorien; }
 
 namespace vantrel::app {
 
@@ -78,7 +80,7 @@ class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost {
+                  public statistics::StatisticsHost, public lists::ListsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -278,6 +280,15 @@ public:
     bool mainWindowInFront() const override;
     bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
 
+    // ListsHost
+    int sendListCommand(const QString& command, const QString& parameter) override
+    {
+        return SendVNMessage(command, parameter);
+    }
+    // setListToolEnabled serves the connection list too.
+    void setListStatusText(const QString& text) override { setStatusText(text); }
+    bool confirmListRemoval(const QString& text) override;
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
@@ -348,6 +359,7 @@ private:
     QPointer<connlist::frmVerbindungen> m_verbindungen;
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
+    QPointer<lists::frmKategorien> m_kategorien;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

@@ -185,12 +185,12 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
                 << boxesShown().toStdString();
         }
     }
-    // A destination a later version builds says so: a new category in the category area.
-    keys({"alt+d", "n", "k"});
+    // A destination a later version builds says so: Anna's own password dialog.
+    keys({"alt+x", "k"});
     EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")); },
                            5000))
         << boxesShown().toStdString();
-    photograph(QStringLiteral("areas_road_kategorien_neu.png"));
+    photograph(QStringLiteral("areas_road_kennwort.png"));
 
     // A recording: the log-off tool refuses, and so does the counter when told directly.
     const QString restore = CounterProcess::restoreFile();
