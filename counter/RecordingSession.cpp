@@ -416,10 +416,23 @@ bool RecordingSession::synchronizeNow(bool manual)
     return true;
 }
 
-// The automatic update check of the first minute: not yet built, passed over.
-void RecordingSession::checkForNewVersion() {}
+// The update check of the first minute (once a day) and the one the user asks for.
+void RecordingSession::checkForNewVersion() { runUpdateCheck(false); }
 
-void RecordingSession::checkForNewVersionManually() { notYetAvailable(); }
+void RecordingSession::checkForNewVersionManually() { runUpdateCheck(true); }
+
+void RecordingSession::runUpdateCheck(bool manual)
+{
+    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
+        return;
+    if (!m_updateCheck) {
+        m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock, m_state,
+                                                           [this] { return isOnline(); }, m_window.get());
+        m_updateCheck = std::make_unique<online::UpdateCheck>(*m_meterContext.settings, *m_meterContext.clock,
+                                                              *m_updatePort, m_meterContext.counter.VNUserKey);
+    }
+    m_updateCheck->CheckforNewVersion(manual);
+}
 
 bool RecordingSession::ratingWindowOpen() { return false; }
 

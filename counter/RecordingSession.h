@@ -17,6 +17,7 @@
 #include "warnings/frmTarifWechsel.h"
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
+#include "UpdateWiring.h"
 
 #include <QObject>
 #include <QPointer>
@@ -120,8 +121,8 @@ public:
     void infoBarRestReset(int maximum) override;
 
     // warnings::HourNoticeWindows: the hour notice and the messages go to the pop-up
-    // host; clock synchronisation, update check and rating window belong to the online
-    // services, which this version does not have yet (docs/counter.md).
+    // host; the update check goes to counter/online (docs/counter.md); clock
+    // synchronisation and the rating window are not built yet.
     void timeChangeNotice(const QString& hinweis, bool newDay) override;
     bool isOnline() override;
     bool synchronizeNow(bool manual) override;
@@ -133,6 +134,7 @@ public:
 
 private:
     void checkForNewVersionManually();
+    void runUpdateCheck(bool manual);
     void notYetAvailable();
     // The warnings and hour notices reach the meter from the start, but act only once
     // the set-up has run (its first tick warns about nothing).
@@ -177,6 +179,8 @@ private:
     std::unique_ptr<record::RecordingEnd> m_end;
     std::optional<record::SummaryOutcome> m_outcome;
     window::MeterWindowContext m_windowContext;
+    std::unique_ptr<CounterUpdatePort> m_updatePort;
+    std::unique_ptr<online::UpdateCheck> m_updateCheck;
     std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
     bool m_finishing = false;
     bool m_finished = false;

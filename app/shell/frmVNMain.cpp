@@ -12,6 +12,7 @@
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
+#include "../statistics/frmVerbindungskalender.h"
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
@@ -390,6 +391,12 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
         chart->load();
         return chart;
+    }
+    if (area == QLatin1String("Verbindungskalender")) {
+        auto* calendar = new statistics::frmVerbindungskalender(
+            *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        calendar->load();
+        return calendar;
     }
     // The areas a later version fills: the container with the area's name.
     return new AreaPlaceholder(area, name, this);

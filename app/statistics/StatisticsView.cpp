@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 
 namespace vantrel::app::statistics {
 
@@ -40,6 +41,61 @@ format::ProgramValues StatisticsView::programValues() const
     v.iCurrencyDecimals = m_s.values.iCurrencyDecimals;
     v.iOSKind = m_s.values.iOSKind;
     return v;
+}
+
+QWidget* StatisticsView::headerBand(const QList<BandHeading>& headings, int topTwips)
+{
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("Image1"));
+    band->setAutoFillBackground(true);
+    QPalette blue = band->palette();
+    blue.setColor(QPalette::Window, QColor(49, 106, 197));
+    band->setPalette(blue);
+    band->setGeometry(0, (topTwips + 7) / 15, (7116 + 7) / 15, 18);
+    for (const BandHeading& h : headings) {
+        auto* l = new QLabel(QString::fromUtf8(h.caption), band);
+        l->setObjectName(QLatin1String(h.name));
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(lp);
+        l->move((h.leftTwips + 7) / 15, 0);
+        l->adjustSize();
+    }
+    return band;
+}
+
+QToolButton* StatisticsView::stepButton(const char* name, Qt::ArrowType arrow, const QString& tip, int left, int top)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setArrowType(arrow);
+    button->setToolTip(tip);
+    button->setGeometry(left, top, 24, 22);
+    return button;
+}
+
+void StatisticsView::placeChartHeader(QWidget* band)
+{
+    const auto px = [](int twips) { return (twips + 7) / 15; };
+    m_cmbBenutzer->setGeometry(px(2280), px(135), px(2304), m_cmbBenutzer->sizeHint().height());
+    if (m_cmbBenutzer->isVisible())
+        m_lblHeader->setGeometry(px(192), px(190), px(2280) - px(192) - 4, m_lblHeader->sizeHint().height());
+    else
+        m_lblHeader->setGeometry(px(192), 4, std::max(px(6420), width() - 2 * px(192)), px(672) - 6);
+    band->resize(std::max(width(), px(7116)), band->height());
+}
+
+void StatisticsView::refillTargetsAfterSwitch(QComboBox* box, const QStringList& targets, bool& selectionLock)
+{
+    selectionLock = true;
+    box->clear();
+    box->addItems(targets);
+    selectionLock = false;
+    box->setCurrentIndex(-1);
+    box->setCurrentIndex(0);
 }
 
 void StatisticsView::FillUserComboBox()

@@ -7,6 +7,7 @@
 #include "connlist/frmVerbindungen.h"
 
 class QComboBox;
+class QToolButton;
 class QLabel;
 
 namespace vantrel::app::statistics {
@@ -39,6 +40,21 @@ protected:
     // The view reads again for the new user.
     virtual void userSwitched() = 0;
     format::ProgramValues programValues() const;
+    // The blue band behind the column headings of the two charts (white bold captions).
+    struct BandHeading {
+        const char* name;
+        const char* caption;
+        int leftTwips;
+    };
+    QWidget* headerBand(const QList<BandHeading>& headings, int topTwips);
+    // A chart's week or month step button with its arrow and tooltip.
+    QToolButton* stepButton(const char* name, Qt::ArrowType arrow, const QString& tip, int left, int top);
+    // A chart's header on resize: the description wraps over the width, or makes room
+    // for the user box; the band follows the width.
+    void placeChartHeader(QWidget* band);
+    // The target box after a user switch: refilled with `targets`, then "(Alle)" selected,
+    // which draws the chart for the new user.
+    void refillTargetsAfterSwitch(QComboBox* box, const QStringList& targets, bool& selectionLock);
 
     StatisticsHost& m_host;
     StatisticsServices m_s;

@@ -29,15 +29,9 @@ int px(int twips) { return (twips + 7) / 15; }
 
 // ---------------------------------------------------------------- the chart
 
-MonthChartCanvas::MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent) : QWidget(parent), m_form(form)
+MonthChartCanvas::MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent) : ChartBox(parent), m_form(form)
 {
-    setObjectName(QStringLiteral("Grafik"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     m_tip = new QLabel(this);
     m_tip->setObjectName(QStringLiteral("lblToolTip"));
     m_tip->setFrameShape(QFrame::Box);
@@ -49,16 +43,6 @@ MonthChartCanvas::MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent) : QWi
     m_tip->setMouseTracking(true);
     m_tip->installEventFilter(this);
     m_tip->hide();
-}
-
-QPointF MonthChartCanvas::toPixels(double x, double y) const
-{
-    return {x * width() / 4000.0, y * height() / 2100.0};
-}
-
-QPointF MonthChartCanvas::toUnits(const QPointF& p) const
-{
-    return {p.x() * 4000.0 / std::max(1, width()), p.y() * 2100.0 / std::max(1, height())};
 }
 
 void MonthChartCanvas::paintEvent(QPaintEvent*)
@@ -214,40 +198,10 @@ frmMonatsgrafik::frmMonatsgrafik(StatisticsHost& host, StatisticsServices servic
     setPalette(white);
     lblHeader()->setGeometry(px(192), px(132), px(6420), px(444) + 4);
 
-    // The blue band behind the three column headings.
-    m_band = new QWidget(this);
-    m_band->setObjectName(QStringLiteral("Image1"));
-    m_band->setAutoFillBackground(true);
-    QPalette blue = m_band->palette();
-    blue.setColor(QPalette::Window, QColor(49, 106, 197));
-    m_band->setPalette(blue);
-    m_band->setGeometry(0, px(672), px(7116), 18);
-    const auto heading = [&](const char* name, const char* caption, int left) {
-        auto* l = new QLabel(QString::fromUtf8(caption), m_band);
-        l->setObjectName(QLatin1String(name));
-        QFont bold = l->font();
-        bold.setBold(true);
-        l->setFont(bold);
-        QPalette lp = l->palette();
-        lp.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(lp);
-        l->move(px(left), 0);
-        l->adjustSize();
-    };
-    heading("Label4", "Monat", 192);
-    heading("Label2", "Verbindungsziel", 2280);
-    heading("Label3", "Darstellung", 5076);
+    m_band = headerBand({{"Label4", "Monat", 192}, {"Label2", "Verbindungsziel", 2280}, {"Label3", "Darstellung", 5076}}, 672);
 
-    m_cmdZurueck = new QToolButton(this);
-    m_cmdZurueck->setObjectName(QStringLiteral("cmdZurück"));
-    m_cmdZurueck->setArrowType(Qt::LeftArrow);
-    m_cmdZurueck->setToolTip(QStringLiteral("Vorheriger Monat"));
-    m_cmdVor = new QToolButton(this);
-    m_cmdVor->setObjectName(QStringLiteral("cmdVor"));
-    m_cmdVor->setArrowType(Qt::RightArrow);
-    m_cmdVor->setToolTip(QStringLiteral("Nächster Monat"));
-    m_cmdZurueck->setGeometry(px(192), px(1000), 24, 22);
-    m_cmdVor->setGeometry(px(192) + 26, px(1000), 24, 22);
+    m_cmdZurueck = stepButton("cmdZurück", Qt::LeftArrow, QStringLiteral("Vorheriger Monat"), px(192), px(1000));
+    m_cmdVor = stepButton("cmdVor", Qt::RightArrow, QStringLiteral("Nächster Monat"), px(192) + 26, px(1000));
     m_lblMonat = new QLabel(this);
     m_lblMonat->setObjectName(QStringLiteral("lblMonat"));
     m_lblMonat->setGeometry(px(192), px(1000) + 26, px(1800), 20);
@@ -277,7 +231,9 @@ frmMonatsgrafik::frmMonatsgrafik(StatisticsHost& host, StatisticsServices servic
     connect(m_cmdVor, &QToolButton::clicked, this, &frmMonatsgrafik::cmdVor_Click);
     connect(m_cmdZurueck, &QToolButton::clicked, this, &frmMonatsgrafik::cmdZurueck_Click);
     connect(m_cmbVerbindung, &QComboBox::currentIndexChanged, this, [this] {
-        m_chkGestapelt->setVisible(!m_cmbVerbindung->currentText().isEmpty() && m_cmbVerbindung->currentText() != kAlle);
+        // No selection (a target the month does not have) leaves the box as it was.
+        if (!m_cmbVerbindung->currentText().isEmpty())
+            m_chkGestapelt->setVisible(m_cmbVerbindung->currentText() != kAlle);
         if (!m_auswahlGesperrt)
             GrafikAktualisieren();
     });
@@ -331,12 +287,7 @@ void frmMonatsgrafik::VerbindungszieleEinlesen()
 
 void frmMonatsgrafik::userSwitched()
 {
-    m_auswahlGesperrt = true;
-    m_cmbVerbindung->clear();
-    VerbindungszieleEinlesen();
-    m_auswahlGesperrt = false;
-    m_cmbVerbindung->setCurrentIndex(-1);
-    m_cmbVerbindung->setCurrentIndex(0);
+    refillTargetsAfterSwitch(m_cmbVerbindung, monthTargets(shownSource(), m_monat, m_jahr), m_auswahlGesperrt);
 }
 
 void frmMonatsgrafik::GrafikAktualisieren()
@@ -418,13 +369,7 @@ void frmMonatsgrafik::nextType()
 void frmMonatsgrafik::resizeEvent(QResizeEvent* event)
 {
     StatisticsView::resizeEvent(event);
-    cmbBenutzer()->setGeometry(px(2280), px(135), px(2304), cmbBenutzer()->sizeHint().height());
-    // The description wraps in the width the area has, above the blue band.
-    if (cmbBenutzer()->isVisible())
-        lblHeader()->setGeometry(px(192), px(190), px(2280) - px(192) - 4, lblHeader()->sizeHint().height());
-    else
-        lblHeader()->setGeometry(px(192), 4, std::max(px(6420), width() - 2 * px(192)), px(672) - 6);
-    m_band->resize(std::max(width(), px(7116)), m_band->height());
+    placeChartHeader(m_band);
 }
 
 void frmMonatsgrafik::mouseMoveEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "MonthChartModel.h"
+#include "ChartBox.h"
 #include "StatisticsView.h"
 
 class QCheckBox;
@@ -17,14 +18,11 @@ class frmMonatsgrafik;
 
 // The picture box Grafik: draws the month in 4000 × 2100 chart units whatever its
 // size, shows the hover read-out and cycles the chart type on a click.
-class MonthChartCanvas : public QWidget {
+class MonthChartCanvas : public ChartBox {
     Q_OBJECT
 public:
     explicit MonthChartCanvas(frmMonatsgrafik& form, QWidget* parent);
     QLabel* lblToolTip() const { return m_tip; }
-    // Chart units to pixels and back.
-    QPointF toPixels(double x, double y) const;
-    QPointF toUnits(const QPointF& pixels) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

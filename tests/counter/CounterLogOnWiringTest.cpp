@@ -11,6 +11,7 @@
 #include "frmStart.h"
 
 #include "TestEnv.h"
+#include "sys/XdgFolders.h"
 
 #include "conndb/ConnectionDatabase.h"
 #include "db/Database.h"
@@ -58,6 +59,8 @@ protected:
         const QString userDb = test::freshFile(userdb::UserDatabase::defaultPath());
         QFile::remove(userdb::UserDatabase::dataFolder() + "Vantrel530.mdb");
         QDir(test::homeDir() + "/daten").removeRecursively();
+        QDir(qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel").removeRecursively();   // no recovery record
+        QDir(sys::XdgFolders::autostartDir()).removeRecursively();   // the autostart question is asked
         QDir().mkpath(userdb::UserDatabase::dataFolder());
         EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(userDb, installationKey()));
         auto db = userdb::UserDatabase::open(userDb, installationKey());

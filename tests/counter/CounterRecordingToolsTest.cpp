@@ -24,8 +24,10 @@
 #include "window/DropShadow.h"
 #include "window/frmCounter.h"
 #include "window/frmHinweis.h"
+#include "RoutedHttpServer.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QTimer>
 #include <QDir>
@@ -396,3 +398,40 @@ TEST_F(CounterRecordingToolsTest, BudgetNoticeAtStartIsModalOrLogged)
 }
 
 } // namespace
+
+// The meter window's "Auf Updates überprüfen" asks the maker's server (here one on
+// 127.0.0.1) for the version file: a newer version opens its notice, the own version
+// says so.
+TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
+{
+    test::RoutedHttpServer server;
+    set("Global", "WebServer", server.host().toUtf8().constData());
+    set("Global", "WebServerScheme", "http");
+    server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.80", false};
+    counter::RecordingSession* session = startDialUp();
+    ASSERT_NE(session, nullptr);
+    window::frmCounter* w = session->meterWindow();
+    run(2);
+    w->action(QStringLiteral("mnuTrayUpdates"))->trigger();
+    QWidget* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmNewVersion") && top->isVisible())
+                notice = top;
+        return notice != nullptr;
+    }, 5000));
+    auto* heading = notice->findChild<QLabel*>();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Neue Vantrel-Version 2.80 verfügbar!"));
+    save(notice->grab().toImage(), "online-new-version.png");
+    notice->close();
+    EXPECT_EQ(rig.settings->get(QStringLiteral("Internet"), QStringLiteral("LastVersionCheckVersionFound")),
+              QStringLiteral("2.80"));
+
+    server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.71", false};
+    w->toolButton(8)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(boxes.shown.last().text.startsWith(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.")))
+        << boxes.shown.last().text.toStdString();
+    EXPECT_EQ(server.targets.size(), 2);
+}

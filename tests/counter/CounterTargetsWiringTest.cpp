@@ -129,9 +129,12 @@ protected:
     void SetUp() override
     {
         home = test::homeDir();
-        // One HOME for the whole test program: the settings start empty for each test.
+        // One HOME for the whole test program: settings, databases and the recovery
+        // record start afresh for each test.
         settings().sync();
         QFile::remove(settings::SettingsStore::defaultFilePath());
+        QDir(userdb::UserDatabase::dataFolder()).removeRecursively();
+        QDir(qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel").removeRecursively();
         script = home + "/ras-targets.txt";
         writeScript(QString());
         launcher.fixture = home + "/isdn-call.capi";

@@ -3,6 +3,7 @@
 
 #include "shell/DesktopEntry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +15,9 @@ using vantrel::shell::DesktopEntryFile;
 
 TEST(CounterDesktopEntries, InstalledOnceAndRewrittenWhenTheProgramMoves)
 {
+    // One HOME for the whole test program: the counters started by other tests installed theirs.
+    QDir(DesktopEntries::applicationsFolder()).removeRecursively();
+    QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/icons").removeRecursively();
     const QStringList first = DesktopEntries::install("/opt/vantrel/");
     EXPECT_EQ(first.size(), 8);   // six icon sizes, two entries
     const QImage icon(DesktopEntries::iconFile(48));

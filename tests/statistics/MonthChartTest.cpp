@@ -39,17 +39,7 @@ MonthData maxima(double fee, int minutes, double megabytes)
     return m;
 }
 
-class Host : public StatisticsHost {
-public:
-    std::optional<QByteArray> databaseKeyOf(const QString&, QString* reason) override
-    {
-        *reason = QStringLiteral("kein Schlüssel");
-        return std::nullopt;
-    }
-    void setBusyCursor(bool) override {}
-    bool mainWindowInFront() const override { return true; }
-    bool logOffToolShown() const override { return false; }
-};
+using Host = StatisticsFixture::PlainHost;
 
 } // namespace
 

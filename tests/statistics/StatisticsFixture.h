@@ -3,6 +3,7 @@
 // units, fees, data volume), on top of the connection list's fixture.
 #include "../connlist/ListFixture.h"
 
+#include "statistics/StatisticsHost.h"
 #include "statistics/StatisticsPeriod.h"
 
 struct StatisticsFixture : ListFixture {
@@ -33,6 +34,19 @@ struct StatisticsFixture : ListFixture {
     }
 
     vantrel::app::statistics::ListSource source() const { return {folder, key}; }
+
+    // A main window in front, with one user and no key service.
+    class PlainHost : public vantrel::app::statistics::StatisticsHost {
+    public:
+        std::optional<QByteArray> databaseKeyOf(const QString&, QString* reason) override
+        {
+            *reason = QStringLiteral("kein Schlüssel");
+            return std::nullopt;
+        }
+        void setBusyCursor(bool) override {}
+        bool mainWindowInFront() const override { return true; }
+        bool logOffToolShown() const override { return false; }
+    };
 };
 
 inline QDateTime at(int y, int m, int d, int h = 12, int min = 0, int s = 0)

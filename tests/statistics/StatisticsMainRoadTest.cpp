@@ -1,7 +1,8 @@
 // The statistics areas' main road with the real programs on a private X server:
 // the counter (scripted Remote Access) starts the management program with its
 // session and records a connection; through the real window's menu "Wechseln zu"
-// the daily overview, the target breakdown and the monthly chart are shown, and at the end the views store their begin dates as they unload.
+// the daily overview, the target breakdown, the monthly chart (hover, click)
+// and the calendar (Page Up) are shown, and at the end the views store their begin dates as they unload.
 // The screens are saved for a person to look at.
 #include "CounterProcess.h"
 #include "TestEnv.h"
@@ -74,6 +75,28 @@ protected:
         serveUntil([] { return false; }, 2000);
     }
 
+    // Where the screen first shows `colour` (from the bottom up); null when nowhere.
+    QPoint find(const QColor& colour) const
+    {
+        const QImage screen = test::screenOf(x.display());
+        for (int yy = screen.height() - 1; yy > 0; --yy)
+            for (int xx = 0; xx < screen.width(); ++xx)
+                if (screen.pixelColor(xx, yy) == colour)
+                    return {xx, yy};
+        return {};
+    }
+
+    // The area, again when the menu missed the key under load, until `colour` shows.
+    QPoint showAreaWith(const QString& window, const QString& key, const QColor& colour)
+    {
+        QPoint at;
+        for (int attempt = 0; attempt < 3 && at.isNull(); ++attempt) {
+            showArea(window, key);
+            serveUntil([&] { return !(at = find(colour)).isNull(); }, 5000);
+        }
+        return at;
+    }
+
     test::XDesktop x;
 };
 
@@ -92,7 +115,12 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
 
     // The counter starts the management program with its session.
     ASSERT_NO_FATAL_FAILURE(startCounter({}));
-    const QString window = x.windowNamed("Mein Vantrel", 30000);
+    // The shown main window (a hidden window may carry the same title).
+    QString window;
+    serveUntil([&] {
+        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section(u'\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000);
     ASSERT_FALSE(window.isEmpty()) << "no main window";
     const QStringList pids = managementProgramPids();
     ASSERT_EQ(pids.size(), 1);
@@ -113,18 +141,14 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     showArea(window, "l");   // Zie&laufschlüsselung
     ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png", 800));
 
-    showArea(window, "m");   // &Monatsgrafik: this month's fees, day by day
-    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 800));
-    // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
-    const QImage chart = test::screenOf(x.display());
-    QPoint bar;
-    for (int yy = chart.height() - 1; yy > 0 && bar.isNull(); --yy)
-        for (int xx = 0; xx < chart.width(); ++xx)
-            if (chart.pixelColor(xx, yy) == QColor(152, 24, 88)) {
-                bar = QPoint(xx + 2, yy - 4);
-                break;
-            }
+    // &Monatsgrafik: this month's fees, day by day.
+    QPoint bar = showAreaWith(window, "m", QColor(152, 24, 88));
+    if (bar.isNull())
+        x.picture("statistics_monatsgrafik_fehlt.png");
     ASSERT_FALSE(bar.isNull()) << "no fee bar on the screen";
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 300));
+    // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
+    bar += QPoint(2, -4);
     x.run({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
     x.run({"mousemove", QString::number(bar.x() + 1), QString::number(bar.y())});
     ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png", 600));
@@ -133,6 +157,12 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     const QImage time = test::screenOf(x.display());
     EXPECT_EQ(time.pixelColor(bar.x(), bar.y() + 2), QColor(16, 84, 120)) << "no connection-time bar after the click";
     ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png", 200));
+
+    // The calendar: yesterday's late connection runs into today, drawn in the online blue.
+    EXPECT_FALSE(showAreaWith(window, "a", QColor(0, 78, 152)).isNull()) << "no online block in the calendar";
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender.png", 300));
+    x.run({"key", "Prior"});   // Page Up: the week before
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender_vorwoche.png", 800));
 
     // Back to the daily overview with the begin date the breakdown stored when it unloaded.
     showArea(window, "g");
