@@ -128,14 +128,8 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     // A busy machine may still be drawing the window: the keys are typed again then.
     bool switched = false;
     for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
-        if (attempt % 2 == 0) {
-            keys(main, {"Escape", "alt+w", "t"});
-        } else {
-            // Or "Tarife" on the data bar.
-            x.run({"windowfocus", "--sync", main});
-            x.run({"mousemove", "--window", main, "81", "311", "click", "1"});
-        }
-        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 6000);
+        keys(main, {"Escape", "alt+w", "t"});
+        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 8000);
     }
     if (!switched)
         x.picture("tariffs_xvfb_switch_failed.png");
