@@ -119,7 +119,12 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     counterHandle = QString::number(counter.processId() * 100 + 1);
     const QString mainBox = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainBox); }, 30000)) << "VNApp did not get its session";
-    const QString main = x.windowNamed("Mein Vantrel");
+    // The shown main window (Qt may keep other, unmapped windows with that title).
+    QString main;
+    serveUntil([&] {
+        main = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section('\n', -1);
+        return !main.isEmpty();
+    }, 20000);
     ASSERT_FALSE(main.isEmpty());
     serveUntil([] { return false; }, 1500);   // the start page is drawn
 
