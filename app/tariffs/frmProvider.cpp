@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace vantrel::app::tariffs {
@@ -580,6 +581,18 @@ bool frmProvider::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == m_liste && event->type() == QEvent::FocusOut) {
         m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"), false);
+    } else if (watched == m_liste->viewport() && event->type() == QEvent::ToolTip) {
+        // Label tips: a cell whose text does not fit shows it whole.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = m_liste->indexAt(help->pos());
+        const QString text = index.data().toString();
+        const QRect cell = m_liste->visualRect(index);
+        const int iconWidth = index.data(Qt::DecorationRole).isNull() ? 0 : m_liste->iconSize().width() + 8;
+        if (index.isValid() && m_liste->fontMetrics().horizontalAdvance(text) + iconWidth + 8 > cell.width())
+            QToolTip::showText(help->globalPos(), text, m_liste->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
     } else if (watched == m_liste->viewport() && event->type() == QEvent::MouseButtonRelease
                && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         m_host.showTariffContextMenu(!m_liste->selectedItems().isEmpty());

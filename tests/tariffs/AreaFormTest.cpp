@@ -10,6 +10,8 @@
 #include "sys/Clock.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,4 +385,24 @@ TEST_F(TariffArea, TemplatesFollowTheCriteriaAndApplyAsSaved)
     f->showTemplatesPage(true);
     f->unload();
     EXPECT_EQ(settings.get("CurrentSettings", "FilterlistSelected"), "1");
+}
+
+TEST_F(TariffArea, CutCellsShowTheirWholeTextAsATip)
+{
+    auto f = load();
+    f->resize(900, 500);
+    f->Liste()->resize(880, 400);
+    f->show();
+    f->Liste()->setColumnWidth(0, 30);   // "FA Alpha" is cut
+    QTreeWidgetItem* alpha = row(*f, "FA Alpha");
+    const QRect cell = f->Liste()->visualItemRect(alpha);
+    QHelpEvent cut(QEvent::ToolTip, QPoint(cell.left() + 5, cell.center().y()),
+                   f->Liste()->viewport()->mapToGlobal(QPoint(cell.left() + 5, cell.center().y())));
+    QCoreApplication::sendEvent(f->Liste()->viewport(), &cut);
+    EXPECT_EQ(QToolTip::text(), "FA Alpha");
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    f->Liste()->setColumnWidth(0, 300);
+    QCoreApplication::sendEvent(f->Liste()->viewport(), &cut);
+    EXPECT_FALSE(QToolTip::isVisible());   // the whole name fits
 }

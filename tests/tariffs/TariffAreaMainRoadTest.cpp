@@ -119,7 +119,12 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     counterHandle = QString::number(counter.processId() * 100 + 1);
     const QString mainBox = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainBox); }, 30000)) << "VNApp did not get its session";
-    const QString main = x.windowNamed("Mein Vantrel");
+    // The shown main window (Qt may keep other, unmapped windows with that title).
+    QString main;
+    serveUntil([&] {
+        main = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section('\n', -1);
+        return !main.isEmpty();
+    }, 20000);
     ASSERT_FALSE(main.isEmpty());
     serveUntil([] { return false; }, 1500);   // the start page is drawn
 
@@ -128,14 +133,8 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     // A busy machine may still be drawing the window: the keys are typed again then.
     bool switched = false;
     for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
-        if (attempt % 2 == 0) {
-            keys(main, {"Escape", "alt+w", "t"});
-        } else {
-            // Or "Tarife" on the data bar.
-            x.run({"windowfocus", "--sync", main});
-            x.run({"mousemove", "--window", main, "81", "311", "click", "1"});
-        }
-        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 6000);
+        keys(main, {"Escape", "alt+w", "t"});
+        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 8000);
     }
     if (!switched)
         x.picture("tariffs_xvfb_switch_failed.png");
