@@ -447,8 +447,10 @@ TEST_F(VNAppXvfbRoad, DeadEndSaysSo)
     QMenu* extras = w.menus().menu(QStringLiteral("bdMenuExtras"));
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(menuBar->actions().at(4)).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(extras, 5000));
-    QAction* feiertage = w.tools().action(QStringLiteral("bdMenuExtras"), QStringLiteral("tlFeiertage"));
-    ASSERT_TRUE(feiertage);
+    // The user management comes later.
+    QAction* benutzer = w.tools().action(QStringLiteral("bdMenuExtras"), QStringLiteral("tlBenutzer"));
+    ASSERT_TRUE(benutzer);
+    ASSERT_TRUE(benutzer->isVisible());
     bool seen = false;
     whenModal([&seen](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -458,7 +460,7 @@ TEST_F(VNAppXvfbRoad, DeadEndSaysSo)
         savePicture(box, QStringLiteral("vnapp_xvfb_not_yet.png"));
         QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
     });
-    QTest::mouseClick(extras, Qt::LeftButton, {}, extras->actionGeometry(feiertage).center());
+    QTest::mouseClick(extras, Qt::LeftButton, {}, extras->actionGeometry(benutzer).center());
     EXPECT_TRUE(seen);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Diese Funktion ist noch nicht verfügbar.")});
 }
