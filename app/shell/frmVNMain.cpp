@@ -1203,6 +1203,7 @@ void frmVNMain::setKommentarSuchenAktiv()
 
 // The placeholder areas hold no data, so a request to read theirs again has
 // nothing to do until the area itself is there.
+// The budgets area and the manual targets' list are still placeholders: nothing shown to refresh.
 void frmVNMain::budgetAnzeigeAktualisieren() {}
 void frmVNMain::listeManuellAktualisieren() {}
 void frmVNMain::tariffListRefresh()

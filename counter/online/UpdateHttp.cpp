@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include "net/ReplyRelease.h"
 
 namespace vantrel::online {
 
@@ -85,13 +86,7 @@ void UpdateHttp::get(const QUrl& url, qint64 maxBytes, int timeoutMs)
 void UpdateHttp::finish(Result result)
 {
     m_limit.stop();
-    if (QNetworkReply* reply = m_reply.data()) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
+    net::releaseReply(m_reply, this);
     emit done(result);
 }
 

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include "net/ReplyRelease.h"
 
 namespace vantrel::feedback {
 
@@ -88,13 +89,7 @@ void FeedbackSender::send(const QUrl& url, int limitMs)
 void FeedbackSender::done(Outcome outcome)
 {
     m_limit.stop();
-    if (QNetworkReply* reply = m_reply.data()) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
+    net::releaseReply(m_reply, this);
     emit finished(outcome);
 }
 
