@@ -18,6 +18,7 @@
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
+#include "../targets/frmVerknuepfung.h"
 #include "AreaHeader.h"
 #include "BarSwitches.h"
 #include "frmAnpassen.h"
@@ -37,8 +38,13 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "shell/SpecialFolders.h"
+#include "ui/TahomaFont.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -963,8 +969,36 @@ void frmVNMain::showCritical(const QString& text)
 
 void frmVNMain::showShortcutDialog(bool manual)
 {
-    Q_UNUSED(manual);
-    notYetAvailable(QStringLiteral("frmVerknuepfung"));   // the shortcut dialog comes with the target dialogs
+    targets::ShortcutRequest request;
+    request.manual = manual;
+    request.name = selectedText(manual ? QStringLiteral("ListeManuell") : QStringLiteral("Liste"));
+    if (request.name.isEmpty())
+        return;
+    request.user = m_values.sUrsprungsbenutzername;
+    request.appPath = m_values.sAppPath;
+    request.desktopFolder = shell::GetSpecialFolder(shell::CSIDL_DESKTOP);
+    request.iOSKind = m_values.iOSKind;
+    targets::frmVerknuepfung dialog(request, m_services.boxes, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.exec();
+}
+
+targets::TargetPropsSession frmVNMain::targetPropsSession() const
+{
+    targets::TargetPropsSession s;
+    s.sSectionPhonebook = m_values.sSectionPhonebook;
+    s.sSectionOptions = m_values.sSectionOptions;
+    s.sAppPath = m_values.sAppPath;
+    s.sDatenordner = m_values.sDatenordner;
+    s.sVerbindungsDB = m_values.sVerbindungsDB;
+    s.databaseKey = m_values.databaseKey;
+    s.sUrsprungsbenutzername = m_values.sUrsprungsbenutzername;
+    s.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    s.bLand = m_values.bLand;
+    s.iOSKind = m_values.iOSKind;
+    s.fTahoma = m_values.fTahoma;
+    return s;
 }
 
 void frmVNMain::openWebSite(const QString& address)
@@ -1188,8 +1222,11 @@ void frmVNMain::openHelp(const QString& topic)
 
 void frmVNMain::showAutoVerbinden()
 {
-    // frmAutoVerbinden comes with the connection targets.
-    notYetAvailable(QStringLiteral("tlAutoVerbinden"));
+    targets::frmAutoVerbinden dialog(*this, m_services.settings, m_services.boxes, m_values.sSectionOptions,
+                                     m_values.iOSKind, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.showIfLoaded();
 }
 
 void frmVNMain::setKommentarSuchenAktiv()
@@ -1273,10 +1310,36 @@ void frmVNMain::pressBudgetButton(const QString& button)
         notYetAvailable(button);   // the budgets area with its buttons comes later
 }
 
-void frmVNMain::showTariffDialog(const QString&, const QString&, const QString&)
+void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)
 {
-    // frmVerbindungszielRAS comes with the connection targets area.
-    notYetAvailable(QStringLiteral("frmVerbindungszielRAS"));
+    if (target.isEmpty())
+        return;
+    // From the start page a "Don't record" entry opens with recording chosen.
+    const bool fromStartPage = activeArea() == QLatin1String("Vantrel-Startseite");
+    targets::frmVerbindungszielRAS dialog(*this, m_services.settings, m_services.boxes, targetPropsSession(), target,
+                                          fromStartPage, this);
+    dialog.setHelpText(label);
+    dialog.setWindowTitle(caption);
+    dialog.exec();
+}
+
+void frmVNMain::newPhonebookEntry()
+{
+    // The system's editor of network connections makes a new entry; we wait for it.
+    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
+    if (editor.isEmpty()) {
+        m_services.boxes.information(QStringLiteral("Die Verbindungseinstellungen des Systems "
+                                                    "(nm-connection-editor) sind nicht installiert."),
+                                     QStringLiteral("Mein Vantrel"), this);
+        return;
+    }
+    QProcess process;
+    QEventLoop wait;
+    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    process.start(editor, {QStringLiteral("--create")});
+    if (process.waitForStarted(5000))
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)

@@ -11,6 +11,8 @@
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
 #include "../tariffs/frmProvider.h"
+#include "../targets/frmAutoVerbinden.h"
+#include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -80,7 +82,8 @@ class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost, public lists::ListsHost {
+                  public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
+                  public targets::AutoConnectDialogHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -229,6 +232,12 @@ public:
     void openWebSite(const QString& address) override;
     bool targetCommand(const QString& tool) override;
     TargetCommands& targetCommands() { return *m_targetCommands; }
+
+    // DialUpTargetHost, AutoConnectDialogHost (phonebookEntries and sendToCounter above)
+    void openHelpTopic(const QString& topic) override { openHelp(topic); }
+    void newPhonebookEntry() override;
+    // The session values the target dialogs read.
+    targets::TargetPropsSession targetPropsSession() const;
 
     // The two context menus of the area lists (each returns when its menu closed).
     void ZeigeListenKontextmenue();
