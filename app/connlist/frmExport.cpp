@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -47,7 +48,11 @@ const QString kTitle = QStringLiteral("Daten exportieren");
 
 QString frmExport::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Vantrel-Export.csv");
+    // A desktop without a documents folder (a fresh account) gets the home folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder + QStringLiteral("/Vantrel-Export.csv");
 }
 
 frmExport::frmExport(frmVerbindungen& list, settings::SettingsStore& settings, const LogOnValues& values,

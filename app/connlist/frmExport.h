@@ -31,7 +31,7 @@ public:
               sys::MessageBoxService& boxes, ListOutput& output, QWidget* parent = nullptr);
     ~frmExport() override;
 
-    // The default target: the documents folder & "/Vantrel-Export.csv".
+    // The default target: the documents folder (else the home folder) & "/Vantrel-Export.csv".
     static QString defaultPath();
 
     void Command1_Click();

@@ -137,6 +137,7 @@ void frmVerbindungen::VerbindungenDrucken()
     m_host.setBusyCursor(true);
     const std::vector<int> selected = selectedRowsInListOrder();
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Verbindungen"));
     bool selection = false;
     if (!m_host.listOutput().choosePrinter(printer, window(), !selected.empty(), selection)) {
         m_host.setBusyCursor(false);

@@ -299,6 +299,8 @@ TEST(ConnectionOutput, PrintedPagesBreakAfter55ThenEvery59Rows)
     form.VerbindungenDrucken();
     EXPECT_FALSE(rig.host.output.selectionOffered);
     ASSERT_TRUE(rig.boxes.shown.isEmpty()) << rig.boxes.shown.first().text.toStdString();
+    QFile::remove(vantrel::test::outputDir() + QStringLiteral("/connlist_print_pages.pdf"));
+    QFile::copy(rig.host.output.printFile, vantrel::test::outputDir() + QStringLiteral("/connlist_print_pages.pdf"));
     const QStringList pages = pdfText(rig.host.output.printFile).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_EQ(printedRows(pages[0]), 55);
