@@ -8,6 +8,7 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmExport.h"
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
@@ -93,7 +94,8 @@ const QString kHelp = QStringLiteral("Hilfe");
 frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc::MessageLinker* appBox,
                      QString counterHandle, QWidget* parent)
     : QWidget(parent), m_values(values), m_services(services), m_appBox(appBox),
-      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this)
+      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this),
+      m_listOutput(std::make_unique<connlist::DesktopListOutput>())
 {
     setObjectName(QStringLiteral("frmVNMain"));
     setWindowTitle(mainWindowCaption(m_values));
@@ -638,6 +640,10 @@ void frmVNMain::showForm(const QString& form)
         showDialerWarningOptions();
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmExport") && m_verbindungen) {
+        connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
+        dialog.exec();
+    }
     else if (form == QLatin1String("frmFeiertage")) {
         lists::frmFeiertage dialog(*this, m_services.boxes, m_services.clock,
                                    lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
@@ -666,6 +672,12 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->NeueVerbindungAnzeigen();
         if (method == QLatin1String("Kennzeichnen"))
             return m_verbindungen->Kennzeichnen();
+        if (method == QLatin1String("Kopieren"))
+            return m_verbindungen->Kopieren();
+        if (method == QLatin1String("SendenAnExcel"))
+            return m_verbindungen->SendenAnExcel();
+        if (method == QLatin1String("VerbindungenDrucken"))
+            return m_verbindungen->VerbindungenDrucken();
         if (method == QLatin1String("VerbindungenLoeschen")) {
             if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
                 m_verbindungen->VerbindungenLoeschen();

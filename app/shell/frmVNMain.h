@@ -5,6 +5,7 @@
 #include "../connlist/ConnectionListHost.h"
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
+#include "../connlist/ListOutput.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
@@ -265,6 +266,9 @@ public:
     void deferredClose(bool endProgram) override;
     void sendCounterCommand(const QString& command) override;
     bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
+    connlist::ListOutput& listOutput() override { return *m_listOutput; }
+    // The desktop's dialogs, opener and clipboard (tests hand in their own).
+    void setListOutput(std::unique_ptr<connlist::ListOutput> output) { m_listOutput = std::move(output); }
 
     // TariffAreaHost
     void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
@@ -366,6 +370,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    std::unique_ptr<connlist::ListOutput> m_listOutput;
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
