@@ -11,6 +11,7 @@
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
+#include "../options/frmOptionen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
@@ -37,6 +38,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -630,6 +632,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmOptionen"))
+        options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
     else if (form == QLatin1String("frmFeiertage")) {
@@ -1171,6 +1175,11 @@ bool frmVNMain::confirmDeletion(const QString& caption, const QString& text, boo
 void frmVNMain::showDialerWarningOptions()
 {
     frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
+}
+
+bool frmVNMain::waveOutputAvailable() const
+{
+    return sys::QtSoundPlayer::outputDeviceAvailable();
 }
 
 std::optional<QString> frmVNMain::probeCapi()
