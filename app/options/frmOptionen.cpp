@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,9 +146,15 @@ void frmOptionen::buildPages()
         return b;
     };
     // One block: icon, heading, explanation, check box and its buttons.
+    // Created in reading order, so that the Tab key goes the same way.
+    using Named = std::pair<const char*, const char*>;
     auto block = [&](int page, int row, QStyle::StandardPixmap pix, const char* img, const char* title,
-                     const char* explanation, QCheckBox* c, QList<QPushButton*> buttons) {
+                     const char* explanation, Named check, std::initializer_list<Named> pushes) {
         QGridLayout* g = grids[page];
+        QCheckBox* c = box(page, check.first, check.second);
+        QList<QPushButton*> buttons;
+        for (const Named& b : pushes)
+            buttons << push(page, b.first, b.second);
         g->addWidget(icon(pix, pageOf(page), img), row, 0, 3, 1);
         g->addWidget(heading(QString::fromUtf8(title), pageOf(page)), row, 1);
         if (explanation)
@@ -189,14 +196,14 @@ void frmOptionen::buildPages()
         int row = block(1, 0, QStyle::SP_DriveNetIcon, "imgDFÜNetzwerk", "DFÜ-Netzwerk-Überwachung",
                         "Vantrel erkennt und zeichnet Verbindungen auf, die über das DFÜ-Netzwerk (Modem, ISDN, DSL) "
                         "hergestellt werden.",
-                        box(1, "chkRASÜberwachen", "DFÜ-Verbindungen überwachen"),
-                        {push(1, "cmdDFÜNetzwerkAnpassen", "Vorlaufzeit..."), push(1, "cmdDFÜNetzwerkInfo", "Informationen")});
+                        {"chkRASÜberwachen", "DFÜ-Verbindungen überwachen"},
+                        {{"cmdDFÜNetzwerkAnpassen", "Vorlaufzeit..."}, {"cmdDFÜNetzwerkInfo", "Informationen"}});
         grids[1]->itemAtPosition(0, 1)->widget()->setObjectName(QStringLiteral("Label12"));
         QGridLayout* g = grids[1];
         g->addWidget(icon(QStyle::SP_DriveCDIcon, p, "imgCAPI"), row, 0, 3, 1);
         g->addWidget(heading(QStringLiteral("ISDN-CAPI-Überwachung"), p), row, 1);
         auto* isdn = box(1, "chkISDNCAPIÜberwachen",
-                         "ISDN-CAPI überwachen (z.B. zur Erkennung von FRITZ!web- und Fax-Verbindungen; notwendig für "
+                         "ISDN-CAPI überwachen (z.B. zur Erkennung von FRITZ!web- und Fax-Verbindungen;\nnotwendig für "
                          "0900-Überwachung)");
         isdn->setVisible(false);
         auto* isdnLine = new QHBoxLayout;
@@ -224,32 +231,32 @@ void frmOptionen::buildPages()
         int row = block(2, 0, QStyle::SP_TitleBarNormalButton, "imgTitelleistenanzeigen", "Titelleistenanzeigen",
                         "Während einer Verbindung zeigt Vantrel Dauer und Gebühren in der Titelleiste des aktiven "
                         "Fensters an.",
-                        box(2, "chkTitelleistenAnzeigen", "Infos in Titelleisten anzeigen"),
-                        {push(2, "cmdTitelleistenAnzeigenAnpassen", "Anpassen..."),
-                         push(2, "cmdTitelleistenAnzeigenInfo", "Informationen")});
+                        {"chkTitelleistenAnzeigen", "Infos in Titelleisten anzeigen"},
+                        {{"cmdTitelleistenAnzeigenAnpassen", "Anpassen..."},
+                         {"cmdTitelleistenAnzeigenInfo", "Informationen"}});
         row = block(2, row, QStyle::SP_MessageBoxInformation, "imgBenachrichtigungen", "Benachrichtigungen",
                     "Vantrel blendet kurze Benachrichtigungen ein, z.B. beim Erkennen einer Verbindung oder beim "
                     "Tarifwechsel.",
-                    box(2, "chkBenachrichtigungen", "Benachrichtigungen einblenden"),
-                    {push(2, "cmdBenachrichtigungenAnpassen", "Anpassen..."),
-                     push(2, "cmdBenachrichtigungenInfo", "Informationen")});
+                    {"chkBenachrichtigungen", "Benachrichtigungen einblenden"},
+                    {{"cmdBenachrichtigungenAnpassen", "Anpassen..."},
+                     {"cmdBenachrichtigungenInfo", "Informationen"}});
         grids[2]->setRowStretch(row, 1);
     }
     // Warnungen
     {
         int row = block(3, 0, QStyle::SP_MessageBoxWarning, "imgWarnhinweis", "Warnhinweise",
                         "Vantrel warnt vor Einheitsende, nach einer bestimmten Zeit, Gebühr oder Datenmenge.",
-                        box(3, "chkWarnhinweise", "Warnhinweise ausgeben"),
-                        {push(3, "cmdWarnhinweiseAnpassen", "Anpassen..."), push(3, "cmdWarnhinweiseInfo", "Informationen")});
+                        {"chkWarnhinweise", "Warnhinweise ausgeben"},
+                        {{"cmdWarnhinweiseAnpassen", "Anpassen..."}, {"cmdWarnhinweiseInfo", "Informationen"}});
         row = block(3, row, QStyle::SP_BrowserStop, "imgTrennratschlag", "Trennratschläge",
                     "Vantrel schlägt vor, eine Verbindung zu trennen, wenn sie lange dauert oder teuer wird.",
-                    box(3, "chkTrennratschläge", "Trennratschläge anzeigen"),
-                    {push(3, "cmdTrennratschlägeAnpassen", "Anpassen..."), push(3, "cmdTrennratschlägeInfo", "Informationen")});
+                    {"chkTrennratschläge", "Trennratschläge anzeigen"},
+                    {{"cmdTrennratschlägeAnpassen", "Anpassen..."}, {"cmdTrennratschlägeInfo", "Informationen"}});
         row = block(3, row, QStyle::SP_DialogYesButton, "imgVerbrauchsalarm", "Verbrauchsalarme",
                     "Vantrel meldet, wie viel Ihrer Budgets, Freiminuten und Ihres Freivolumens verbraucht ist.",
-                    box(3, "chkVerbrauchsalarme", "Verbrauchsalarme anzeigen"),
-                    {push(3, "cmdVerbrauchsalarmeAnpassen", "Anpassen..."),
-                     push(3, "cmdVerbrauchsalarmeInfo", "Informationen")});
+                    {"chkVerbrauchsalarme", "Verbrauchsalarme anzeigen"},
+                    {{"cmdVerbrauchsalarmeAnpassen", "Anpassen..."},
+                     {"cmdVerbrauchsalarmeInfo", "Informationen"}});
         grids[3]->setRowStretch(row, 1);
     }
     // InfoBar
@@ -277,12 +284,12 @@ void frmOptionen::buildPages()
     {
         int row = block(5, 0, QStyle::SP_BrowserReload, "imgUpdates", "Update-Überprüfungen",
                         "Vantrel prüft während einer Verbindung, ob neue Tarife oder eine neue Version vorliegen.",
-                        box(5, "chkUpdates", "Auf Updates überprüfen"),
-                        {push(5, "cmdUpdatesAnpassen", "Anpassen..."), push(5, "cmdUpdatesInfo", "Informationen")});
+                        {"chkUpdates", "Auf Updates überprüfen"},
+                        {{"cmdUpdatesAnpassen", "Anpassen..."}, {"cmdUpdatesInfo", "Informationen"}});
         row = block(5, row, QStyle::SP_FileDialogDetailedView, "imgTimeserver", "Systemuhrabgleich",
                     "Vantrel gleicht die Uhr Ihres Computers mit einem Zeitserver im Internet ab.",
-                    box(5, "chkTimeserver", "Systemuhr abgleichen"),
-                    {push(5, "cmdTimeserverAnpassen", "Anpassen..."), push(5, "cmdTimeserverInfo", "Informationen")});
+                    {"chkTimeserver", "Systemuhr abgleichen"},
+                    {{"cmdTimeserverAnpassen", "Anpassen..."}, {"cmdTimeserverInfo", "Informationen"}});
         auto* line = new QHBoxLayout;
         line->addStretch(1);
         line->addWidget(push(5, "cmdProxyServer", "Proxy-Server..."));
@@ -350,6 +357,8 @@ void frmOptionen::buildPages()
         dependent->setEnabled(target == QLatin1String("chkKategorienIntelliSense"));
         connect(c, &QCheckBox::toggled, dependent, &QWidget::setEnabled);
     }
+    // As on the old tab strip, a page switch leaves the keyboard on the tabs.
+    connect(m_register, &QTabWidget::currentChanged, this, [this] { m_register->tabBar()->setFocus(); });
     for (const auto& [name, topic] : kHelpTopics) {
         connect(button(name), &QPushButton::clicked, this, [this, topic = topic] { m_host.openHelp(topic); });
     }
@@ -405,7 +414,10 @@ void frmOptionen::load()
     // Placement: centred on the screen (a little higher on a 480-line screen).
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
-        adjustSize();
+        // The explanations wrap: the dialog keeps the old one's modest width.
+        const int tabs = m_register->tabBar()->sizeHint().width() + 40;   // every tab in sight
+        resize(std::max(tabs, std::min(sizeHint().width(), 600)), sizeHint().height());
+        resize(width(), std::max(height(), heightForWidth(width())));
         const int top = s.height() == 480 ? (s.height() - height()) / 2 - 5 : (s.height() - height()) / 2 + 7;
         move(s.x() + (s.width() - width()) / 2 - 3, s.y() + std::max(0, top));
     }
