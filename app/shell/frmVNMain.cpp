@@ -12,6 +12,7 @@
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
+#include "../options/frmOptionen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
@@ -41,6 +42,7 @@
 #include "sys/MessageBoxService.h"
 #include "shell/SpecialFolders.h"
 #include "ui/TahomaFont.h"
+#include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
@@ -638,6 +640,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmOptionen"))
+        options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
     else if (form == QLatin1String("frmExport") && m_verbindungen) {
@@ -1217,6 +1221,11 @@ bool frmVNMain::confirmDeletion(const QString& caption, const QString& text, boo
 void frmVNMain::showDialerWarningOptions()
 {
     frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
+}
+
+bool frmVNMain::waveOutputAvailable() const
+{
+    return sys::QtSoundPlayer::outputDeviceAvailable();
 }
 
 std::optional<QString> frmVNMain::probeCapi()

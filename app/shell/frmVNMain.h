@@ -6,7 +6,7 @@
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../connlist/ListOutput.h"
-#include "../options/frmDialerWarnungOpt.h"
+#include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
@@ -82,7 +82,7 @@ class ListStyles;
 class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
                   public targets::AutoConnectDialogHost {
     Q_OBJECT
@@ -163,6 +163,9 @@ public:
     }
     std::optional<QString> probeCapi() override;
     void openHelp(const QString& topic) override;
+    // OptionsHost (the other methods serve several hosts)
+    void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
+    bool waveOutputAvailable() const override;
 
     // ShellPort
     QString activeArea() const override;
