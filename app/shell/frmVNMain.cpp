@@ -704,6 +704,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         }
         if (method == QLatin1String("FilterEinAus"))
             return m_provider->FilterEinAus();
+        if (method == QLatin1String("InfoleisteEinAus"))
+            return m_provider->InfoleisteEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1302,7 +1304,16 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     QToolButton* button = m_toolBar->button(tool);
     if (!button)
         return;
-    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::openTariffWebAddress(const QUrl& url)
+{
+    (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);
+}
+
+void frmVNMain::showToolTipAt(const QPoint& at, const QString& title, const QString& text)
+{
     m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
     m_cTT->setTitle(title);
     m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -1427,6 +1438,8 @@ LayoutInput frmVNMain::layoutInput() const
     LayoutInput in;
     in.area = activeArea();
     in.filterAktiv = m_provider && m_provider->fFilterAktiv();
+    in.infoleisteEingeblendet = m_provider && m_provider->fInfoleisteEingeblendet();
+    in.browserLoaded = m_provider && m_provider->fBrowserLoaded();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;

@@ -290,6 +290,8 @@ public:
     bool askTariffOkCancel(const QString& text) override;
     void showTariffExclamation(const QString& text) override { showExclamation(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))); }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
+    void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
+    void openTariffWebAddress(const QUrl& url) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
