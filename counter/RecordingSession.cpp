@@ -1,5 +1,8 @@
 #include "RecordingSession.h"
 
+#include "billing/ProviderUsage.h"
+#include "settings/SettingsStore.h"
+
 #include "record/frmZusammenfassung.h"
 #include "ras/RasBackend.h"
 #include "sys/MessageBoxService.h"
@@ -426,9 +429,30 @@ void RecordingSession::runUpdateCheck(bool manual)
     if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
         return;
     if (!m_updateCheck) {
-        m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock, m_state,
-                                                           [this] { return isOnline(); },
-                                                           m_meterContext.databases.openProviderWritable, m_window.get());
+        const meter::CounterValues& c = m_meterContext.counter;
+        UpdateServices services;
+        services.online = [this] { return isOnline(); };
+        services.openProvider = m_meterContext.databases.openProviderWritable;
+        services.openConnections = m_meterContext.databases.openConnectionsWritable;
+        services.isProviderUsed = [this](const QString& name) {
+            billing::BillingContext ctx;
+            ctx.clock = m_meterContext.clock;
+            ctx.settings = m_meterContext.settings;
+            ctx.ras = m_meterContext.ras;
+            ctx.VNUserKey = m_meterContext.counter.VNUserKey;
+            return billing::ProviderUsage(ctx).IsProviderUsed(name);
+        };
+        services.raiseInfoBar = [this] {
+            if (!m_state.fInfoBarShown || !m_window || !m_window->infoBar())
+                return;
+            const QString onTop = m_meterContext.settings->get(m_meterContext.counter.sectionInfoBar(),
+                                                               QStringLiteral("AlwaysOnTop"), QStringLiteral("1"));
+            if (onTop.toInt() != 0 || onTop.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                m_window->infoBar()->raise();
+        };
+        m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock,
+                                                           *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
+                                                           std::move(services), m_window.get());
         m_updateCheck = std::make_unique<online::UpdateCheck>(*m_meterContext.settings, *m_meterContext.clock,
                                                               *m_updatePort, m_meterContext.counter.VNUserKey);
     }
