@@ -410,12 +410,23 @@ bool RecordingSession::isOnline()
     return m_meterContext.ras->activeConnections(active) == ras::Ok && !active.isEmpty();
 }
 
-// The time client is a later part: a synchronisation the user asked for says so;
-// the automatic one of the first minute passes over it (no box at every connection).
+// The clock synchronisation of the first minute and the one the user asks for. Its
+// time client and clock setter live as long as the recording.
 bool RecordingSession::synchronizeNow(bool manual)
 {
-    if (manual)
-        notYetAvailable();
+    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
+        return true;
+    if (!m_clockSync) {
+        const meter::CounterValues& c = m_meterContext.counter;
+        m_clockPort = std::make_unique<CounterClockPort>(*m_recordContext.messages, *m_meterContext.clock,
+                                                         *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
+                                                         [this]() -> QWidget* { return m_window.get(); });
+        m_timeClient = std::make_unique<online::SntpTimeClient>();
+        m_clockSetter = online::systemClockSetter();
+        m_clockSync = std::make_unique<online::ClockSync>(*m_meterContext.settings, *m_meterContext.clock,
+                                                          *m_timeClient, *m_clockSetter, *m_clockPort, c.VNUserKey);
+    }
+    m_clockSync->SynchronizeNow(manual);
     return true;
 }
 
