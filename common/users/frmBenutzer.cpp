@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,8 +94,26 @@ frmBenutzer::frmBenutzer(UserStore store, UserDialogsHost& host, QWidget* parent
     connect(cmdOK, &QPushButton::clicked, this, &frmBenutzer::cmdOK_Click);
     connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(regBenutzer, &QTabWidget::currentChanged, this, &frmBenutzer::tabChanged);
-    resize(460, 440);
+    resize(480, 560);
     load();
+    Liste->installEventFilter(this);
+    Liste->setFocus();
+}
+
+bool frmBenutzer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter opens the entry, as a double click does; it must not reach the OK button too.
+    if (watched == Liste && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The keyboard's current entry counts as selected when nothing is.
+            if (auto* item = Liste->currentItem(); item && Liste->selectedItems().isEmpty())
+                item->setSelected(true);
+            openEntry(Liste->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmBenutzer::buildUserTab(QWidget* page)
@@ -114,6 +133,7 @@ void frmBenutzer::buildUserTab(QWidget* page)
     Liste->setResizeMode(QListView::Adjust);
     Liste->setMovement(QListView::Static);   // entries cannot be dragged
     Liste->setWordWrap(true);
+    Liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Liste->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(Liste, 1);
     auto* row = new QHBoxLayout;
@@ -398,6 +418,13 @@ void frmBenutzer::tabChanged(int index)
         return;
     }
     m_letzterTab = index;
+    // The keyboard goes to the page's first control.
+    if (index == 0)
+        Liste->setFocus();
+    else if (index == 1)
+        lvwBenutzerrechte->setFocus();
+    else
+        chkAnmeldungNeuerBenutzer->setFocus();
 }
 
 void frmBenutzer::cmdDBOrdnerAussuchen_Click()

@@ -58,6 +58,9 @@ public:
 
     static QString notSetText();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildUserTab(QWidget* page);
     void buildTemplateTab(QWidget* page);

@@ -75,6 +75,7 @@ frmBenutzerEigenschaften::frmBenutzerEigenschaften(const UserStore& store, UserD
         loadAdministrator();
     else
         loadUser();
+    (txtBenutzername->isHidden() ? static_cast<QWidget*>(txtNotizen) : static_cast<QWidget*>(txtBenutzername))->setFocus();
 }
 
 void frmBenutzerEigenschaften::build()
@@ -282,6 +283,12 @@ void frmBenutzerEigenschaften::loadNewUser()
 
 bool frmBenutzerEigenschaften::eventFilter(QObject* watched, QEvent* event)
 {
+    // Another window taking the keyboard is no leaving of the box.
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
+    }
     if (watched == txtKennwort) {
         if (event->type() == QEvent::FocusIn && !m_checkingPassword) {
             m_kennwortVorFokus = txtKennwort->text();
@@ -424,6 +431,11 @@ void frmBenutzerEigenschaften::showTab(int index)
             ->setFocus();
     else if (index == 1)
         txtKennwort->setFocus();
+    else if (index == 2) {
+        lvwBenutzerrechte->setFocus();
+        if (!lvwBenutzerrechte->currentItem())
+            lvwBenutzerrechte->setCurrentItem(lvwBenutzerrechte->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    }
 }
 
 QString frmBenutzerEigenschaften::folderTitle() const
