@@ -11,6 +11,7 @@
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
+#include "users/UserDialogsHost.h"
 #include "../tariffs/frmProvider.h"
 #include "../targets/frmAutoVerbinden.h"
 #include "../targets/frmVerbindungszielRAS.h"
@@ -84,7 +85,7 @@ class TargetCommands;
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
-                  public targets::AutoConnectDialogHost {
+                  public targets::AutoConnectDialogHost, public users::UserDialogsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -306,6 +307,24 @@ public:
     // setListToolEnabled serves the connection list too.
     void setListStatusText(const QString& text) override { setStatusText(text); }
     bool confirmListRemoval(const QString& text) override;
+
+    // UserDialogsHost: the user management and the password dialog.
+    sys::MessageBoxService& messages() override;
+    settings::SettingsStore& settings() override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& start) override;
+    bool buildConnectionDatabase(const QString& path, const QByteArray& newUserKey) override;
+    QString setPassword(const QString& keyName, const QString& password) override;
+    void ownPasswordChanged() override;
+    void userAdded() override;
+    void allUsersRemoved() override;
+    void usersChanged() override;
+    void userRemoved(const QString& keyName) override;
+    void administratorFolderChanged(const QString& folder) override;
+    QString administratorFolder() override;
+    QDateTime administratorLoggedOnSince() override { return m_values.dAdminAnmeldung; }
+    QString ownKeyName() override;
+    bool mayRemoveOwnPassword() override { return !m_values.rights.fKeinRechtKennwortLoeschen; }
+    QString backupFolder() override;
 
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
