@@ -1,6 +1,6 @@
 #include "StartupSequence.h"
 
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 #include "db/DbError.h"
 #include "jet/JetReader.h"
 #include "meter/DayType.h"

@@ -10,6 +10,7 @@
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
+#include "../budgets/BudgetsHost.h"
 #include "../tariffs/frmProvider.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
@@ -38,6 +39,7 @@ namespace vantrel::ipc { class MessageLinker; }
 namespace vantrel::ui { class cTooltips; }
 namespace vantrel::ras { class RasBackend; }
 namespace vantrel::app::lists { class frmKategorien; }
+namespace vantrel::app::budgets { class frmBudgets; }
 
 namespace vantrel::app {
 
@@ -80,7 +82,8 @@ class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost, public lists::ListsHost {
+                  public statistics::StatisticsHost, public lists::ListsHost,
+                  public budgets::BudgetsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -289,6 +292,11 @@ public:
     void setListStatusText(const QString& text) override { setStatusText(text); }
     bool confirmListRemoval(const QString& text) override;
 
+    // BudgetsHost (sendToCounter, connectionRecorded, setListToolEnabled, setListStatusText
+    // and openHelp serve the other hosts too)
+    void runBudgetTool(const QString& tool) override { ActiveBarToolClickPublic(QStringLiteral("bdPopupBudgets"), tool); }
+    bool confirmBudgetRemoval(const QString& text) override;
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
@@ -360,6 +368,7 @@ private:
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
+    QPointer<budgets::frmBudgets> m_budgets;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;
