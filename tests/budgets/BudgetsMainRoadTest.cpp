@@ -1,0 +1,179 @@
+// The budgets with the real programs on a private X server: the counter with the
+// scripted Remote Access backend logs the Administrator on and starts the
+// management program with the session. Through the real windows a month and a
+// week budget are set in the area "Budgets" (mouse on the area's buttons, keys in
+// the dialog); deleting the month budget tells the counter, which recomputes the
+// week's used sum from the connection database. Each step is photographed.
+#include "CounterProcess.h"
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "types/Currency.h"
+#include "types/OleDate.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace vantrel;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::CounterProcess;
+using vantrel::test::serveUntil;
+
+namespace {
+
+// The blue bar behind the month row's title: where the current budgets' panel is.
+std::optional<QPoint> monthTitleBar(const QImage& screen)
+{
+    const auto blue = [](QRgb p) {
+        return std::abs(qRed(p) - 0x1f) <= 6 && std::abs(qGreen(p) - 0x4f) <= 6 && std::abs(qBlue(p) - 0xa8) <= 6;
+    };
+    for (int y = 0; y + 18 <= screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (blue(screen.pixel(x, y)) && blue(screen.pixel(x, y + 17)))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+class BudgetsMainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.start())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        rig = std::make_unique<CounterProcess>();
+        rig->env.insert("DISPLAY", x.display());
+        rig->env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+
+    void TearDown() override
+    {
+        if (!rig)
+            return;
+        if (HasFailure())
+            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
+        if (rig->counter.state() != QProcess::NotRunning) {
+            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
+            rig->counter.waitForFinished(10000);
+        }
+        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
+            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
+        rig.reset();
+    }
+
+    void keys(const QString& target, const QStringList& sequence)
+    {
+        x.run({"windowfocus", "--sync", target});
+        serveUntil([] { return false; }, 200);
+        for (const QString& k : sequence) {
+            if (k.startsWith("type:"))
+                x.run({"type", "--delay", "40", k.mid(5)});
+            else
+                x.run({"key", "--clearmodifiers", k});
+            serveUntil([] { return false; }, 400);
+        }
+    }
+
+    // A click at a point of the current panel (its coordinates from the month bar at 5, 21).
+    void clickPanel(int px, int py)
+    {
+        x.run({"mousemove", "--sync", QString::number(bar.x() - 5 + px), QString::number(bar.y() - 21 + py)});
+        serveUntil([] { return false; }, 200);
+        x.run({"click", "1"});
+        serveUntil([] { return false; }, 400);
+    }
+
+    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
+
+    QString budgetKey(const char* key)
+    {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        return s.get(QStringLiteral("Budget"), QString::fromLatin1(key));
+    }
+
+    void connection(const QDateTime& begin, int cents)
+    {
+        db::Database d = db::Database::open(CounterProcess::dataFolder() + "Vantrel530.mdb", {}, key);
+        d.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Verbindung, [Gebühren]) VALUES (?, ?, ?, ?, ?)",
+                  {OleDate::fromDateTime(begin), OleDate::fromDateTime(begin.addSecs(60)), 60, QStringLiteral("Büro"),
+                   Currency::fromRaw(cents * 100LL)});
+    }
+
+    test::XDesktop x;
+    std::unique_ptr<CounterProcess> rig;
+    QString window;
+    QByteArray key;
+    qint64 appPid = 0;
+    QPoint bar;
+};
+
+} // namespace
+
+TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
+{
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    key = rig->administratorKey();
+    ASSERT_FALSE(key.isEmpty());
+    const QDateTime early(QDate::currentDate(), QTime(0, 0, 30));   // in this week and this month
+    connection(early, 100);
+    // The question before the month budget is deleted is answered OK.
+    rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok");
+
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
+    ASSERT_TRUE(serveUntil([&] {
+        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000)) << rig->boxes().toStdString();
+    appPid = rig->managementProgramPids().value(0).toLongLong();
+    ASSERT_GT(appPid, 0);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    serveUntil([] { return false; }, 1500);
+
+    // Wechseln zu > Budgets. A busy machine may still be drawing: the keys come again then.
+    std::optional<QPoint> found;
+    for (int attempt = 0; attempt < 4 && !found; ++attempt) {
+        keys(window, {"Escape", "alt+w", "b"});
+        serveUntil([] { return false; }, 800);
+        found = monthTitleBar(test::screenOf(x.display()));
+    }
+    ASSERT_TRUE(found.has_value()) << rig->boxes().toStdString();
+    bar = *found;
+    photograph("budgets_road_area_empty.png");
+
+    // Month: "Jetzt festlegen...", 25 in the dialog, OK, then OK on the result page.
+    clickPanel(452, 58);
+    QString dialog = x.windowNamed("Neues Monatsbudget festlegen");
+    ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
+    keys(dialog, {"type:25"});
+    photograph("budgets_road_month_dialog.png");
+    keys(dialog, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == " 25"; }, 10000)) << rig->boxes().toStdString();
+    photograph("budgets_road_month_result.png");
+    keys(dialog, {"Return"});
+    EXPECT_EQ(budgetKey("MBudgetCurrent"), " 1");
+    EXPECT_EQ(budgetKey("MBudgetTyp"), "0");
+
+    // Week: the same with 10.
+    clickPanel(452, 160);
+    dialog = x.windowNamed("Neues Wochenbudget festlegen");
+    ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
+    keys(dialog, {"type:10", "Return"});
+    ASSERT_TRUE(serveUntil([&] { return budgetKey("WBudgetDM") == " 10"; }, 10000)) << rig->boxes().toStdString();
+    keys(dialog, {"Return"});
+    EXPECT_EQ(budgetKey("WBudgetCurrent"), " 1");
+    photograph("budgets_road_area_two_budgets.png");
+
+    // A connection the management program does not know of; deleting the month budget
+    // tells the counter, which recomputes the week's used sum with it.
+    connection(early.addSecs(120), 200);
+    clickPanel(452, 87);
+    ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == "0"; }, 10000)) << rig->boxes().toStdString();
+    EXPECT_TRUE(rig->boxes().contains("Hiermit löschen Sie das aktuelle Monatsbudget."));
+    EXPECT_TRUE(serveUntil([&] { return budgetKey("WBudgetCurrent") == " 3"; }, 10000)) << budgetKey("WBudgetCurrent").toStdString();
+    photograph("budgets_road_month_deleted.png");
+}
