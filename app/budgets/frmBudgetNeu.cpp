@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
@@ -236,6 +237,17 @@ void frmBudgetNeu::showResult(const QString& text)
     Command1->setGeometry(w - 104, h - 40, 88, 26);
     setFixedSize(w, h);
     Command1->setFocus();
+}
+
+void frmBudgetNeu::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, as the dialog always placed itself.
+    if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.left() + (free.width() - frameGeometry().width()) / 2,
+             free.top() + (free.height() - frameGeometry().height()) / 2);
+    }
+    QDialog::showEvent(event);
 }
 
 void frmBudgetNeu::done(int result)

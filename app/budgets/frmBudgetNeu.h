@@ -44,6 +44,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setFolded(bool folded);
     void showResult(const QString& text);

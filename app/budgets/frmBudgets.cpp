@@ -160,9 +160,11 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
         return p;
     };
     const auto notice = [&](const char* name, const QString& text, int y) {
-        auto* n = label(a, name, text, QRect(50, y, 196, 50), Qt::AlignLeft | Qt::AlignTop);
+        // Opaque and reaching left over the captions, so no part of them shows; the text starts at 50.
+        auto* n = label(a, name, text, QRect(5, y, 241, 56), Qt::AlignLeft | Qt::AlignTop);
+        n->setContentsMargins(45, 0, 0, 0);
         n->setWordWrap(true);
-        n->setAutoFillBackground(true);   // opaque: it covers the figures
+        n->setAutoFillBackground(true);
         return n;
     };
 

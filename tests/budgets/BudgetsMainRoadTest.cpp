@@ -9,6 +9,7 @@
 #include "XDesktop.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 #include "types/Currency.h"
@@ -79,10 +80,19 @@ protected:
         }
     }
 
-    // A click at a point of the current panel (its coordinates from the month bar at 5, 21).
-    void clickPanel(int px, int py)
+    // A click on the button of the current panel whose row is at `py` (panel pixels from
+    // the month bar at 5, 21): the main window moves the buttons with its width, so the
+    // first drawn pixel right of the pies on that row is the button's edge.
+    void clickButtonAt(int py)
     {
-        x.run({"mousemove", "--sync", QString::number(bar.x() - 5 + px), QString::number(bar.y() - 21 + py)});
+        const QImage screen = test::screenOf(x.display());
+        const int y = bar.y() - 21 + py;
+        int left = -1;
+        for (int sx = bar.x() - 5 + 384; sx < screen.width() && left < 0; ++sx)
+            if (screen.pixel(sx, y) != qRgb(255, 255, 255))
+                left = sx;
+        ASSERT_GT(left, 0) << "no button on row " << py;
+        x.run({"mousemove", "--sync", QString::number(left + 30), QString::number(y)});
         serveUntil([] { return false; }, 200);
         x.run({"click", "1"});
         serveUntil([] { return false; }, 400);
@@ -121,6 +131,13 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
     ASSERT_FALSE(key.isEmpty());
     const QDateTime early(QDate::currentDate(), QTime(0, 0, 30));   // in this week and this month
     connection(early, 100);
+    {
+        db::Database d = db::Database::open(CounterProcess::dataFolder() + "Vantrel530.mdb", {}, key);
+        d.execute("INSERT INTO Budgets (Budgetzeitraum, Budgetbeginn, Budgettyp, BudgetDM, BudgetAbschluss, BudgetSaldo) "
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  {QStringLiteral("01.11.2025 - 30.11.2025"), OleDate::fromDate(QDate(2025, 11, 1)), QStringLiteral("Monatsbudget"),
+                   Currency::fromUnits(30), Currency::fromUnits(20), Currency::fromUnits(10)});
+    }
     // The question before the month budget is deleted is answered OK.
     rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok");
 
@@ -146,7 +163,7 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
     photograph("budgets_road_area_empty.png");
 
     // Month: "Jetzt festlegen...", 25 in the dialog, OK, then OK on the result page.
-    clickPanel(452, 58);
+    ASSERT_NO_FATAL_FAILURE(clickButtonAt(58));
     QString dialog = x.windowNamed("Neues Monatsbudget festlegen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:25"});
@@ -159,7 +176,7 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
     EXPECT_EQ(budgetKey("MBudgetTyp"), "0");
 
     // Week: the same with 10.
-    clickPanel(452, 160);
+    ASSERT_NO_FATAL_FAILURE(clickButtonAt(160));
     dialog = x.windowNamed("Neues Wochenbudget festlegen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:10", "Return"});
@@ -171,9 +188,32 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
     // A connection the management program does not know of; deleting the month budget
     // tells the counter, which recomputes the week's used sum with it.
     connection(early.addSecs(120), 200);
-    clickPanel(452, 87);
+    ASSERT_NO_FATAL_FAILURE(clickButtonAt(87));
     ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == "0"; }, 10000)) << rig->boxes().toStdString();
     EXPECT_TRUE(rig->boxes().contains("Hiermit löschen Sie das aktuelle Monatsbudget."));
     EXPECT_TRUE(serveUntil([&] { return budgetKey("WBudgetCurrent") == " 3"; }, 10000)) << budgetKey("WBudgetCurrent").toStdString();
     photograph("budgets_road_month_deleted.png");
+
+    // "Frühere Budgets": the closed list; its row goes with the Delete key after the confirmation.
+    x.run({"mousemove", "--sync", QString::number(bar.x() - 5 + 30), QString::number(bar.y() - 21 + 275)});
+    x.run({"click", "1"});
+    serveUntil([] { return false; }, 800);
+    photograph("budgets_road_closed.png");
+    x.run({"mousemove", "--sync", QString::number(bar.x() - 5 + 60), QString::number(bar.y() - 21 + 78 + 36)});
+    x.run({"click", "1"});
+    serveUntil([] { return false; }, 400);
+    keys(window, {"Delete"});
+    const QString confirm = x.windowNamed("Löschen bestätigen", 10000);
+    ASSERT_FALSE(confirm.isEmpty()) << rig->boxes().toStdString();
+    photograph("budgets_road_closed_delete.png");
+    keys(confirm, {"Return"});
+    EXPECT_TRUE(serveUntil([&] {
+        try {
+            db::Database d = db::Database::open(CounterProcess::dataFolder() + "Vantrel530.mdb", {false, true}, key);
+            return d.scalar("SELECT Count(*) FROM Budgets").toDouble(-1) == 0;
+        } catch (const db::DbError&) {
+            return false;
+        }
+    }, 10000));
+    photograph("budgets_road_closed_empty.png");
 }
