@@ -15,6 +15,7 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "FakeCounter.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -285,26 +286,7 @@ TEST_F(BudgetsArea, DialogSetsAWeekBudgetAndRefreshesTheArea)
     EXPECT_EQ(host.sent.size(), 2);   // cancel tells nobody
 }
 
-// A counter in the same process: answers the session request and records the rest.
-struct FakeCounter {
-    ipc::MessageLinker box;
-    std::optional<session::SessionInfo> session;
-    session::SessionAnswerer answerer{[this] { return session; }};
-    QStringList received;
-    QString appHandle;
-
-    FakeCounter()
-    {
-        EXPECT_TRUE(box.listen());
-        QObject::connect(&box, &ipc::MessageLinker::commandReceived, [this](const QString& c, const QString& p) {
-            if (answerer.handle(c, p))
-                return;
-            received << c;
-            if (c == QLatin1String("VNAPP_HANDLE_SENT"))
-                appHandle = p;
-        });
-    }
-};
+using test::FakeCounter;
 
 TEST(BudgetsInTheManagementProgram, CommandsBothWays)
 {

@@ -4,9 +4,7 @@
 // week budget are set in the area "Budgets" (mouse on the area's buttons, keys in
 // the dialog); deleting the month budget tells the counter, which recomputes the
 // week's used sum from the connection database. Each step is photographed.
-#include "CounterProcess.h"
-#include "TestEnv.h"
-#include "XDesktop.h"
+#include "ManagementRoad.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -41,45 +39,8 @@ std::optional<QPoint> monthTitleBar(const QImage& screen)
     return std::nullopt;
 }
 
-class BudgetsMainRoad : public ::testing::Test {
+class BudgetsMainRoad : public test::ManagementRoad {
 protected:
-    void SetUp() override
-    {
-        if (!x.start())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("DISPLAY", x.display());
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-    }
-
-    void TearDown() override
-    {
-        if (!rig)
-            return;
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
-    }
-
-    void keys(const QString& target, const QStringList& sequence)
-    {
-        x.run({"windowfocus", "--sync", target});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", k.mid(5)});
-            else
-                x.run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 400);
-        }
-    }
-
     // A click on the button of the current panel whose row is at `py` (panel pixels from
     // the month bar at 5, 21): the main window moves the buttons with its width, so the
     // first drawn pixel right of the pies on that row is the button's edge.
@@ -98,8 +59,6 @@ protected:
         serveUntil([] { return false; }, 400);
     }
 
-    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
-
     QString budgetKey(const char* key)
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
@@ -114,11 +73,7 @@ protected:
                    Currency::fromRaw(cents * 100LL)});
     }
 
-    test::XDesktop x;
-    std::unique_ptr<CounterProcess> rig;
-    QString window;
     QByteArray key;
-    qint64 appPid = 0;
     QPoint bar;
 };
 
@@ -141,15 +96,7 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
     // The question before the month budget is deleted is answered OK.
     rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok");
 
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_TRUE(serveUntil([&] {
-        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    }, 30000)) << rig->boxes().toStdString();
-    appPid = rig->managementProgramPids().value(0).toLongLong();
-    ASSERT_GT(appPid, 0);
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Wechseln zu > Budgets. A busy machine may still be drawing: the keys come again then.
     std::optional<QPoint> found;
