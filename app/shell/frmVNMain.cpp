@@ -7,6 +7,7 @@
 #include "users/frmBenutzer.h"
 #include "users/frmBenutzerKennwort.h"
 #include "userdb/UserDatabase.h"
+#include "../budgets/frmBudgets.h"
 #include "../areas/AreaSwitch.h"
 #include "../areas/ContextMenus.h"
 #include "../areas/ObjectCommands.h"
@@ -415,6 +416,11 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             *this, m_services.boxes, lists::CategoryStore(m_values.sVerbindungsDB, m_values.databaseKey), this);
         return m_kategorien;
     }
+    if (area == QLatin1String("Budgets")) {
+        m_budgets = new budgets::frmBudgets(
+            *this, budgets::BudgetsServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        return m_budgets;
+    }
     if (area == QLatin1String("Verbindungskalender")) {
         auto* calendar = new statistics::frmVerbindungskalender(
             *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
@@ -513,6 +519,8 @@ void frmVNMain::unloadArea(const QString& area)
         m_browser = nullptr;
     if (window == m_kategorien)
         m_kategorien = nullptr;
+    if (window == m_budgets)
+        m_budgets = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -710,6 +718,11 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
                 m_verbindungen->VerbindungenLoeschen();
             return;
         }
+    }
+    if (form == QLatin1String("frmBudgets") && m_budgets && method == QLatin1String("BudgetsAeltereEntfernen")) {
+        if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            m_budgets->BudgetsAeltereEntfernen();
+        return;
     }
     if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
         return m_kategorien->KategorienlisteAktualisieren();
@@ -1284,10 +1297,20 @@ void frmVNMain::setKommentarSuchenAktiv()
         notYetAvailable(QStringLiteral("tlKommentarSuchen"));
 }
 
+void frmVNMain::budgetAnzeigeAktualisieren()
+{
+    if (m_budgets)
+        m_budgets->BudgetAnzeigeAktualisieren();
+}
+
+bool frmVNMain::confirmBudgetRemoval(const QString& text)
+{
+    return confirmDeletion(QString(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), true);
+}
+
 // The placeholder areas hold no data, so a request to read theirs again has
 // nothing to do until the area itself is there.
-// The budgets area and the manual targets' list are still placeholders: nothing shown to refresh.
-void frmVNMain::budgetAnzeigeAktualisieren() {}
+// The manual targets' list is still a placeholder: nothing shown to refresh.
 void frmVNMain::listeManuellAktualisieren() {}
 void frmVNMain::tariffListRefresh()
 {
@@ -1362,7 +1385,7 @@ void frmVNMain::pressBudgetButton(const QString& button)
     if (auto* b = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(button) : nullptr)
         b->click();
     else
-        notYetAvailable(button);   // the budgets area with its buttons comes later
+        notYetAvailable(button);
 }
 
 void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)

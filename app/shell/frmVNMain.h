@@ -12,6 +12,7 @@
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
 #include "users/UserDialogsHost.h"
+#include "../budgets/BudgetsHost.h"
 #include "../tariffs/frmProvider.h"
 #include "../targets/frmAutoVerbinden.h"
 #include "../targets/frmVerbindungszielRAS.h"
@@ -42,6 +43,7 @@ namespace vantrel::ipc { class MessageLinker; }
 namespace vantrel::ui { class cTooltips; }
 namespace vantrel::ras { class RasBackend; }
 namespace vantrel::app::lists { class frmKategorien; }
+namespace vantrel::app::budgets { class frmBudgets; }
 
 namespace vantrel::app {
 
@@ -85,7 +87,7 @@ class TargetCommands;
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
-                  public targets::AutoConnectDialogHost, public users::UserDialogsHost {
+                  public targets::AutoConnectDialogHost, public users::UserDialogsHost, public budgets::BudgetsHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -326,6 +328,11 @@ public:
     bool mayRemoveOwnPassword() override { return !m_values.rights.fKeinRechtKennwortLoeschen; }
     QString backupFolder() override;
 
+    // BudgetsHost (sendToCounter, connectionRecorded, setListToolEnabled, setListStatusText
+    // and openHelp serve the other hosts too)
+    void runBudgetTool(const QString& tool) override { ActiveBarToolClickPublic(QStringLiteral("bdPopupBudgets"), tool); }
+    bool confirmBudgetRemoval(const QString& text) override;
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
@@ -398,6 +405,7 @@ private:
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
+    QPointer<budgets::frmBudgets> m_budgets;
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;
