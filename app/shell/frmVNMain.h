@@ -5,6 +5,7 @@
 #include "../connlist/ConnectionListHost.h"
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
+#include "../connlist/ListOutput.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
@@ -13,6 +14,8 @@
 #include "../tariffs/frmProvider.h"
 #include "../targets/TargetAreaHost.h"
 #include "../targets/frmVerbindungsziele.h"
+#include "../targets/frmAutoVerbinden.h"
+#include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -83,8 +86,8 @@ class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost, public lists::ListsHost,
-                  public targets::TargetAreaHost {
+                  public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
+                  public targets::AutoConnectDialogHost, public targets::TargetAreaHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -234,6 +237,12 @@ public:
     bool targetCommand(const QString& tool) override;
     TargetCommands& targetCommands() { return *m_targetCommands; }
 
+    // DialUpTargetHost, AutoConnectDialogHost (phonebookEntries and sendToCounter above)
+    void openHelpTopic(const QString& topic) override { openHelp(topic); }
+    void newPhonebookEntry() override;
+    // The session values the target dialogs read.
+    targets::TargetPropsSession targetPropsSession() const;
+
     // The two context menus of the area lists (each returns when its menu closed).
     void ZeigeListenKontextmenue();
     void ZeigeObjektKontextmenue();
@@ -260,6 +269,9 @@ public:
     void deferredClose(bool endProgram) override;
     void sendCounterCommand(const QString& command) override;
     bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
+    connlist::ListOutput& listOutput() override { return *m_listOutput; }
+    // The desktop's dialogs, opener and clipboard (tests hand in their own).
+    void setListOutput(std::unique_ptr<connlist::ListOutput> output) { m_listOutput = std::move(output); }
 
     // TariffAreaHost
     void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
@@ -380,6 +392,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    std::unique_ptr<connlist::ListOutput> m_listOutput;
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
