@@ -6,6 +6,7 @@
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../connlist/ListOutput.h"
+#include "../connlist/frmImport.h"
 #include "../options/frmDialerWarnungOpt.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
@@ -80,7 +81,7 @@ class ListStyles;
 class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public DialerWarningHost, public connlist::ConnectionListHost, public connlist::ImportHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost {
     Q_OBJECT
 public:
