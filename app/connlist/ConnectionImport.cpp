@@ -194,37 +194,40 @@ ImportCounts importConnections(ImportSource& source, const ListSource& target, c
         if (inTarget && (source.hasField(f) || f == QLatin1String("Kategorien")))
             fields << f;
     }
-    QStringList placeholders, quoted;
-    for (const QString& f : fields) {
-        quoted << QLatin1Char('[') + f + QLatin1Char(']');
-        placeholders << QStringLiteral("?");
-    }
-    const QString insert = QStringLiteral("INSERT INTO Verbindungen (") + quoted.join(QStringLiteral(", "))
-                           + QStringLiteral(") VALUES (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
     std::vector<db::Value> inserted;
     d.beginTrans();
+    db::Recordset table = d.openTable(kTable);
+    table.setIndex(QStringLiteral("Beginn"));
     for (int row = 0; row < counts.rows; ++row) {
-        db::Params values;
-        for (const QString& f : fields) {
-            db::Value v = source.field(row, f);
-            if (f == QLatin1String("Gebühren") || f == QLatin1String("Telefongebühren")
-                || f == QLatin1String("Providergebühren"))
-                v = divided(v, options.euroFactor);
-            if (f == QLatin1String("Kategorien") && !options.categories.isEmpty())
-                v = v.isNull() ? db::Value(options.categories)
-                               : db::Value(v.toString() + QStringLiteral(", ") + options.categories);
-            values.push_back(v);
-        }
         const db::Value key = source.field(row, QStringLiteral("Beginn"));
         try {
-            if (d.scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen WHERE Beginn = ?"), {key}).toLong() > 0) {
+            if (table.seek(key)) {
                 ++counts.duplicates;
             } else {
-                d.execute(insert, values);
+                table.addNew();
+                for (const QString& f : fields) {
+                    db::Value v = source.field(row, f);
+                    if (f == QStringLiteral("Gebühren") || f == QStringLiteral("Telefongebühren")
+                        || f == QStringLiteral("Providergebühren"))
+                        v = divided(v, options.euroFactor);
+                    if (f == QStringLiteral("Kategorien") && !options.categories.isEmpty())
+                        v = v.isNull() ? db::Value(options.categories)
+                                       : db::Value(v.toString() + QStringLiteral(", ") + options.categories);
+                    try {
+                        table.setField(f, v);
+                    } catch (const db::DbError&) {
+                        // A value the field cannot hold: that field stays unset.
+                    }
+                }
+                table.update();
                 ++counts.inserted;
                 inserted.push_back(key);
             }
         } catch (const db::DbError& e) {
+            try {
+                table.cancelUpdate();
+            } catch (const db::DbError&) {
+            }
             if (e.number() == db::JetError::DuplicateKey)
                 ++counts.duplicates;
             else
@@ -233,6 +236,7 @@ ImportCounts importConnections(ImportSource& source, const ListSource& target, c
         if (progress)
             progress(row + 1);
     }
+    table.close();
     try {
         d.commitTrans();
     } catch (...) {

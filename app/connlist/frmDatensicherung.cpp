@@ -58,7 +58,8 @@ frmDatensicherung::frmDatensicherung(settings::SettingsStore& settings, const Lo
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setWordWrap(true);
     label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1->setGeometry(px(792), px(192), px(5460), px(684));
+    // Wider than designed: the desktop's fonts are larger than the original's.
+    label1->setGeometry(px(792), px(192), px(5900), px(760));
     lblBackupPath = new QLabel(kNotSet, this);
     lblBackupPath->setObjectName(QStringLiteral("lblBackupPath"));
     lblBackupPath->setWordWrap(true);
@@ -70,7 +71,8 @@ frmDatensicherung::frmDatensicherung(settings::SettingsStore& settings, const Lo
         b->setGeometry(px(l), px(t), px(1320), px(360));
         return b;
     };
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Durchsuchen..."), 5136, 1710);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Durchsuchen..."), 4956, 1710);
+    Command3->resize(px(1500), Command3->height());
     chkAutoBackup = new QCheckBox(QStringLiteral("Daten automatisch einmal täglich beim Beenden von Vantrel sichern"), this);
     chkAutoBackup->setObjectName(QStringLiteral("chkAutoBackup"));
     chkAutoBackup->setGeometry(px(180), px(2412), px(6600), px(260));

@@ -103,7 +103,13 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
                                   "Verbindungsdatenbanken aus einer früheren Vantrel-Version oder von anderen Benutzern "
                                   "handeln, die zu Auswertungszwecken in der aktuellen Verbindungsdatenbank "
                                   "zusammengeführt werden sollen."),
-                   816, 192, 5040, 1300);
+                   816, 192, 5300, 1338);   // up to the frame below: the desktop's fonts are larger
+    {
+        // The introduction must fit above the first frame in the desktop's larger fonts.
+        QFont smaller = Label1->font();
+        smaller.setPointSizeF(smaller.pointSizeF() - 1);
+        Label1->setFont(smaller);
+    }
     prgFortschritt = new QProgressBar(this);
     prgFortschritt->setObjectName(QStringLiteral("prgFortschritt"));
     prgFortschritt->setGeometry(px(810), px(1110), px(4545), px(225));
@@ -115,7 +121,7 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
     Label4 = label(this, QStringLiteral("Label4"), kNotSet, 825, 2370, 4920, 495);
     cmdDurchsuchen = new QPushButton(QStringLiteral("Durchsuchen..."), this);
     cmdDurchsuchen->setObjectName(QStringLiteral("cmdDurchsuchen"));
-    cmdDurchsuchen->setGeometry(px(825), px(2910), px(1320), px(360));
+    cmdDurchsuchen->setGeometry(px(825), px(2910), px(1500), px(360));
     Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("Den importierten Verbindungen folgende Kategorien zuweisen:"),
                    525, 3975, 5190, 255);
     cmbKategorien = new QComboBox(this);
