@@ -13,6 +13,7 @@
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
+#include "../options/frmOptionen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
@@ -20,6 +21,7 @@
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
+#include "../targets/frmVerknuepfung.h"
 #include "AreaHeader.h"
 #include "BarSwitches.h"
 #include "frmAnpassen.h"
@@ -39,8 +41,14 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "shell/SpecialFolders.h"
+#include "ui/TahomaFont.h"
+#include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -633,6 +641,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmOptionen"))
+        options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
     else if (form == QLatin1String("frmDatensicherung")) {
@@ -712,6 +722,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         }
         if (method == QLatin1String("FilterEinAus"))
             return m_provider->FilterEinAus();
+        if (method == QLatin1String("InfoleisteEinAus"))
+            return m_provider->InfoleisteEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -993,8 +1005,36 @@ void frmVNMain::showCritical(const QString& text)
 
 void frmVNMain::showShortcutDialog(bool manual)
 {
-    Q_UNUSED(manual);
-    notYetAvailable(QStringLiteral("frmVerknuepfung"));   // the shortcut dialog comes with the target dialogs
+    targets::ShortcutRequest request;
+    request.manual = manual;
+    request.name = selectedText(manual ? QStringLiteral("ListeManuell") : QStringLiteral("Liste"));
+    if (request.name.isEmpty())
+        return;
+    request.user = m_values.sUrsprungsbenutzername;
+    request.appPath = m_values.sAppPath;
+    request.desktopFolder = shell::GetSpecialFolder(shell::CSIDL_DESKTOP);
+    request.iOSKind = m_values.iOSKind;
+    targets::frmVerknuepfung dialog(request, m_services.boxes, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.exec();
+}
+
+targets::TargetPropsSession frmVNMain::targetPropsSession() const
+{
+    targets::TargetPropsSession s;
+    s.sSectionPhonebook = m_values.sSectionPhonebook;
+    s.sSectionOptions = m_values.sSectionOptions;
+    s.sAppPath = m_values.sAppPath;
+    s.sDatenordner = m_values.sDatenordner;
+    s.sVerbindungsDB = m_values.sVerbindungsDB;
+    s.databaseKey = m_values.databaseKey;
+    s.sUrsprungsbenutzername = m_values.sUrsprungsbenutzername;
+    s.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    s.bLand = m_values.bLand;
+    s.iOSKind = m_values.iOSKind;
+    s.fTahoma = m_values.fTahoma;
+    return s;
 }
 
 void frmVNMain::openWebSite(const QString& address)
@@ -1203,6 +1243,11 @@ void frmVNMain::showDialerWarningOptions()
     frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
 }
 
+bool frmVNMain::waveOutputAvailable() const
+{
+    return sys::QtSoundPlayer::outputDeviceAvailable();
+}
+
 std::optional<QString> frmVNMain::probeCapi()
 {
     return CapiProbe::run(m_services.launcher);
@@ -1218,8 +1263,11 @@ void frmVNMain::openHelp(const QString& topic)
 
 void frmVNMain::showAutoVerbinden()
 {
-    // frmAutoVerbinden comes with the connection targets.
-    notYetAvailable(QStringLiteral("tlAutoVerbinden"));
+    targets::frmAutoVerbinden dialog(*this, m_services.settings, m_services.boxes, m_values.sSectionOptions,
+                                     m_values.iOSKind, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.showIfLoaded();
 }
 
 void frmVNMain::setKommentarSuchenAktiv()
@@ -1274,7 +1322,16 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     QToolButton* button = m_toolBar->button(tool);
     if (!button)
         return;
-    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::openTariffWebAddress(const QUrl& url)
+{
+    (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);
+}
+
+void frmVNMain::showToolTipAt(const QPoint& at, const QString& title, const QString& text)
+{
     m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
     m_cTT->setTitle(title);
     m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -1303,10 +1360,36 @@ void frmVNMain::pressBudgetButton(const QString& button)
         notYetAvailable(button);   // the budgets area with its buttons comes later
 }
 
-void frmVNMain::showTariffDialog(const QString&, const QString&, const QString&)
+void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)
 {
-    // frmVerbindungszielRAS comes with the connection targets area.
-    notYetAvailable(QStringLiteral("frmVerbindungszielRAS"));
+    if (target.isEmpty())
+        return;
+    // From the start page a "Don't record" entry opens with recording chosen.
+    const bool fromStartPage = activeArea() == QLatin1String("Vantrel-Startseite");
+    targets::frmVerbindungszielRAS dialog(*this, m_services.settings, m_services.boxes, targetPropsSession(), target,
+                                          fromStartPage, this);
+    dialog.setHelpText(label);
+    dialog.setWindowTitle(caption);
+    dialog.exec();
+}
+
+void frmVNMain::newPhonebookEntry()
+{
+    // The system's editor of network connections makes a new entry; we wait for it.
+    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
+    if (editor.isEmpty()) {
+        m_services.boxes.information(QStringLiteral("Die Verbindungseinstellungen des Systems "
+                                                    "(nm-connection-editor) sind nicht installiert."),
+                                     QStringLiteral("Mein Vantrel"), this);
+        return;
+    }
+    QProcess process;
+    QEventLoop wait;
+    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    process.start(editor, {QStringLiteral("--create")});
+    if (process.waitForStarted(5000))
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)
@@ -1373,6 +1456,8 @@ LayoutInput frmVNMain::layoutInput() const
     LayoutInput in;
     in.area = activeArea();
     in.filterAktiv = m_provider && m_provider->fFilterAktiv();
+    in.infoleisteEingeblendet = m_provider && m_provider->fInfoleisteEingeblendet();
+    in.browserLoaded = m_provider && m_provider->fBrowserLoaded();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;
