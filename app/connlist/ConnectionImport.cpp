@@ -20,8 +20,26 @@ const QString kTable = QStringLiteral("Verbindungen");
     throw db::DbError(number, text);
 }
 
+// The rows of a source held in memory, fields found by name without regard to case.
+class RowsInMemory : public ImportSource {
+public:
+    QString version() const override { return m_version; }
+    int rowCount() const override { return int(m_rows.size()); }
+    bool hasField(const QString& name) const override { return m_columns.contains(name.toLower()); }
+    db::Value field(int row, const QString& name) const override
+    {
+        const int c = m_columns.value(name.toLower(), -1);
+        return c < 0 ? db::Value() : m_rows[size_t(row)][size_t(c)];
+    }
+
+protected:
+    QHash<QString, int> m_columns;
+    std::vector<std::vector<db::Value>> m_rows;
+    QString m_version;
+};
+
 // A Jet file: its rows read once into memory (the reader reads whole tables).
-class JetSource final : public ImportSource {
+class JetSource final : public RowsInMemory {
 public:
     explicit JetSource(const QString& path) : m_reader(path)
     {
@@ -40,14 +58,6 @@ public:
             m_version.clear();   // older files have none
         }
     }
-    QString version() const override { return m_version; }
-    int rowCount() const override { return int(m_rows.size()); }
-    bool hasField(const QString& name) const override { return m_columns.contains(name.toLower()); }
-    db::Value field(int row, const QString& name) const override
-    {
-        const int c = m_columns.value(name.toLower(), -1);
-        return c < 0 ? db::Value() : m_rows[size_t(row)][size_t(c)];
-    }
     bool canDelete() const override { return false; }
     void deleteRows(const std::vector<db::Value>&) override
     {
@@ -56,14 +66,11 @@ public:
 
 private:
     db::JetReader m_reader;
-    QHash<QString, int> m_columns;
-    std::vector<std::vector<db::Value>> m_rows;
-    QString m_version;
 };
 
 // A file of ours: the rows are read into memory, so the file is not held
 // while the target is written.
-class LayerSource final : public ImportSource {
+class LayerSource final : public RowsInMemory {
 public:
     LayerSource(db::Database database) : m_db(std::move(database))
     {
@@ -83,14 +90,6 @@ public:
         m_version = m_db.hasProperty(QStringLiteral("VNVersion")) ? m_db.property(QStringLiteral("VNVersion")).toString()
                                                                   : QString();
     }
-    QString version() const override { return m_version; }
-    int rowCount() const override { return int(m_rows.size()); }
-    bool hasField(const QString& name) const override { return m_columns.contains(name.toLower()); }
-    db::Value field(int row, const QString& name) const override
-    {
-        const int c = m_columns.value(name.toLower(), -1);
-        return c < 0 ? db::Value() : m_rows[size_t(row)][size_t(c)];
-    }
     bool canDelete() const override { return true; }
     void deleteRows(const std::vector<db::Value>& keys) override
     {
@@ -108,9 +107,6 @@ public:
 
 private:
     db::Database m_db;
-    QHash<QString, int> m_columns;
-    std::vector<std::vector<db::Value>> m_rows;
-    QString m_version;
 };
 
 db::Value divided(const db::Value& v, double factor)

@@ -1,6 +1,7 @@
 #include "frmDatensicherung.h"
 
 #include "../shell/LogOnValues.h"
+#include "DialogTwips.h"
 #include "ListOutput.h"
 
 #include "conndb/ConnectionBackup.h"
@@ -23,11 +24,6 @@
 namespace vantrel::app::connlist {
 
 namespace {
-
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 const QString kNotSet = QStringLiteral("(Noch nicht festgelegt)");
 const QString kFile = QStringLiteral("Vantrel530.mdb");

@@ -2,6 +2,7 @@
 
 #include "../shell/LogOnValues.h"
 #include "ConnectionImport.h"
+#include "DialogTwips.h"
 #include "ListOutput.h"
 
 #include "db/Database.h"
@@ -31,24 +32,9 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
 const QString kNotSet = QStringLiteral("(Noch nicht festgelegt)");
 const QString kUnfolded = QStringLiteral("<< Reduzieren");
 const QString kFolded = QStringLiteral("Erweitern >>");
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
-{
-    auto* lbl = new QLabel(text, parent);
-    lbl->setObjectName(name);
-    lbl->setGeometry(px(l), px(t), px(w), px(h));
-    lbl->setWordWrap(true);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return lbl;
-}
 
 QString notADatabaseText(const QString& path)
 {
@@ -97,7 +83,7 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
     image->setObjectName(QStringLiteral("Image2"));
     image->setGeometry(px(180), px(195), 32, 32);
     image->setPixmap(style()->standardIcon(QStyle::SP_DialogOpenButton).pixmap(32, 32));
-    Label1 = label(this, QStringLiteral("Label1"),
+    Label1 = twipsLabel(this, QStringLiteral("Label1"),
                    QStringLiteral("Aufgezeichnete Verbindungen können aus anderen Verbindungs- Datenbanken in die "
                                   "aktuelle Verbindungsdatenbank importiert werden. Dabei kann es sich z. B. um "
                                   "Verbindungsdatenbanken aus einer früheren Vantrel-Version oder von anderen Benutzern "
@@ -115,14 +101,14 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
     prgFortschritt->setGeometry(px(810), px(1110), px(4545), px(225));
     prgFortschritt->setTextVisible(false);
     prgFortschritt->hide();
-    Label3 = label(this, QStringLiteral("Label3"),
+    Label3 = twipsLabel(this, QStringLiteral("Label3"),
                    QStringLiteral("Aus folgender Verbindungsdatenbank sollen die Verbindungen importiert werden:"), 525,
                    1830, 4590, 405);
-    Label4 = label(this, QStringLiteral("Label4"), kNotSet, 825, 2370, 4920, 495);
+    Label4 = twipsLabel(this, QStringLiteral("Label4"), kNotSet, 825, 2370, 4920, 495);
     cmdDurchsuchen = new QPushButton(QStringLiteral("Durchsuchen..."), this);
     cmdDurchsuchen->setObjectName(QStringLiteral("cmdDurchsuchen"));
     cmdDurchsuchen->setGeometry(px(825), px(2910), px(1500), px(360));
-    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("Den importierten Verbindungen folgende Kategorien zuweisen:"),
+    Label2 = twipsLabel(this, QStringLiteral("Label2"), QStringLiteral("Den importierten Verbindungen folgende Kategorien zuweisen:"),
                    525, 3975, 5190, 255);
     cmbKategorien = new QComboBox(this);
     cmbKategorien->setObjectName(QStringLiteral("cmbKategorien"));

@@ -72,6 +72,35 @@ protected:
         m.close();
     }
     QString openedLog() const { return home + QStringLiteral("/geoeffnet.txt"); }
+
+    // The counter records one connection and the management program shows today's
+    // list; its main window raised and given the keys.
+    void showToday(test::XDesktop& x, qint64& appPid, QString& window)
+    {
+        ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 1, appPid));
+        window = x.windowNamed(QStringLiteral("Mein Vantrel"));
+        ASSERT_FALSE(window.isEmpty());
+        x.run({"windowraise", window});
+        x.run({"windowfocus", "--sync", window});
+    }
+    static void wait(int ms) { serveUntil([] { return false; }, ms); }
+    static void pressKey(test::XDesktop& x, const QString& k)
+    {
+        x.run({"key", k});
+        wait(600);
+    }
+    // A click on the connection's row: selected, and the keys go to the main window
+    // again (there is no window manager to give them back after a dialog).
+    static void clickRow(test::XDesktop& x, QPoint& at)
+    {
+        const auto row = test::findPicture(test::screenOf(x.display()),
+                                           app::connlist::smallRowImage(1).pixmap(16, 16).toImage());
+        ASSERT_TRUE(row);
+        at = *row;
+        x.run({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        x.run({"mousemove", "0", "0"});
+        wait(800);
+    }
     QStringList opened() const
     {
         QFile f(openedLog());
@@ -98,17 +127,9 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
     ASSERT_NO_FATAL_FAILURE(installSpreadsheetProgram());
     ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 1, appPid));
-
-    const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
-    ASSERT_FALSE(window.isEmpty());
-    x.run({"windowraise", window});
-    x.run({"windowfocus", "--sync", window});
-    const auto wait = [](int ms) { serveUntil([] { return false; }, ms); };
-    const auto key = [&](const QString& k) {
-        x.run({"key", k});
-        wait(600);
-    };
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(showToday(x, appPid, window));
+    const auto key = [&](const QString& k) { pressKey(x, k); };
 
     // Datei > Daten exportieren: the dialog, Enter exports every row into the default file.
     key("alt+d");
@@ -134,12 +155,8 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
 
     // Bearbeiten > Kopieren with the one row selected: the row's texts in the X clipboard.
     x.run({"windowfocus", "--sync", window});
-    const auto row = test::findPicture(test::screenOf(x.display()),
-                                       app::connlist::smallRowImage(1).pixmap(16, 16).toImage());
-    ASSERT_TRUE(row);
-    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "1"});
-    x.run({"mousemove", "0", "0"});
-    wait(800);
+    QPoint row;
+    ASSERT_NO_FATAL_FAILURE(clickRow(x, row));
     key("alt+b");
     key("k");
     QString clip;
@@ -155,7 +172,7 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
     EXPECT_EQ(clip.count(QStringLiteral("\r\n")), 1);
 
     // The context menu's last entry, "Senden an Microsoft Excel": VNExport.csv, opened.
-    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "3"});
+    x.run({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "3"});
     wait(800);
     EXPECT_TRUE(x.picture("connlist_output_context_menu.png"));
     key("Up");
@@ -228,16 +245,9 @@ TEST_F(ConnectionOutputMainRoad, BackupAndImportInTheRealWindow)
         settings.sync();
     }
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 1, appPid));
-    const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
-    ASSERT_FALSE(window.isEmpty());
-    x.run({"windowraise", window});
-    x.run({"windowfocus", "--sync", window});
-    const auto wait = [](int ms) { serveUntil([] { return false; }, ms); };
-    const auto key = [&](const QString& k) {
-        x.run({"key", k});
-        wait(600);
-    };
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(showToday(x, appPid, window));
+    const auto key = [&](const QString& k) { pressKey(x, k); };
 
     // Datei > Daten sichern: the stored folder; OK copies while the counter runs.
     key("alt+d");
@@ -257,13 +267,8 @@ TEST_F(ConnectionOutputMainRoad, BackupAndImportInTheRealWindow)
                   .scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen WHERE Ende Is Not Null")).toLong(), 1);
 
     // Datei > Daten importieren: the stored source; Enter imports, Yes converts to Euro.
-    // A click into the list gives the main window the keys again (there is no window manager).
-    const auto row = test::findPicture(test::screenOf(x.display()),
-                                       app::connlist::smallRowImage(1).pixmap(16, 16).toImage());
-    ASSERT_TRUE(row);
-    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "1"});
-    x.run({"mousemove", "0", "0"});
-    wait(800);
+    QPoint row;
+    ASSERT_NO_FATAL_FAILURE(clickRow(x, row));
     key("alt+d");
     EXPECT_TRUE(x.picture("connlist_file_menu.png"));
     key("t");
