@@ -271,6 +271,26 @@ TEST(ConnectionImport, OlderSchemasEuroConversionCategoriesDuplicatesAndDeletion
     EXPECT_EQ(db::Database::open(v6, {}, "geheim").scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(), 3);
 }
 
+TEST(ConnectionImport, AFailedCommitAddsNothing)
+{
+    ListFixture f;
+    const QString old = olderDatabase(f.folder, QStringLiteral("Vantrel400.mdb"), QString(), 4);
+    auto source = openImportSource(old, QByteArray(), QString(), true);
+    // Another reader holds the target in a transaction: the commit cannot take the file.
+    db::Database reader = f.connections();
+    reader.beginTrans();
+    reader.scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen"));
+    ImportOptions o;
+    o.deleteAtSource = true;
+    EXPECT_THROW(importConnections(*source, ListSource{f.folder, f.key}, o, {}), db::DbError);
+    reader.rollback();
+    reader.close();
+    EXPECT_EQ(f.connections().scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(), 0);
+    // Nothing was deleted at the source either.
+    source.reset();
+    EXPECT_EQ(db::Database::open(old).scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(), 4);
+}
+
 TEST(ConnectionImport, SourcesThatAreNoConnectionDatabases)
 {
     ListFixture f;
