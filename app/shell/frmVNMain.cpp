@@ -14,6 +14,7 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmDatensicherung.h"
 #include "../connlist/frmExport.h"
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
@@ -676,6 +677,23 @@ void frmVNMain::showForm(const QString& form)
         options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmDatensicherung")) {
+        // The list's shown user matters only while the list is the active area.
+        const QString shown = m_verbindungen && activeArea() == QLatin1String("Verbindungsprotokoll")
+            ? m_verbindungen->AnsichtBenutzer() : QString();
+        connlist::frmDatensicherung dialog(m_services.settings, m_values, m_services.boxes, *m_listOutput, shown, this);
+        dialog.exec();
+    }
+    else if (form == QLatin1String("frmImport")) {
+        // Into the list's database while the list is shown, else into the own one.
+        const bool list = m_verbindungen && activeArea() == QLatin1String("Verbindungsprotokoll");
+        const connlist::ListSource target = list ? m_verbindungen->source()
+                                                 : connlist::ListSource{m_values.sDatenordner, m_values.databaseKey};
+        connlist::frmImport dialog(m_services.settings, m_values, m_services.boxes, *m_listOutput, *this, target, this);
+        dialog.exec();
+        if (dialog.closedAfterImport() && activeArea() == QLatin1String("Verbindungsprotokoll"))
+            listCommand(QStringLiteral("ToolSubAktualisieren"));
+    }
     else if (form == QLatin1String("frmExport") && m_verbindungen) {
         connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
         dialog.exec();

@@ -6,6 +6,7 @@
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../connlist/ListOutput.h"
+#include "../connlist/frmImport.h"
 #include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
@@ -91,7 +92,7 @@ class frmVNMain : public QWidget, public ShellPort, public AreaHost, public Targ
                   public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
                   public targets::AutoConnectDialogHost, public users::UserDialogsHost, public budgets::BudgetsHost,
-                  public targets::TargetAreaHost {
+                  public targets::TargetAreaHost, public connlist::ImportHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
