@@ -379,6 +379,7 @@ void frmProviderBewerten::sent(bool ok)
                          "\"Tarifbewertungen\".")));
     cmdWeiter->setText(QStringLiteral("Schließen"));
     cmdWeiter->setEnabled(true);
+    cmdWeiter->setFocus();
     Command3->setEnabled(false);
     iSchritt = 99;
 }
@@ -402,9 +403,13 @@ void frmProviderBewerten::abbrechen()
     close();
 }
 
-// Escape is the cancel button.
+// Escape is the cancel button; a window already closing just goes.
 void frmProviderBewerten::reject()
 {
+    if (fSchliessen) {
+        QDialog::reject();
+        return;
+    }
     if (iSchritt == 99 && !Command3->isEnabled()) {
         weiter();
         return;

@@ -187,10 +187,13 @@ TEST_F(RatingWizardTest, PostponeDeclineAndCancellations)
     store->save("Anna_DontShow", "NoProviderRatingDescription", "1");
     {
         auto w = wizard({"Alt", "", false, false, false});
+        w->show();
         w->optVerschieben->setChecked(true);
         w->cmdWeiter->click();
         EXPECT_EQ(w->step(), 99);
         EXPECT_EQ(store->get("Anna_Internet", "NoProviderRatingToday"), QString("02-10-2004"));
+        w->cmdWeiter->click();   // "Schließen" closes the shown window
+        EXPECT_FALSE(w->isVisible());
     }
     {
         boxes.answers = {sys::MessageBoxService::Answer::Yes};
