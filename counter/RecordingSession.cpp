@@ -1,6 +1,8 @@
 #include "RecordingSession.h"
 
 #include "billing/ProviderUsage.h"
+
+#include <QNetworkInformation>
 #include "online/frmProviderBewerten.h"
 #include "settings/SettingsStore.h"
 
@@ -445,7 +447,15 @@ void RecordingSession::runUpdateCheck(bool manual)
     if (!m_updateCheck) {
         const meter::CounterValues& c = m_meterContext.counter;
         UpdateServices services;
-        services.online = [this] { return isOnline(); };
+        // Another dial-up connection, or a network that reaches the Internet (LAN, DSL router).
+        services.online = [this] {
+            if (isOnline())
+                return true;
+            if (!QNetworkInformation::instance())
+                QNetworkInformation::loadDefaultBackend();
+            const QNetworkInformation* net = QNetworkInformation::instance();
+            return net && net->reachability() == QNetworkInformation::Reachability::Online;
+        };
         services.openProvider = m_meterContext.databases.openProviderWritable;
         services.openConnections = m_meterContext.databases.openConnectionsWritable;
         services.isProviderUsed = [this](const QString& name) {

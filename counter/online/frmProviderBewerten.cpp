@@ -118,13 +118,16 @@ frmProviderBewerten::frmProviderBewerten(const Request& request, RatingPort& por
     lblKommentarDesc = wrapped(m_comment);
     lblKommentar = new QLabel(m_comment);
     txtKommentar = new QPlainTextEdit(m_comment);
-    txtKommentar->setToolTip(QStringLiteral(
-        "<b>Was soll ich hier schreiben?</b><br>Beschreiben Sie z. B. kurz Ihre Erfahrungen mit dem Service<br>des "
-        "Anbieters. Oder berichten Sie besondere Vorfälle bei der Nutzung des Tarifs in letzter Zeit, positive wie "
-        "negative.<br><br>Weitere Gesichtspunkte:<br>Sind die Abrechnungen übersichtlich, nachvollziehbar und "
-        "korrekt?<br>Erhielten Sie bei Anfragen eine kompetente, zügige und freundliche<br>Beratung und "
-        "Unterstützung? Wurden Sie über wichtige Änderungen<br>(z. B. bei den Einwähldaten) rechtzeitig "
-        "informiert?<br><br>Was gefällt Ihnen bei diesem Tarif besonders gut, was weniger<br>oder gar nicht?"));
+    m_balloon = new ui::BalloonToolTipWindow(this);
+    m_tip.CreateToolTip(
+        m_balloon, txtKommentar,
+        QStringLiteral("Beschreiben Sie z. B. kurz Ihre Erfahrungen mit dem Service\r\ndes Anbieters. Oder berichten Sie "
+                       "besondere Vorfälle bei der\rNutzung des Tarifs in letzter Zeit, positive wie negative.\r\n\r\n"
+                       "Weitere Gesichtspunkte:\r\nSind die Abrechnungen übersichtlich, nachvollziehbar und korrekt?\r\n"
+                       "Erhielten Sie bei Anfragen eine kompetente, zügige und freundliche\r\nBeratung und Unterstützung? "
+                       "Wurden Sie über wichtige Änderungen\r\n(z. B. bei den Einwähldaten) rechtzeitig informiert?\r\n"
+                       "\r\nWas gefällt Ihnen bei diesem Tarif besonders gut, was weniger\r\noder gar nicht?"),
+        QStringLiteral("Was soll ich hier schreiben?"), 1, 0, 0, 0, 0);
     // At most 250 characters; "<" and ">" cannot be typed.
     connect(txtKommentar, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = txtKommentar->toPlainText();
@@ -422,6 +425,7 @@ void frmProviderBewerten::closeEvent(QCloseEvent* event)
     fSchliessen = true;
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    m_tip.RemoveTooltip();
     if (m_sender) {
         m_sender->disconnect(this);
         m_sender->deleteLater();

@@ -1,6 +1,8 @@
 #pragma once
 #include "Rating.h"
 
+#include "ui/CToolTip.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -77,6 +79,8 @@ private:
     ServerAddress m_server;
     ProxyChoice m_proxy;
     RatingSender* m_sender = nullptr;
+    ui::BalloonToolTipWindow* m_balloon = nullptr;
+    ui::CToolTip m_tip;
     int iSchritt = 0;
     int iErreichbarkeit1 = 3, iGeschwindigkeit1 = 3;
     QString sKommentar1;

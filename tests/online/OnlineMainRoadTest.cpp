@@ -49,6 +49,27 @@ void passFirstMinute(const QString& clockFile)
     }
 }
 
+// The counter on the test's display with a clock shifted by `clockFile`, the tariff,
+// the target and its first start done.
+void prepareCounter(vantrel::test::CounterProcess& run, const vantrel::test::XDesktop& x, const QString& clockFile)
+{
+    moveClock(clockFile, 0);
+    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
+    run.env.insert("DISPLAY", x.display());
+    run.env.insert("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+}
+
+// The management program beside it, then the line up and the meter window.
+void startAndConnect(vantrel::test::CounterProcess& run, const vantrel::test::XDesktop& x)
+{
+    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
+    run.lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
+    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+}
+
 QString jobPath(const QDate& day)
 {
     return day.toString("/'pqt7redirects/onlineupdates/'yyyy_MM_dd'.job3'");
@@ -67,11 +88,7 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
 
     vantrel::test::CounterProcess run;
     const QString clockFile = vantrel::test::homeDir() + "/update-clock-offset.txt";
-    moveClock(clockFile, 0);
-    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
-    run.env.insert("DISPLAY", x.display());
-    run.env.insert("QT_QPA_PLATFORM", "xcb");
-    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
         s.save("Global", "WebServer", server.host());
@@ -94,12 +111,7 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
     server.routes["/pqt7redirects/onlineupdates/internettarife/neu.vnp"] = {200, neu, false};
 
     // The counter starts the management program with its session.
-    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
-
-    run.lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
-    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
     passFirstMinute(clockFile);
     const QString window = x.windowNamed("Vantrel aktualisieren", 30000);
     ASSERT_FALSE(window.isEmpty()) << run.boxes().toStdString();
@@ -168,11 +180,7 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
     vantrel::test::CounterProcess run;
     clockFile = vantrel::test::homeDir() + "/clock-sync-offset.txt";
     QFile::remove(clockFile + ".calls");
-    moveClock(clockFile, 0);
-    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
-    run.env.insert("DISPLAY", x.display());
-    run.env.insert("QT_QPA_PLATFORM", "xcb");
-    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
     const QString logFile = vantrel::test::homeDir() + "/uhr.log";
     QFile::remove(logFile);
     {
@@ -186,11 +194,7 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
         s.save("Internet", "CheckForUpdates", "0");
         s.sync();
     }
-    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
-    run.lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
-    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
     passFirstMinute(clockFile);
 
     // One set call of ten minutes; the log has its header and one line.
@@ -227,11 +231,7 @@ TEST(RatingMainRoad, FirstMinuteInvitesAndTheWizardSendsTheRating)
 
     vantrel::test::CounterProcess run;
     const QString clockFile = vantrel::test::homeDir() + "/rating-clock-offset.txt";
-    moveClock(clockFile, 0);
-    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
-    run.env.insert("DISPLAY", x.display());
-    run.env.insert("QT_QPA_PLATFORM", "xcb");
-    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
     const QString connections = run.dataFolder() + "Vantrel530.mdb";
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
@@ -250,11 +250,7 @@ TEST(RatingMainRoad, FirstMinuteInvitesAndTheWizardSendsTheRating)
                        db::Value(OleDate::fromDateTime(QDateTime(today.addDays(-d), QTime(10, 10))))});
         c.setProperty("NextProviderVote", db::Value(OleDate::fromDate(today.addDays(-1))));
     }
-    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
-    run.lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
-    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
     serveUntil([] { return false; }, 1500);
     const auto vantrelWindows = [&] {
         return x.run({"search", "--name", "^Vantrel$"}).split('\n', Qt::SkipEmptyParts);
