@@ -154,13 +154,21 @@ void RatingSender::done(const UpdateHttp::Result& r)
         QTimer::singleShot(1, this, [this] { m_http.get(m_server.url(ratingResultsPath(m_today))); });
         return;
     }
+    QString description;
+    int number = 0;
     try {
         db::Database d = m_port.openProviderForRatings();
         m_updated = storeRatingResults(d, r.body, m_today);
     } catch (const db::DbError& e) {
+        description = e.description();
+        number = e.number();
+    } catch (const std::exception& e) {
+        description = QString::fromLocal8Bit(e.what());
+    }
+    if (!description.isEmpty()) {
         m_port.critical(QStringLiteral("Es ist ein Fehler beim Verarbeiten der neuen heruntergeladenen "
                                        "Tarifbewertungen aufgetreten!\r\rFehlermeldung: ")
-                        + e.description() + QStringLiteral("\rFehlernummer: ") + QString::number(e.number()));
+                        + description + QStringLiteral("\rFehlernummer: ") + QString::number(number));
         if (!r.body.isEmpty())
             m_port.critical(QStringLiteral("Folgende Daten wurden dabei aus dem Internet übertragen: \r\r")
                             + QString::fromLatin1(r.body.left(2000)));
