@@ -2,7 +2,10 @@
 
 #include "CapiProbe.h"
 #include "OptionsHost.h"
+#include "frmOptionenAnzeigen.h"
+#include "frmOptionenInternet.h"
 #include "frmOptionenUeberwachen.h"
+#include "frmOptionenWarnungen.h"
 
 #include "shell/LogOnValues.h"
 
@@ -629,6 +632,26 @@ void frmOptionen::openSubDialog(const QString& name)
             m_working.setFlag(QStringLiteral("RASHandshakeTime"), leadTime);
     } else if (name == QStringLiteral("cmd0190Überwachung")) {
         m_host.showDialerWarningOptions();
+    } else if (name == QLatin1String("cmdTitelleistenAnzeigenAnpassen") || name == QLatin1String("cmdBenachrichtigungenAnpassen")) {
+        frmOptionenAnzeigen dialog(m_working, name == QLatin1String("cmdBenachrichtigungenAnpassen") ? 1 : 0, this);
+        dialog.exec();
+    } else if (name == QLatin1String("cmdWarnhinweiseAnpassen") || name == QStringLiteral("cmdTrennratschlägeAnpassen")
+               || name == QLatin1String("cmdVerbrauchsalarmeAnpassen")) {
+        const int seite = name == QLatin1String("cmdWarnhinweiseAnpassen") ? 0
+            : name == QLatin1String("cmdVerbrauchsalarmeAnpassen")         ? 2
+                                                                           : 1;
+        // The options' own sound boxes tell whether the desktop can play sounds.
+        const bool noSound = !check(QStringLiteral("chkStartKlang"))->isEnabled();
+        frmOptionenWarnungen dialog(m_working, seite, noSound, m_host, m_boxes, this);
+        dialog.exec();
+    } else if (name == QLatin1String("cmdUpdatesAnpassen") || name == QLatin1String("cmdTimeserverAnpassen")
+               || name == QLatin1String("cmdProxyServer")) {
+        const int ansicht = name == QLatin1String("cmdUpdatesAnpassen") ? 0 : name == QLatin1String("cmdProxyServer") ? 2 : 1;
+        if (ansicht == 2)
+            setCursor(Qt::WaitCursor);
+        frmOptionenInternet dialog(m_working, ansicht, m_host, m_store, m_boxes, m_values, this);
+        unsetCursor();
+        dialog.exec();
     } else {
         m_host.notYetAvailable(QStringLiteral("frmOptionen.") + name);
         return;

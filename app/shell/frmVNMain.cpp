@@ -47,7 +47,9 @@
 #include <QTimer>
 #include <QFileInfo>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1180,6 +1182,26 @@ void frmVNMain::showDialerWarningOptions()
 bool frmVNMain::waveOutputAvailable() const
 {
     return sys::QtSoundPlayer::outputDeviceAvailable();
+}
+
+void frmVNMain::playSound(const QString& path)
+{
+    sys::QtSoundPlayer::instance().play(path);
+}
+
+QString frmVNMain::chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start)
+{
+    return QFileDialog::getOpenFileName(owner, title, start, filters);
+}
+
+QString frmVNMain::chooseFolder(QWidget* owner, const QString& title, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(owner, title, start);
+}
+
+void frmVNMain::openFile(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<QString> frmVNMain::probeCapi()

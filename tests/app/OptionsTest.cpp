@@ -6,7 +6,10 @@
 #include "options/OptionsHost.h"
 #include "options/OptionsSave.h"
 #include "options/frmOptionen.h"
+#include "options/frmOptionenAnzeigen.h"
+#include "options/frmOptionenInternet.h"
 #include "options/frmOptionenUeberwachen.h"
+#include "options/frmOptionenWarnungen.h"
 #include "shell/LogOnValues.h"
 
 #include "settings/SettingsStore.h"
@@ -25,8 +28,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +72,22 @@ public:
     void showDialerWarningOptions() override { calls << QStringLiteral("dialer"); }
     void openWebSite(const QString& address) override { calls << QStringLiteral("web:") + address; }
     bool waveOutputAvailable() const override { return sound; }
+    void playSound(const QString& path) override { calls << QStringLiteral("play:") + path; }
+    QString chooseOpenFile(QWidget*, const QString& title, const QString&, const QString& start) override
+    {
+        calls << QStringLiteral("choose:") + title + QLatin1Char('|') + start;
+        return chosen;
+    }
+    QString chooseFolder(QWidget*, const QString&, const QString& start) override
+    {
+        calls << QStringLiteral("folder:") + start;
+        return chosen;
+    }
+    std::optional<QStringList> phonebookEntries() override { return entries; }
+    void openFile(const QString& path) override { calls << QStringLiteral("open:") + path; }
+
+    QString chosen;   // what the pickers answer (empty: cancelled)
+    QStringList entries;
 };
 
 // Eva's settings as the counter's first run leaves them (the seven keys read without a default).
@@ -108,7 +129,7 @@ struct Rig {
     QPushButton* button(const char* name) const { return dialog->button(QString::fromUtf8(name)); }
     QString get(const char* section, const char* key) const
     {
-        return store.get(QLatin1String(section), QLatin1String(key), QStringLiteral("-"));
+        return store.get(QString::fromUtf8(section), QString::fromUtf8(key), QStringLiteral("-"));
     }
     QByteArray file() const
     {
@@ -565,4 +586,246 @@ TEST(OptionsInfoBarBehaviour, SliderAndBoxes)
     o.Command2_Click();
     EXPECT_EQ(rig.get("Eva_InfoBar", "AlwaysOnTop"), QStringLiteral("False"));
     EXPECT_EQ(rig.get("Eva_InfoBar", "ShowTransparentOpacity"), QStringLiteral("200"));
+}
+
+// The display sub-dialog: one group per opening, the enabling rule, the slider's caption.
+TEST(OptionsDisplay, TitleBarsAndNotifications)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (auto [half, text] : {std::pair{16, "8"}, std::pair{15, "7,5"}, std::pair{1, "0,5"}, std::pair{50, "25"}})
+        EXPECT_EQ(frmOptionenAnzeigen::autoCloseCaption(half),
+                  QStringLiteral("Benachrichtigungsfenster nach %1 sek automatisch wieder ausblenden").arg(QLatin1String(text)));
+    QLocale::setDefault(QLocale::c());
+
+    Rig rig;
+    frmOptionen& d = rig.open();
+    d.working().setFlag(QStringLiteral("ShowSumPeriod"), 4);
+    {
+        // Automatic: shown but not changeable; OK hands them back unchanged.
+        frmOptionenAnzeigen a(d.working(), 0);
+        EXPECT_EQ(a.windowTitle(), QStringLiteral("Titelleisten-Anzeigen anpassen"));
+        EXPECT_FALSE(a.picBenachrichtigungen->isVisibleTo(&a));
+        EXPECT_FALSE(a.chkZeigeGebuehren->isEnabled());
+        EXPECT_FALSE(a.cmbZeigeGebuehrensumme->isEnabled());
+        EXPECT_EQ(a.cmbZeigeGebuehrensumme->currentText(), QStringLiteral("Tag/Woche/Monat; alle 10 sek automatisch wechseln"));
+        a.optAngepassteAnzeigen->click();
+        EXPECT_TRUE(a.chkZeigeGebuehren->isEnabled());
+        EXPECT_TRUE(a.cmbZeigeGebuehren->isEnabled());   // its box is ticked
+        a.chkZeigeGebuehren->click();
+        EXPECT_FALSE(a.cmbZeigeGebuehren->isEnabled());
+        a.cmbZeigeRestzeit->setCurrentIndex(1);
+        a.cmdOK_Click();
+        EXPECT_EQ(d.working().flag(QStringLiteral("TitleShowAutomatic")), 0);
+        EXPECT_EQ(d.working().flag(QStringLiteral("TitleShow")), 0);
+        EXPECT_TRUE(d.working().boolean(QStringLiteral("ShowRestOfUnitAlways")));
+        EXPECT_EQ(d.working().flag(QStringLiteral("ShowSumPeriod")), 4);
+    }
+    {
+        frmOptionenAnzeigen n(d.working(), 1);
+        EXPECT_EQ(n.windowTitle(), QStringLiteral("Benachrichtigungen anpassen"));
+        EXPECT_FALSE(n.picTitelleistenanzeigen->isVisibleTo(&n));
+        EXPECT_EQ(n.sldAusblendenSek->value(), 16);
+        n.chkAusblenden->click();
+        EXPECT_FALSE(n.sldAusblendenSek->isEnabled());
+        n.chkBenachrichtigungStundenwechsel->click();
+        n.reject();   // Abbrechen hands back nothing
+        EXPECT_EQ(d.working().flag(QStringLiteral("Hourchange")), 0);
+        EXPECT_EQ(d.working().flag(QStringLiteral("AutoCloseNotifications")), 1);
+    }
+    d.Command2_Click();
+    EXPECT_EQ(rig.get("Eva_Options", "ShowRestOfUnitAlways"), QStringLiteral("True"));
+    EXPECT_EQ(rig.get("Eva_Options", "TitleShowAutomatic"), QStringLiteral("0"));
+}
+
+// The warnings sub-dialog: slider texts, the both-off rule, the enabling rules,
+// no sound, the budget question, and the page chosen by each opener.
+TEST(OptionsWarnings, TextsRulesAndPages)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(frmOptionenWarnungen::amountText(4, QStringLiteral("€")), QStringLiteral("1 €"));
+    EXPECT_EQ(frmOptionenWarnungen::amountText(100, QStringLiteral("€")), QStringLiteral("25 €"));
+    EXPECT_EQ(frmOptionenWarnungen::amountText(3, QStringLiteral("€")), QStringLiteral("0,75 €"));
+    EXPECT_EQ(frmOptionenWarnungen::amountText(5, QStringLiteral("€")), QStringLiteral("1,25 €"));
+    EXPECT_EQ(frmOptionenWarnungen::halfSecondsText(5), QStringLiteral("2,5"));
+    EXPECT_EQ(frmOptionenWarnungen::halfSecondsText(8), QStringLiteral("4"));
+
+    Rig rig;
+    rig.store.save(QStringLiteral("Eva_CurrentSettings"), QStringLiteral("MoneyWarningDM"), QStringLiteral("2,5"));
+    rig.store.save(QStringLiteral("Eva_CurrentSettings"), QStringLiteral("TimeWarning"), QStringLiteral("0"));
+    rig.store.save(QStringLiteral("Eva_Options"), QStringLiteral("TimeWarnSound"), QStringLiteral("0"));
+    rig.store.save(QStringLiteral("Eva_Options"), QStringLiteral("DataWarnWindow"), QStringLiteral("0"));
+    rig.store.save(QStringLiteral("Eva_Options"), QStringLiteral("DataWarnSound"), QStringLiteral("0"));
+    frmOptionen& d = rig.open();
+    {
+        frmOptionenWarnungen w(d.working(), 0, false, rig.host, rig.boxes);
+        w.show();
+        auto& time = w.kinds[1];
+        EXPECT_EQ(w.kinds[2].slider->value(), 2);   // 2.5 quarters: the even neighbour
+        EXPECT_EQ(w.kinds[2].text->text(), QStringLiteral("bei jeweils 0,50 € Gebühren"));
+        EXPECT_EQ(w.chkHinweisfensterAusblenden->text(), QStringLiteral("Hinweisfenster nach 4 sek automatisch wieder ausblenden"));
+        // Time warning off: everything of it disabled; on: the sound box, but its buttons only with sound.
+        EXPECT_FALSE(time.slider->isEnabled());
+        EXPECT_FALSE(time.sound->isEnabled());
+        time.on->click();
+        EXPECT_TRUE(time.slider->isEnabled());
+        EXPECT_TRUE(time.window->isEnabled());
+        EXPECT_TRUE(time.sound->isEnabled());
+        EXPECT_FALSE(time.choose->isEnabled());
+        // Both off is refused: the window box comes back.
+        time.window->click();
+        EXPECT_TRUE(time.window->isChecked());
+        EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Entweder der Warnklang oder das Warnfenster")));
+        // Stored with both off (data): loaded without a message, kept on OK.
+        EXPECT_EQ(rig.boxes.shown.size(), 1);
+        // The unit warning's symbol has its own text.
+        w.kinds[0].sound->setChecked(false);
+        const int before = int(rig.boxes.shown.size());
+        w.kinds[0].window->click();
+        EXPECT_TRUE(w.kinds[0].window->isChecked());
+        EXPECT_EQ(int(rig.boxes.shown.size()), before + 1);
+        EXPECT_TRUE(rig.boxes.shown.last().text.contains(QStringLiteral("rote Telefon-Symbol")));
+        w.kinds[2].choose->setEnabled(true);
+        rig.host.chosen = QStringLiteral("/tmp/kling.wav");
+        w.kinds[2].choose->click();
+        w.kinds[2].play->setEnabled(true);
+        w.kinds[2].play->click();
+        EXPECT_TRUE(rig.host.calls.contains(QStringLiteral("play:/tmp/kling.wav")));
+        w.cmdOK_Click();
+        EXPECT_EQ(d.working().storedText(QStringLiteral("MoneyWarningDM")), QStringLiteral("2"));
+        EXPECT_EQ(d.working().flag(QStringLiteral("TimeWarning")), 1);
+        EXPECT_EQ(d.working().flag(QStringLiteral("DataWarnWindow")), 0);
+        EXPECT_EQ(d.working().flag(QStringLiteral("DataWarnSound")), 0);
+        EXPECT_EQ(d.working().text(QStringLiteral("MoneyWarnAudio")), QStringLiteral("/tmp/kling.wav"));
+    }
+    {
+        // No sound output: the sound boxes stay off, even when a warning is switched on.
+        frmOptionenWarnungen w(d.working(), 0, true, rig.host, rig.boxes);
+        EXPECT_FALSE(w.kinds[0].sound->isChecked());
+        w.kinds[3].on->click();
+        w.kinds[3].on->click();
+        EXPECT_FALSE(w.kinds[3].sound->isEnabled());
+        w.cmdOK_Click();
+        EXPECT_EQ(d.working().flag(QStringLiteral("UnitWarnSound")), 0);
+    }
+    {
+        frmOptionenWarnungen w(d.working(), 1, false, rig.host, rig.boxes);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Trennratschläge anpassen"));
+        w.GeldStoppSlider->setValue(5);
+        EXPECT_EQ(w.chkGeldStopp->text(), QStringLiteral("Nach jeweils 1,25 € an angefallenen Gebühren"));
+        w.optTrennenGanztags->setChecked(true);
+        w.cmdOK_Click();
+        EXPECT_TRUE(d.working().boolean(QStringLiteral("BreakDayAll")));
+        EXPECT_EQ(d.working().flag(QStringLiteral("MoneyBreakDM")), 5);
+    }
+    {
+        frmOptionenWarnungen w(d.working(), 2, false, rig.host, rig.boxes);
+        w.show();
+        rig.boxes.answers = {sys::MessageBoxService::Answer::Cancel, sys::MessageBoxService::Answer::Ok};
+        w.chkVerbrauchsalarmBeimStart->click();
+        EXPECT_TRUE(w.chkVerbrauchsalarmBeimStart->isChecked());
+        w.chkVerbrauchsalarmBeimStart->click();
+        EXPECT_FALSE(w.chkVerbrauchsalarmBeimStart->isChecked());
+        w.Step10->setChecked(true);
+        w.cmdOK_Click();
+        EXPECT_EQ(d.working().flag(QStringLiteral("BudgetWarningOnStart")), 0);
+        EXPECT_FALSE(d.working().boolean(QStringLiteral("ShowBudgetSuccessRange")));
+    }
+    // Each opener shows its own page: suggestions first, then the warnings page again.
+    QStringList titles;
+    for (const char* button : {"cmdTrennratschlägeAnpassen", "cmdWarnhinweiseAnpassen"}) {
+        QTimer::singleShot(0, [&titles] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            titles << (w ? w->windowTitle() : QString());
+            if (w)
+                w->reject();
+        });
+        d.openSubDialog(QString::fromUtf8(button));
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Trennratschläge anpassen"), QStringLiteral("Warnhinweise anpassen")}));
+    d.Command2_Click();
+    EXPECT_EQ(rig.get("Eva_CurrentSettings", "MoneyWarningDM"), QStringLiteral("2"));
+    EXPECT_EQ(rig.get("Eva_CurrentSettings", "BreakDayAll"), QStringLiteral("True"));
+    EXPECT_EQ(rig.get("Eva_Options", "ShowBudgetSuccessRange"), QStringLiteral("False"));
+    QLocale::setDefault(QLocale::c());
+}
+
+// Update checks and time server edit working values; the proxy page stores the
+// per-connection proxies at once, and only with the right to change the options.
+TEST(OptionsInternet, UpdatesTimeServerAndProxies)
+{
+    Rig rig;
+    rig.host.entries = {QStringLiteral("Büro"), QStringLiteral("Mobil")};
+    rig.store.save(QStringLiteral("Eva_Internet"), QStringLiteral("StandardProxyServer"), QStringLiteral("proxy.example:3128"));
+    rig.store.save(QStringLiteral("Eva_Internet"), QStringLiteral("Proxy_Mobil"), QStringLiteral("cache.example"));
+    frmOptionen& d = rig.open();
+    {
+        frmOptionenInternet u(d.working(), 0, rig.host, rig.store, rig.boxes, rig.values);
+        EXPECT_EQ(u.windowTitle(), QStringLiteral("Update-Überprüfungen anpassen"));
+        EXPECT_TRUE(u.optUpdatesAutomatisch->isChecked());
+        u.optUpdateMelden->setChecked(true);
+        u.cmdOK_Click();
+        EXPECT_EQ(d.working().flag(QStringLiteral("AskBeforeDownloadingUpdates")), -1);
+    }
+    {
+        frmOptionenInternet t(d.working(), 1, rig.host, rig.store, rig.boxes, rig.values);
+        EXPECT_FALSE(t.cmbTimeserver->isEnabled());
+        t.optTimeServerEigener->setChecked(true);
+        t.cmbTimeserver->setEditText(QString());
+        t.cmdOK_Click();
+        EXPECT_EQ(t.result(), 0);   // refused: still open
+        EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Geben Sie den Namen des Time-Servers an")));
+        t.cmbTimeserver->setEditText(QStringLiteral("zeit.example"));
+        t.cmdOK_Click();
+        EXPECT_EQ(d.working().text(QStringLiteral("CustomTimeserver")), QStringLiteral("zeit.example"));
+        EXPECT_EQ(d.working().flag(QStringLiteral("UseCustomTimeserver")), -1);
+    }
+    {
+        frmOptionenInternet p(d.working(), 2, rig.host, rig.store, rig.boxes, rig.values);
+        EXPECT_EQ(p.txtProxyStandard->text(), QStringLiteral("proxy.example"));
+        EXPECT_EQ(p.txtAnschluss->text(), QStringLiteral("3128"));
+        ASSERT_EQ(p.lvwProxyServer->topLevelItemCount(), 2);
+        EXPECT_EQ(p.lvwProxyServer->topLevelItem(0)->text(1), QStringLiteral("(Keiner)"));
+        EXPECT_FALSE(p.cmdProxyServerFestlegen->isEnabled());
+        p.optProxyServerCustom->setChecked(true);
+        p.lvwProxyServer->setCurrentItem(p.lvwProxyServer->topLevelItem(1));
+        QTimer::singleShot(0, [] {
+            auto* f = qobject_cast<frmProxyServerFestlegen*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Proxy-Server für Mobil festlegen"));
+            EXPECT_EQ(f->txtAnschluss->text(), QStringLiteral("8080"));   // suggested for a value without port
+            f->txtAnschluss->clear();
+            f->cmdOK_Click();
+        });
+        p.cmdProxyServerFestlegen_Click();
+        EXPECT_EQ(p.lvwProxyServer->topLevelItem(1)->text(1), QStringLiteral("cache.example:80"));
+        p.optProxyServerKeiner->setChecked(true);   // stored all the same
+        p.cmdOK_Click();
+        EXPECT_EQ(rig.get("Eva_Internet", "Proxy_Mobil"), QStringLiteral("cache.example:80"));
+        EXPECT_EQ(rig.get("Eva_Internet", "Proxy_Büro"), QString());
+        EXPECT_EQ(d.working().flag(QStringLiteral("UseProxyServer")), 0);
+    }
+    {
+        // A standard proxy without port gets 80; an empty address is refused.
+        frmOptionenInternet p(d.working(), 2, rig.host, rig.store, rig.boxes, rig.values);
+        p.optProxyServerStandard->setChecked(true);
+        p.txtProxyStandard->setText(QStringLiteral("  "));
+        p.cmdOK_Click();
+        EXPECT_EQ(p.result(), 0);
+        p.txtProxyStandard->setText(QStringLiteral("neu.example"));
+        p.txtAnschluss->clear();
+        p.cmdOK_Click();
+        EXPECT_EQ(d.working().text(QStringLiteral("StandardProxyServer")), QStringLiteral("neu.example:80"));
+        EXPECT_EQ(d.working().flag(QStringLiteral("UseProxyServer")), 1);
+    }
+    // Without the right nothing is stored at once.
+    rig.values.rights.fKeinRechtOptionenAnpassen = true;
+    rig.host.entries = {QStringLiteral("Mobil")};
+    frmOptionenInternet p(d.working(), 2, rig.host, rig.store, rig.boxes, rig.values);
+    p.lvwProxyServer->topLevelItem(0)->setText(1, QStringLiteral("(Keiner)"));
+    p.cmdOK_Click();
+    EXPECT_EQ(rig.get("Eva_Internet", "Proxy_Mobil"), QStringLiteral("cache.example:80"));
+    // No dial-up entries: the per-connection choice is not offered.
+    rig.host.entries.clear();
+    frmOptionenInternet none(d.working(), 2, rig.host, rig.store, rig.boxes, rig.values);
+    EXPECT_FALSE(none.optProxyServerCustom->isEnabled());
 }
