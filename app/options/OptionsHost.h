@@ -36,6 +36,8 @@ public:
     virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& start) = 0;
     // The dial-up entries (connection profiles); nullopt when they cannot be read.
     virtual std::optional<QStringList> phonebookEntries() = 0;
+    // After a data folder move: the program works on the new folder from now on.
+    virtual void setDataFolder(const QString& folder) = 0;
     // A file in the desktop's program for it (the clock log).
     virtual void openFile(const QString& path) = 0;
 };

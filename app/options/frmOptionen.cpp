@@ -438,7 +438,7 @@ void frmOptionen::load()
     const int index = m_decimals->findText(decimals);
     m_decimals->setCurrentIndex(index < 0 ? 0 : index);
     decimalsTip();
-    m_ok.dataFolderAtLoad = m_values.sDatenordner;
+    m_ok.dataFolderAtLoad = m_newFolder = m_values.sDatenordner;
     m_dbFolder->setPlainText(QDir::toNativeSeparators(m_values.sDatenordner));
     if (!m_host.waveOutputAvailable()) {
         for (const char* name : {"chkStartKlang", "chkTrennenKlang"}) {
@@ -564,7 +564,7 @@ const OkState& frmOptionen::okState()
     m_ok.autostartChecked = check(QStringLiteral("chkAutostart"))->isChecked();
     QCheckBox* isdn = check(QStringLiteral("chkISDNCAPIÜberwachen"));
     m_ok.isdnChecked = isdn->isChecked();
-    m_ok.dataFolder = m_ok.dataFolderAtLoad;
+    m_ok.dataFolder = m_newFolder;
     return m_ok;
 }
 
@@ -652,6 +652,24 @@ void frmOptionen::openSubDialog(const QString& name)
         frmOptionenInternet dialog(m_working, ansicht, m_host, m_store, m_boxes, m_values, this);
         unsetCursor();
         dialog.exec();
+    } else if (name == QLatin1String("cmdDBOrdnerAussuchen")) {
+        if (m_values.rights.fKeinRechtDBOrdnerAendern) {
+            m_boxes.warning(QStringLiteral("Sie haben keine Berechtigung, Ihren Speicherordner zu ändern.\n\nIhr "
+                                           "Speicherordner wurde vom Administrator festgelegt.\nWenden Sie sich an diesen, "
+                                           "wenn Ihr Speicherordner geändert werden soll."),
+                            QString(), this);
+            return;
+        }
+        QString chosen = m_host.chooseFolder(
+            this, QStringLiteral("Wählen Sie den Ordner, in dem Ihre Verbindungsdatenbank gespeichert werden soll."),
+            m_newFolder);
+        if (chosen.isEmpty())
+            return;   // cancelled: nothing changes
+        if (!chosen.endsWith(QLatin1Char('/')))
+            chosen += QLatin1Char('/');
+        m_newFolder = chosen;
+        m_dbFolder->setPlainText(QDir::toNativeSeparators(chosen));
+        return;   // the picker is the desktop's, not a sub-dialog of ours
     } else {
         m_host.notYetAvailable(QStringLiteral("frmOptionen.") + name);
         return;

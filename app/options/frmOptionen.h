@@ -90,6 +90,7 @@ private:
     bool m_shownOnce = false;
     bool m_isdnQuestionOff = false;   // while the click handler sets the box back
     int m_rightsNotices = 0;
+    QString m_newFolder;   // txtDBOrdner as a path with a trailing "/"
 
     QTabWidget* m_register = nullptr;
     QComboBox* m_decimals = nullptr;

@@ -1199,6 +1199,12 @@ QString frmVNMain::chooseFolder(QWidget* owner, const QString& title, const QStr
     return QFileDialog::getExistingDirectory(owner, title, start);
 }
 
+void frmVNMain::setDataFolder(const QString& folder)
+{
+    m_values.sDatenordner = folder;
+    m_values.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+}
+
 void frmVNMain::openFile(const QString& path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -166,6 +166,7 @@ public:
     QString chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start) override;
     QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
     void openFile(const QString& path) override;
+    void setDataFolder(const QString& folder) override;
 
     // ShellPort
     QString activeArea() const override;

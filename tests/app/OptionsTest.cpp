@@ -1,6 +1,7 @@
 // The options dialog: its keys with their defaults and encodings, what OK writes
 // and in which order, the rights, the counter told after the file was synced,
 // the enable rules, the autostart entry and the two small sub-dialogs.
+#include "options/DataFolderMove.h"
 #include "options/LeadTime.h"
 #include "options/OptionValues.h"
 #include "options/OptionsHost.h"
@@ -17,6 +18,8 @@
 #include "sys/MessageBoxService.h"
 #include "sys/XdgFolders.h"
 #include "ui/frmOptionenInfoBarVerhalten.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -85,6 +89,7 @@ public:
     }
     std::optional<QStringList> phonebookEntries() override { return entries; }
     void openFile(const QString& path) override { calls << QStringLiteral("open:") + path; }
+    void setDataFolder(const QString& folder) override { calls << QStringLiteral("folder-now:") + folder; }
 
     QString chosen;   // what the pickers answer (empty: cancelled)
     QStringList entries;
@@ -828,4 +833,180 @@ TEST(OptionsInternet, UpdatesTimeServerAndProxies)
     rig.host.entries.clear();
     frmOptionenInternet none(d.working(), 2, rig.host, rig.store, rig.boxes, rig.values);
     EXPECT_FALSE(none.optProxyServerCustom->isEnabled());
+}
+
+namespace {
+
+// The move with one step made to fail.
+class FailingMove : public DataFolderMove {
+public:
+    using DataFolderMove::DataFolderMove;
+    enum class Step { None, Copy, Verify, Record, Delete } fail = Step::None;
+
+protected:
+    bool copyFile(const QString& from, const QString& to, QString* error) override
+    {
+        if (fail == Step::Copy) {
+            *error = QStringLiteral("Datenträger voll");
+            QFile half(to);   // a half-written copy is left behind
+            if (half.open(QIODevice::WriteOnly))
+                half.write("halb");
+            return false;
+        }
+        if (fail == Step::Verify) {
+            QFile bad(to);
+            return bad.open(QIODevice::WriteOnly) && bad.write("anders") > 0;
+        }
+        return DataFolderMove::copyFile(from, to, error);
+    }
+    bool recordInUserDatabase(const Request& r, QString* error) override
+    {
+        if (fail == Step::Record) {
+            *error = QStringLiteral("Datenbank gesperrt");
+            return false;
+        }
+        return DataFolderMove::recordInUserDatabase(r, error);
+    }
+    bool removeFile(const QString& path, QString* error) override
+    {
+        if (fail == Step::Delete) {
+            *error = QStringLiteral("in Benutzung");
+            return false;
+        }
+        return DataFolderMove::removeFile(path, error);
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Whatever step fails, the rows stay reachable under the recorded folder: a failure
+// before the end leaves the old file and the old records; the old file goes last.
+TEST(OptionsDataFolder, MoveWithAFailureAtEachStep)
+{
+    const QString home = test::homeDir();
+    settings::SettingsStore store(test::freshFile(home + QStringLiteral("/move.ini")));
+    const QString users = home + QStringLiteral("/VNBenutzer.dat");
+    const QByteArray installationKey = userdb::UserDatabase::installationKey(store);
+    ASSERT_TRUE(userdb::UserDatabase::BuildUserDB(users, installationKey));
+    {
+        auto db = userdb::UserDatabase::open(users, installationKey);
+        userdb::UserKeys keys(db, installationKey, 1000);
+        userdb::NewUser eva;
+        eva.benutzername = eva.ursprungsbenutzername = QStringLiteral("Eva \"E\" O'Neil");
+        eva.datenordner = home + QStringLiteral("/alt/");
+        ASSERT_FALSE(keys.createUser(eva).isEmpty());
+    }
+    const auto folderInUserDb = [&] {
+        auto db = userdb::UserDatabase::open(users, installationKey);
+        return db.scalar(QStringLiteral("SELECT Datenordner FROM Benutzer WHERE Ursprungsbenutzername = ?"),
+                         {QStringLiteral("Eva \"E\" O'Neil")}).toString();
+    };
+    const QString oldFolder = home + QStringLiteral("/alt/");
+    const QString newFolder = home + QStringLiteral("/neu/");
+    const QByteArray rows = "die Zeilen der Verbindungsdatenbank";
+    using Step = FailingMove::Step;
+    for (Step step : {Step::Copy, Step::Verify, Step::Record, Step::Delete, Step::None}) {
+        QDir(oldFolder).removeRecursively();
+        QDir(newFolder).removeRecursively();
+        QDir().mkpath(oldFolder);
+        QFile f(oldFolder + QStringLiteral("Vantrel530.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rows);
+        f.close();
+        store.deleteKey(QStringLiteral("Eva_Global"), QStringLiteral("DatabaseFolder"));
+        FailingMove move(store);
+        move.fail = step;
+        const auto out = move.run({oldFolder, newFolder, QStringLiteral("/opt/vantrel/"), QStringLiteral("Eva \"E\" O'Neil"),
+                                   QStringLiteral("Eva_"), users});
+        const int s = int(step);
+        const bool moved = step == Step::Delete || step == Step::None;
+        EXPECT_EQ(out.moved, moved) << s;
+        const QString recorded = store.get(QStringLiteral("Eva_Global"), QStringLiteral("DatabaseFolder"), oldFolder);
+        EXPECT_EQ(recorded, moved ? newFolder : oldFolder) << s;
+        EXPECT_EQ(folderInUserDb(), moved ? newFolder : oldFolder) << s;
+        EXPECT_EQ(readAll(recorded + QStringLiteral("Vantrel530.mdb")), rows) << s;   // nothing lost
+        EXPECT_EQ(QFile::exists(oldFolder + QStringLiteral("Vantrel530.mdb")), !moved || step == Step::Delete) << s;
+        EXPECT_EQ(out.oldFileKept, step == Step::Delete) << s;
+        EXPECT_FALSE(QFile::exists(newFolder + QStringLiteral("Vantrel530.mdb.kopie"))) << s;
+        if (!moved) {
+            EXPECT_FALSE(QFile::exists(newFolder + QStringLiteral("Vantrel530.mdb"))) << s;
+            EXPECT_FALSE(out.error.isEmpty()) << s;
+        }
+        // Back for the next round.
+        if (moved) {
+            auto db = userdb::UserDatabase::open(users, installationKey);
+            db.execute(QStringLiteral("UPDATE Benutzer SET Datenordner = ? WHERE Ursprungsbenutzername = ?"),
+                       {oldFolder, QStringLiteral("Eva \"E\" O'Neil")});
+        }
+    }
+}
+
+// A folder that holds a database already: it is taken as it is; the Administrator's
+// move writes the bare section only; a database in the program folder stays.
+TEST(OptionsDataFolder, ExistingTargetAdministratorAndProgramFolder)
+{
+    const QString home = test::homeDir();
+    settings::SettingsStore store(test::freshFile(home + QStringLiteral("/move.ini")));
+    const QString program = home + QStringLiteral("/programm/");
+    const QString target = home + QStringLiteral("/ziel/");
+    for (const QString& folder : {program, target}) {
+        QDir().mkpath(folder);
+        QFile f(folder + QStringLiteral("Vantrel530.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(folder.toUtf8());
+    }
+    DataFolderMove move(store);
+    auto out = move.run({program, target, program, QString(), QString(), home + QStringLiteral("/fehlt.dat")});
+    EXPECT_TRUE(out.moved);
+    EXPECT_EQ(readAll(target + QStringLiteral("Vantrel530.mdb")), target.toUtf8());   // not overwritten
+    EXPECT_TRUE(QFile::exists(program + QStringLiteral("Vantrel530.mdb")));
+    EXPECT_EQ(store.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder")), target);
+    // Into a new folder away from the program folder: copied, the program folder's file stays.
+    out = move.run({program, home + QStringLiteral("/drei/"), program, QString(), QString(), QString()});
+    EXPECT_TRUE(out.moved);
+    EXPECT_TRUE(QFile::exists(program + QStringLiteral("Vantrel530.mdb")));
+    EXPECT_EQ(readAll(home + QStringLiteral("/drei/Vantrel530.mdb")), program.toUtf8());
+}
+
+// Through the dialog: the right, the picker, the refusal during a recording and the switch.
+TEST(OptionsDataFolder, PickerRightsAndOk)
+{
+    Rig rig;
+    QDir().mkpath(rig.values.sDatenordner);
+    QFile f(rig.values.sDatenordner + QStringLiteral("Vantrel530.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("zeilen");
+    f.close();
+    rig.values.sUrsprungsbenutzername.clear();   // the Administrator: no user row to update
+    rig.values.VNUserKey.clear();
+    rig.values.rights.fKeinRechtDBOrdnerAendern = true;
+    frmOptionen& d = rig.open();
+    d.openSubDialog(QStringLiteral("cmdDBOrdnerAussuchen"));
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Sie haben keine Berechtigung, Ihren Speicherordner")));
+    EXPECT_FALSE(rig.host.calls.filter(QStringLiteral("folder:")).size());
+    rig.values.rights.fKeinRechtDBOrdnerAendern = false;
+    const QString target = test::homeDir() + QStringLiteral("/neuer Ordner");
+    rig.host.chosen = target;
+    d.openSubDialog(QStringLiteral("cmdDBOrdnerAussuchen"));
+    EXPECT_EQ(d.txtDBOrdner()->toPlainText(), target + QLatin1Char('/'));
+    rig.host.recording = true;   // refused while the counter records
+    d.Command2_Click();
+    EXPECT_TRUE(QFile::exists(rig.values.sDatenordner + QStringLiteral("Vantrel530.mdb")));
+    EXPECT_FALSE(rig.host.calls.filter(QStringLiteral("folder-now:")).size());
+    rig.host.recording = false;
+    frmOptionen& again = rig.open();
+    again.openSubDialog(QStringLiteral("cmdDBOrdnerAussuchen"));
+    again.Command2_Click();
+    EXPECT_TRUE(rig.host.calls.contains(QStringLiteral("folder-now:") + target + QLatin1Char('/')));
+    EXPECT_TRUE(rig.host.calls.contains(QStringLiteral("send:SPEICHERORDNER_GEÄNDERT")));
+    EXPECT_EQ(readAll(target + QStringLiteral("/Vantrel530.mdb")), QByteArray("zeilen"));
+    EXPECT_FALSE(QFile::exists(rig.values.sDatenordner + QStringLiteral("Vantrel530.mdb")));
+    EXPECT_EQ(rig.get("Global", "DatabaseFolder"), target + QLatin1Char('/'));
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Ihre Verbindungsdatenbank wird ab sofort im Ordner")));
 }
