@@ -2,6 +2,7 @@
 
 #include "CapiProbe.h"
 #include "OptionsHost.h"
+#include "InfoBarPreview.h"
 #include "frmOptionenAnzeigen.h"
 #include "frmOptionenInternet.h"
 #include "frmOptionenUeberwachen.h"
@@ -271,10 +272,8 @@ void frmOptionen::buildPages()
                                          "auf ein Feld in der Beispielansicht, um es anzupassen."),
                           p),
                      1, 0, 1, 2);
-        auto* frame = new QWidget(p);
-        frame->setObjectName(QStringLiteral("previewHost"));
-        frame->setMinimumHeight(110);
-        g->addWidget(frame, 2, 0, 1, 2);
+        m_preview = new InfoBarPreview(m_working, m_boxes, m_values.sWaehrung, p);
+        g->addWidget(m_preview, 2, 0, 1, 2);
         g->addWidget(box(4, "chkInfoBarImmerAnzeigen", "InfoBar bei jeder Verbindung automatisch einblenden"), 3, 0, 1, 2);
         auto* line = new QHBoxLayout;
         line->addStretch(1);
@@ -434,6 +433,7 @@ void frmOptionen::load()
         b.box->setChecked(on);
     }
     loadIsdn();
+    m_preview->load();
     const QString decimals = m_working.text(QStringLiteral("CurrencyDecimals"));
     const int index = m_decimals->findText(decimals);
     m_decimals->setCurrentIndex(index < 0 ? 0 : index);

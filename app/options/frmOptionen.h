@@ -24,6 +24,7 @@ struct LogOnValues;
 
 namespace vantrel::app::options {
 
+class InfoBarPreview;
 class OptionsHost;
 
 // frmOptionen "Optionen": seven pages of the logged-on user's options. It loads
@@ -52,6 +53,7 @@ public:
     QComboBox* cmbNachkommastellen() const { return m_decimals; }
     QLabel* lblISDNEnabled() const { return m_isdnReason; }
     QPlainTextEdit* txtDBOrdner() const { return m_dbFolder; }
+    InfoBarPreview* preview() const { return m_preview; }
 
     void Command2_Click();   // OK
     void Command3_Click();   // Abbrechen
@@ -96,6 +98,7 @@ private:
     QComboBox* m_decimals = nullptr;
     QLabel* m_isdnReason = nullptr;
     QPlainTextEdit* m_dbFolder = nullptr;
+    InfoBarPreview* m_preview = nullptr;
 };
 
 } // namespace vantrel::app::options

@@ -2,6 +2,7 @@
 // and in which order, the rights, the counter told after the file was synced,
 // the enable rules, the autostart entry and the two small sub-dialogs.
 #include "options/DataFolderMove.h"
+#include "options/InfoBarPreview.h"
 #include "options/LeadTime.h"
 #include "options/OptionValues.h"
 #include "options/OptionsHost.h"
@@ -24,7 +25,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QMenu>
+#include <QToolBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -1009,4 +1014,72 @@ TEST(OptionsDataFolder, PickerRightsAndOk)
     EXPECT_FALSE(QFile::exists(rig.values.sDatenordner + QStringLiteral("Vantrel530.mdb")));
     EXPECT_EQ(rig.get("Global", "DatabaseFolder"), target + QLatin1Char('/'));
     EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Ihre Verbindungsdatenbank wird ab sofort im Ordner")));
+}
+
+// The info-bar sample: loaded from the working values, its menus, hiding and showing
+// the fields, the rotation of the period, the tool bar always or on contact.
+TEST(OptionsInfoBarPreview, FieldsMenusAndToolBar)
+{
+    Rig rig;
+    rig.store.save(QStringLiteral("Eva_InfoBar"), QStringLiteral("ShowTimeInMinutes"), QStringLiteral("1"));
+    rig.store.save(QStringLiteral("Eva_InfoBar"), QStringLiteral("SumFieldPeriod"), QStringLiteral("3"));
+    rig.store.save(QStringLiteral("Eva_InfoBar"), QStringLiteral("ShowFreeTimeInRestField"), QStringLiteral("1"));
+    frmOptionen& d = rig.open();
+    d.Register()->setCurrentIndex(4);
+    InfoBarPreview& p = *d.preview();
+    EXPECT_EQ(p.lblZeit->text(), QStringLiteral("58 min"));
+    EXPECT_EQ(p.lblSummenzeitraum->text(), QStringLiteral("Monat"));
+    EXPECT_EQ(p.lblRestzeit->text(), QStringLiteral("Frei: 12 h, 4 min"));
+    EXPECT_FALSE(p.toolBarShown());
+    QDir().mkpath(test::outputDir());
+    d.grab().save(test::outputDir() + QStringLiteral("/options_infobar_loaded.png"));
+
+    // The menus open with their marks; the commands change sample and working values.
+    EXPECT_EQ(p.openMenuFor(p.lblZeit), p.mnuZeit);
+    EXPECT_TRUE(p.mnuZeitInMinuten->isChecked());
+    p.mnuZeitInMinuten->trigger();
+    EXPECT_EQ(p.lblZeit->text(), QStringLiteral("00:58:41"));
+    EXPECT_FALSE(d.working().boolean(QStringLiteral("ShowTimeInMinutes")));
+    p.openMenuFor(p.lblRestzeit);
+    p.mnuRestFreistunden->trigger();
+    EXPECT_EQ(p.lblRestzeit->text(), QStringLiteral("Rest: 59 sek"));
+    EXPECT_EQ(d.working().flag(QStringLiteral("ShowFreeTimeInRestField")), 0);
+    p.openMenuFor(p.lblGeldSumme);
+    EXPECT_TRUE(p.mnuSummeMonat->isChecked());
+    p.setPeriod(1);
+    p.setPeriod(4);
+    EXPECT_TRUE(p.tmrInfoBar->isActive());
+    EXPECT_EQ(p.lblSummenzeitraum->text(), QStringLiteral("Heute"));
+    p.rotate();
+    EXPECT_EQ(p.lblSummenzeitraum->text(), QStringLiteral("Woche"));
+    p.rotate();
+    EXPECT_EQ(p.lblSummenzeitraum->text(), QLocale().standaloneMonthName(QDate::currentDate().month()));
+    p.rotate();
+    EXPECT_EQ(p.lblSummenzeitraum->text(), QStringLiteral("Heute"));
+
+    // Hiding the period field stops the rotation; showing it again restarts it.
+    p.mnuSummeAusblenden_Click();
+    EXPECT_FALSE(p.tmrInfoBar->isActive());
+    EXPECT_FALSE(p.chkInfoBarSummenfeld->isHidden());
+    p.mnuRestAusblenden_Click();
+    p.mouseContact(true);
+    EXPECT_TRUE(p.toolBarShown());
+    p.mouseContact(false);
+    EXPECT_FALSE(p.toolBarShown());
+    p.optInfoBarSymbolleisteImmer->setChecked(true);
+    EXPECT_TRUE(p.toolBarShown());
+    d.grab().save(test::outputDir() + QStringLiteral("/options_infobar_fields_hidden.png"));
+    p.chkInfoBarSummenfeld->click();
+    EXPECT_TRUE(p.chkInfoBarSummenfeld->isHidden());
+    EXPECT_FALSE(p.chkInfoBarSummenfeld->isChecked());
+    EXPECT_TRUE(p.tmrInfoBar->isActive());
+    // A tool-bar button only explains itself.
+    p.tlbInfoBar->actions().first()->trigger();
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Sie haben auf die Symbolleiste in der InfoBar")));
+    d.Command2_Click();
+    EXPECT_EQ(rig.get("Eva_InfoBar", "ShowSumField"), QStringLiteral("1"));
+    EXPECT_EQ(rig.get("Eva_InfoBar", "ShowRestField"), QStringLiteral("0"));
+    EXPECT_EQ(rig.get("Eva_InfoBar", "SumFieldPeriod"), QStringLiteral("4"));
+    EXPECT_EQ(rig.get("Eva_InfoBar", "ToolbarAlwaysVisible"), QStringLiteral("1"));
+    EXPECT_EQ(rig.get("Eva_InfoBar", "ShowTimeInMinutes"), QStringLiteral("False"));
 }
