@@ -8,6 +8,7 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmExport.h"
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
@@ -19,6 +20,7 @@
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
+#include "../targets/frmVerknuepfung.h"
 #include "AreaHeader.h"
 #include "BarSwitches.h"
 #include "frmAnpassen.h"
@@ -38,9 +40,14 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "shell/SpecialFolders.h"
+#include "ui/TahomaFont.h"
 #include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -91,7 +98,8 @@ const QString kHelp = QStringLiteral("Hilfe");
 frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc::MessageLinker* appBox,
                      QString counterHandle, QWidget* parent)
     : QWidget(parent), m_values(values), m_services(services), m_appBox(appBox),
-      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this)
+      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this),
+      m_listOutput(std::make_unique<connlist::DesktopListOutput>())
 {
     setObjectName(QStringLiteral("frmVNMain"));
     setWindowTitle(mainWindowCaption(m_values));
@@ -638,6 +646,10 @@ void frmVNMain::showForm(const QString& form)
         options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmExport") && m_verbindungen) {
+        connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
+        dialog.exec();
+    }
     else if (form == QLatin1String("frmFeiertage")) {
         lists::frmFeiertage dialog(*this, m_services.boxes, m_services.clock,
                                    lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
@@ -666,6 +678,12 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->NeueVerbindungAnzeigen();
         if (method == QLatin1String("Kennzeichnen"))
             return m_verbindungen->Kennzeichnen();
+        if (method == QLatin1String("Kopieren"))
+            return m_verbindungen->Kopieren();
+        if (method == QLatin1String("SendenAnExcel"))
+            return m_verbindungen->SendenAnExcel();
+        if (method == QLatin1String("VerbindungenDrucken"))
+            return m_verbindungen->VerbindungenDrucken();
         if (method == QLatin1String("VerbindungenLoeschen")) {
             if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
                 m_verbindungen->VerbindungenLoeschen();
@@ -688,6 +706,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         }
         if (method == QLatin1String("FilterEinAus"))
             return m_provider->FilterEinAus();
+        if (method == QLatin1String("InfoleisteEinAus"))
+            return m_provider->InfoleisteEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -969,8 +989,36 @@ void frmVNMain::showCritical(const QString& text)
 
 void frmVNMain::showShortcutDialog(bool manual)
 {
-    Q_UNUSED(manual);
-    notYetAvailable(QStringLiteral("frmVerknuepfung"));   // the shortcut dialog comes with the target dialogs
+    targets::ShortcutRequest request;
+    request.manual = manual;
+    request.name = selectedText(manual ? QStringLiteral("ListeManuell") : QStringLiteral("Liste"));
+    if (request.name.isEmpty())
+        return;
+    request.user = m_values.sUrsprungsbenutzername;
+    request.appPath = m_values.sAppPath;
+    request.desktopFolder = shell::GetSpecialFolder(shell::CSIDL_DESKTOP);
+    request.iOSKind = m_values.iOSKind;
+    targets::frmVerknuepfung dialog(request, m_services.boxes, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.exec();
+}
+
+targets::TargetPropsSession frmVNMain::targetPropsSession() const
+{
+    targets::TargetPropsSession s;
+    s.sSectionPhonebook = m_values.sSectionPhonebook;
+    s.sSectionOptions = m_values.sSectionOptions;
+    s.sAppPath = m_values.sAppPath;
+    s.sDatenordner = m_values.sDatenordner;
+    s.sVerbindungsDB = m_values.sVerbindungsDB;
+    s.databaseKey = m_values.databaseKey;
+    s.sUrsprungsbenutzername = m_values.sUrsprungsbenutzername;
+    s.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    s.bLand = m_values.bLand;
+    s.iOSKind = m_values.iOSKind;
+    s.fTahoma = m_values.fTahoma;
+    return s;
 }
 
 void frmVNMain::openWebSite(const QString& address)
@@ -1225,8 +1273,11 @@ void frmVNMain::openHelp(const QString& topic)
 
 void frmVNMain::showAutoVerbinden()
 {
-    // frmAutoVerbinden comes with the connection targets.
-    notYetAvailable(QStringLiteral("tlAutoVerbinden"));
+    targets::frmAutoVerbinden dialog(*this, m_services.settings, m_services.boxes, m_values.sSectionOptions,
+                                     m_values.iOSKind, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.showIfLoaded();
 }
 
 void frmVNMain::setKommentarSuchenAktiv()
@@ -1281,7 +1332,16 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     QToolButton* button = m_toolBar->button(tool);
     if (!button)
         return;
-    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::openTariffWebAddress(const QUrl& url)
+{
+    (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);
+}
+
+void frmVNMain::showToolTipAt(const QPoint& at, const QString& title, const QString& text)
+{
     m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
     m_cTT->setTitle(title);
     m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -1310,10 +1370,36 @@ void frmVNMain::pressBudgetButton(const QString& button)
         notYetAvailable(button);   // the budgets area with its buttons comes later
 }
 
-void frmVNMain::showTariffDialog(const QString&, const QString&, const QString&)
+void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)
 {
-    // frmVerbindungszielRAS comes with the connection targets area.
-    notYetAvailable(QStringLiteral("frmVerbindungszielRAS"));
+    if (target.isEmpty())
+        return;
+    // From the start page a "Don't record" entry opens with recording chosen.
+    const bool fromStartPage = activeArea() == QLatin1String("Vantrel-Startseite");
+    targets::frmVerbindungszielRAS dialog(*this, m_services.settings, m_services.boxes, targetPropsSession(), target,
+                                          fromStartPage, this);
+    dialog.setHelpText(label);
+    dialog.setWindowTitle(caption);
+    dialog.exec();
+}
+
+void frmVNMain::newPhonebookEntry()
+{
+    // The system's editor of network connections makes a new entry; we wait for it.
+    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
+    if (editor.isEmpty()) {
+        m_services.boxes.information(QStringLiteral("Die Verbindungseinstellungen des Systems "
+                                                    "(nm-connection-editor) sind nicht installiert."),
+                                     QStringLiteral("Mein Vantrel"), this);
+        return;
+    }
+    QProcess process;
+    QEventLoop wait;
+    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    process.start(editor, {QStringLiteral("--create")});
+    if (process.waitForStarted(5000))
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)
@@ -1380,6 +1466,8 @@ LayoutInput frmVNMain::layoutInput() const
     LayoutInput in;
     in.area = activeArea();
     in.filterAktiv = m_provider && m_provider->fFilterAktiv();
+    in.infoleisteEingeblendet = m_provider && m_provider->fInfoleisteEingeblendet();
+    in.browserLoaded = m_provider && m_provider->fBrowserLoaded();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;

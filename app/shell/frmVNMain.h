@@ -5,12 +5,15 @@
 #include "../connlist/ConnectionListHost.h"
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
+#include "../connlist/ListOutput.h"
 #include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
 #include "../tariffs/frmProvider.h"
+#include "../targets/frmAutoVerbinden.h"
+#include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -80,7 +83,8 @@ class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost, public lists::ListsHost {
+                  public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
+                  public targets::AutoConnectDialogHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -238,6 +242,12 @@ public:
     bool targetCommand(const QString& tool) override;
     TargetCommands& targetCommands() { return *m_targetCommands; }
 
+    // DialUpTargetHost, AutoConnectDialogHost (phonebookEntries and sendToCounter above)
+    void openHelpTopic(const QString& topic) override { openHelp(topic); }
+    void newPhonebookEntry() override;
+    // The session values the target dialogs read.
+    targets::TargetPropsSession targetPropsSession() const;
+
     // The two context menus of the area lists (each returns when its menu closed).
     void ZeigeListenKontextmenue();
     void ZeigeObjektKontextmenue();
@@ -264,6 +274,9 @@ public:
     void deferredClose(bool endProgram) override;
     void sendCounterCommand(const QString& command) override;
     bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
+    connlist::ListOutput& listOutput() override { return *m_listOutput; }
+    // The desktop's dialogs, opener and clipboard (tests hand in their own).
+    void setListOutput(std::unique_ptr<connlist::ListOutput> output) { m_listOutput = std::move(output); }
 
     // TariffAreaHost
     void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
@@ -282,6 +295,8 @@ public:
     bool askTariffOkCancel(const QString& text) override;
     void showTariffExclamation(const QString& text) override { showExclamation(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))); }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
+    void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
+    void openTariffWebAddress(const QUrl& url) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
@@ -365,6 +380,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    std::unique_ptr<connlist::ListOutput> m_listOutput;
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
