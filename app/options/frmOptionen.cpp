@@ -2,6 +2,7 @@
 
 #include "CapiProbe.h"
 #include "OptionsHost.h"
+#include "OptionsWidgets.h"
 #include "InfoBarPreview.h"
 #include "frmOptionenAnzeigen.h"
 #include "frmOptionenInternet.h"
@@ -39,6 +40,8 @@
 #include <algorithm>
 
 namespace vantrel::app::options {
+
+using widgets::note;
 
 namespace {
 
@@ -81,19 +84,9 @@ const QList<QPair<QString, QString>> kHelpTopics = {
 
 QLabel* heading(const QString& text, QWidget* parent, const char* name = nullptr)
 {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
+    QLabel* label = widgets::heading(text, parent);
     if (name)
         label->setObjectName(QString::fromUtf8(name));
-    return label;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
     return label;
 }
 

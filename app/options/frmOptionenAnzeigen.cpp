@@ -1,6 +1,7 @@
 #include "frmOptionenAnzeigen.h"
 
 #include "OptionValues.h"
+#include "OptionsWidgets.h"
 
 #include "ui/TahomaFont.h"
 
@@ -20,16 +21,10 @@
 
 namespace vantrel::app::options {
 
-namespace {
+using widgets::heading;
+using widgets::note;
 
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
+namespace {
 
 } // namespace
 
@@ -140,18 +135,8 @@ frmOptionenAnzeigen::frmOptionenAnzeigen(OptionValues& working, int bModus, QWid
     n->addWidget(sldAusblendenSek);
     v->addWidget(picBenachrichtigungen);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAbbrechen);
-    v->addLayout(buttons);
+    std::tie(cmdOK, cmdAbbrechen) = widgets::okCancelRow(this, v);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionenAnzeigen::cmdOK_Click);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     ui::useTahomaWhereAvailable(this);
 
     // As designed: the details and their lists disabled until "selbst bestimmen".

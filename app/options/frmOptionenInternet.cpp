@@ -1,6 +1,7 @@
 #include "frmOptionenInternet.h"
 
 #include "OptionValues.h"
+#include "OptionsWidgets.h"
 #include "OptionsHost.h"
 
 #include "shell/LogOnValues.h"
@@ -27,25 +28,12 @@
 
 namespace vantrel::app::options {
 
+using widgets::heading;
+using widgets::note;
+
 namespace {
 
 const QString kNone = QStringLiteral("(Keiner)");
-
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 template <typename W>
 W* named(W* w, const char* name)
@@ -95,16 +83,8 @@ frmOptionenInternet::frmOptionenInternet(OptionValues& working, int iAnsicht, Op
     v->addWidget(picUpdates);
     v->addWidget(picZeitsynchronisation);
     v->addWidget(picProxyServer);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdAbbrechen = named(new QPushButton(QStringLiteral("Abbrechen"), this), "cmdAbbrechen");
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAbbrechen);
-    v->addLayout(buttons);
+    std::tie(cmdOK, cmdAbbrechen) = widgets::okCancelRow(this, v);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionenInternet::cmdOK_Click);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     ui::useTahomaWhereAvailable(this);
     if (parent)
         move(parent->frameGeometry().topLeft() + QPoint(7, 7));   // 110 twips
@@ -441,16 +421,8 @@ frmProxyServerFestlegen::frmProxyServerFestlegen(const QString& entry, const QSt
     txtAnschluss = portBox(this, "txtAnschluss");
     line->addWidget(txtAnschluss);
     v->addLayout(line);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdAbbrechen = named(new QPushButton(QStringLiteral("Abbrechen"), this), "cmdAbbrechen");
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAbbrechen);
-    v->addLayout(buttons);
+    std::tie(cmdOK, cmdAbbrechen) = widgets::okCancelRow(this, v);
     connect(cmdOK, &QPushButton::clicked, this, &frmProxyServerFestlegen::cmdOK_Click);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     txtProxyServer->installEventFilter(this);
     txtAnschluss->installEventFilter(this);
     ui::useTahomaWhereAvailable(this);

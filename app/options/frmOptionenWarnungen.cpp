@@ -1,6 +1,7 @@
 #include "frmOptionenWarnungen.h"
 
 #include "OptionValues.h"
+#include "OptionsWidgets.h"
 #include "OptionsHost.h"
 
 #include "format/CurrencyFormat.h"
@@ -26,23 +27,10 @@
 
 namespace vantrel::app::options {
 
+using widgets::heading;
+using widgets::note;
+
 namespace {
-
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 QSlider* slider(QWidget* parent, const char* name, int maximum)
 {
@@ -120,18 +108,8 @@ frmOptionenWarnungen::frmOptionenWarnungen(OptionValues& working, int seite, boo
     v->addWidget(picWarnhinweise);
     v->addWidget(picTrennratschlaege);
     v->addWidget(picVerbrauchsalarme);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAbbrechen);
-    v->addLayout(buttons);
+    std::tie(cmdOK, cmdAbbrechen) = widgets::okCancelRow(this, v);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionenWarnungen::cmdOK_Click);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     ui::useTahomaWhereAvailable(this);
 
     const OptionValues& w = m_working;
