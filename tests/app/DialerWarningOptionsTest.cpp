@@ -293,6 +293,10 @@ TEST(CapiProbe, RealMonitorAnswers)
     const std::pair<QByteArray, CapiProbe::Outcome> cases[] = {
         {"manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n", CapiProbe::Outcome::Usable},
         {"library absent\n", CapiProbe::Outcome::NotInstalled},
+        // The first text counts: a maker of another card still answers "CAPI: ..." first.
+        {"manufacturer Unbekannt GmbH\nversion 2 0 1 0\n", CapiProbe::Outcome::Usable},
+        {"manufacturer AVM Berlin\nversion 2 0 0x31 0x05\nregister 0x1009\n", CapiProbe::Outcome::Usable},
+        {"version-error 0x1009\n", CapiProbe::Outcome::NotInstalled},
     };
     for (const auto& [fixture, outcome] : cases) {
         QTemporaryFile file;
