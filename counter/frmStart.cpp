@@ -430,6 +430,34 @@ void frmStart::startMonitoring()
         m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
 }
 
+// SPEICHERORDNER_GEÄNDERT: the folder as a log-on would find it (the Administrator's
+// from the settings, a user's from the user database); nothing comes over the channel.
+void frmStart::dataFolderChanged()
+{
+    CounterSession& s = m_state.session;
+    QString folder;
+    try {
+        if (s.sUrsprungsbenutzername.isEmpty()) {
+            folder = m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
+                                    userdb::UserDatabase::dataFolder());
+        } else {
+            auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+            for (const auto& user : userdb::UserDatabase::listUsers(db))
+                if (user.ursprungsbenutzername == s.sUrsprungsbenutzername)
+                    folder = user.datenordner;
+        }
+    } catch (const std::exception& e) {
+        refused(QStringLiteral("SPEICHERORDNER_GEÄNDERT"), QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    s.sDatenordner = folder;
+    m_state.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+}
+
 bool frmStart::mayEndCounter()
 {
     const bool may = m_access.mayEndCounter();

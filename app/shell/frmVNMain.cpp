@@ -65,7 +65,9 @@
 #include <QProcess>
 #include <QFileInfo>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1298,6 +1300,32 @@ void frmVNMain::showDialerWarningOptions()
 bool frmVNMain::waveOutputAvailable() const
 {
     return sys::QtSoundPlayer::outputDeviceAvailable();
+}
+
+void frmVNMain::playSound(const QString& path)
+{
+    sys::QtSoundPlayer::instance().play(path);
+}
+
+QString frmVNMain::chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start)
+{
+    return QFileDialog::getOpenFileName(owner, title, start, filters);
+}
+
+QString frmVNMain::chooseFolder(QWidget* owner, const QString& title, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(owner, title, start);
+}
+
+void frmVNMain::setDataFolder(const QString& folder)
+{
+    m_values.sDatenordner = folder;
+    m_values.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+}
+
+void frmVNMain::openFile(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<QString> frmVNMain::probeCapi()

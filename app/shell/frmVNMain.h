@@ -174,6 +174,11 @@ public:
     // OptionsHost (the other methods serve several hosts)
     void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
     bool waveOutputAvailable() const override;
+    void playSound(const QString& path) override;
+    QString chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
+    void openFile(const QString& path) override;
+    void setDataFolder(const QString& folder) override;
 
     // ShellPort
     QString activeArea() const override;
