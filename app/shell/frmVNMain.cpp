@@ -3,6 +3,7 @@
 #include "../areas/AreaPlaceholder.h"
 #include "../lists/frmFeiertage.h"
 #include "../lists/frmKategorien.h"
+#include "../targets/frmVerbindungsziele.h"
 #include "../areas/AreaSwitch.h"
 #include "../areas/ContextMenus.h"
 #include "../areas/ObjectCommands.h"
@@ -42,13 +43,12 @@
 #include "ui/TahomaFont.h"
 
 #include <QAbstractButton>
-#include <QEventLoop>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QFileInfo>
 #include <QCloseEvent>
 #include <QDir>
@@ -405,6 +405,15 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             *this, m_services.boxes, lists::CategoryStore(m_values.sVerbindungsDB, m_values.databaseKey), this);
         return m_kategorien;
     }
+    if (area == QLatin1String("Verbindungsziele")) {
+        m_ziele = new targets::frmVerbindungsziele(
+            *this,
+            targets::TargetAreaServices{m_services.settings, m_services.boxes, rasBackend(), m_values.sSectionPhonebook,
+                                        m_values.sSectionCurrentSettings, userdb::ProviderDatabase::defaultPath(),
+                                        m_values.bLand, m_values.iOSKind, m_values.fSmallFonts},
+            this);
+        return m_ziele;
+    }
     if (area == QLatin1String("Verbindungskalender")) {
         auto* calendar = new statistics::frmVerbindungskalender(
             *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
@@ -503,6 +512,10 @@ void frmVNMain::unloadArea(const QString& area)
         m_browser = nullptr;
     if (window == m_kategorien)
         m_kategorien = nullptr;
+    if (m_ziele && window == m_ziele) {
+        m_ziele->unload();
+        m_ziele = nullptr;
+    }
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -574,6 +587,8 @@ void frmVNMain::startAreaWork(const QString& area)
 {
     if (area == kStartPage) {
         BuildVantrelHeuteFile();
+    } else if (m_ziele && m_areaWidget == m_ziele) {
+        m_ziele->tmrStartEinlesen_Timer();
     } else if (m_areaWidget) {
         // The calendar's chart takes the keyboard; the tariff tabs are drawn anew.
         if (auto* chart = m_areaWidget->findChild<QWidget*>(QStringLiteral("Grafik")))
@@ -672,6 +687,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return;
         }
     }
+    if (form == QLatin1String("frmVerbindungsziele") && m_ziele && m_ziele->runMethod(method))
+        return;
     if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
         return m_kategorien->KategorienlisteAktualisieren();
     if (form == QLatin1String("frmProvider") && m_provider) {
@@ -950,11 +967,7 @@ void frmVNMain::setFolderHeader(const QString& caption)
 void frmVNMain::dialEntry(const QString& entry)
 {
     // The counter notices the new connection itself; the dialler's result is not reported.
-    if (m_services.ras) {
-        m_services.ras->dialEntry(entry);
-        return;
-    }
-    ras::createRasBackend()->dialEntry(entry);
+    rasBackend().dialEntry(entry);
 }
 
 void frmVNMain::showInformation(const QString& text)
@@ -1240,9 +1253,51 @@ void frmVNMain::setKommentarSuchenAktiv()
 
 // The placeholder areas hold no data, so a request to read theirs again has
 // nothing to do until the area itself is there.
-// The budgets area and the manual targets' list are still placeholders: nothing shown to refresh.
+// The budgets area is still a placeholder: nothing shown to refresh.
 void frmVNMain::budgetAnzeigeAktualisieren() {}
-void frmVNMain::listeManuellAktualisieren() {}
+
+void frmVNMain::listeManuellAktualisieren()
+{
+    if (m_ziele && activeArea() == QLatin1String("Verbindungsziele"))
+        m_ziele->ListeManuellAktualisieren();
+}
+
+ras::RasBackend& frmVNMain::rasBackend()
+{
+    if (m_services.ras)
+        return *m_services.ras;
+    if (!m_ownRas)
+        m_ownRas = ras::createRasBackend();
+    return *m_ownRas;
+}
+
+bool frmVNMain::confirmTargetRemoval(const QString& text)
+{
+    return confirmDeletion(QStringLiteral("Löschen bestätigen"), text, true);
+}
+
+void frmVNMain::openEntryEditor(const QString& entry)
+{
+    QString program;
+    QStringList arguments;
+    QProcess editor;
+    if (rasBackend().entryEditor(entry, program, arguments) == 0) {
+        editor.start(program, arguments);
+        if (editor.waitForStarted(5000)) {
+            // Modal like the system's dialog: the window waits until the editor has closed.
+            QEventLoop wait;
+            connect(&editor, &QProcess::finished, &wait, &QEventLoop::quit);
+            setEnabled(false);
+            wait.exec();
+            setEnabled(true);
+            return;
+        }
+    }
+    m_services.boxes.information(
+        QStringLiteral("Die Verbindungseinstellungen des Systems können nicht geöffnet werden (%1 fehlt).")
+            .arg(program.isEmpty() ? QStringLiteral("der Verbindungseditor") : program),
+        QStringLiteral("Vantrel"), this);
+}
 void frmVNMain::tariffListRefresh()
 {
     if (m_provider)
@@ -1325,21 +1380,7 @@ void frmVNMain::showTariffDialog(const QString& target, const QString& label, co
 
 void frmVNMain::newPhonebookEntry()
 {
-    // The system's editor of network connections makes a new entry; we wait for it.
-    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
-    if (editor.isEmpty()) {
-        m_services.boxes.information(QStringLiteral("Die Verbindungseinstellungen des Systems "
-                                                    "(nm-connection-editor) sind nicht installiert."),
-                                     QStringLiteral("Mein Vantrel"), this);
-        return;
-    }
-    QProcess process;
-    QEventLoop wait;
-    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
-    connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
-    process.start(editor, {QStringLiteral("--create")});
-    if (process.waitForStarted(5000))
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    openEntryEditor(QString());   // the system's editor makes a new entry; we wait for it
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)

@@ -1,5 +1,6 @@
 #include "targets/frmVerbindungszielRAS.h"
 
+#include "targets/TargetSettings.h"
 #include "targets/frmAutoAusfuehren.h"
 
 #include "settings/SettingsStore.h"
@@ -260,7 +261,7 @@ void frmVerbindungszielRAS::Form_Load()
         Option5_Click();
     }
     txtVorlaufzeit->setText(v.leadTime);
-    cmbProvider->setCurrentText(v.tariff.isEmpty() ? noTariffText() : v.tariff);
+    cmbProvider->setCurrentText(v.tariff.isEmpty() ? noTariffChoice() : v.tariff);
 
     const AutoRunStore store(m_session.sVerbindungsDB, m_session.databaseKey);
     if (const auto rows = store.read(m_entry)) {
@@ -541,7 +542,7 @@ void frmVerbindungszielRAS::Command2_Click()
 
     DialUpTargetValues values;
     values.record = !Option5->isChecked();
-    values.tariff = cmbProvider->currentText() == noTariffText() ? QString() : cmbProvider->currentText();
+    values.tariff = cmbProvider->currentText() == noTariffChoice() ? QString() : cmbProvider->currentText();
     values.keepAlive = chkAufrechterhalten->isChecked();
     values.leadTime = check.stored;
     saveDialUpTarget(m_settings, m_session.sSectionPhonebook, m_entry, values);

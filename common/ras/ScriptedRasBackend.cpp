@@ -1,5 +1,7 @@
 #include "ras/ScriptedRasBackend.h"
 
+#include <QFileInfo>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -335,6 +337,28 @@ int ScriptedRasBackend::dialDefault()
     if (name.isEmpty())
         return ErrorEntryNotFound;
     return dial(name, QStringLiteral("default"));
+}
+
+int ScriptedRasBackend::deleteEntry(const QString& entryName)
+{
+    if (!refresh())
+        return ErrorServiceUnavailable;
+    const int s = findEntry(entryName);
+    if (s < 0)
+        return ErrorEntryNotFound;
+    m_file.removeSection(s);
+    return writeBack() ? Ok : ErrorWriteFailed;
+}
+
+int ScriptedRasBackend::entryEditor(const QString& entryName, QString& program, QStringList& arguments)
+{
+    Q_UNUSED(entryName);
+    // The scripted phonebook is the file itself: the desktop's editor opens it.
+    if (!QFileInfo::exists(m_path))
+        return ErrorServiceUnavailable;
+    program = QStringLiteral("xdg-open");
+    arguments = {m_path};
+    return Ok;
 }
 
 } // namespace vantrel::ras

@@ -26,6 +26,8 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    int deleteEntry(const QString& entryName) override;
+    int entryEditor(const QString& entryName, QString& program, QStringList& arguments) override;
     // The folder's watch wakes the caller when the file changed (true while there is one).
     bool notifyChanges(std::function<void()> changed) override;
 
