@@ -49,13 +49,19 @@ double leadingValue(const QString& text, bool* sawDigit)
 
 } // namespace
 
+QStringList sortedForList(QStringList names)
+{
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return names;
+}
+
 QStringList countryTariffList(const QString& providerDatabase, int land)
 {
     QStringList names = countryTariffChoices(providerDatabase, land);
     names.removeFirst();   // "(Keiner)" stays in front
-    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    names = sortedForList(names);
     names.prepend(noTariffChoice());
     return names;
 }

@@ -27,6 +27,9 @@ struct TargetPropsSession {
     bool fTahoma = false;
 };
 
+// Names as a sorted drop-down list shows them: alphabetically, letter case aside.
+QStringList sortedForList(QStringList names);
+
 // The tariffs of the country as the sorted drop-down list offers them: "(Keiner)" first,
 // then alphabetically; only "(Keiner)" when the provider database cannot be read.
 QStringList countryTariffList(const QString& providerDatabase, int land);
