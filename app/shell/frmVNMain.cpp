@@ -9,9 +9,11 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmExport.h"
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
+#include "../options/frmOptionen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
@@ -41,6 +43,7 @@
 #include "sys/MessageBoxService.h"
 #include "shell/SpecialFolders.h"
 #include "ui/TahomaFont.h"
+#include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,7 +96,8 @@ const QString kHelp = QStringLiteral("Hilfe");
 frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc::MessageLinker* appBox,
                      QString counterHandle, QWidget* parent)
     : QWidget(parent), m_values(values), m_services(services), m_appBox(appBox),
-      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this)
+      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this),
+      m_listOutput(std::make_unique<connlist::DesktopListOutput>())
 {
     setObjectName(QStringLiteral("frmVNMain"));
     setWindowTitle(mainWindowCaption(m_values));
@@ -651,8 +655,14 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmOptionen"))
+        options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmExport") && m_verbindungen) {
+        connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
+        dialog.exec();
+    }
     else if (form == QLatin1String("frmFeiertage")) {
         lists::frmFeiertage dialog(*this, m_services.boxes, m_services.clock,
                                    lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
@@ -681,6 +691,12 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->NeueVerbindungAnzeigen();
         if (method == QLatin1String("Kennzeichnen"))
             return m_verbindungen->Kennzeichnen();
+        if (method == QLatin1String("Kopieren"))
+            return m_verbindungen->Kopieren();
+        if (method == QLatin1String("SendenAnExcel"))
+            return m_verbindungen->SendenAnExcel();
+        if (method == QLatin1String("VerbindungenDrucken"))
+            return m_verbindungen->VerbindungenDrucken();
         if (method == QLatin1String("VerbindungenLoeschen")) {
             if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
                 m_verbindungen->VerbindungenLoeschen();
@@ -705,6 +721,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         }
         if (method == QLatin1String("FilterEinAus"))
             return m_provider->FilterEinAus();
+        if (method == QLatin1String("InfoleisteEinAus"))
+            return m_provider->InfoleisteEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1220,6 +1238,11 @@ void frmVNMain::showDialerWarningOptions()
     frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
 }
 
+bool frmVNMain::waveOutputAvailable() const
+{
+    return sys::QtSoundPlayer::outputDeviceAvailable();
+}
+
 std::optional<QString> frmVNMain::probeCapi()
 {
     return CapiProbe::run(m_services.launcher);
@@ -1336,7 +1359,16 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     QToolButton* button = m_toolBar->button(tool);
     if (!button)
         return;
-    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::openTariffWebAddress(const QUrl& url)
+{
+    (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);
+}
+
+void frmVNMain::showToolTipAt(const QPoint& at, const QString& title, const QString& text)
+{
     m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
     m_cTT->setTitle(title);
     m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -1447,6 +1479,8 @@ LayoutInput frmVNMain::layoutInput() const
     LayoutInput in;
     in.area = activeArea();
     in.filterAktiv = m_provider && m_provider->fFilterAktiv();
+    in.infoleisteEingeblendet = m_provider && m_provider->fInfoleisteEingeblendet();
+    in.browserLoaded = m_provider && m_provider->fBrowserLoaded();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;

@@ -5,7 +5,8 @@
 #include "../connlist/ConnectionListHost.h"
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
-#include "../options/frmDialerWarnungOpt.h"
+#include "../connlist/ListOutput.h"
+#include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
@@ -84,7 +85,7 @@ class ListStyles;
 class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::TargetAreaHost,
                   public targets::DialUpTargetHost, public targets::AutoConnectDialogHost {
     Q_OBJECT
@@ -165,6 +166,9 @@ public:
     }
     std::optional<QString> probeCapi() override;
     void openHelp(const QString& topic) override;
+    // OptionsHost (the other methods serve several hosts)
+    void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
+    bool waveOutputAvailable() const override;
 
     // ShellPort
     QString activeArea() const override;
@@ -268,6 +272,9 @@ public:
     void deferredClose(bool endProgram) override;
     void sendCounterCommand(const QString& command) override;
     bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
+    connlist::ListOutput& listOutput() override { return *m_listOutput; }
+    // The desktop's dialogs, opener and clipboard (tests hand in their own).
+    void setListOutput(std::unique_ptr<connlist::ListOutput> output) { m_listOutput = std::move(output); }
 
     // TariffAreaHost
     void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
@@ -286,6 +293,8 @@ public:
     bool askTariffOkCancel(const QString& text) override;
     void showTariffExclamation(const QString& text) override { showExclamation(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))); }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
+    void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
+    void openTariffWebAddress(const QUrl& url) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
@@ -388,6 +397,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    std::unique_ptr<connlist::ListOutput> m_listOutput;
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
