@@ -206,14 +206,15 @@ TEST_F(TargetPropsMainRoad, AutoConnectMakesTheRunningCounterDialTheEntry)
 TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsArea)
 {
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
-    // The program the connection starts writes its arguments into a file.
+    // The program the connection starts writes its arguments into a file and waits.
     const QString marker = test::homeDir() + "/autorun-marker";
     QFile::remove(marker);
     const QString program = test::homeDir() + "/autorun.sh";
     {
         QFile script(program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QString("#!/bin/sh\necho \"$@\" > '" + marker + "'\n").toUtf8());
+        // It stays until the counter ends it with the connection (AutoBeenden).
+        script.write(QString("#!/bin/sh\necho \"$@\" > '" + marker + "'\nexec sleep 6127\n").toUtf8());
     }
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
     ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
@@ -237,7 +238,8 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     keys(properties, {"Tab", "Tab", "space"});
     const QString add = x.windowNamed("Auszuführendes Programm hinzufügen");
     ASSERT_FALSE(add.isEmpty()) << rig->boxes().toStdString();
-    keys(add, {"type:" + program, "Tab", "Tab", "Tab", "Tab", "type:--von Vantrel"});
+    // Path, parameters, then past window state and delay to AutoBeenden.
+    keys(add, {"type:" + program, "Tab", "Tab", "Tab", "Tab", "type:--von Vantrel", "Tab", "Tab", "Tab", "space"});
     photograph("targetprops_road_programm.png");
     keys(add, {"Return"});
     ASSERT_TRUE(x.windowNamed("Auszuführendes Programm hinzufügen", 100).isEmpty() ||
@@ -254,7 +256,7 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
         const auto rows = conndb::readAutoRunRows(c, QStringLiteral("Büro"));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].programm, program);
-        EXPECT_EQ(rows[0].startschalter, "--von Vantrel");
+        EXPECT_EQ(rows[0].startschalter, "--von Vantrel *#+");
     }
 
     // The next connection over "Büro" starts the program with its parameters.
@@ -267,8 +269,18 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     }, 20000)) << rig->boxes().toStdString();
     EXPECT_EQ(started, "--von Vantrel");
     photograph("targetprops_road_verbunden.png");
+    const auto programRuns = [] {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", "sleep 6127"});
+        pgrep.waitForFinished(5000);
+        return !pgrep.readAllStandardOutput().trimmed().isEmpty();
+    };
+    EXPECT_TRUE(programRuns());
+    // The hang-up ends the recording, and with it the program.
     rig->lineDown();
     ASSERT_TRUE(serveUntil([&] { return rig->rows().size() == 1; }, 20000)) << rig->boxes().toStdString();
+    EXPECT_TRUE(serveUntil([&] { return !programRuns(); }, 10000));
+    test::killByCommandLine("sleep 6127");
 
     // "Verknüpfung" makes the desktop shortcut for the selected entry (the list was read anew).
     selectFirstTarget();
