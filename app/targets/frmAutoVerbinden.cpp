@@ -130,12 +130,6 @@ bool frmAutoVerbinden::Form_Load()
     return true;
 }
 
-void frmAutoVerbinden::showIfLoaded()
-{
-    if (Form_Load())
-        exec();
-}
-
 void frmAutoVerbinden::cmdOK_Click()
 {
     const bool on = optAutoVerbinden->isChecked();
