@@ -147,6 +147,7 @@ void frmAutoVerbinden::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
+    cmdOK->setFocus();    // first in the tab order
 }
 
 } // namespace vantrel::app::targets

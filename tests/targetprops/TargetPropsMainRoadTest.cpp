@@ -131,13 +131,13 @@ protected:
     void endShortcutCounter()
     {
         QProcess pgrep;
-        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/Vantrel /StartRas")});
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start")});
         pgrep.waitForFinished(5000);
         for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
             MessageLinker::send(QString::number(pid.toLongLong() * 100 + 1), "BEENDEN", QString(), 5000);
             serveUntil([&] { return CounterProcess::processEnded(pid); }, 10000);
         }
-        test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Vantrel /StartRas"));
+        test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start"));
         test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp"));
     }
 
@@ -182,8 +182,9 @@ TEST_F(TargetPropsMainRoad, AutoConnectMakesTheRunningCounterDialTheEntry)
     const QString dialog = openFromMenu({"alt+x", "v"}, "AutoVerbinden");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     photograph("targetprops_road_autoverbinden.png");
-    // The focus starts on the chosen option: the arrow chooses the other one, then the entry and the time.
-    keys(dialog, {"Down", "Tab", "Tab", "Home"});
+    // The focus starts on OK; past Abbrechen to the options, the arrow chooses the other one,
+    // then the entry and the time.
+    keys(dialog, {"Tab", "Tab", "Down", "Tab", "Tab", "Home"});
     photograph("targetprops_road_autoverbinden_an.png");
     keys(dialog, {"Tab", "space"});
     ASSERT_TRUE(serveUntil([&] { return x.windowNamed("AutoVerbinden", 100).isEmpty(); }, 10000));
@@ -327,5 +328,57 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     ASSERT_TRUE(recording) << rig->boxes().toStdString();
     rig->lineDown();
     EXPECT_TRUE(serveUntil([&] { return rig->rows().size() == 2; }, 20000)) << rig->boxes().toStdString();
+    endShortcutCounter();
+}
+
+TEST_F(TargetPropsMainRoad, ManualTargetShortcutStartsARecordingAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        s.save("Phonebook", "ManualConnections", "Handy*#+");
+        s.save("Phonebook", "ManualConnection_Handy", "");
+        s.save("Phonebook", "ManualProvider_Handy", "Testtarif");
+        s.sync();
+    }
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
+    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+
+    // Verbindungsziele, the tab "Manuell" (from the list back to the tabs, to the last one).
+    keys(window, {"Escape", "alt+w", "z"});
+    serveUntil([] { return false; }, 1000);
+    selectFirstTarget();
+    keys(window, {"shift+Tab", "Right", "Right"});
+    selectFirstTarget();
+    photograph("targetprops_road_manuell.png");
+    ASSERT_TRUE(clickTool("Verknuepfung_16_XP")) << "the shortcut tool is not on the screen";
+    const QString shortcut = x.windowNamed("Verknüpfung erstellen");
+    ASSERT_FALSE(shortcut.isEmpty()) << rig->boxes().toStdString();
+    photograph("targetprops_road_verknuepfung_manuell.png");
+    // From OK past Abbrechen to the box, ticked: the counter ends itself after this connection.
+    keys(shortcut, {"Tab", "Tab", "space", "Return"});
+    const QString desktopFile = shell::GetSpecialFolder(shell::CSIDL_DESKTOP) + "/Handy.desktop";
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(desktopFile); }, 10000)) << rig->boxes().toStdString();
+    EXPECT_EQ(shell::DesktopEntryFile::load(desktopFile).value("Desktop Entry", "Exec"),
+              QStringLiteral(VANTREL_BIN_DIR "/Vantrel /StartMan \"Handy*#+\" /AutoBeenden /Benutzer"));
+
+    // Started as the desktop starts it, the counter records "Handy" at once.
+    ASSERT_NO_FATAL_FAILURE(rig->stopCounter());
+    serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 10000);
+    QProcess launch;
+    launch.setProcessChannelMode(QProcess::ForwardedChannels);
+    launch.setProcessEnvironment(rig->env);
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (!gio.isEmpty()) {
+        launch.start(gio, {"launch", desktopFile});
+    } else {
+        QStringList argv = shell::splitExecCommand(shell::DesktopEntryFile::load(desktopFile).value("Desktop Entry", "Exec"));
+        const QString exe = argv.takeFirst();
+        launch.start(exe, argv);
+    }
+    ASSERT_TRUE(launch.waitForStarted(5000));
+    const bool recording = serveUntil([&] { return QFileInfo::exists(CounterProcess::restoreFile()); }, 20000);
+    photograph("targetprops_road_manuell_gestartet.png");
+    ASSERT_TRUE(recording) << rig->boxes().toStdString();
     endShortcutCounter();
 }
