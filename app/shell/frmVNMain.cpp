@@ -1343,11 +1343,15 @@ void frmVNMain::openHelp(const QString& topic)
 
 void frmVNMain::showAutoVerbinden()
 {
+    setBusyCursor(true);
     targets::frmAutoVerbinden dialog(*this, m_services.settings, m_services.boxes, m_values.sSectionOptions,
                                      m_values.iOSKind, this);
     if (m_values.fTahoma)
         ui::useTahomaWhereAvailable(&dialog);
-    dialog.showIfLoaded();
+    const bool loaded = dialog.Form_Load();
+    setBusyCursor(false);   // every way through the load ends the hourglass
+    if (loaded)
+        dialog.exec();
 }
 
 void frmVNMain::setKommentarSuchenAktiv()
@@ -1499,6 +1503,7 @@ void frmVNMain::showTariffDialog(const QString& target, const QString& label, co
                                           fromStartPage, this);
     dialog.setHelpText(label);
     dialog.setWindowTitle(caption);
+    setBusyCursor(false);   // the opener's hourglass ends with the dialog's load
     dialog.exec();
 }
 
