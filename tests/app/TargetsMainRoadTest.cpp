@@ -142,9 +142,10 @@ protected:
 };
 
 // Places in the management window (pixels), as the area lays itself out.
-constexpr int kRow1 = 145, kRow2 = 163, kListX = 260;
+constexpr int kRow1 = 145, kRow2 = 163, kRow3 = 181, kListX = 260;
 constexpr int kTabIsdn = 380, kTabManuell = 478, kTabY = 104;
 constexpr int kDataBarX = 82, kDataBarTargets = 210;
+constexpr int kToolVerknuepfungManuell = 491;
 constexpr int kToolY = 43, kToolVerbinden = 170, kToolHinzufuegen = 260;
 
 } // namespace
@@ -216,9 +217,9 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
     EXPECT_EQ(setting(QStringLiteral("ISDN2Provider_0301234")), QStringLiteral("Testtarif"));
     photograph(QStringLiteral("targets_road_isdn.png"));
 
-    // Manual: a new target through its dialog.
-    click(kTabManuell, kTabY);
-    click(kToolHinzufuegen, kToolY);
+    // "Datei > Neu > Verbindungsziel..." switches to the manual targets and opens
+    // the dialog for a new one.
+    keys({"alt+d", "n", "z"});
     dialog = waitForWindow(QStringLiteral("^Neues Verbindungsziel hinzufügen$"));
     ASSERT_FALSE(dialog.isEmpty()) << boxesShown().toStdString();
     run({"windowfocus", "--sync", dialog});
@@ -228,6 +229,28 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
     EXPECT_TRUE(serveUntil([&] { return setting(QStringLiteral("ManualConnections")) == QStringLiteral("Handy*#+Hotel*#+"); },
                            5000));
     photograph(QStringLiteral("targets_road_manuell.png"));
+
+    // The shortcut tool on the manual target opens the shortcut dialog.
+    click(kListX, kRow2);   // "Hotel"
+    click(kToolVerknuepfungManuell, kToolY);
+    const QString shortcut = waitForWindow(QStringLiteral("^Verknüpfung erstellen$"));
+    EXPECT_FALSE(shortcut.isEmpty()) << boxesShown().toStdString();
+    photograph(QStringLiteral("targets_road_verknuepfung.png"));
+    if (!shortcut.isEmpty())
+        keys({"Escape"}, shortcut);
+
+    // The counter's tray saved a new manual target: its command refills the shown list.
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Phonebook", "ManualConnections", "Bahn*#+Handy*#+Hotel*#+");
+        settings.save("Phonebook", "ManualConnection_Bahn", "");
+        settings.save("Phonebook", "ManualProvider_Bahn", "");
+        settings.sync();
+    }
+    EXPECT_EQ(MessageLinker::send(QString::number(appPid * 100 + 2), "VERBINDUNGSZIELE_MANUELL_AKTUALISIEREN", QString(),
+                                  10000),
+              1);
+    photograph(QStringLiteral("targets_road_manuell_vom_zaehler.png"));
 
     // Dialling: the connect tool on the entry; the counter records the connection.
     const QString restore = CounterProcess::restoreFile();
@@ -247,7 +270,7 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
 
     // "Starten" on the manual target: the counter records it.
     click(kTabManuell, kTabY);
-    click(kListX, kRow2);   // "Hotel"
+    click(kListX, kRow3);   // "Hotel", after "Bahn" and "Handy"
     click(kToolVerbinden, kToolY);
     EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
     photograph(QStringLiteral("targets_road_manuell_aufzeichnung.png"));
