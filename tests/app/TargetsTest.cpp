@@ -580,3 +580,30 @@ TEST(TargetsArea, DialUpAddPropertiesAndProviderTargets)
     EXPECT_EQ(a.Liste->topLevelItemCount(), 2);
     EXPECT_EQ(rig.received, QStringList{QStringLiteral("VERBINDUNGSZIELE_RAS_AKTUALISIEREN")});
 }
+
+TEST(TargetsArea, ManualDialogInEditModeTakesTheRow)
+{
+    TargetsRig rig;
+    frmVerbindungsziele& a = rig.area();
+    a.regVerbindungsziele->tabBarClicked(2);
+    rig.select(a.ListeManuell, QStringLiteral("Handy"));
+    // The row's "(Noch nicht festgelegt)" is no tariff: "(Keiner)"; the same name in
+    // other case passes and takes the new spelling.
+    bool seen = false;
+    whenModal([&](QWidget* modal) {
+        auto* d = qobject_cast<frmVerbindungszielManuell*>(modal);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Verbindungsziel bearbeiten"));
+        EXPECT_EQ(d->txtVerbName->text(), QStringLiteral("Handy"));
+        EXPECT_EQ(d->cmbProvider->currentText(), QStringLiteral("(Keiner)"));
+        d->txtVerbName->setText(QStringLiteral("HANDY"));
+        seen = true;
+        d->Command2->click();
+    });
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlBearbeiten"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(rig.store.get(QStringLiteral("Phonebook"), QStringLiteral("ManualConnections")), QStringLiteral("HANDY*#+b*#+"));
+    EXPECT_TRUE(keysOf(rig.store, QStringLiteral("Phonebook")).contains(QStringLiteral("ManualConnection_HANDY")));
+    EXPECT_EQ(a.ListeManuell->topLevelItem(0)->text(0), QStringLiteral("b"));
+    EXPECT_EQ(rig.received, QStringList{QStringLiteral("VERBINDUNGSZIELE_MANUELL_AKTUALISIEREN")});
+}
