@@ -178,6 +178,11 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
                                   10000),
               1);
     photograph(QStringLiteral("targets_road_manuell_vom_zaehler.png"));
+    // A right click on a row opens the object menu of the manual targets.
+    click(kListX, kRow1);
+    click(kListX, kRow1, "3");
+    photograph(QStringLiteral("targets_road_kontextmenue.png"));
+    keys({"Escape"});
 
     // Dialling: the connect tool on the entry; the counter records the connection.
     const QString restore = CounterProcess::restoreFile();
