@@ -377,6 +377,15 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             this);
         return m_provider;
     }
+    if (area == QLatin1String("Tarifbewertungen")) {
+        setBusyCursor(true);
+        m_ratings = new tariffs::frmTarifbewertungen(
+            *this,
+            tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
+            this);
+        setBusyCursor(false);
+        return m_ratings;
+    }
     if (area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")) {
         // A fresh view on every visit: it starts again from the stored begin and today.
         const connlist::ConnectionListServices services{m_services.settings, m_services.clock, m_services.boxes, m_values};
@@ -497,6 +506,8 @@ void frmVNMain::unloadArea(const QString& area)
         m_browser = nullptr;
     if (window == m_kategorien)
         m_kategorien = nullptr;
+    if (window == m_ratings)
+        m_ratings = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -632,6 +643,13 @@ void frmVNMain::showForm(const QString& form)
         showDialerWarningOptions();
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmTarifbewertungenAufraeumen")) {
+        tariffs::frmTarifbewertungenAufraeumen dialog(
+            *this,
+            tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
+            m_ratings, this);
+        dialog.exec();
+    }
     else if (form == QLatin1String("frmFeiertage")) {
         lists::frmFeiertage dialog(*this, m_services.boxes, m_services.clock,
                                    lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
@@ -668,6 +686,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
     }
     if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
         return m_kategorien->KategorienlisteAktualisieren();
+    if (form == QLatin1String("frmTarifbewertungen") && m_ratings && method == QLatin1String("TarifbewertungenAktualisieren"))
+        return m_ratings->refreshAll();
     if (form == QLatin1String("frmProvider") && m_provider) {
         if (method == QLatin1String("Kennzeichnen"))
             return m_provider->Kennzeichnen();
@@ -1247,6 +1267,28 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     if (!button)
         return;
     showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife)
+{
+    tariffTrees().FillTarifTree(tree, nurAuslandstarife);
+}
+
+void frmVNMain::FillCarrierTree(QTreeWidget* tree, const QString& carrier)
+{
+    tariffTrees().FillCarrierTree(tree, carrier);
+}
+
+void frmVNMain::SelectInTarifTree(QTreeWidget* tree, const QString& key)
+{
+    tariffTrees().SelectInTarifTree(tree, key);
+}
+
+tariffs::TariffTrees& frmVNMain::tariffTrees()
+{
+    if (!m_tariffTrees)
+        m_tariffTrees = std::make_unique<tariffs::TariffTrees>(*this, m_services.settings, m_values);
+    return *m_tariffTrees;
 }
 
 void frmVNMain::openTariffWebAddress(const QUrl& url)

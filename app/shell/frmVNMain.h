@@ -11,6 +11,8 @@
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
 #include "../tariffs/frmProvider.h"
+#include "../tariffs/frmTarifbewertungen.h"
+#include "../tariffs/TariffTrees.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -276,6 +278,12 @@ public:
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
     void openTariffWebAddress(const QUrl& url) override;
+    // The carrier and tariff-zone tree of a caller's tree view (no area of ours shows one).
+    void FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife);
+    void FillCarrierTree(QTreeWidget* tree, const QString& carrier);
+    void SelectInTarifTree(QTreeWidget* tree, const QString& key);
+    // The ratings area while it is shown, else null.
+    tariffs::frmTarifbewertungen* frmTarifbewertungenForm() const { return m_ratings; }
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
@@ -362,6 +370,9 @@ private:
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
+    QPointer<tariffs::frmTarifbewertungen> m_ratings;
+    std::unique_ptr<tariffs::TariffTrees> m_tariffTrees;
+    tariffs::TariffTrees& tariffTrees();
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

@@ -76,9 +76,10 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
         headers << columnCaption(c);
     m_liste->setHeaderLabels(headers);
     m_liste->header()->setSectionsMovable(true);   // columns are reordered by dragging
+    // The view's own sorting stays off first: switching it off turns the header's clicks off too.
+    m_liste->setSortingEnabled(false);
     m_liste->header()->setSectionsClickable(true);
     m_liste->header()->setSortIndicatorShown(false);
-    m_liste->setSortingEnabled(false);
     m_liste->move(0, twips(500));
     m_liste->resize(600, 300);
     m_liste->setColumnWidth(0, 170);
