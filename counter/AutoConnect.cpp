@@ -20,6 +20,7 @@ QString AutoConnect::entry() const
 
 void AutoConnect::takeInterval(int intervals)
 {
+    intervals = usableIntervals(intervals);
     m_state.lAutoDialTimerInterval = intervals;
     // Lowered below the ticks already counted: the next attempt five ticks later.
     if (intervals < m_count)

@@ -24,6 +24,9 @@ public:
 class AutoConnect {
 public:
     static constexpr int kTickMs = 5000;
+    static constexpr int kDefaultIntervals = 120;   // 10 minutes
+    // A stored interval below 1 never came due; it means the default.
+    static int usableIntervals(int intervals) { return intervals < 1 ? kDefaultIntervals : intervals; }
 
     AutoConnect(CounterState& state, settings::SettingsStore& settings, ras::RasBackend& ras, AutoConnectHost& host);
 

@@ -1,5 +1,7 @@
 #include "StartupSequence.h"
 
+#include "AutoConnect.h"
+
 #include "billing/BudgetText.h"
 #include "db/DbError.h"
 #include "jet/JetReader.h"
@@ -530,7 +532,8 @@ void StartupSequence::step(int n)
         break;
     case 34:
         s.fAutoDial = settingInt(opt, QStringLiteral("AutoConnect"), 0) != 0;
-        s.lAutoDialTimerInterval = settingInt(opt, QStringLiteral("AutoConnect5SecondsIntervals"), 120);
+        s.lAutoDialTimerInterval =
+            AutoConnect::usableIntervals(settingInt(opt, QStringLiteral("AutoConnect5SecondsIntervals"), 120));
         if (s.fAutoDial)
             m_services.startAutoConnect(s.lAutoDialTimerInterval);
         break;

@@ -8,7 +8,7 @@ PKGS=(
   libsqlcipher-dev sqlcipher mdbtools-dev libcapi20-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool trayer dbus python3-dbusmock faketime
-  fonts-dejavu-core
+  fonts-dejavu-core xdg-utils poppler-utils xclip
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,6 +8,8 @@ class QMenu;
 
 namespace vantrel::app::connlist {
 
+class ListOutput;
+
 // What the connection list asks of the main window. frmVNMain implements every one.
 class ConnectionListHost {
 public:
@@ -40,6 +42,8 @@ public:
     // The delete confirmation frmLoeschbestaetigung, modal: true when "Löschen" was chosen.
     // An empty caption keeps the dialog's own.
     virtual bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) = 0;
+    // The desktop's file chooser, file opener, clipboard and print dialog.
+    virtual ListOutput& listOutput() = 0;
     // A destination another part of the program builds later (the tool or action named).
     virtual void notYetAvailable(const QString& what) = 0;
     // End of a read whose close was deferred: drop the list window; with

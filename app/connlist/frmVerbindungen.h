@@ -31,6 +31,7 @@ class ConnectionListModel;
 class picEigenschaften;
 class picFiltern;
 struct PanelInput;
+struct ExportRow;
 
 struct ConnectionListServices {
     settings::SettingsStore& settings;
@@ -92,6 +93,15 @@ public:
     void Kennzeichnen();
     void VerbindungenLoeschen();
 
+    // Output of the rows: the export file (all or the selected rows; throws
+    // ExportError and leaves no file), the clipboard, the spreadsheet program
+    // and the printer. Each reports its own failures except ExportDocuments.
+    int selectedCount() const;
+    int ExportDocuments(const QString& path, const QString& separator, bool allRows);
+    void Kopieren();
+    void SendenAnExcel();
+    void VerbindungenDrucken();
+
     // The selection totals: one tick of Timer1 (350 ms while the list is idle).
     void Timer1_Timer();
     QTimer* Timer1() { return &m_timer1; }
@@ -148,6 +158,7 @@ private:
     void selectRow(int row);
     std::vector<OleDate> selectedKeys(const std::vector<int>& rows) const;
     std::vector<int> selectedRowsInListOrder() const;
+    std::vector<ExportRow> exportRows() const;
     QString viewedUser() const;
     CellOptions cellOptions() const;
 

@@ -8,9 +8,11 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmExport.h"
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
+#include "../options/frmOptionen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
@@ -18,6 +20,7 @@
 #include "../statistics/frmZielaufschluesselung.h"
 #include "../startpage/frmBrowser.h"
 #include "../startpage/frmInfo.h"
+#include "../targets/frmVerknuepfung.h"
 #include "AreaHeader.h"
 #include "BarSwitches.h"
 #include "frmAnpassen.h"
@@ -37,8 +40,14 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "shell/SpecialFolders.h"
+#include "ui/TahomaFont.h"
+#include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -87,7 +96,8 @@ const QString kHelp = QStringLiteral("Hilfe");
 frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc::MessageLinker* appBox,
                      QString counterHandle, QWidget* parent)
     : QWidget(parent), m_values(values), m_services(services), m_appBox(appBox),
-      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this)
+      m_counterHandle(std::move(counterHandle)), m_tools(barDesign(), this),
+      m_listOutput(std::make_unique<connlist::DesktopListOutput>())
 {
     setObjectName(QStringLiteral("frmVNMain"));
     setWindowTitle(mainWindowCaption(m_values));
@@ -641,6 +651,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmOptionen"))
+        options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
     else if (form == QLatin1String("frmTarifbewertungenAufraeumen")) {
@@ -648,6 +660,10 @@ void frmVNMain::showForm(const QString& form)
             *this,
             tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
             m_ratings, this);
+        dialog.exec();
+    }
+    else if (form == QLatin1String("frmExport") && m_verbindungen) {
+        connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
         dialog.exec();
     }
     else if (form == QLatin1String("frmFeiertage")) {
@@ -678,6 +694,12 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return m_verbindungen->NeueVerbindungAnzeigen();
         if (method == QLatin1String("Kennzeichnen"))
             return m_verbindungen->Kennzeichnen();
+        if (method == QLatin1String("Kopieren"))
+            return m_verbindungen->Kopieren();
+        if (method == QLatin1String("SendenAnExcel"))
+            return m_verbindungen->SendenAnExcel();
+        if (method == QLatin1String("VerbindungenDrucken"))
+            return m_verbindungen->VerbindungenDrucken();
         if (method == QLatin1String("VerbindungenLoeschen")) {
             if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
                 m_verbindungen->VerbindungenLoeschen();
@@ -985,8 +1007,36 @@ void frmVNMain::showCritical(const QString& text)
 
 void frmVNMain::showShortcutDialog(bool manual)
 {
-    Q_UNUSED(manual);
-    notYetAvailable(QStringLiteral("frmVerknuepfung"));   // the shortcut dialog comes with the target dialogs
+    targets::ShortcutRequest request;
+    request.manual = manual;
+    request.name = selectedText(manual ? QStringLiteral("ListeManuell") : QStringLiteral("Liste"));
+    if (request.name.isEmpty())
+        return;
+    request.user = m_values.sUrsprungsbenutzername;
+    request.appPath = m_values.sAppPath;
+    request.desktopFolder = shell::GetSpecialFolder(shell::CSIDL_DESKTOP);
+    request.iOSKind = m_values.iOSKind;
+    targets::frmVerknuepfung dialog(request, m_services.boxes, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.exec();
+}
+
+targets::TargetPropsSession frmVNMain::targetPropsSession() const
+{
+    targets::TargetPropsSession s;
+    s.sSectionPhonebook = m_values.sSectionPhonebook;
+    s.sSectionOptions = m_values.sSectionOptions;
+    s.sAppPath = m_values.sAppPath;
+    s.sDatenordner = m_values.sDatenordner;
+    s.sVerbindungsDB = m_values.sVerbindungsDB;
+    s.databaseKey = m_values.databaseKey;
+    s.sUrsprungsbenutzername = m_values.sUrsprungsbenutzername;
+    s.providerDatabase = userdb::ProviderDatabase::defaultPath();
+    s.bLand = m_values.bLand;
+    s.iOSKind = m_values.iOSKind;
+    s.fTahoma = m_values.fTahoma;
+    return s;
 }
 
 void frmVNMain::openWebSite(const QString& address)
@@ -1195,6 +1245,11 @@ void frmVNMain::showDialerWarningOptions()
     frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
 }
 
+bool frmVNMain::waveOutputAvailable() const
+{
+    return sys::QtSoundPlayer::outputDeviceAvailable();
+}
+
 std::optional<QString> frmVNMain::probeCapi()
 {
     return CapiProbe::run(m_services.launcher);
@@ -1210,8 +1265,11 @@ void frmVNMain::openHelp(const QString& topic)
 
 void frmVNMain::showAutoVerbinden()
 {
-    // frmAutoVerbinden comes with the connection targets.
-    notYetAvailable(QStringLiteral("tlAutoVerbinden"));
+    targets::frmAutoVerbinden dialog(*this, m_services.settings, m_services.boxes, m_values.sSectionOptions,
+                                     m_values.iOSKind, this);
+    if (m_values.fTahoma)
+        ui::useTahomaWhereAvailable(&dialog);
+    dialog.showIfLoaded();
 }
 
 void frmVNMain::setKommentarSuchenAktiv()
@@ -1326,10 +1384,36 @@ void frmVNMain::pressBudgetButton(const QString& button)
         notYetAvailable(button);   // the budgets area with its buttons comes later
 }
 
-void frmVNMain::showTariffDialog(const QString&, const QString&, const QString&)
+void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)
 {
-    // frmVerbindungszielRAS comes with the connection targets area.
-    notYetAvailable(QStringLiteral("frmVerbindungszielRAS"));
+    if (target.isEmpty())
+        return;
+    // From the start page a "Don't record" entry opens with recording chosen.
+    const bool fromStartPage = activeArea() == QLatin1String("Vantrel-Startseite");
+    targets::frmVerbindungszielRAS dialog(*this, m_services.settings, m_services.boxes, targetPropsSession(), target,
+                                          fromStartPage, this);
+    dialog.setHelpText(label);
+    dialog.setWindowTitle(caption);
+    dialog.exec();
+}
+
+void frmVNMain::newPhonebookEntry()
+{
+    // The system's editor of network connections makes a new entry; we wait for it.
+    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
+    if (editor.isEmpty()) {
+        m_services.boxes.information(QStringLiteral("Die Verbindungseinstellungen des Systems "
+                                                    "(nm-connection-editor) sind nicht installiert."),
+                                     QStringLiteral("Mein Vantrel"), this);
+        return;
+    }
+    QProcess process;
+    QEventLoop wait;
+    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    process.start(editor, {QStringLiteral("--create")});
+    if (process.waitForStarted(5000))
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)

@@ -5,7 +5,8 @@
 #include "../connlist/ConnectionListHost.h"
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
-#include "../options/frmDialerWarnungOpt.h"
+#include "../connlist/ListOutput.h"
+#include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
@@ -13,6 +14,8 @@
 #include "../tariffs/frmProvider.h"
 #include "../tariffs/frmTarifbewertungen.h"
 #include "../tariffs/TariffTrees.h"
+#include "../targets/frmAutoVerbinden.h"
+#include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
 #include "LogOnValues.h"
 #include "ShellPort.h"
@@ -81,8 +84,9 @@ class ListStyles;
 class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost, public lists::ListsHost {
+                  public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
+                  public targets::AutoConnectDialogHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -161,6 +165,9 @@ public:
     }
     std::optional<QString> probeCapi() override;
     void openHelp(const QString& topic) override;
+    // OptionsHost (the other methods serve several hosts)
+    void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
+    bool waveOutputAvailable() const override;
 
     // ShellPort
     QString activeArea() const override;
@@ -232,6 +239,12 @@ public:
     bool targetCommand(const QString& tool) override;
     TargetCommands& targetCommands() { return *m_targetCommands; }
 
+    // DialUpTargetHost, AutoConnectDialogHost (phonebookEntries and sendToCounter above)
+    void openHelpTopic(const QString& topic) override { openHelp(topic); }
+    void newPhonebookEntry() override;
+    // The session values the target dialogs read.
+    targets::TargetPropsSession targetPropsSession() const;
+
     // The two context menus of the area lists (each returns when its menu closed).
     void ZeigeListenKontextmenue();
     void ZeigeObjektKontextmenue();
@@ -258,6 +271,9 @@ public:
     void deferredClose(bool endProgram) override;
     void sendCounterCommand(const QString& command) override;
     bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
+    connlist::ListOutput& listOutput() override { return *m_listOutput; }
+    // The desktop's dialogs, opener and clipboard (tests hand in their own).
+    void setListOutput(std::unique_ptr<connlist::ListOutput> output) { m_listOutput = std::move(output); }
 
     // TariffAreaHost
     void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
@@ -367,6 +383,7 @@ private:
     bool m_closing = false;
     ConnectionListFlags m_connectionList;
     QPointer<connlist::frmVerbindungen> m_verbindungen;
+    std::unique_ptr<connlist::ListOutput> m_listOutput;
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;

@@ -1,5 +1,6 @@
 #include "meter/ConnectionSetup.h"
 
+#include "conndb/AutoRunRows.h"
 #include "db/Recordset.h"
 #include "format/CurrencyFormat.h"
 #include "meter/MeterText.h"
@@ -366,20 +367,11 @@ void ConnectionSetup::readAutoRun(MeterState& s)
                 AutoRunProgram p;
                 p.file = rs.field(QStringLiteral("Programm")).toString();
                 p.showMode = int(rs.field(QStringLiteral("Fenstermodus")).toString().trimmed().toLongLong()) + 1;
-                const QString sw = rs.field(QStringLiteral("Startschalter")).toString();
-                const int end = sw.indexOf(QLatin1String(" *#+"));
-                const int delay = sw.indexOf(QLatin1String(" ++++"));
-                if (end >= 0) {
-                    p.endWithConnection = true;
-                    p.parameters = sw.left(end);
-                }
-                if (delay >= 0) {
-                    p.delaySeconds = int(sw.mid(delay + 5).trimmed().toLongLong());
-                    if (end < 0)
-                        p.parameters = sw.left(delay);
-                }
-                if (end < 0 && delay < 0)
-                    p.parameters = sw;
+                const conndb::StartSwitches sw =
+                    conndb::parseStartschalter(rs.field(QStringLiteral("Startschalter")).toString());
+                p.parameters = sw.parameters;
+                p.endWithConnection = sw.endWithConnection;
+                p.delaySeconds = sw.delaySeconds;
                 s.autoRun.push_back(p);
             }
             break;

@@ -9,9 +9,11 @@
 
 #include <cstring>
 
-#include "record/Cp1252.h"
+#include "format/Cp1252.h"
 
 namespace vantrel::record {
+using format::fromCp1252;
+using format::toCp1252;
 
 namespace {
 

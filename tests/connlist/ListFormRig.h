@@ -3,6 +3,7 @@
 #include "ListFixture.h"
 
 #include "connlist/ConnectionListHost.h"
+#include "connlist/ListOutput.h"
 #include "connlist/frmVerbindungen.h"
 
 #include "sys/Clock.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QMap>
+#include <QPrinter>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
@@ -20,8 +22,40 @@
 
 namespace vantrel::app::connlist::test {
 
+// The desktop of the output commands: scripted answers, recorded calls.
+class FakeListOutput : public ListOutput {
+public:
+    std::optional<QString> chosenFile;            // the save-file chooser's answer
+    QStringList chooserCalls;                     // title | current | filters
+    QString program = QStringLiteral("calc.desktop");   // the program the desktop opens files with
+    QStringList opened;
+    QStringList clipboard;                        // every text put there, in order
+    bool printConfirmed = true;
+    bool printSelectionChosen = false;            // the dialog's range when a selection was offered
+    QString printFile;                            // the PDF the chosen printer writes
+    int printDialogs = 0;
+    bool selectionOffered = false;
+
+    std::optional<QString> chooseSaveFile(QWidget*, const QString& title, const QString& current,
+                                          const QStringList& filters) override
+    {
+        chooserCalls << title + QLatin1Char('|') + current + QLatin1Char('|') + filters.join(QLatin1Char(';'));
+        return chosenFile;
+    }
+    QString associatedProgram(const QString&) override { return program; }
+    bool openFile(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+    void setClipboardText(const QString& text) override { clipboard << text; }
+    bool choosePrinter(QPrinter& printer, QWidget*, bool selectionAvailable, bool& printSelection) override;
+};
+
 class FakeHost : public ConnectionListHost {
 public:
+    FakeListOutput output;
+    ListOutput& listOutput() override { return output; }
     QMap<QString, bool> enabled, visible, checked;
     QString panels[6];
     QString panel3Tip, panel4Tip;
@@ -89,6 +123,16 @@ public:
         return nullptr;
     }
 };
+
+inline bool FakeListOutput::choosePrinter(QPrinter& printer, QWidget*, bool selectionAvailable, bool& printSelection)
+{
+    ++printDialogs;
+    selectionOffered = selectionAvailable;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFile);
+    printSelection = selectionAvailable && printSelectionChosen;
+    return printConfirmed;
+}
 
 // Does `act` once the read stands in its pause at row 100 (the bar shows 99 rows).
 inline void atRowPause(frmVerbindungen& form, std::function<void()> act)

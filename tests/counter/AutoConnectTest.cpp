@@ -87,6 +87,23 @@ TEST_F(CounterAutoConnectTest, LoweredIntervalGivesTheNextAttemptFiveTicksLater)
     EXPECT_EQ(dials(), 1);
 }
 
+TEST_F(CounterAutoConnectTest, StoredIntervalBelowOneMeansTenMinutes)
+{
+    // "0" (or garbage) used to stop auto-connect silently: the count never met it.
+    settings.save("Options", "AutoConnectRAS", "Büro");
+    settings.save("Options", "AutoConnect", "1");
+    for (const char* stored : {"0", "-3", "kaputt"}) {
+        settings.save("Options", "AutoConnect5SecondsIntervals", stored);
+        autoConnect.configured();
+        EXPECT_EQ(state.lAutoDialTimerInterval, 120) << stored;
+    }
+    for (int i = 0; i < 119; ++i)
+        autoConnect.tick();
+    EXPECT_EQ(dials(), 0);
+    autoConnect.tick();
+    EXPECT_EQ(dials(), 1);
+}
+
 TEST_F(CounterAutoConnectTest, TrayToggle)
 {
     // No entry: the management program opens its settings; nothing switches on.

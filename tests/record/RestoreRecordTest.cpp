@@ -5,12 +5,14 @@
 #include <QFileInfo>
 
 #include "RecordRig.h"
-#include "record/Cp1252.h"
+#include "format/Cp1252.h"
 #include "record/RestoreRecord.h"
 #include "record/RestoreRecordWriter.h"
 
 using namespace vantrel;
 using namespace vantrel::record;
+using vantrel::format::fromCp1252;
+using vantrel::format::toCp1252;
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Reading and showing 100,000 connections: the read alone, and the whole list
-// window from the call to a filled, painted list.
+// window from the call to a filled, painted list; exporting them to a file.
+#include "connlist/ConnectionExport.h"
 #include "connlist/ConnectionListHost.h"
+#include "connlist/ListOutput.h"
 #include "connlist/ConnectionListModel.h"
 #include "connlist/ConnectionListQuery.h"
 #include "connlist/ConnectionListReader.h"
@@ -92,6 +94,8 @@ struct BenchHost : ConnectionListHost {
     void deferredClose(bool) override {}
     void sendCounterCommand(const QString&) override {}
     bool confirmDeletion(const QString&, const QString&, bool) override { return false; }
+    ListOutput& listOutput() override { return output; }
+    DesktopListOutput output;
 };
 
 void BM_ReadConnectionList(benchmark::State& state)
@@ -177,6 +181,26 @@ void BM_FilledListWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FilledListWindow)->Unit(benchmark::kMillisecond);
+
+// The export file of every row: one index seek and one line per row.
+void BM_ExportConnectionList(benchmark::State& state)
+{
+    BenchData& d = data();
+    bool abort = false;
+    NoEvents events;
+    const ReadResult read = readConnectionList({d.folder, d.key},
+                                               QString::fromLatin1(kBaseQuery) + QStringLiteral(" ORDER BY Beginn DESC"),
+                                               {}, true, abort, events);
+    std::vector<ExportRow> rows;
+    for (const ConnectionRow& r : read.rows)
+        rows.push_back({r.beginn, r.dauer, false});
+    ExportFormat format;
+    for (auto _ : state) {
+        if (writeConnectionExport({d.folder, d.key}, d.folder + QStringLiteral("export.csv"), format, rows, true) != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_ExportConnectionList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
-#include "record/Cp1252.h"
+#include "format/Cp1252.h"
 
-namespace vantrel::record {
+namespace vantrel::format {
 
 namespace {
 // 0x80..0x9F; 0 where the code page leaves the byte undefined.
@@ -49,4 +49,4 @@ QString fromCp1252(const QByteArray& bytes)
     return out;
 }
 
-} // namespace vantrel::record
+} // namespace vantrel::format

@@ -1,0 +1,187 @@
+// The output of connections in the real programs on a private X server: the
+// counter with the scripted Remote Access backend starts the management program,
+// which shows today's connections. The export dialog writes the file and opens it
+// with the desktop's program for text/csv (a script of the test's HOME); the copy
+// command fills the X clipboard; "Senden an Microsoft Excel" writes VNExport.csv
+// and opens it; the print dialog prints into a PDF file.
+#include "CounterProcess.h"
+#include "TodaysListRoad.h"
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include "connlist/ConnectionListModel.h"
+
+#include "format/Cp1252.h"
+#include "ipc/MessageLinker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+namespace {
+
+class ConnectionOutputMainRoad : public ::testing::Test, public test::CounterProcess {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+            GTEST_SKIP() << "needs xdg-utils";
+        env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+
+    // The desktop's program for text/csv: a script that notes the file it was given.
+    void installSpreadsheetProgram()
+    {
+        const QString apps = home + QStringLiteral("/.local/share/applications");
+        QDir().mkpath(apps);
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        const QString script = home + QStringLiteral("/tabelle.sh");
+        QFile s(script);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(openedLog()).toUtf8());
+        s.close();
+        s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile d(apps + QStringLiteral("/tabelle.desktop"));
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tabelle\nExec=%1 %f\nMimeType=text/csv;text/plain;\n")
+                    .arg(script)
+                    .toUtf8());
+        d.close();
+        QFile m(home + QStringLiteral("/.config/mimeapps.list"));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        // xdg-open without a desktop session types a file by its content, which may say text/plain.
+        m.write("[Default Applications]\ntext/csv=tabelle.desktop\ntext/plain=tabelle.desktop\n");
+        m.close();
+    }
+    QString openedLog() const { return home + QStringLiteral("/geoeffnet.txt"); }
+    QStringList opened() const
+    {
+        QFile f(openedLog());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
+{
+    test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    env.insert("DISPLAY", x.display());
+    ASSERT_NO_FATAL_FAILURE(installSpreadsheetProgram());
+    ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
+    qint64 appPid = 0;
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 1, appPid));
+
+    const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
+    ASSERT_FALSE(window.isEmpty());
+    x.run({"windowraise", window});
+    x.run({"windowfocus", "--sync", window});
+    const auto wait = [](int ms) { serveUntil([] { return false; }, ms); };
+    const auto key = [&](const QString& k) {
+        x.run({"key", k});
+        wait(600);
+    };
+
+    // Datei > Daten exportieren: the dialog, Enter exports every row into the default file.
+    key("alt+d");
+    key("x");
+    const QString dialog = x.windowNamed(QStringLiteral("Daten exportieren"), 10000);
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_TRUE(x.picture("connlist_export_dialog.png", 500));
+    x.run({"windowfocus", "--sync", dialog});
+    key("Return");
+    const QString file = home + QStringLiteral("/Vantrel-Export.csv");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(file); }, 10000));
+    EXPECT_TRUE(x.picture("connlist_export_result.png", 800));
+    const QString text = format::fromCp1252(fileBytes(file));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << text.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"Datum\",\"Beginn\",\"Ende\",\"Dauer\",\"Einheiten\",\"Gesamtgebühren in €\"")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"Büro\""))) << lines[1].toStdString();
+    EXPECT_EQ(test::storedSetting(QStringLiteral("CurrentSettings"), QStringLiteral("ExportPath")), file);
+    // "Jetzt in Excel öffnen" (before "Schließen" in the tab order) hands the file to the desktop's program.
+    key("shift+Tab");
+    key("space");
+    ASSERT_TRUE(serveUntil([&] { return opened().contains(file); }, 10000)) << opened().join(',').toStdString();
+
+    // Bearbeiten > Kopieren with the one row selected: the row's texts in the X clipboard.
+    x.run({"windowfocus", "--sync", window});
+    const auto row = test::findPicture(test::screenOf(x.display()),
+                                       app::connlist::smallRowImage(1).pixmap(16, 16).toImage());
+    ASSERT_TRUE(row);
+    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "1"});
+    x.run({"mousemove", "0", "0"});
+    wait(800);
+    key("alt+b");
+    key("k");
+    QString clip;
+    ASSERT_TRUE(serveUntil([&] {
+        QProcess xclip;
+        xclip.setProcessEnvironment(x.env);
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        xclip.waitForFinished(5000);
+        clip = QString::fromUtf8(xclip.readAllStandardOutput());
+        return clip.contains(QStringLiteral(" ; "));
+    }, 10000));
+    EXPECT_TRUE(clip.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(clip.count(QStringLiteral("\r\n")), 1);
+
+    // The context menu's last entry, "Senden an Microsoft Excel": VNExport.csv, opened.
+    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "3"});
+    wait(800);
+    EXPECT_TRUE(x.picture("connlist_output_context_menu.png"));
+    key("Up");
+    key("Return");
+    ASSERT_TRUE(serveUntil([&] { return opened().size() == 2; }, 10000)) << opened().join(',').toStdString();
+    const QString sheet = opened().last();
+    EXPECT_TRUE(sheet.endsWith(QStringLiteral("/VNExport.csv")));
+    EXPECT_TRUE(format::fromCp1252(fileBytes(sheet)).startsWith(QStringLiteral("\"Datum\",\"Beginn\",\"Ende\",\"Dauer\",\"Einheiten\",\"Gebühren in €\"")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(sheet).absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Datei > Drucken: the print dialog prints into the PDF file it offers.
+    x.run({"windowfocus", "--sync", window});
+    key("alt+d");
+    key("d");
+    wait(1500);
+    EXPECT_TRUE(x.picture("connlist_print_dialog.png"));
+    key("Return");
+    const QString pdf = home + QStringLiteral("/Verbindungen.pdf");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo(pdf).size() > 0; }, 15000));
+    wait(1000);
+    QProcess text2;
+    text2.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text2.waitForFinished(15000);
+    const QString printed = QString::fromUtf8(text2.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Verbindungsdauer insgesamt:"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Büro")));
+    QFile::copy(pdf, test::outputDir() + QStringLiteral("/connlist_print.pdf"));
+
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
+}
