@@ -1349,6 +1349,11 @@ tariffs::TariffTrees& frmVNMain::tariffTrees()
     return *m_tariffTrees;
 }
 
+QColor frmVNMain::areaHeaderColour() const
+{
+    return m_header->palette().color(QPalette::Window);
+}
+
 void frmVNMain::openTariffWebAddress(const QUrl& url)
 {
     (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);

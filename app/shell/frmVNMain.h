@@ -294,6 +294,7 @@ public:
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
     void openTariffWebAddress(const QUrl& url) override;
+    QColor areaHeaderColour() const override;
     // The carrier and tariff-zone tree of a caller's tree view (no area of ours shows one).
     void FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife);
     void FillCarrierTree(QTreeWidget* tree, const QString& carrier);

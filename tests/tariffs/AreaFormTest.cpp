@@ -397,6 +397,8 @@ TEST_F(TariffArea, InfoBarShowsTheSelectedTariffAndFollowsOtherRows)
         return bar->findChild<QPlainTextEdit*>(QString::fromUtf8(name))->toPlainText();
     };
     EXPECT_EQ(text("lblInfoleisteProvidername"), "FA Alpha");
+    // The header follows the area header's colour, 5 lighter, at most 255.
+    EXPECT_EQ(bar->findChild<QFrame*>("shpInfoleisteHeader")->palette().color(QPalette::Window), QColor(255, 105, 25));
     EXPECT_EQ(text("lblInfoleisteGrundgebühr"), "9,95 €");
     EXPECT_EQ(text("lblInfoleisteMinutengebühr"), "2,00 Cent/min");
     EXPECT_EQ(text("txtInfoleisteMinutengebühren"), "WERKTAGE\n2 Cent/min rund um die Uhr\n\nWOCHENENDEN\n1 Cent/min rund um die Uhr\n");

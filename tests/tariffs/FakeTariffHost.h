@@ -2,6 +2,7 @@
 // The main window as the tariff areas see it: every call recorded, answers set by the test.
 #include "tariffs/TariffAreaHost.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -53,6 +54,7 @@ public:
         tips << QStringLiteral("at|") + title + QLatin1Char('|') + text;
     }
     void openTariffWebAddress(const QUrl& url) override { opened << url; }
+    QColor areaHeaderColour() const override { return QColor(250, 100, 20); }
     bool foreground = true;
     QStringList tips;
     QList<QUrl> opened;

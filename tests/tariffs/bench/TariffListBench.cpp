@@ -41,6 +41,7 @@ public:
     void showTariffExclamation(const QString&) override {}
     void showToolTipAt(const QPoint&, const QString&, const QString&) override {}
     void openTariffWebAddress(const QUrl&) override {}
+    QColor areaHeaderColour() const override { return Qt::lightGray; }
     bool mainWindowInForeground() const override { return false; }
     void showToolTip(const QString&, const QString&, const QString&) override {}
 };
