@@ -400,6 +400,15 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             this);
         return m_provider;
     }
+    if (area == QLatin1String("Tarifbewertungen")) {
+        setBusyCursor(true);
+        m_ratings = new tariffs::frmTarifbewertungen(
+            *this,
+            tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
+            this);
+        setBusyCursor(false);
+        return m_ratings;
+    }
     if (area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")) {
         // A fresh view on every visit: it starts again from the stored begin and today.
         const connlist::ConnectionListServices services{m_services.settings, m_services.clock, m_services.boxes, m_values};
@@ -540,6 +549,8 @@ void frmVNMain::unloadArea(const QString& area)
         m_ziele->unload();
         m_ziele = nullptr;
     }
+    if (window == m_ratings)
+        m_ratings = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -696,6 +707,13 @@ void frmVNMain::showForm(const QString& form)
         if (dialog.closedAfterImport() && activeArea() == QLatin1String("Verbindungsprotokoll"))
             listCommand(QStringLiteral("ToolSubAktualisieren"));
     }
+    else if (form == QLatin1String("frmTarifbewertungenAufraeumen")) {
+        tariffs::frmTarifbewertungenAufraeumen dialog(
+            *this,
+            tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
+            m_ratings, this);
+        dialog.exec();
+    }
     else if (form == QLatin1String("frmExport") && m_verbindungen) {
         connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
         dialog.exec();
@@ -766,6 +784,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         return;
     if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
         return m_kategorien->KategorienlisteAktualisieren();
+    if (form == QLatin1String("frmTarifbewertungen") && m_ratings && method == QLatin1String("TarifbewertungenAktualisieren"))
+        return m_ratings->refreshAll();
     if (form == QLatin1String("frmProvider") && m_provider) {
         if (method == QLatin1String("Kennzeichnen"))
             return m_provider->Kennzeichnen();
@@ -1456,6 +1476,33 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     if (!button)
         return;
     showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife)
+{
+    tariffTrees().FillTarifTree(tree, nurAuslandstarife);
+}
+
+void frmVNMain::FillCarrierTree(QTreeWidget* tree, const QString& carrier)
+{
+    tariffTrees().FillCarrierTree(tree, carrier);
+}
+
+void frmVNMain::SelectInTarifTree(QTreeWidget* tree, const QString& key)
+{
+    tariffTrees().SelectInTarifTree(tree, key);
+}
+
+tariffs::TariffTrees& frmVNMain::tariffTrees()
+{
+    if (!m_tariffTrees)
+        m_tariffTrees = std::make_unique<tariffs::TariffTrees>(*this, m_services.settings, m_values);
+    return *m_tariffTrees;
+}
+
+QColor frmVNMain::areaHeaderColour() const
+{
+    return m_header->palette().color(QPalette::Window);
 }
 
 void frmVNMain::openTariffWebAddress(const QUrl& url)

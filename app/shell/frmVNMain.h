@@ -17,6 +17,8 @@
 #include "../tariffs/frmProvider.h"
 #include "../targets/TargetAreaHost.h"
 #include "../targets/frmVerbindungsziele.h"
+#include "../tariffs/frmTarifbewertungen.h"
+#include "../tariffs/TariffTrees.h"
 #include "../targets/frmAutoVerbinden.h"
 #include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
@@ -305,6 +307,13 @@ public:
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
     void openTariffWebAddress(const QUrl& url) override;
+    QColor areaHeaderColour() const override;
+    // The carrier and tariff-zone tree of a caller's tree view (no area of ours shows one).
+    void FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife);
+    void FillCarrierTree(QTreeWidget* tree, const QString& carrier);
+    void SelectInTarifTree(QTreeWidget* tree, const QString& key);
+    // The ratings area while it is shown, else null.
+    tariffs::frmTarifbewertungen* frmTarifbewertungenForm() const { return m_ratings; }
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
@@ -436,6 +445,9 @@ private:
     QPointer<budgets::frmBudgets> m_budgets;
     QPointer<targets::frmVerbindungsziele> m_ziele;
     std::unique_ptr<ras::RasBackend> m_ownRas;   // when the program named none
+    QPointer<tariffs::frmTarifbewertungen> m_ratings;
+    std::unique_ptr<tariffs::TariffTrees> m_tariffTrees;
+    tariffs::TariffTrees& tariffTrees();
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;
