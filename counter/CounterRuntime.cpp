@@ -860,6 +860,7 @@ meter::MeterDatabases CounterRuntime::meterDatabases() const
     d.openProvider = [providerPath] { return db::Database::open(providerPath, {false, true}); };
     d.openProviderWritable = [providerPath] { return db::Database::open(providerPath); };
     d.openConnections = [connectionPath, key] { return db::Database::open(connectionPath, {false, true}, key); };
+    d.openConnectionsWritable = [connectionPath, key] { return db::Database::open(connectionPath, {}, key); };
     return d;
 }
 

@@ -1,5 +1,8 @@
 #include "RecordingSession.h"
 
+#include "billing/ProviderUsage.h"
+#include "settings/SettingsStore.h"
+
 #include "record/frmZusammenfassung.h"
 #include "ras/RasBackend.h"
 #include "sys/MessageBoxService.h"
@@ -407,12 +410,23 @@ bool RecordingSession::isOnline()
     return m_meterContext.ras->activeConnections(active) == ras::Ok && !active.isEmpty();
 }
 
-// The time client is a later part: a synchronisation the user asked for says so;
-// the automatic one of the first minute passes over it (no box at every connection).
+// The clock synchronisation of the first minute and the one the user asks for. Its
+// time client and clock setter live as long as the recording.
 bool RecordingSession::synchronizeNow(bool manual)
 {
-    if (manual)
-        notYetAvailable();
+    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
+        return true;
+    if (!m_clockSync) {
+        const meter::CounterValues& c = m_meterContext.counter;
+        m_clockPort = std::make_unique<CounterClockPort>(*m_recordContext.messages, *m_meterContext.clock,
+                                                         *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
+                                                         [this]() -> QWidget* { return m_window.get(); });
+        m_timeClient = std::make_unique<online::SntpTimeClient>();
+        m_clockSetter = online::systemClockSetter();
+        m_clockSync = std::make_unique<online::ClockSync>(*m_meterContext.settings, *m_meterContext.clock,
+                                                          *m_timeClient, *m_clockSetter, *m_clockPort, c.VNUserKey);
+    }
+    m_clockSync->SynchronizeNow(manual);
     return true;
 }
 
@@ -426,9 +440,30 @@ void RecordingSession::runUpdateCheck(bool manual)
     if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
         return;
     if (!m_updateCheck) {
-        m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock, m_state,
-                                                           [this] { return isOnline(); },
-                                                           m_meterContext.databases.openProviderWritable, m_window.get());
+        const meter::CounterValues& c = m_meterContext.counter;
+        UpdateServices services;
+        services.online = [this] { return isOnline(); };
+        services.openProvider = m_meterContext.databases.openProviderWritable;
+        services.openConnections = m_meterContext.databases.openConnectionsWritable;
+        services.isProviderUsed = [this](const QString& name) {
+            billing::BillingContext ctx;
+            ctx.clock = m_meterContext.clock;
+            ctx.settings = m_meterContext.settings;
+            ctx.ras = m_meterContext.ras;
+            ctx.VNUserKey = m_meterContext.counter.VNUserKey;
+            return billing::ProviderUsage(ctx).IsProviderUsed(name);
+        };
+        services.raiseInfoBar = [this] {
+            if (!m_state.fInfoBarShown || !m_window || !m_window->infoBar())
+                return;
+            const QString onTop = m_meterContext.settings->get(m_meterContext.counter.sectionInfoBar(),
+                                                               QStringLiteral("AlwaysOnTop"), QStringLiteral("1"));
+            if (onTop.toInt() != 0 || onTop.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                m_window->infoBar()->raise();
+        };
+        m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock,
+                                                           *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
+                                                           std::move(services), m_window.get());
         m_updateCheck = std::make_unique<online::UpdateCheck>(*m_meterContext.settings, *m_meterContext.clock,
                                                               *m_updatePort, m_meterContext.counter.VNUserKey);
     }

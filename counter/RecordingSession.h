@@ -17,6 +17,7 @@
 #include "warnings/frmTarifWechsel.h"
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
+#include "ClockWiring.h"
 #include "UpdateWiring.h"
 
 #include <QObject>
@@ -181,6 +182,10 @@ private:
     window::MeterWindowContext m_windowContext;
     std::unique_ptr<CounterUpdatePort> m_updatePort;
     std::unique_ptr<online::UpdateCheck> m_updateCheck;
+    std::unique_ptr<CounterClockPort> m_clockPort;
+    std::unique_ptr<online::TimeClient> m_timeClient;
+    std::unique_ptr<online::ClockSetter> m_clockSetter;
+    std::unique_ptr<online::ClockSync> m_clockSync;
     std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
     bool m_finishing = false;
     bool m_finished = false;

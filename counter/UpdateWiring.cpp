@@ -4,22 +4,31 @@
 #include "online/frmNewVersion.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "online/UpdateRun.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace vantrel::counter {
 
-CounterUpdatePort::CounterUpdatePort(sys::MessageBoxService& boxes, sys::Clock& clock, meter::MeterState& state,
-                                     std::function<bool()> online,
-                                     std::function<db::Database()> openProvider, QWidget* parent)
-    : m_boxes(boxes), m_clock(clock), m_state(state), m_online(std::move(online)), m_openProvider(std::move(openProvider)), m_parent(parent)
+CounterUpdatePort::CounterUpdatePort(sys::MessageBoxService& boxes, sys::Clock& clock, settings::SettingsStore& settings,
+                                     meter::MeterState& state, QString userKey, int bLand, UpdateServices services,
+                                     QWidget* parent)
+    : m_boxes(boxes), m_clock(clock), m_settings(settings), m_state(state), m_userKey(std::move(userKey)),
+      m_bLand(bLand), m_services(std::move(services)), m_parent(parent)
 {
+}
+
+// The window's run works through this port: it goes with the recording (the days
+// not completed come again at the next connection).
+CounterUpdatePort::~CounterUpdatePort()
+{
+    delete m_window.data();
 }
 
 // A recorded connection is the counter's sign of being on the Internet; a LAN
 // counts as well when it reaches further than this machine.
-bool CounterUpdatePort::connectionAvailable() { return dialUpWatched() || m_online(); }
+bool CounterUpdatePort::connectionAvailable() { return dialUpWatched() || m_services.online(); }
 bool CounterUpdatePort::dialUpWatched() { return !m_state.hRasConn.isEmpty(); }
 QString CounterUpdatePort::currentTargetName() { return m_state.sVerbindungsziel; }
 
@@ -46,7 +55,7 @@ void CounterUpdatePort::setLastTime() { m_state.LastTime = m_clock.now(); }
 std::optional<QDate> CounterUpdatePort::readDataStand()
 {
     try {
-        db::Database d = m_openProvider();
+        db::Database d = m_services.openProvider();
         const db::Value v = d.property(QStringLiteral("Gesamtdatenstand"));
         if (v.isNull())
             return std::nullopt;
@@ -59,19 +68,35 @@ std::optional<QDate> CounterUpdatePort::readDataStand()
 void CounterUpdatePort::writeDataStand(const QDate& day)
 {
     try {
-        db::Database d = m_openProvider();
+        db::Database d = m_services.openProvider();
         d.setProperty(QStringLiteral("Gesamtdatenstand"), db::Value(OleDate::fromDate(day)));
     } catch (const std::exception&) {
         // Not stored: the next run offers the same days again.
     }
 }
 
-// The download window that applies the jobs is not built yet: the user is told, and
-// `Gesamtdatenstand` stays, so the next run offers the same days again.
-void CounterUpdatePort::jobsFound(const QList<online::UpdateJob>&, const QDate&)
+// The update window downloads and applies the jobs; a window of an earlier run that
+// is still open goes first.
+void CounterUpdatePort::jobsFound(const online::UpdateDownloads& downloads)
 {
-    sys::showNotYetAvailable(m_boxes, m_parent);
+    delete m_window.data();
+    auto* run = new online::UpdateRun(*this, m_settings, m_clock, m_userKey, downloads);
+    m_window = new online::frmTarifupdate(run, *this, m_settings, m_userKey);
+    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    m_window->present(downloads.askFirst);
+}
+
+db::Database CounterUpdatePort::openProviderForUpdate() { return m_services.openProvider(); }
+db::Database CounterUpdatePort::openConnectionsForUpdate() { return m_services.openConnections(); }
+bool CounterUpdatePort::isProviderUsed(const QString& tariffName) { return m_services.isProviderUsed(tariffName); }
+int CounterUpdatePort::countryCode() { return m_bLand; }
+
+void CounterUpdatePort::jobFailed(const QString& text)
+{
+    m_boxes.warning(text, QStringLiteral("Vantrel"), m_window ? static_cast<QWidget*>(m_window) : m_parent.data());
     setLastTime();
 }
+
+void CounterUpdatePort::raiseInfoBar() { m_services.raiseInfoBar(); }
 
 } // namespace vantrel::counter

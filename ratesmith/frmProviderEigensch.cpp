@@ -1,5 +1,7 @@
 #include "frmProviderEigensch.h"
 
+#include "net/WebAddress.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -1548,19 +1550,31 @@ void frmProviderEigensch::rescaleFee()
 
 // ---------------------------------------------------------------- links and dialling
 
+void frmProviderEigensch::openAddress(const QUrl& url, const QString& text)
+{
+    // The texts come from downloads and shared tariff files: only web and mail
+    // addresses go to the desktop, never a file or a program.
+    if (url.isValid())
+        m_services.openUrl(url);
+    else
+        m_services.message(QStringLiteral("Die Angabe '") + text.trimmed()
+                               + QStringLiteral("' ist keine gültige Adresse und wird daher nicht geöffnet."),
+                           EditorServices::Icon::Exclamation);
+}
+
 void frmProviderEigensch::cmdWebsite_Click()
 {
-    m_services.openUrl(QUrl::fromUserInput(txtWebsite->text()));
+    openAddress(net::openableWebAddress(txtWebsite->text()), txtWebsite->text());
 }
 
 void frmProviderEigensch::cmdAnmelden_Click()
 {
-    m_services.openUrl(QUrl::fromUserInput(txtAnmeldeadresse->text()));
+    openAddress(net::openableWebAddress(txtAnmeldeadresse->text()), txtAnmeldeadresse->text());
 }
 
 void frmProviderEigensch::cmdEMail_Click()
 {
-    m_services.openUrl(QUrl(QStringLiteral("mailto:") + txtEMail->text().trimmed()));
+    openAddress(net::openableMailAddress(txtEMail->text()), txtEMail->text());
 }
 
 void frmProviderEigensch::cmdDial_Click()

@@ -83,6 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openAddress(const QUrl& url, const QString& text);
     void buildPages();
     void place();
     void setTexts();

@@ -16,6 +16,7 @@
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../options/CapiProbe.h"
+#include "../options/frmOptionen.h"
 #include "../startpage/StartPageBuilder.h"
 #include "../statistics/frmMonatsgrafik.h"
 #include "../statistics/frmTagesuebersicht.h"
@@ -45,6 +46,7 @@
 #include "sys/MessageBoxService.h"
 #include "shell/SpecialFolders.h"
 #include "ui/TahomaFont.h"
+#include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -644,6 +646,8 @@ void frmVNMain::showForm(const QString& form)
         showAnpassen();
     else if (form == QLatin1String("frmDialerWarnungOpt"))
         showDialerWarningOptions();
+    else if (form == QLatin1String("frmOptionen"))
+        options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
     else if (form == QLatin1String("frmExport") && m_verbindungen) {
@@ -723,6 +727,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         }
         if (method == QLatin1String("FilterEinAus"))
             return m_provider->FilterEinAus();
+        if (method == QLatin1String("InfoleisteEinAus"))
+            return m_provider->InfoleisteEinAus();
     }
     // A button of the area's window named as the method is clicked (Command2, cmdBearbeiten, ...).
     if (auto* button = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(method) : nullptr) {
@@ -1242,6 +1248,11 @@ void frmVNMain::showDialerWarningOptions()
     frmDialerWarnungOpt::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
 }
 
+bool frmVNMain::waveOutputAvailable() const
+{
+    return sys::QtSoundPlayer::outputDeviceAvailable();
+}
+
 std::optional<QString> frmVNMain::probeCapi()
 {
     return CapiProbe::run(m_services.launcher);
@@ -1316,7 +1327,16 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     QToolButton* button = m_toolBar->button(tool);
     if (!button)
         return;
-    const QPoint at = button->mapToGlobal(QPoint(40, 13));
+    showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
+}
+
+void frmVNMain::openTariffWebAddress(const QUrl& url)
+{
+    (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);
+}
+
+void frmVNMain::showToolTipAt(const QPoint& at, const QString& title, const QString& text)
+{
     m_cTT->SetTrackPosition(m_statusBar, at.x(), at.y());
     m_cTT->setTitle(title);
     m_cTT->SetTipText(m_statusBar, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -1441,6 +1461,8 @@ LayoutInput frmVNMain::layoutInput() const
     LayoutInput in;
     in.area = activeArea();
     in.filterAktiv = m_provider && m_provider->fFilterAktiv();
+    in.infoleisteEingeblendet = m_provider && m_provider->fInfoleisteEingeblendet();
+    in.browserLoaded = m_provider && m_provider->fBrowserLoaded();
     in.datenleisteAusgeblendet = m_datenleisteAusgeblendet;
     in.adressleisteAnzeigen = m_values.fAdressleisteAnzeigen;
     in.smallFonts = m_values.fSmallFonts;

@@ -6,7 +6,7 @@
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../connlist/ListOutput.h"
-#include "../options/frmDialerWarnungOpt.h"
+#include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
@@ -83,7 +83,7 @@ class ListStyles;
 class TargetCommands;
 
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public DialerWarningHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
+                  public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
                   public targets::AutoConnectDialogHost, public users::UserDialogsHost {
     Q_OBJECT
@@ -164,6 +164,9 @@ public:
     }
     std::optional<QString> probeCapi() override;
     void openHelp(const QString& topic) override;
+    // OptionsHost (the other methods serve several hosts)
+    void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
+    bool waveOutputAvailable() const override;
 
     // ShellPort
     QString activeArea() const override;
@@ -288,6 +291,8 @@ public:
     bool askTariffOkCancel(const QString& text) override;
     void showTariffExclamation(const QString& text) override { showExclamation(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))); }
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
+    void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
+    void openTariffWebAddress(const QUrl& url) override;
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)

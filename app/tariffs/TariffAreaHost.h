@@ -1,5 +1,7 @@
 #pragma once
+#include <QPoint>
 #include <QString>
+#include <QUrl>
 
 namespace vantrel::app::tariffs {
 
@@ -37,6 +39,10 @@ public:
     // The main window's tracking balloon tip, pointing just below and right of the
     // upper left corner of `tool` of the main tool bar; Esc closes it.
     virtual void showToolTip(const QString& tool, const QString& title, const QString& text) = 0;
+    // The main window's tracking balloon tip at a screen position (the info bar's selector).
+    virtual void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) = 0;
+    // A web or mail address from the info bar, opened by the desktop.
+    virtual void openTariffWebAddress(const QUrl& url) = 0;
     // A destination a later version builds (the info bar, the filter pane).
     virtual void tariffNotYetAvailable(const QString& what) = 0;
 };

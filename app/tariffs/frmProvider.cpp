@@ -1,5 +1,6 @@
 #include "frmProvider.h"
 
+#include "InfoBar.h"
 #include "TariffActions.h"
 #include "TariffAreaHost.h"
 
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -83,12 +85,11 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_liste->installEventFilter(this);
     m_liste->viewport()->installEventFilter(this);
     connect(m_liste->header(), &QHeaderView::sectionClicked, this, [this](int logical) { Liste_ColumnClick(logical + 1); });
-    connect(m_liste, &QTreeWidget::itemDoubleClicked, this,
-            [this] { m_host.tariffNotYetAvailable(QStringLiteral("InfoleisteEinAus")); });
-    connect(m_liste, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"),
-                                    item && item->data(0, kPictureRole).toInt() == int(RowPicture::Marked));
+    connect(m_liste, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!m_liste->selectedItems().isEmpty() && !m_infoleisteEingeblendet)
+            InfoleisteEinAus();
     });
+    connect(m_liste, &QTreeWidget::currentItemChanged, this, [this] { Liste_ItemClick(); });
 
     // The filter pane picFiltern: the criteria under "Nur Tarife anzeigen," and the value row.
     m_picFiltern = new QFrame(this);
@@ -164,6 +165,17 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     showTemplatesPage(settingAsWholeNumber(m_s.settings.get(cs, QStringLiteral("FilterlistSelected"), QStringLiteral("0"))) == 1);
     m_picFiltern->hide();
 
+    m_infoBar = new InfoBar(m_host,
+                            InfoBarServices{m_s.settings, m_s.providerDb, m_s.values.VNUserKey, m_s.values.bLand,
+                                            m_s.values.fSmallFonts},
+                            this);
+    m_infoBar->hide();
+    connect(m_infoBar, &InfoBar::hideRequested, this, &frmProvider::InfoleisteEinAus);
+    connect(m_infoBar, &InfoBar::focusBackToList, this, [this] { m_liste->setFocus(); });
+    m_infoTipTimer.setObjectName(QStringLiteral("tmrToolTipInfoShow"));
+    m_infoTipTimer.setInterval(5000);
+    connect(&m_infoTipTimer, &QTimer::timeout, this, &frmProvider::tmrToolTipInfoShow_Timer);
+
     m_tabTimer.setSingleShot(true);
     m_tabTimer.setInterval(1);
     m_tabTimer.setObjectName(QStringLiteral("TabTimer"));
@@ -221,6 +233,9 @@ void frmProvider::tmrTooltipShow_Timer()
 void frmProvider::unload()
 {
     m_tipTimer.stop();
+    m_infoTipTimer.stop();
+    if (m_infoBar)
+        m_infoBar->unloadBrowser();
     if (m_unloaded)
         return;
     m_unloaded = true;
@@ -294,6 +309,14 @@ void frmProvider::placeParts()
     m_cmbFilter->setGeometry(4, 24, 280, 26);
     m_cmdFilterLoeschen->setGeometry(296, 24, 140, 26);
     m_lbFilterKommentar->setGeometry(4, 58, std::max(200, w - 24), std::max(20, pageHeight - 62));
+    // The info bar stands right of the list, as tall as the list.
+    if (!m_infoBar)
+        return;
+    const int barWidth = twips(3960);
+    const int listTop = m_liste->y();
+    m_infoBar->setGeometry(std::max(0, w - barWidth), listTop, std::min(w, barWidth), std::max(0, height() - listTop));
+    if (m_infoleisteEingeblendet && m_liste->width() > w - barWidth)
+        m_liste->resize(std::max(0, w - barWidth - 3), m_liste->height());
 }
 
 void frmProvider::showCriteria()
@@ -651,6 +674,12 @@ void frmProvider::ProviderlisteAktualisieren(bool fNeuEinlesen, bool fVorherLeer
             m_liste->scrollToItem(found.first());
         }
     }
+    if (m_infoleisteEingeblendet) {
+        if (m_tarifanzahl > 0)
+            InfoleisteFuellen();
+        else
+            m_infoBar->showEmpty();
+    }
     m_liste->setUpdatesEnabled(true);
     m_host.setTariffBusyCursor(false);
 }
@@ -806,6 +835,90 @@ void frmProvider::tariffChanged()
         sGeradeMarkiert = selected;
     ProviderlisteAktualisieren(true, true);
     m_liste->setFocus();
+}
+
+bool frmProvider::fBrowserLoaded() const
+{
+    return m_infoBar && m_infoBar->fBrowserLoaded();
+}
+
+void frmProvider::InfoleisteEinAus()
+{
+    if (m_infoleisteEingeblendet) {
+        m_infoleisteEingeblendet = false;
+        m_infoTipTimer.stop();
+        m_host.relayoutTariffArea();
+        m_infoBar->hide();
+        placeParts();
+        m_host.setTariffToolChecked(QStringLiteral("tlInfoleiste"), false);
+        m_infoBar->unloadBrowser();
+        return;
+    }
+    m_infoleisteEingeblendet = true;
+    m_host.relayoutTariffArea();
+    placeParts();
+    m_infoBar->show();
+    m_infoBar->raise();
+    if (m_tarifanzahl == 0)
+        m_infoBar->showEmpty();
+    else
+        InfoleisteFuellen();
+    m_host.setTariffToolChecked(QStringLiteral("tlInfoleiste"), true);
+    if (m_infoBar->chosenPage() == QLatin1String("Nutzerkommentare"))
+        m_infoBar->atbProvider_ToolClick(QStringLiteral("tlNutzerstimmen"));
+    m_infoTipTimer.start();
+}
+
+void frmProvider::InfoleisteFuellen()
+{
+    QTreeWidgetItem* item = m_liste->currentItem();
+    if (!item)
+        item = m_liste->topLevelItem(0);
+    if (!item)
+        return;
+    InfoRow row;
+    row.name = item->text(0);
+    for (int c = 2; c <= kColumnCount; ++c)
+        row.cells.insert(columnKey(c), item->text(c - 1));
+    const QVariant tag = item->data(0, kBaseFeeRole);
+    if (tag.isValid())
+        row.baseFee = tag.toDouble();
+    m_infoBar->fill(row, m_minutendurchschnitt);
+}
+
+void frmProvider::Liste_ItemClick()
+{
+    QTreeWidgetItem* item = m_liste->currentItem();
+    if (!item)
+        return;
+    if (item->text(0) == m_lastClicked)
+        return;
+    m_lastClicked = item->text(0);
+    m_host.setTariffToolChecked(QStringLiteral("tlInternettarifKennzeichnen"),
+                                item->data(0, kPictureRole).toInt() == int(RowPicture::Marked));
+    if (m_infoleisteEingeblendet)
+        InfoleisteFuellen();
+}
+
+void frmProvider::tmrToolTipInfoShow_Timer()
+{
+    const QString dontShow = m_s.values.VNUserKey + QStringLiteral("DontShow");
+    const bool showTips =
+        settingAsWholeNumber(m_s.settings.get(m_s.values.VNUserKey + QStringLiteral("Options"), QStringLiteral("ShowTips"),
+                                              QStringLiteral("1"))) != 0;
+    if (!showTips || settingAsWholeNumber(m_s.settings.get(dontShow, QStringLiteral("BalloonTipProviderFields"), QStringLiteral("0"))) != 0) {
+        m_infoTipTimer.stop();
+        return;
+    }
+    if (!m_host.mainWindowInForeground())
+        return;   // tried again at the next tick
+    m_host.showToolTipAt(m_infoBar->tlAuswahl()->mapToGlobal(QPoint(40, 13)), QStringLiteral("Weitere Informationen"),
+                         QStringLiteral("Klicken Sie auf hierauf für weitere\r"
+                                        "Informationen zum Tarif.\r\r"
+                                        "(Drücken Sie Esc, um diesen\r"
+                                        "Hinweis zu schließen.)"));
+    m_s.settings.save(dontShow, QStringLiteral("BalloonTipProviderFields"), QStringLiteral("1"));
+    m_infoTipTimer.stop();
 }
 
 } // namespace vantrel::app::tariffs

@@ -27,6 +27,7 @@ struct LogOnValues;
 namespace vantrel::app::tariffs {
 
 class TariffAreaHost;
+class InfoBar;
 
 struct TariffAreaServices {
     settings::SettingsStore& settings;
@@ -79,6 +80,16 @@ public:
     QTreeWidget* lvwFilter() const { return m_lvwFilter; }
     QLineEdit* txtFilterEingabe() const { return m_txtFilterEingabe; }
 
+    // The info bar: shown or hidden, its fill from the selected row, the click on a row.
+    void InfoleisteEinAus();
+    bool fInfoleisteEingeblendet() const { return m_infoleisteEingeblendet; }
+    bool fBrowserLoaded() const;
+    void InfoleisteFuellen();
+    void Liste_ItemClick();
+    InfoBar* infoBar() const { return m_infoBar; }
+    // One tick of tmrToolTipInfoShow: the tip on the info bar's page selector, once per user.
+    void tmrToolTipInfoShow_Timer();
+    QTimer* tmrToolTipInfoShow() { return &m_infoTipTimer; }
     // One tick of tmrTooltipShow: the tip about adding a tariff, once per user.
     void tmrTooltipShow_Timer();
     QTimer* tmrTooltipShow() { return &m_tipTimer; }
@@ -150,6 +161,10 @@ private:
     float m_minutendurchschnitt = 0.0f;
     bool m_ablaufenderTarif = false;
     bool m_unloaded = false;
+    InfoBar* m_infoBar = nullptr;
+    bool m_infoleisteEingeblendet = false;
+    QString m_lastClicked;
+    QTimer m_infoTipTimer;
 };
 
 } // namespace vantrel::app::tariffs

@@ -1,5 +1,6 @@
 #include "shell/ShellLink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -22,6 +23,20 @@ QStringList autostartLinkNames()
     return {QStringLiteral("PQT7 Vantrel-Autostart.lnk"), QStringLiteral("Vantrel 2004-Autostart.lnk"),
             QStringLiteral("Vantrel 2002-Autostart.lnk"), QStringLiteral("Vantrel 2000-Autostart.lnk"),
             QStringLiteral("Vantrel-Autostart.lnk")};
+}
+
+ShellLinkData autostartLink(const QString& folder, const QString& appPath, const QString& iconName)
+{
+    ShellLinkData link;
+    link.linkFile = QDir(folder).filePath(QStringLiteral("Vantrel-Autostart.lnk"));
+    // The counter itself starts with the session; there is no separate autostart program.
+    link.target = appPath + QStringLiteral("Vantrel");
+    link.workingFolder = appPath;
+    link.description = QStringLiteral("Startet Vantrel beim Start von Windows und überwacht im Hintergrund auf "
+                                      "Verbindungen, um sie aufzuzeichnen.");
+    link.iconFile = iconName;
+    link.showCommand = SW_SHOWNORMAL;
+    return link;
 }
 
 bool CreateShellLink(const ShellLinkData& link, QString* error)

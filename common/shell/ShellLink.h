@@ -28,6 +28,10 @@ QString desktopFilePathFor(const QString& linkFile);
 // folder (the current edition's "Vantrel-Autostart.lnk" last).
 QStringList autostartLinkNames();
 
+// The current edition's autostart shortcut in `folder`: the counter in `appPath`
+// (trailing "/"), started normally, with `iconName` from the icon theme.
+ShellLinkData autostartLink(const QString& folder, const QString& appPath, const QString& iconName);
+
 // Writes the shortcut as a freedesktop.org desktop entry (Name = the link's base
 // name, Exec = target and arguments quoted by the Exec rules, Path, Comment,
 // Icon). A program (or a target that does not exist yet) becomes an

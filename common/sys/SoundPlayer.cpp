@@ -4,6 +4,8 @@
 #include <QUrl>
 
 #ifdef VANTREL_HAVE_MULTIMEDIA
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #endif
 
@@ -22,6 +24,15 @@ bool QtSoundPlayer::multimediaAvailable()
 {
 #ifdef VANTREL_HAVE_MULTIMEDIA
     return true;
+#else
+    return false;
+#endif
+}
+
+bool QtSoundPlayer::outputDeviceAvailable()
+{
+#ifdef VANTREL_HAVE_MULTIMEDIA
+    return !QMediaDevices::audioOutputs().isEmpty();
 #else
     return false;
 #endif

@@ -24,6 +24,8 @@ public:
     bool play(const QString& wavePath) override;
     void stop() override;
     static bool multimediaAvailable();
+    // The desktop has a sound output (the old "wave output device" test).
+    static bool outputDeviceAvailable();
     static QtSoundPlayer& instance();
 
 private:

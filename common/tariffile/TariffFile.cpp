@@ -128,4 +128,47 @@ db::TableDef dialInLayout()
     });
 }
 
+db::TableDef carrierLayout()
+{
+    using T = FieldType;
+    return layout(QString::fromUtf8(kCarrierTable), {
+        {"Netzkennzahl", T::Text, 15, true},
+        {"Beschreibung", T::Memo, 0, true},
+        {"Servicetelefon", T::Text, 30, true},
+        {"E-Mail", T::Text, 50, true},
+        {"Webseite", T::Text, 255, true},
+        {"Tarifstand", T::Date, 0, false},
+    });
+}
+
+db::TableDef zoneLayout()
+{
+    using T = FieldType;
+    return layout(QString::fromUtf8(kZoneTable), {
+        {"Tarifzone", T::Text, 50, false},
+        {"Tariftyp", T::Byte, 0, false},
+        {"Abrechnungsart", T::Byte, 0, false},
+        {"BeginnSekundenGenau", T::Single, 0, false},
+        {"SchritteSekundenGenau", T::Single, 0, false},
+        {"Verbindungsgrundgebühr", T::Currency, 0, false},
+        {"FeiertageWieWochenenden", T::Byte, 0, false},
+        {"CallByCall", T::Byte, 0, false},
+        {"Preselection", T::Byte, 0, false},
+        {"DirectAccess", T::Byte, 0, false},
+    });
+}
+
+db::TableDef zoneTimeLayout(const QString& table)
+{
+    using T = FieldType;
+    return layout(table, {
+        {"Tarifzeit", T::Text, 50, true},
+        {"Tarifzone", T::Text, 50, false},
+        {"Beginn", T::Byte, 0, false},
+        {"Ende", T::Byte, 0, false},
+        {"Gebühren", T::Currency, 0, false},
+        {"Zeiteinheit", T::Single, 0, false},
+    });
+}
+
 } // namespace vantrel::tariffile

@@ -15,6 +15,11 @@ inline constexpr const char* kProviderTable = "Provider";
 inline constexpr const char* kWeekdayTable = "Providertarife Werktage";
 inline constexpr const char* kWeekendTable = "Providertarife Wochenenden";
 inline constexpr const char* kDialInTable = "Providereinwähldaten";
+// Carrier files (.vnt): a carrier's telephone tariffs.
+inline constexpr const char* kCarrierTable = "Carrier";
+inline constexpr const char* kZoneTable = "Tarifzonen";
+inline constexpr const char* kZoneWeekdayTable = "Tarifzeiten Werktage";
+inline constexpr const char* kZoneWeekendTable = "Tarifzeiten Wochenenden";
 
 // One row: fields in their column order, names as the file spells them.
 using Row = std::vector<std::pair<QString, db::Value>>;
@@ -28,6 +33,9 @@ void setField(Row& row, const QString& name, const db::Value& value);
 db::TableDef providerLayout();        // 41 fields
 db::TableDef periodLayout(const QString& table);
 db::TableDef dialInLayout();
+db::TableDef carrierLayout();
+db::TableDef zoneLayout();
+db::TableDef zoneTimeLayout(const QString& table);
 
 // One tariff as an exchange file carries it.
 struct TariffFileContent {
@@ -39,6 +47,13 @@ struct TariffFileContent {
     QString name() const { return field(provider, QStringLiteral("Providername")).toString(); }
     // Amounts already in Euro (VNVersion "6.00.02").
     bool inEuro() const { return version && *version == QLatin1String(kEuroVersion); }
+};
+
+// A carrier file: the first `Carrier` row and the zone tables, without the carrier's
+// name (the update job names the carrier).
+struct CarrierFileContent {
+    Row carrier;
+    std::vector<Row> zones, weekdays, weekends;
 };
 
 } // namespace vantrel::tariffile

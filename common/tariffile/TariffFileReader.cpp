@@ -288,15 +288,40 @@ TariffFileContent readFrom(const Source& s)
     return c;
 }
 
-} // namespace
+CarrierFileContent carrierFrom(const Source& s)
+{
+    CarrierFileContent c;
+    const QString carrier = tableIn(s, QString::fromUtf8(kCarrierTable));
+    if (carrier.isEmpty())
+        invalid(QStringLiteral("Die Datei enthält keine Tabelle 'Carrier'."));
+    const auto carriers = readTable(s, carrier, carrierLayout(), 50);
+    if (carriers.empty())
+        invalid(QStringLiteral("Die Tabelle 'Carrier' enthält keinen Anbieter."));
+    c.carrier = carriers.front();
+    const std::pair<const char*, std::vector<Row>*> tables[] = {
+        {kZoneTable, &c.zones}, {kZoneWeekdayTable, &c.weekdays}, {kZoneWeekendTable, &c.weekends}};
+    for (const auto& [table, rows] : tables) {
+        const QString ours = QString::fromUtf8(table);
+        const QString inFile = tableIn(s, ours);
+        if (inFile.isEmpty())
+            invalid(QStringLiteral("Die Datei enthält keine Tabelle '%1'.").arg(ours));
+        const db::TableDef layout = rows == &c.zones ? zoneLayout() : zoneTimeLayout(ours);
+        *rows = readTable(s, inFile, layout, CarrierFileReader::kMaxZoneRows);
+        for (const Row& r : *rows)
+            if (field(r, QStringLiteral("Tarifzone")).toString().trimmed().isEmpty())
+                invalid(QStringLiteral("Die Tabelle '%1' enthält eine Zeile ohne Tarifzone.").arg(ours));
+    }
+    return c;
+}
 
-TariffFileContent TariffFileReader::read(const QString& path)
+template <typename Content, typename Read>
+Content readFile(const QString& path, Read&& read)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw db::DbError(db::JetError::FileNotFound,
                           QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
-    if (info.size() > kMaxFileBytes)
+    if (info.size() > TariffFileReader::kMaxFileBytes)
         invalid(QStringLiteral("Die Datei ist zu groß für eine Tarifdatei."));
     try {
         std::unique_ptr<Source> source;
@@ -304,7 +329,7 @@ TariffFileContent TariffFileReader::read(const QString& path)
             source = std::make_unique<LayerSource>(path);
         else
             source = std::make_unique<JetSource>(path);   // 3343 when it is no Jet file either
-        return readFrom(*source);
+        return read(*source);
     } catch (const db::DbError& e) {
         // Whatever the engines say about a broken file, for the user it is no tariff file.
         if (e.number() == db::JetError::FileNotFound || e.number() == db::JetError::FileInUse
@@ -312,6 +337,18 @@ TariffFileContent TariffFileReader::read(const QString& path)
             throw;
         invalid(e.description());
     }
+}
+
+} // namespace
+
+CarrierFileContent CarrierFileReader::read(const QString& path)
+{
+    return readFile<CarrierFileContent>(path, carrierFrom);
+}
+
+TariffFileContent TariffFileReader::read(const QString& path)
+{
+    return readFile<TariffFileContent>(path, readFrom);
 }
 
 } // namespace vantrel::tariffile

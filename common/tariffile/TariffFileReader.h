@@ -23,4 +23,12 @@ public:
     static QString tariffName(const QString& path) { return read(path).name(); }
 };
 
+// Reads a carrier file (.vnt) with the same checks; the three zone tables are
+// required, at most kMaxZoneRows rows each.
+class CarrierFileReader {
+public:
+    static constexpr int kMaxZoneRows = 5000;
+    static CarrierFileContent read(const QString& path);
+};
+
 } // namespace vantrel::tariffile

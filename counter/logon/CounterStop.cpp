@@ -123,15 +123,7 @@ bool CounterStop::autostartQuestion(const StopContext& c)
     if (answer != sys::MessageBoxService::Answer::Yes)
         return false;
     QDir().mkpath(folder);
-    shell::ShellLinkData link;
-    link.linkFile = QDir(folder).filePath(QStringLiteral("Vantrel-Autostart.lnk"));
-    // The counter itself starts with the session; there is no separate autostart program.
-    link.target = c.sAppPath + QStringLiteral("Vantrel");
-    link.workingFolder = c.sAppPath;
-    link.description = QStringLiteral("Startet Vantrel beim Start von Windows und überwacht im Hintergrund auf "
-                                      "Verbindungen, um sie aufzuzeichnen.");
-    link.iconFile = QLatin1String(ui::kProgramIconName);   // the program mark in the icon theme
-    link.showCommand = shell::SW_SHOWNORMAL;
+    const shell::ShellLinkData link = shell::autostartLink(folder, c.sAppPath, QLatin1String(ui::kProgramIconName));
     return shell::CreateShellLink(link);
 }
 

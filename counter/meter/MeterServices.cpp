@@ -17,6 +17,7 @@ QStringList missingServices(const MeterContext& c)
     need(bool(c.databases.openProvider), "openProvider");
     need(bool(c.databases.openProviderWritable), "openProviderWritable");
     need(bool(c.databases.openConnections), "openConnections");
+    need(bool(c.databases.openConnectionsWritable), "openConnectionsWritable");
     need(c.startWindow, "startWindow");
     need(c.notices, "notices");
     need(c.recovery, "recovery");

@@ -139,6 +139,7 @@ struct MeterDatabases {
     std::function<db::Database()> openProvider;           // VNProvider.dat, read-only
     std::function<db::Database()> openProviderWritable;   // VNProvider.dat, for the billing-date fix
     std::function<db::Database()> openConnections;        // the user's connection database, read-only
+    std::function<db::Database()> openConnectionsWritable;   // the same, for the online carrier updates
 };
 
 // Everything the meter takes from outside. Every pointer and opener must be set:

@@ -103,6 +103,16 @@ bool isBareFileName(const QString& name)
     return true;
 }
 
+bool isSha256Hex(const QString& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (const QChar c : text)
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    return true;
+}
+
 QList<UpdateJob> parseJobFile(const QByteArray& text, const QDate& day, int* rejected)
 {
     QList<UpdateJob> jobs;
@@ -119,19 +129,25 @@ QList<UpdateJob> parseJobFile(const QByteArray& text, const QDate& day, int* rej
             ++dropped;
             continue;
         }
-        UpdateJob job{f[0], f[1], f[2], f[3], QString(), day};
+        UpdateJob job{f[0], f[1], f[2], f[3], QString(), day, {}};
         if (job.action == QLatin1String("RENAME"))
             continue;
-        if (!isBareFileName(job.name) || !isBareFileName(job.file)) {
+        const bool tariff = job.type == QLatin1String("PROVIDER");
+        const bool carrier = job.type == QLatin1String("CARRIER");
+        if (job.type == QLatin1String("VNFILE") || !isBareFileName(job.name) || !isBareFileName(job.file)) {
             ++dropped;
             continue;
         }
-        if (job.type == QLatin1String("PROVIDER"))
-            job.path = QStringLiteral("/pqt7redirects/onlineupdates/internettarife/") + job.file;
-        else if (job.type == QLatin1String("VNFILE"))
-            job.path = QStringLiteral("/pqt7redirects/onlineupdates/programmkomponenten/") + job.file;
-        else
-            job.path = QStringLiteral("/pqt7redirects/onlineupdates/") + job.file;
+        if (!tariff && !(carrier && job.needsFile()))
+            continue;
+        if (f.size() > 4 && isSha256Hex(f[4]))
+            job.sha256 = f[4].toLatin1().toLower();
+        if (job.needsFile() && job.sha256.isEmpty()) {
+            ++dropped;
+            continue;
+        }
+        job.path = tariff ? QStringLiteral("/pqt7redirects/onlineupdates/internettarife/") + job.file
+                          : QStringLiteral("/pqt7redirects/onlineupdates/") + job.file;
         jobs << job;
     }
     if (rejected)

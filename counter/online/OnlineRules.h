@@ -54,15 +54,22 @@ struct UpdateJob {
     QString file;
     QString path;     // request path of the file
     QDate day;        // the job file's day
+    QByteArray sha256;   // hex digest of the file on the server (fifth field)
+    // A tariff removal needs no file; every other job downloads one.
+    bool needsFile() const { return !(action == QLatin1String("REMOVE")); }
 };
 // "/pqt7redirects/onlineupdates/yyyy_mm_dd.job3" (".job2" before 22 August 2003).
 QString jobFilePath(const QDate& day);
 // Reads a job file: lines end with CR LF, four fields joined by "::"; RENAME lines are
 // skipped, the first line without "::" ends the reading, text after the last CR LF is
-// ignored. Lines whose NAME or FILE is not a bare file name are dropped (`rejected`
-// counts them): a name from the server never reaches outside its folder.
+// ignored. Dropped, and counted in `rejected`: lines whose NAME or FILE is not a bare
+// file name (a name from the server never reaches outside its folder), program files
+// (VNFILE: downloaded code is never installed) and downloads without a SHA-256 digest
+// in the fifth field (nothing unverified is parsed). Lines that could do nothing (a
+// carrier removal, an unknown TYPE) are skipped like RENAME.
 QList<UpdateJob> parseJobFile(const QByteArray& text, const QDate& day, int* rejected = nullptr);
 bool isBareFileName(const QString& name);
+bool isSha256Hex(const QString& text);
 // The list text of a job.
 QString jobListText(const UpdateJob& job);
 

@@ -39,7 +39,8 @@ void UpdateCheck::CheckforNewVersion(bool manual)
             || m_settings.get(section(), QStringLiteral("LastUpdateCheck"), QStringLiteral("01-01-2000")) == today))
         return;
     m_settings.save(section(), QStringLiteral("LastUpdateCheck"), today);
-    m_http.setProxy(chooseProxy(m_settings, m_userKey, m_port.dialUpWatched(), m_port.currentTargetName()));
+    m_proxy = chooseProxy(m_settings, m_userKey, m_port.dialUpWatched(), m_port.currentTargetName());
+    m_http.setProxy(m_proxy);
     m_server = serverAddress(m_settings);
     if (manual || flag(QStringLiteral("CheckForNewVersion"), QStringLiteral("1"))) {
         m_step = Step::VersionFile;
@@ -185,7 +186,8 @@ void UpdateCheck::listing()
     if (!m_dataStand.isValid())
         m_dataStand = m_clock.now().date();
     if (!m_jobs.isEmpty()) {
-        m_port.jobsFound(m_jobs, m_dataStand);
+        const bool ask = m_manual || flag(QStringLiteral("AskBeforeDownloadingUpdates"), QStringLiteral("0"));
+        m_port.jobsFound(UpdateDownloads{m_jobs, m_dataStand, m_manual, ask, m_server, m_proxy});
         end(Step::Finished);
         return;
     }

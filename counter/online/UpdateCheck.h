@@ -1,6 +1,7 @@
 #pragma once
 #include "OnlineRules.h"
 #include "UpdateHttp.h"
+#include "UpdateRun.h"
 
 #include <QObject>
 #include <QTimer>
@@ -29,8 +30,8 @@ public:
     // `Gesamtdatenstand` of the provider database (nullopt: not readable).
     virtual std::optional<QDate> readDataStand() = 0;
     virtual void writeDataStand(const QDate& day) = 0;
-    // The jobs of the days fetched, for the update window.
-    virtual void jobsFound(const QList<UpdateJob>& jobs, const QDate& dataStand) = 0;
+    // The jobs of the days fetched: the update window downloads and applies them.
+    virtual void jobsFound(const UpdateDownloads& downloads) = 0;
 };
 
 // The version check of the counter's update run: once a day, or on request.
@@ -70,6 +71,7 @@ private:
     QString m_userKey;
     UpdateHttp m_http;
     ServerAddress m_server;
+    ProxyChoice m_proxy;
     Step m_step = Step::Idle;
     bool m_manual = false;
     bool m_failed = false;

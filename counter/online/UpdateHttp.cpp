@@ -52,8 +52,12 @@ void UpdateHttp::get(const QUrl& url, qint64 maxBytes, int timeoutMs)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(0);   // our own limit covers the whole request
     m_reply = m_net->get(request);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (m_reply && received > m_maxBytes) {
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (!m_reply)
+            return;
+        if (received <= m_maxBytes)
+            emit progress(received, total);
+        if (received > m_maxBytes) {
             Result r;
             r.errorCode = -1;
             r.errorText = QStringLiteral("Die Antwort des Servers ist zu groß.");

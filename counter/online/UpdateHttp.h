@@ -21,6 +21,7 @@ public:
     // The limit of 600 counts tenths of a second.
     static constexpr int kTimeoutMs = 60000;
     static constexpr qint64 kTextLimit = 1 << 20;   // version and job files
+    static constexpr qint64 kFileLimit = 16 << 20;  // tariff and carrier files
 
     struct Result {
         bool ok = false;          // transfer ended without error
@@ -40,6 +41,7 @@ public:
 
 signals:
     void done(const vantrel::online::UpdateHttp::Result& result);
+    void progress(qint64 received, qint64 total);   // total -1 while unknown
 
 private:
     void finish(Result result);

@@ -1,25 +1,22 @@
 #pragma once
 #include <QString>
 
+#include "ui/frmOptionenInfoBarVerhalten.h"
+
 namespace vantrel::settings { class SettingsStore; }
 
 namespace vantrel::window {
 
 // The working copy of the info bar options that the counter's options window
 // (frmOptionen, info bar page) edits, read at load and written on OK.
-struct InfoBarOptionsEdit {
+struct InfoBarOptionsEdit : ui::InfoBarBehaviour {
     bool fInfoBarZeitInMinuten = false;          // ShowTimeInMinutes (BoolText)
     int iInfoBarSummeAnzeigen = 1;               // ShowSumField (FlagText)
     int iInfoBarSummeZeitraum = 1;               // SumFieldPeriod: 1 day, 2 week, 3 month, 4 cycle
     int iInfoBarRestAnzeigen = 1;                // ShowRestField
     int iInfoBarRestFreistunden = 1;             // ShowFreeTimeInRestField
     int iInfoBarSymbolleisteImmer = 0;           // ToolbarAlwaysVisible
-    bool fInfoBarMausflucht = true;              // EscapeFromMouse
-    bool fInfoBarMausfluchtAnimieren = true;     // AnimateEscape
-    bool fInfoBarEinblendenBeiIEVollbild = true; // AutoshowIfIEFullscreen
-    bool fInfoBarImmerImVordergrund = true;      // AlwaysOnTop
-    int iInfoBarTransparent = 0;                 // ShowTransparent
-    int iInfoBarTransparentValue = 200;          // ShowTransparentOpacity, 0..255
+    // the six behaviour values come from InfoBarBehaviour
     bool showInfoBarOnStart = false;             // ShowInfoBarOnStart of the options section
 
     static InfoBarOptionsEdit read(const settings::SettingsStore& st, const QString& sectionInfoBar,

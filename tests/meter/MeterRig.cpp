@@ -79,6 +79,7 @@ MeterRig::MeterRig(const QDateTime& start, int bLand) : clock(start)
     ctx.databases.openProvider = [pp] { return db::Database::open(pp, {false, true}); };
     ctx.databases.openProviderWritable = [pp] { return db::Database::open(pp); };
     ctx.databases.openConnections = [cp] { return db::Database::open(cp, {false, true}); };
+    ctx.databases.openConnectionsWritable = [cp] { return db::Database::open(cp); };
 }
 
 void MeterRig::addTariff(const TariffDef& t)

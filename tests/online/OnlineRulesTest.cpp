@@ -76,18 +76,28 @@ TEST(OnlineRules, JobFileReading)
 {
     const QDate day(2004, 2, 3);
     int rejected = -1;
-    const QList<UpdateJob> jobs = parseJobFile("PROVIDER::ADD::Tarif A::a.vnp\r\n"
-                                               "CARRIER::UPDATE::Telco::telco.vnt::extra\r\n"
+    // A digest in the fifth field; downloads without one, program files and names
+    // with a path are dropped; carrier removals and unknown types do nothing.
+    const QByteArray h(64, 'a');
+    const QList<UpdateJob> jobs = parseJobFile("PROVIDER::ADD::Tarif A::a.vnp::" + h + "\r\n"
+                                               "CARRIER::UPDATE::Telco::telco.vnt::" + h.toUpper() + "::extra\r\n"
                                                "PROVIDER::RENAME::Alt::alt.vnp\r\n"
-                                               "VNFILE::ADD::..\\x.exe::x.exe\r\n"
-                                               "PROVIDER::ADD::../x::x.vnp\r\n"
+                                               "VNFILE::ADD::x.exe::x.exe::" + h + "\r\n"
+                                               "PROVIDER::ADD::../x::x.vnp::" + h + "\r\n"
+                                               "PROVIDER::UPDATE::Ohne::ohne.vnp\r\n"
+                                               "PROVIDER::UPDATE::Kurz::kurz.vnp::abc\r\n"
                                                "PROVIDER::REMOVE::Tarif B::b.vnp\r\n"
+                                               "CARRIER::REMOVE::Telco::telco.vnt\r\n"
+                                               "OTHER::ADD::X::x.bin::" + h + "\r\n"
                                                "no separator here\r\n"
-                                               "PROVIDER::ADD::After::after.vnp\r\n"
-                                               "PROVIDER::ADD::Tail::tail.vnp",
+                                               "PROVIDER::ADD::After::after.vnp::" + h + "\r\n"
+                                               "PROVIDER::ADD::Tail::tail.vnp::" + h,
                                                day, &rejected);
     ASSERT_EQ(jobs.size(), 3);
-    EXPECT_EQ(rejected, 2);
+    EXPECT_EQ(rejected, 4);
+    EXPECT_EQ(jobs[0].sha256, h);
+    EXPECT_EQ(jobs[1].sha256, h);   // read in lower case
+    EXPECT_TRUE(jobs[2].sha256.isEmpty());
     EXPECT_EQ(jobs[0].path, QStringLiteral("/pqt7redirects/onlineupdates/internettarife/a.vnp"));
     EXPECT_EQ(jobs[1].path, QStringLiteral("/pqt7redirects/onlineupdates/telco.vnt"));
     EXPECT_EQ(jobs[1].name, QStringLiteral("Telco"));

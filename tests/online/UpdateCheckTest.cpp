@@ -37,7 +37,12 @@ struct RecordingPort : online::UpdateCheckPort {
     QList<online::UpdateJob> jobs;
     std::optional<QDate> readDataStand() override { return stand; }
     void writeDataStand(const QDate& d) override { written << d; }
-    void jobsFound(const QList<online::UpdateJob>& j, const QDate&) override { jobs = j; }
+    void jobsFound(const online::UpdateDownloads& d) override
+    {
+        jobs = d.jobs;
+        askFirst = d.askFirst;
+    }
+    bool askFirst = false;
 };
 
 class UpdateCheckTest : public ::testing::Test {
@@ -155,7 +160,8 @@ TEST_F(UpdateCheckTest, JobFilesOfTheDaysSinceTheLastCompleteDay)
 {
     serveVersion(200, "2.71");
     server.routes["/pqt7redirects/onlineupdates/2004_02_02.job3"] = {200,
-        "PROVIDER::ADD::Tarif A::a.vnp\r\nPROVIDER::UPDATE::../x::x.vnp\r\n", false};
+        "PROVIDER::ADD::Tarif A::a.vnp::" + QByteArray(64, '0') + "\r\nPROVIDER::UPDATE::../x::x.vnp::"
+        + QByteArray(64, '0') + "\r\n", false};
     server.routes["/pqt7redirects/onlineupdates/2004_02_03.job3"] = {200, "PROVIDER::REMOVE::Tarif B::b.vnp\r\n", false};
     struct Case {
         std::optional<QDate> stand;

@@ -213,6 +213,17 @@ TEST_F(PropertiesDialogTest, LoadFillsPagesAndEnablingRules)
               "Es konnte keine Verbindung zum Servicetelefon des Providers hergestellt werden!");
     child<QPushButton>(d.get(), "cmdWebsite")->click();
     EXPECT_EQ(services.opened.back(), QUrl("http://www.example.org"));
+    // Web and sign-up texts of shared tariff files open only as web addresses.
+    const qsizetype openedBefore = services.opened.size();
+    child<QLineEdit>(d.get(), "txtAnmeldeadresse")->setText("file:///usr/bin/xterm");
+    d->cmdAnmelden_Click();   // the button is off for a tariff without sign-up
+    child<QLineEdit>(d.get(), "txtWebsite")->setText("/bin/sh");
+    child<QPushButton>(d.get(), "cmdWebsite")->click();
+    EXPECT_EQ(services.opened.size(), openedBefore);
+    EXPECT_EQ(services.shown.back().text, "Die Angabe '/bin/sh' ist keine gültige Adresse und wird daher nicht geöffnet.");
+    child<QLineEdit>(d.get(), "txtAnmeldeadresse")->setText("https://anmelden.example.org/?tarif=1");
+    d->cmdAnmelden_Click();   // the button is off for a tariff without sign-up
+    EXPECT_EQ(services.opened.back(), QUrl("https://anmelden.example.org/?tarif=1"));
 
     // Maintainer mode makes every name editable.
     EditorState maintainer = testState(path);

@@ -2,8 +2,11 @@
 // marking and removal as the list shows them.
 #include "TariffFixture.h"
 
+#include "RoutedHttpServer.h"
+#include "tariffs/InfoBar.h"
 #include "tariffs/TariffAreaHost.h"
 #include "tariffs/frmProvider.h"
+#include "tariffs/frmProviderBrowser.h"
 
 #include "settings/SettingsStore.h"
 #include "shell/LogOnValues.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMap>
 #include <QTabBar>
@@ -67,8 +71,14 @@ public:
     {
         tips << tool + QLatin1Char('|') + title + QLatin1Char('|') + text;
     }
+    void showToolTipAt(const QPoint&, const QString& title, const QString& text) override
+    {
+        tips << QStringLiteral("at|") + title + QLatin1Char('|') + text;
+    }
+    void openTariffWebAddress(const QUrl& url) override { opened << url; }
     bool foreground = true;
     QStringList tips;
+    QList<QUrl> opened;
 };
 
 class TariffArea : public ::testing::Test {
@@ -405,4 +415,184 @@ TEST_F(TariffArea, CutCellsShowTheirWholeTextAsATip)
     f->Liste()->setColumnWidth(0, 300);
     QCoreApplication::sendEvent(f->Liste()->viewport(), &cut);
     EXPECT_FALSE(QToolTip::isVisible());   // the whole name fits
+}
+
+TEST_F(TariffArea, InfoBarShowsTheSelectedTariffAndFollowsOtherRows)
+{
+    {
+        db::Database db = db::Database::open(provider);
+        db.execute(QStringLiteral("UPDATE Provider SET Webseite = 'www.fa-alpha.de', Grundgebühr = 9.95 "
+                                  "WHERE Providername = 'FA Alpha'"));
+        db.execute(QStringLiteral("UPDATE Provider SET Webseite = 'file:///etc/passwd' WHERE Providername = 'FA Gamma'"));
+    }
+    auto f = load();
+    EXPECT_FALSE(f->fInfoleisteEingeblendet());
+    f->Liste()->setCurrentItem(row(*f, "FA Alpha"));
+    // A double click while the bar is hidden shows it.
+    emit f->Liste()->itemDoubleClicked(row(*f, "FA Alpha"), 0);
+    ASSERT_TRUE(f->fInfoleisteEingeblendet());
+    EXPECT_TRUE(host.checked.value("tlInfoleiste"));
+    InfoBar* bar = f->infoBar();
+    const auto text = [bar](const char* name) {
+        if (auto* l = bar->findChild<QLabel*>(QString::fromUtf8(name)))
+            return l->text();
+        if (auto* e = bar->findChild<QLineEdit*>(QString::fromUtf8(name)))
+            return e->text();
+        return bar->findChild<QPlainTextEdit*>(QString::fromUtf8(name))->toPlainText();
+    };
+    EXPECT_EQ(text("lblInfoleisteProvidername"), "FA Alpha");
+    EXPECT_EQ(text("lblInfoleisteGrundgebühr"), "9,95 €");
+    EXPECT_EQ(text("lblInfoleisteMinutengebühr"), "2,00 Cent/min");
+    EXPECT_EQ(text("txtInfoleisteMinutengebühren"), "WERKTAGE\n2 Cent/min rund um die Uhr\n\nWOCHENENDEN\n1 Cent/min rund um die Uhr\n");
+    EXPECT_TRUE(text("txtInfoleisteMerkmale").contains("· Monatliche Grundgebühr wird berechnet (9,95 €)"));
+    EXPECT_EQ(text("Label19"), "Es sind noch keine Bewertungsergebnisse für diesen Tarif vorhanden.");
+
+    // The web site opens as a web address; a file address from the data is refused.
+    bar->lblInfoLeisteWebsite_Click();
+    ASSERT_EQ(host.opened.size(), 1);
+    EXPECT_EQ(host.opened[0].toString(), "http://www.fa-alpha.de");
+
+    // Another row refreshes the bar and the mark tool; the same row again does nothing.
+    f->Liste()->setCurrentItem(row(*f, "FA Beta"));
+    EXPECT_EQ(text("lblInfoleisteProvidername"), "FA Beta");
+    EXPECT_EQ(text("txtInfoleisteVerfügbarkeit"), "Dieser Tarif läuft aus und wird nicht mehr angeboten!");
+    EXPECT_TRUE(bar->findChild<QLineEdit*>("txtInfoleisteVerfügbarkeit")->font().bold());
+    f->Liste()->setCurrentItem(row(*f, "FA Gamma"));
+    EXPECT_FALSE(bar->findChild<QLineEdit*>("txtInfoleisteVerfügbarkeit")->font().bold());
+    EXPECT_EQ(text("txtInfoleisteMerkmale"), "· Dies ist ein DSL-Tarif\n· Günstiger gegenwärtiger Minutenpreis (2,00 Cent)\n");
+    bar->lblInfoLeisteWebsite_Click();
+    EXPECT_EQ(host.opened.size(), 1);
+    ASSERT_EQ(host.exclamations.size(), 1);
+    EXPECT_TRUE(host.exclamations[0].contains("file:///etc/passwd"));
+    bar->findChild<QLabel*>("lblInfoleisteProvidername")->setText("unchanged");
+    f->Liste_ItemClick();
+    EXPECT_EQ(text("lblInfoleisteProvidername"), "unchanged");
+
+    // An empty tab shows the empty bar.
+    f->regTariftypen()->setCurrentIndex(2);
+    f->ProviderlisteAktualisieren(true, true);
+    EXPECT_EQ(text("lblInfoleisteProvidername"), "(Kein Tarif ausgewählt)");
+    EXPECT_EQ(text("txtInfoleisteMerkmale"), "");
+    EXPECT_EQ(text("lblInfoLeisteWebsite"), "");
+
+    f->InfoleisteEinAus();
+    EXPECT_FALSE(f->fInfoleisteEingeblendet());
+    EXPECT_FALSE(host.checked.value("tlInfoleiste"));
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(TariffArea, FeaturesBoxScrollsLineByLineAndHidesItsArrows)
+{
+    {
+        db::Database db = db::Database::open(provider);
+        // Every feature line at once: more lines than the box shows.
+        db.execute(QStringLiteral(
+            "UPDATE Provider SET Nutzbarkeit = 1, AktuelleMinutengebührSekundengenau = -1, Verbindungsentgelt = 0.05, "
+            "DatenvolumenZeitraumKontingentBytes = 1048576000, DatenvolumenEinheitPreis = 0.01, "
+            "DatenvolumenEinheitBytes = 1048576, DatenvolumenAufrunden = 1048576, Grundgebühr = 9.95, "
+            "MindestvertragslaufzeitMonate = 24, Einrichtungsgebühr = 25, Mindestumsatz = 5, Freisekunden = 60000, "
+            "Anmeldepflichtig = 1, Verfügbarkeit = 'In allen Orten mit einem sehr langen Namen für die Verfügbarkeit' "
+            "WHERE Providername = 'FA Alpha'"));
+    }
+    auto f = load();
+    f->resize(900, 700);
+    f->show();
+    f->Liste()->setCurrentItem(row(*f, "FA Alpha"));
+    f->InfoleisteEinAus();
+    InfoBar* bar = f->infoBar();
+    f->InfoleisteFuellen();
+    auto* down = bar->findChild<QLabel*>("lblInfoleisteSrcollDown");
+    auto* up = bar->findChild<QLabel*>("lblInfoleisteSrcollUp");
+    ASSERT_GT(bar->featuresLineCount(), 15);
+    EXPECT_TRUE(down->isVisibleTo(bar));
+    EXPECT_FALSE(up->isVisibleTo(bar));
+    int steps = 0;
+    while (bar->scrollFeatures(true))
+        ++steps;
+    EXPECT_EQ(bar->featuresFirstLine(), bar->featuresLineCount() - 15);
+    EXPECT_EQ(steps + 1, bar->featuresLineCount() - 15);
+    EXPECT_FALSE(down->isVisibleTo(bar));
+    EXPECT_TRUE(up->isVisibleTo(bar));
+    while (bar->scrollFeatures(false)) {
+    }
+    EXPECT_EQ(bar->featuresFirstLine(), 0);
+    EXPECT_FALSE(up->isVisibleTo(bar));
+    EXPECT_TRUE(down->isVisibleTo(bar));
+}
+
+TEST_F(TariffArea, CommentsPageComesFromTheServerAndGoesWithTheBar)
+{
+    test::RoutedHttpServer server;
+    server.routes["/pqt7redirects/dynamic/vn2000/kommentare.pl?Tarifbezeichnung=FA%20Alpha"] = {
+        200, "<html><body><p>Kommentar: sehr schnell</p><a href=\"file:///etc/passwd\">x</a></body></html>", false};
+    server.routes["/pqt7redirects/dynamic/vn2000/kommentare.pl?Tarifbezeichnung=FA%20Gamma"] = {
+        200, "<html><body><p>Kommentar zu Gamma</p></body></html>", false};
+    settings.save("Global", "WebServer", server.host());
+    settings.save("Global", "WebServerScheme", "http");
+    auto f = load();
+    f->Liste()->setCurrentItem(row(*f, "FA Alpha"));
+    f->InfoleisteEinAus();
+    InfoBar* bar = f->infoBar();
+    bar->atbProvider_ToolClick("tlNutzerstimmen");
+    EXPECT_EQ(bar->chosenPage(), "Nutzerkommentare");
+    ASSERT_TRUE(f->fBrowserLoaded());
+    const auto page = [bar] { return bar->browser() ? bar->browser()->wbrIE()->toPlainText() : QString(); };
+    EXPECT_TRUE(test::serveUntil([&] { return page().contains("sehr schnell"); }, 10000)) << page().toStdString();
+    // Links of the page open only as web addresses.
+    emit bar->browser()->wbrIE()->anchorClicked(QUrl("file:///etc/passwd"));
+    EXPECT_TRUE(host.opened.isEmpty());
+
+    // Another tariff: its comments.
+    f->Liste()->setCurrentItem(row(*f, "FA Gamma"));
+    EXPECT_TRUE(test::serveUntil([&] { return page().contains("Gamma"); }, 10000)) << page().toStdString();
+
+    // Hiding the bar unloads the browser; showing it again loads the comments anew.
+    f->InfoleisteEinAus();
+    EXPECT_FALSE(f->fBrowserLoaded());
+    f->InfoleisteEinAus();
+    ASSERT_TRUE(f->fBrowserLoaded());
+    EXPECT_TRUE(test::serveUntil([&] { return page().contains("Gamma"); }, 10000)) << page().toStdString();
+
+    // Over an empty list the browser shows a blank page.
+    f->regTariftypen()->setCurrentIndex(2);
+    f->ProviderlisteAktualisieren(true, true);
+    f->InfoleisteEinAus();
+    f->InfoleisteEinAus();
+    EXPECT_EQ(bar->browser()->address().toString(), "about:blank");
+    EXPECT_TRUE(page().isEmpty());
+    f->unload();
+    EXPECT_FALSE(f->fBrowserLoaded());
+}
+
+TEST_F(TariffArea, CommentsPageReportsAnUnreachableServer)
+{
+    settings.save("Global", "WebServer", "127.0.0.1:9");
+    settings.save("Global", "WebServerScheme", "http");
+    auto f = load();
+    f->InfoleisteEinAus();
+    f->infoBar()->atbProvider_ToolClick("tlNutzerstimmen");
+    const auto page = [&f] { return f->infoBar()->browser()->wbrIE()->toPlainText(); };
+    EXPECT_TRUE(test::serveUntil([&] { return page().contains("Die Seite kann nicht angezeigt werden."); }, 10000))
+        << page().toStdString();
+}
+
+TEST_F(TariffArea, InfoTipOncePerUserWhenTheBarIsShown)
+{
+    auto f = load();
+    f->InfoleisteEinAus();
+    EXPECT_TRUE(f->tmrToolTipInfoShow()->isActive());
+    host.foreground = false;
+    f->tmrToolTipInfoShow_Timer();
+    EXPECT_TRUE(host.tips.filter("Weitere").isEmpty());
+    EXPECT_TRUE(f->tmrToolTipInfoShow()->isActive());
+    host.foreground = true;
+    f->tmrToolTipInfoShow_Timer();
+    ASSERT_EQ(host.tips.filter("at|Weitere Informationen|Klicken Sie auf hierauf für weitere\rInformationen zum Tarif.").size(), 1);
+    EXPECT_FALSE(f->tmrToolTipInfoShow()->isActive());
+    EXPECT_EQ(settings.get("DontShow", "BalloonTipProviderFields"), "1");
+    f->InfoleisteEinAus();
+    f->InfoleisteEinAus();
+    f->tmrToolTipInfoShow_Timer();
+    EXPECT_EQ(host.tips.filter("Weitere").size(), 1);
+    EXPECT_FALSE(f->tmrToolTipInfoShow()->isActive());
 }

@@ -3,9 +3,11 @@
 // session; keys typed into the real window switch to "Tarife" (the hint about
 // grey rows is given once), remove a tariff through the confirmation dialog and
 // open another in the real tariff editor, whose stored change reaches the list.
+// The info bar shows a tariff and its comments page from a server of the test.
 // Every step saves the screen for a person to look at.
 #include "TariffFixture.h"
 
+#include "RoutedHttpServer.h"
 #include "XDesktop.h"
 
 #include "ipc/MessageLinker.h"
@@ -101,6 +103,47 @@ protected:
         serveUntil([] { return false; }, 400);
     }
 
+    // Starts the counter, waits for the management window and switches it to "Tarife";
+    // the shown main window's id, empty when a step failed.
+    QString startAndSwitchToTariffs()
+    {
+        counter.setProcessEnvironment(x.env);
+        counter.setProcessChannelMode(QProcess::ForwardedChannels);
+        counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
+        if (!counter.waitForStarted(5000))
+            return {};
+        counterHandle = QString::number(counter.processId() * 100 + 1);
+        const QString mainBox = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+        if (!serveUntil([&] { return QFileInfo::exists(mainBox); }, 30000)) {
+            ADD_FAILURE() << "VNApp did not get its session";
+            return {};
+        }
+        // The shown main window (Qt may keep other, unmapped windows with that title).
+        QString main;
+        serveUntil([&] {
+            main = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section('\n', -1);
+            return !main.isEmpty();
+        }, 20000);
+        if (main.isEmpty())
+            return {};
+        serveUntil([] { return false; }, 1500);   // the start page is drawn
+
+        // "Wechseln zu" > "Tarife": the list is filled, and the one-time hint about grey rows
+        // goes to the box log of this unattended run.
+        // A busy machine may still be drawing the window: the keys are typed again then.
+        bool switched = false;
+        for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
+            keys(main, {"Escape", "alt+w", "t"});
+            switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 8000);
+        }
+        if (!switched) {
+            x.picture("tariffs_xvfb_switch_failed.png");
+            ADD_FAILURE() << boxLog().toStdString();
+            return {};
+        }
+        return main;
+    }
+
     vantrel::test::XDesktop x;
     QString home, counterHandle;
     QProcess counter;
@@ -112,33 +155,8 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
 {
     const QString provider = providerWithOurTariffs();
 
-    counter.setProcessEnvironment(x.env);
-    counter.setProcessChannelMode(QProcess::ForwardedChannels);
-    counter.start(QStringLiteral(VANTREL_BIN_DIR "/Vantrel"), {});
-    ASSERT_TRUE(counter.waitForStarted(5000));
-    counterHandle = QString::number(counter.processId() * 100 + 1);
-    const QString mainBox = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainBox); }, 30000)) << "VNApp did not get its session";
-    // The shown main window (Qt may keep other, unmapped windows with that title).
-    QString main;
-    serveUntil([&] {
-        main = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section('\n', -1);
-        return !main.isEmpty();
-    }, 20000);
+    const QString main = startAndSwitchToTariffs();
     ASSERT_FALSE(main.isEmpty());
-    serveUntil([] { return false; }, 1500);   // the start page is drawn
-
-    // "Wechseln zu" > "Tarife": the list is filled, and the one-time hint about grey rows
-    // goes to the box log of this unattended run.
-    // A busy machine may still be drawing the window: the keys are typed again then.
-    bool switched = false;
-    for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
-        keys(main, {"Escape", "alt+w", "t"});
-        switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 8000);
-    }
-    if (!switched)
-        x.picture("tariffs_xvfb_switch_failed.png");
-    ASSERT_TRUE(switched) << boxLog().toStdString();
     ASSERT_TRUE(x.picture("tariffs_xvfb_area.png", 800));
 
     // The editor's notice: new prices, and the list takes the keyboard.
@@ -195,4 +213,77 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
     EXPECT_EQ(settings.get("CurrentSettings", "ProviderTypesVisible"), "1");
     EXPECT_EQ(settings.get("CurrentSettings", "ProviderlistSorting2"), "1");
     EXPECT_EQ(settings.get("CurrentSettings", "ProviderColumnSequence2").size(), 50);
+}
+
+TEST_F(TariffAreaMainRoad, InfoBarAndCommentsPageThroughTheRealWindows)
+{
+    const QString provider = providerWithOurTariffs();
+    {
+        db::Database db = db::Database::open(provider);
+        db.execute(QStringLiteral("UPDATE Provider SET Webseite = 'www.xvfb-tarif.de', Freisekunden = 36000, "
+                                  "Einrichtungsgebühr = 19.9 WHERE Providername = ?"),
+                   {db::Value(kKept)});
+        db.execute(QStringLiteral("INSERT INTO Providerbewertungen (Providername, Bewertungsdatum, Stimmenanzahl, "
+                                  "WertungErreichbarkeit, WertungGeschwindigkeit) VALUES (?, ?, 27, 2.2, 4.1)"),
+                   {db::Value(kKept), db::Value(OleDate::fromDate(QDate::currentDate().addDays(-3)))});
+    }
+    // The maker's server is a server of this test on 127.0.0.1.
+    test::RoutedHttpServer server;
+    const QByteArray commentsPath = "/pqt7redirects/dynamic/vn2000/kommentare.pl?Tarifbezeichnung=0%20Xvfb%20Tarif";
+    server.routes[commentsPath] = {200,
+                                   "<html><body><h3>Nutzerkommentare</h3><p>Schnelle Einwahl, nie besetzt.</p>"
+                                   "<p>Abrechnung stimmt.</p></body></html>",
+                                   false};
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Global", "WebServer", server.host());
+        settings.save("Global", "WebServerScheme", "http");
+        settings.sync();
+    }
+
+    const QString main = startAndSwitchToTariffs();
+    ASSERT_FALSE(main.isEmpty());
+
+    // The second row is ours; a double click on it shows the info bar.
+    keys(main, {"Home", "Down"});
+    x.run({"mousemove", "--window", main, "228", "168", "click", "--repeat", "2", "--delay", "80", "1"});
+    serveUntil([] { return false; }, 1500);
+    const QImage withBar = vantrel::test::screenOf(x.display());
+    ASSERT_TRUE(withBar.save(vantrel::test::outputDir() + "/tariffs_xvfb_infobar.png"));
+
+    // The page selector of the bar: its popup with the four pages; the fees, the ratings,
+    // then "Nutzerkommentare" (the last entry).
+    const auto choosePage = [&](const QStringList& keys) {
+        x.run({"mousemove", "--window", main, "680", "165", "click", "1"});
+        serveUntil([] { return false; }, 800);
+        x.run(QStringList{"key", "--delay", "80"} + keys);
+        serveUntil([] { return false; }, 600);
+    };
+    // Five seconds later the one-time tip points at the selector; Esc closes it.
+    serveUntil([] { return false; }, 5000);
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_tip.png", 300));
+    keys(main, {"Escape"});
+    serveUntil([] { return false; }, 600);
+    x.run({"mousemove", "--window", main, "680", "165", "click", "1"});
+    serveUntil([] { return false; }, 800);
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_pages.png", 200));
+    x.run({"key", "Escape"});
+    choosePage({"Down", "Down", "Return"});
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_fees.png", 200));
+    choosePage({"Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_ratings.png", 200));
+    choosePage({"Up", "Return"});
+    EXPECT_TRUE(serveUntil([&] { return server.targets.contains(commentsPath); }, 15000))
+        << "requests: " << QByteArrayList(server.targets).join(' ').toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_comments.png", 1500));
+
+    // The tool "Infoleiste" hides the bar again.
+    x.run({"mousemove", "--window", main, "691", "41", "click", "1"});
+    serveUntil([] { return false; }, 1200);
+    const QImage hidden = vantrel::test::screenOf(x.display());
+    ASSERT_TRUE(hidden.save(vantrel::test::outputDir() + "/tariffs_xvfb_infobar_hidden.png"));
+    EXPECT_NE(withBar.copy(760, 300, 180, 200), hidden.copy(760, 300, 180, 200)) << "the bar stayed";
+
+    ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }

@@ -651,11 +651,11 @@ TEST(WindowInfoBarOptions, BehaviourDialogEditsTheWorkingCopy)
     frmOptionenInfoBarVerhalten d(e);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Erweiterte InfoBar-Optionen"));
     EXPECT_TRUE(d.chkMausflucht->isChecked());
-    EXPECT_FALSE(d.chkTransparent->isChecked());
+    EXPECT_FALSE(d.chkTransparenz->isChecked());
     EXPECT_EQ(d.sldTransparenz->value(), 55);   // 255 - opacity
     d.chkMausflucht->setChecked(false);
     d.chkImmerImVordergrund->setChecked(false);
-    d.chkTransparent->setChecked(true);
+    d.chkTransparenz->setChecked(true);
     d.sldTransparenz->setValue(255);
     EXPECT_TRUE(e.fInfoBarMausflucht);            // nothing before OK
     d.cmdOK_Click();
@@ -663,7 +663,7 @@ TEST(WindowInfoBarOptions, BehaviourDialogEditsTheWorkingCopy)
     EXPECT_TRUE(e.fInfoBarMausfluchtAnimieren);
     EXPECT_FALSE(e.fInfoBarImmerImVordergrund);
     EXPECT_EQ(e.iInfoBarTransparent, 1);
-    EXPECT_EQ(e.iInfoBarTransparentValue, 0);
+    EXPECT_EQ(e.iInfoBarTransparentValue, 50);   // the slider's "stärker" end
 
     // the options window stores what the dialog set
     Rig rig;

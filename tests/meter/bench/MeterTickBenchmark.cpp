@@ -40,7 +40,8 @@ static void BM_MeterTick(benchmark::State& bench)
     ctx.ras = &rasBackend;
     ctx.startWindow = &start;
     // The tick of a running connection opens no database.
-    ctx.databases.openProvider = ctx.databases.openProviderWritable = ctx.databases.openConnections = [] {
+    ctx.databases.openProvider = ctx.databases.openProviderWritable = ctx.databases.openConnections =
+        ctx.databases.openConnectionsWritable = [] {
         return db::Database();
     };
     ctx.notices = &control;

@@ -38,6 +38,8 @@ public:
     void relayoutTariffArea() override {}
     bool askTariffOkCancel(const QString&) override { return false; }
     void showTariffExclamation(const QString&) override {}
+    void showToolTipAt(const QPoint&, const QString&, const QString&) override {}
+    void openTariffWebAddress(const QUrl&) override {}
     bool mainWindowInForeground() const override { return false; }
     void showToolTip(const QString&, const QString&, const QString&) override {}
 };

@@ -1,0 +1,60 @@
+#include "ClockSetter.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace vantrel::online {
+
+ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, QString* error)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+        QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
+    call << qint64(milliseconds * 1000) << true << true;   // microseconds, relative, may ask for authorisation
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 30000);
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return Result::Ok;
+    if (error)
+        *error = reply.errorMessage();
+    const QString name = reply.errorName();
+    if (name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")
+        || name == QLatin1String("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")
+        || name.startsWith(QLatin1String("org.freedesktop.PolicyKit1.Error")))
+        return Result::NotAllowed;
+    return Result::Failed;
+}
+
+ClockSetter::Result OffsetFileClockSetter::moveClock(qint64 milliseconds, QString* error)
+{
+    qint64 offset = 0;
+    {
+        QFile f(m_file);
+        if (f.open(QIODevice::ReadOnly))
+            offset = QString::fromUtf8(f.readAll()).trimmed().toLongLong();
+    }
+    const qint64 seconds = qint64(std::llround(double(milliseconds) / 1000.0));
+    QSaveFile f(m_file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(offset + seconds)) < 0 || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return Result::Failed;
+    }
+    QFile calls(m_file + QStringLiteral(".calls"));
+    if (calls.open(QIODevice::Append))
+        calls.write(QByteArray::number(seconds) + "\n");
+    return Result::Ok;
+}
+
+std::unique_ptr<ClockSetter> systemClockSetter()
+{
+    const QString file = qEnvironmentVariable("VANTREL_CLOCK_OFFSET_FILE");
+    if (!file.isEmpty())
+        return std::make_unique<OffsetFileClockSetter>(file);
+    return std::make_unique<TimedatedClockSetter>();
+}
+
+} // namespace vantrel::online

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace vantrel::online {
+
+// Sets the PC clock. Tests put a fake in its place.
+class ClockSetter {
+public:
+    enum class Result { Ok, NotAllowed, Failed };
+    virtual ~ClockSetter() = default;
+    // Moves the clock by `milliseconds` in one call (date and time together).
+    virtual Result moveClock(qint64 milliseconds, QString* error) = 0;
+};
+
+// systemd-timedated over the system bus (SetTime, relative). A user without the
+// right is refused by its authorisation; a system that synchronises its clock by
+// itself refuses too (nothing to do then).
+class TimedatedClockSetter : public ClockSetter {
+public:
+    Result moveClock(qint64 milliseconds, QString* error) override;
+};
+
+// For tests and demonstrations of the real program: the counter's clock is shifted by
+// a file (VANTREL_CLOCK_OFFSET_FILE); setting the clock moves that shift and notes the
+// call in the file's name + ".calls".
+class OffsetFileClockSetter : public ClockSetter {
+public:
+    explicit OffsetFileClockSetter(QString file) : m_file(std::move(file)) {}
+    Result moveClock(qint64 milliseconds, QString* error) override;
+
+private:
+    QString m_file;
+};
+
+// The offset file's setter when that variable is set, else systemd-timedated.
+std::unique_ptr<ClockSetter> systemClockSetter();
+
+} // namespace vantrel::online

@@ -1,0 +1,214 @@
+// The online services' main roads with the real programs on a private X server: the
+// counter (scripted Remote Access) with the management program beside it records a
+// connection; after its first minute (the counter's clock moved on) it asks the web
+// server of this test for the version file and the job files of the days since
+// `Gesamtdatenstand`, shows the update window, and "Aktualisieren" typed into that
+// window downloads, checks and applies the jobs. The second road: the first minute
+// sets the clock from this test's time server.
+#include "CounterProcess.h"
+#include "RoutedHttpServer.h"
+#include "UpdateFiles.h"
+#include "XDesktop.h"
+
+#include "TestEnv.h"
+
+#include "settings/SettingsStore.h"
+#include "types/OleDate.h"
+
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <QtEndian>
+#include <QSaveFile>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::online::test;
+using vantrel::test::serveUntil;
+
+namespace {
+
+void moveClock(const QString& file, qint64 seconds)
+{
+    QSaveFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(seconds));
+    ASSERT_TRUE(f.commit());
+}
+
+// Steps the meter does not take for an interruption, up to 70 seconds; none after the
+// counter has set its clock (the file then holds its shift).
+void passFirstMinute(const QString& clockFile)
+{
+    for (int shift = 5; shift <= 70 && !QFile::exists(clockFile + ".calls"); shift += 5) {
+        moveClock(clockFile, shift);
+        serveUntil([] { return false; }, 1000);
+    }
+}
+
+QString jobPath(const QDate& day)
+{
+    return day.toString("/'pqt7redirects/onlineupdates/'yyyy_MM_dd'.job3'");
+}
+
+} // namespace
+
+TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindow)
+{
+    vantrel::test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    vantrel::test::RoutedHttpServer server;
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+
+    vantrel::test::CounterProcess run;
+    const QString clockFile = vantrel::test::homeDir() + "/update-clock-offset.txt";
+    moveClock(clockFile, 0);
+    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
+    run.env.insert("DISPLAY", x.display());
+    run.env.insert("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        s.save("Global", "WebServer", server.host());
+        s.save("Global", "WebServerScheme", "http");
+        s.save("Internet", "AskBeforeDownloadingUpdates", "1");
+        s.save("Internet", "LastUpdateCheck", "01-01-2000");
+        s.save("Options", "SynchronizeTime", "0");
+        s.save("Options", "RateProviders", "0");
+        s.sync();
+        db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath());
+        p.setProperty("Gesamtdatenstand", db::Value(OleDate::fromDate(today.addDays(-2))));
+    }
+    // Yesterday a new tariff (compressed, as the server keeps them) and a line naming
+    // "../x"; today the removal of the tariff the connection uses, which stays as expiring.
+    const QByteArray neu = lzLiterals(tariffFile(vantrel::test::homeDir(), tariffContent("Neu im Netz")));
+    server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.71", false};
+    server.routes[jobPath(yesterday).toLatin1()] = {200,
+        "PROVIDER::ADD::Neu im Netz::neu.vnp::" + sha(neu) + "\r\nPROVIDER::ADD::../x::x.vnp::" + sha(neu) + "\r\n", false};
+    server.routes[jobPath(today).toLatin1()] = {200, "PROVIDER::REMOVE::Testtarif::t.vnp\r\n", false};
+    server.routes["/pqt7redirects/onlineupdates/internettarife/neu.vnp"] = {200, neu, false};
+
+    // The counter starts the management program with its session.
+    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
+
+    run.lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
+    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    passFirstMinute(clockFile);
+    const QString window = x.windowNamed("Vantrel aktualisieren", 30000);
+    ASSERT_FALSE(window.isEmpty()) << run.boxes().toStdString();
+    ASSERT_TRUE(x.picture("online-update-list.png", 800));
+    EXPECT_TRUE(server.targets.contains("/pqt7redirects/onlineupdates/vnversion2000.dat"));
+
+    // "Aktualisieren" is the default button.
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "Return"});
+    ASSERT_TRUE(serveUntil([&] { return server.targets.contains("/pqt7redirects/onlineupdates/internettarife/neu.vnp"); },
+                           15000));
+    const QString providerPath = userdb::ProviderDatabase::defaultPath();
+    ASSERT_TRUE(serveUntil([&] {
+        try {
+            db::Database p = db::Database::open(providerPath, {false, true});
+            return p.property("Gesamtdatenstand").toDate().date() == today;
+        } catch (const std::exception&) {
+            return false;   // the counter is writing
+        }
+    }, 15000)) << run.boxes().toStdString();
+    ASSERT_TRUE(x.picture("online-update-done.png", 800));
+
+    db::Database p = db::Database::open(providerPath, {false, true});
+    EXPECT_EQ(p.scalar("SELECT Count(*) FROM Provider WHERE Providername = 'Neu im Netz'").toLong(), 1);
+    EXPECT_EQ(p.scalar("SELECT Count(*) FROM [Providertarife Werktage] WHERE Providername = 'Neu im Netz'").toLong(), 2);
+    EXPECT_TRUE(p.scalar("SELECT Ablaufend FROM Provider WHERE Providername = 'Testtarif'").toBool());
+    p.close();
+    EXPECT_FALSE(QFile::exists(vantrel::test::homeDir() + "/x"));
+    EXPECT_FALSE(server.targets.contains("/pqt7redirects/onlineupdates/internettarife/x.vnp"));
+
+    // "OK" closes the window; the recording goes on to its end.
+    x.run({"windowactivate", "--sync", window});
+    x.run({"key", "Return"});
+    EXPECT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Vantrel aktualisieren$"}).isEmpty(); }, 10000));
+    run.lineDown();
+    ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 1 && !run.rows().first().startsWith('('); }, 20000));
+    run.stopCounter();
+}
+
+TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
+{
+    vantrel::test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    // A time server ten minutes ahead of the counter's clock.
+    QUdpSocket timeServer;
+    ASSERT_TRUE(timeServer.bind(QHostAddress::LocalHost, 0));
+    QString clockFile;
+    QObject::connect(&timeServer, &QUdpSocket::readyRead, [&] {
+        while (timeServer.hasPendingDatagrams()) {
+            const QNetworkDatagram d = timeServer.receiveDatagram();
+            QFile offset(clockFile);   // the counter's clock: the system's and this shift
+            const qint64 shift = offset.open(QIODevice::ReadOnly) ? offset.readAll().trimmed().toLongLong() : 0;
+            const qint64 ms = QDateTime::currentMSecsSinceEpoch() + (shift + 600) * 1000;
+            QByteArray reply(48, '\0');
+            reply[0] = char(0x24);
+            reply[1] = char(2);
+            auto* p = reinterpret_cast<uchar*>(reply.data());
+            qToBigEndian<quint32>(quint32(ms / 1000 + 2208988800LL), p + 40);
+            qToBigEndian<quint32>(quint32((quint64(ms % 1000) << 32) / 1000), p + 44);
+            timeServer.writeDatagram(reply, d.senderAddress(), d.senderPort());
+        }
+    });
+
+    vantrel::test::CounterProcess run;
+    clockFile = vantrel::test::homeDir() + "/clock-sync-offset.txt";
+    QFile::remove(clockFile + ".calls");
+    moveClock(clockFile, 0);
+    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
+    run.env.insert("DISPLAY", x.display());
+    run.env.insert("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    const QString logFile = vantrel::test::homeDir() + "/uhr.log";
+    QFile::remove(logFile);
+    {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        s.save("Options", "SynchronizeTime", "1");
+        s.save("Options", "UseCustomTimeserver", "1");
+        s.save("Options", "CustomTimeserver", QString("127.0.0.1:%1").arg(timeServer.localPort()));
+        s.save("Options", "SynchonizeTimeLog", "1");
+        s.save("Options", "SynchonizeTimeLogfile", logFile);
+        s.save("Options", "RateProviders", "0");
+        s.save("Internet", "CheckForUpdates", "0");
+        s.sync();
+    }
+    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
+    run.lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
+    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    passFirstMinute(clockFile);
+
+    // One set call of ten minutes; the log has its header and one line.
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(logFile); }, 15000)) << run.boxes().toStdString();
+    ASSERT_TRUE(x.picture("online-clock-notice.png", 1000));
+    QFile calls(clockFile + ".calls");
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_EQ(calls.readAll(), QByteArray("600\n"));
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Neu gestellte Uhrzeit       Uhrzeit vor dem Stellen"));
+    EXPECT_EQ(lines[1].mid(56, 28), QByteArray("   600                      "));
+    EXPECT_TRUE(lines[1].endsWith(QString("127.0.0.1:%1\r").arg(timeServer.localPort()).toLatin1()));
+
+    // The recording does not count the ten minutes: its start moved with the clock.
+    run.lineDown();
+    ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 1 && !run.rows().first().startsWith('('); }, 20000));
+    const qint64 seconds = run.rows().first().section('|', 1).toLongLong();
+    EXPECT_LT(seconds, 200) << run.rows().first().toStdString();
+    run.stopCounter();
+}
