@@ -1334,7 +1334,7 @@ QString frmVNMain::chooseOpenFile(QWidget* owner, const QString& title, const QS
 
 QString frmVNMain::chooseFolder(QWidget* owner, const QString& title, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(owner, title, start);
+    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 void frmVNMain::setDataFolder(const QString& folder)
@@ -1864,11 +1864,6 @@ namespace vantrel::app {
 sys::MessageBoxService& frmVNMain::messages() { return m_services.boxes; }
 
 settings::SettingsStore& frmVNMain::settings() { return m_services.settings; }
-
-QString frmVNMain::chooseFolder(QWidget* parent, const QString& title, const QString& start)
-{
-    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-}
 
 bool frmVNMain::buildConnectionDatabase(const QString& path, const QByteArray&)
 {

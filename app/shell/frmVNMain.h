@@ -332,7 +332,6 @@ public:
     // UserDialogsHost: the user management and the password dialog.
     sys::MessageBoxService& messages() override;
     settings::SettingsStore& settings() override;
-    QString chooseFolder(QWidget* parent, const QString& title, const QString& start) override;
     bool buildConnectionDatabase(const QString& path, const QByteArray& newUserKey) override;
     QString setPassword(const QString& keyName, const QString& password) override;
     void ownPasswordChanged() override;
