@@ -25,6 +25,8 @@ ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, QString
         || name == QLatin1String("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")
         || name.startsWith(QLatin1String("org.freedesktop.PolicyKit1.Error")))
         return Result::NotAllowed;
+    if (name == QLatin1String("org.freedesktop.timedate1.AutomaticTimeSyncEnabled"))
+        return Result::SelfSynchronised;
     return Result::Failed;
 }
 

@@ -9,7 +9,8 @@ namespace vantrel::online {
 // Sets the PC clock. Tests put a fake in its place.
 class ClockSetter {
 public:
-    enum class Result { Ok, NotAllowed, Failed };
+    // SelfSynchronised: the system keeps its clock by a time service of its own.
+    enum class Result { Ok, NotAllowed, SelfSynchronised, Failed };
     virtual ~ClockSetter() = default;
     // Moves the clock by `milliseconds` in one call (date and time together).
     virtual Result moveClock(qint64 milliseconds, QString* error) = 0;

@@ -132,6 +132,15 @@ void ClockSync::setClock(const QDateTime& server)
         end();
         return;
     }
+    if (r == ClockSetter::Result::SelfSynchronised && m_manual) {
+        // Asked for by the user: he learns why nothing was set.
+        m_port.information(QStringLiteral("Die Systemuhr wird bereits vom Betriebssystem automatisch nach einem "
+                                          "Time-Server gestellt. Vantrel stellt sie daher nicht selbst.\r\r"
+                                          "Abweichung zum Time-Server ")
+                           + m_host + QStringLiteral(": ") + QString::number(qint64(std::llround(double(ms) / 1000.0)))
+                           + QStringLiteral(" sek"));
+        m_port.setLastTime();
+    }
     if (r != ClockSetter::Result::Ok) {
         end();
         return;
