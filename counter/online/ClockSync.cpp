@@ -118,7 +118,7 @@ void ClockSync::setClock(const QDateTime& server)
     // The whole difference, date included, in one call.
     const qint64 ms = before.msecsTo(server);
     QString error;
-    const ClockSetter::Result r = m_setter.moveClock(ms, &error);
+    const ClockSetter::Result r = m_setter.moveClock(ms, m_manual, &error);
     if (r == ClockSetter::Result::NotAllowed) {
         const QString dontShow = m_userKey + QStringLiteral("DontShow");
         if (!on(m_settings.get(dontShow, QStringLiteral("NoTimeSynchronizationAllowedWarning"), QStringLiteral("0")))) {

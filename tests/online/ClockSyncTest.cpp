@@ -47,7 +47,7 @@ public:
 // The clock moves by what it is asked to; every call is kept.
 struct FakeSetter : ClockSetter {
     explicit FakeSetter(sys::ManualClock& c) : clock(c) {}
-    Result moveClock(qint64 ms, QString*) override
+    Result moveClock(qint64 ms, bool, QString*) override
     {
         calls << ms;
         if (result == Result::Ok)
