@@ -1294,11 +1294,6 @@ QString frmVNMain::chooseOpenFile(QWidget* owner, const QString& title, const QS
     return QFileDialog::getOpenFileName(owner, title, start, filters);
 }
 
-QString frmVNMain::chooseFolder(QWidget* owner, const QString& title, const QString& start)
-{
-    return QFileDialog::getExistingDirectory(owner, title, start);
-}
-
 void frmVNMain::setDataFolder(const QString& folder)
 {
     m_values.sDatenordner = folder;

@@ -175,7 +175,7 @@ public:
     bool waveOutputAvailable() const override;
     void playSound(const QString& path) override;
     QString chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start) override;
-    QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
+    // chooseFolder: with the user dialogs' host below (one picker for both).
     void openFile(const QString& path) override;
     void setDataFolder(const QString& folder) override;
 
