@@ -127,18 +127,36 @@ protected:
         return true;
     }
 
-    // The counter the shortcut started (not a child of ours) ends by its box; what it started goes too.
-    void endShortcutCounter()
+    // Processes of this test (their HOME is ours) whose command line matches `pattern`;
+    // other tests run the same programs at the same time.
+    static QStringList ownProcesses(const QString& pattern)
     {
         QProcess pgrep;
-        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start")});
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), pattern});
         pgrep.waitForFinished(5000);
+        QStringList own;
+        const QByteArray home = "HOME=" + QFile::encodeName(test::homeDir());
         for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+            QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
+                own << pid;
+        }
+        return own;
+    }
+
+    // The counter the shortcut started (not a child of ours) ends by its box, and tells its
+    // management program to end too; what is left is killed.
+    void endShortcutCounter()
+    {
+        const QString counters = QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start");
+        for (const QString& pid : ownProcesses(counters)) {
             MessageLinker::send(QString::number(pid.toLongLong() * 100 + 1), "BEENDEN", QString(), 5000);
             serveUntil([&] { return CounterProcess::processEnded(pid); }, 10000);
         }
-        test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start"));
-        test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp"));
+        serveUntil([&] { return ownProcesses(QStringLiteral(VANTREL_BIN_DIR "/VNApp")).isEmpty(); }, 5000);
+        for (const QString& pattern : {counters, QStringLiteral(VANTREL_BIN_DIR "/VNApp"), QStringLiteral("sleep 6127")})
+            for (const QString& pid : ownProcesses(pattern))
+                QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), pid});
     }
 
     // The first row of the area's list selected: a click into the list's empty part below
@@ -270,18 +288,12 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     }, 20000)) << rig->boxes().toStdString();
     EXPECT_EQ(started, "--von Vantrel");
     photograph("targetprops_road_verbunden.png");
-    const auto programRuns = [] {
-        QProcess pgrep;
-        pgrep.start("pgrep", {"-f", "sleep 6127"});
-        pgrep.waitForFinished(5000);
-        return !pgrep.readAllStandardOutput().trimmed().isEmpty();
-    };
+    const auto programRuns = [] { return !ownProcesses("sleep 6127").isEmpty(); };
     EXPECT_TRUE(programRuns());
     // The hang-up ends the recording, and with it the program.
     rig->lineDown();
     ASSERT_TRUE(serveUntil([&] { return rig->rows().size() == 1; }, 20000)) << rig->boxes().toStdString();
     EXPECT_TRUE(serveUntil([&] { return !programRuns(); }, 10000));
-    test::killByCommandLine("sleep 6127");
 
     // "Verknüpfung" makes the desktop shortcut for the selected entry (the list was read anew).
     selectFirstTarget();
