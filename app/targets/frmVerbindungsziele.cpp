@@ -386,13 +386,14 @@ QString frmVerbindungsziele::removalText(const QString& name) const
                               "aufgezeichneten AOL-Verbindungen.");
     const int os = m_services.iOSKind;
     const QString kind = os == 6 ? QStringLiteral("Wählverbindung") : QStringLiteral("DFÜ-Verbindung");
+    // The system's connections take the place of the Windows folder the old text named.
     const QString folder = os == 3 ? QStringLiteral("Netzwerk- und DFÜ-Verbindungen") : QStringLiteral("Netzwerkverbindungen");
     const QString separator = m_services.smallFonts && name.size() >= 16 ? QStringLiteral("\n") : QStringLiteral("\n\n");
     return QStringLiteral("Sie beabsichtigen, die ") + kind + QStringLiteral(" '") + name + QStringLiteral("' zu löschen.")
         + separator + QStringLiteral("Beachten Sie: Die Verbindung '") + name
-        + QStringLiteral("' wird dadurch nicht nur aus der Liste der Vantrel-Verbindungsziele, sondern auch aus dem "
-                         "Ordner \"")
-        + folder + QStringLiteral("\" von Windows gelöscht! Auch alle anderen Internet-Programme werden somit die ") + kind
+        + QStringLiteral("' wird dadurch nicht nur aus der Liste der Vantrel-Verbindungsziele, sondern auch aus den "
+                         "\"")
+        + folder + QStringLiteral("\" des Systems gelöscht! Auch alle anderen Internet-Programme werden somit die ") + kind
         + QStringLiteral(" nach dem Löschen nicht mehr nutzen können.");
 }
 
