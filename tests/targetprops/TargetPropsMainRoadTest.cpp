@@ -7,9 +7,7 @@
 // counter starts at the next connection; a desktop shortcut is made for the entry, and
 // starting it as the desktop does starts the counter, which dials and records. Each
 // step is photographed into the test output folder.
-#include "CounterProcess.h"
-#include "TestEnv.h"
-#include "XDesktop.h"
+#include "ManagementRoad.h"
 
 #include "conndb/AutoRunRows.h"
 #include "db/Database.h"
@@ -28,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
@@ -37,66 +34,19 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class TargetPropsMainRoad : public ::testing::Test {
+class TargetPropsMainRoad : public test::ManagementRoad {
 protected:
-    void SetUp() override
-    {
-        if (!x.start())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("DISPLAY", x.display());
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-    }
-
     void TearDown() override
     {
-        if (!rig)
-            return;
-        endShortcutCounter();
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
+        if (rig)
+            endShortcutCounter();
+        ManagementRoad::TearDown();
     }
-
-    // Keys to a window, each after the previous one was handled; "type:" entries are typed text.
-    void keys(const QString& target, const QStringList& sequence)
-    {
-        x.run({"windowfocus", "--sync", target});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", "--", k.mid(5)});
-            else
-                x.run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 300);
-        }
-    }
-
-    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
 
     QString setting(const QString& section, const QString& key)
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
         return s.get(section, key, QStringLiteral("<fehlt>"));
-    }
-
-    // The management program of the running counter, with its window.
-    void waitForManagementWindow()
-    {
-        ASSERT_TRUE(serveUntil([&] {
-            window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
-            return !window.isEmpty();
-        }, 30000)) << rig->boxes().toStdString();
-        appPid = rig->managementProgramPids().value(0).toLongLong();
-        ASSERT_GT(appPid, 0);
-        ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-        serveUntil([] { return false; }, 1500);
     }
 
     // A dialog of the management program opened from the main window's menu; the keys
@@ -182,10 +132,6 @@ protected:
         return id;
     }
 
-    test::XDesktop x;
-    std::unique_ptr<CounterProcess> rig;
-    QString window;
-    qint64 appPid = 0;
 };
 
 } // namespace
@@ -193,8 +139,7 @@ protected:
 TEST_F(TargetPropsMainRoad, AutoConnectMakesTheRunningCounterDialTheEntry)
 {
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Extras > AutoVerbinden: on, the entry "Büro", "5 Sekunden"; OK tells the counter.
     const QString dialog = openFromMenu({"alt+x", "v"}, "AutoVerbinden");
@@ -236,8 +181,7 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
         script.write(QString("#!/bin/sh\necho \"$@\" > '" + marker + "'\nexec sleep 6127\n").toUtf8());
     }
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Wechseln zu > Verbindungsziele; the entry "Büro" selected in the dial-up list.
     keys(window, {"Escape", "alt+w", "z"});
@@ -330,13 +274,6 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
         << rig->scriptText().toStdString() << rig->boxes().toStdString();
     const bool recording = serveUntil([&] { return QFileInfo::exists(CounterProcess::restoreFile()); }, 20000);
     photograph("targetprops_road_verknuepfung_gestartet.png");
-    if (!recording) {
-        QProcess ps;
-        ps.start("pgrep", {"-af", "Vantrel|VNApp"});
-        ps.waitForFinished();
-        std::cerr << "processes:\n" << ps.readAll().toStdString() << "script:\n" << rig->scriptText().toStdString()
-                  << std::endl;
-    }
     ASSERT_TRUE(recording) << rig->boxes().toStdString();
     rig->lineDown();
     EXPECT_TRUE(serveUntil([&] { return rig->rows().size() == 2; }, 20000)) << rig->boxes().toStdString();
@@ -353,8 +290,7 @@ TEST_F(TargetPropsMainRoad, ManualTargetShortcutStartsARecordingAtOnce)
         s.save("Phonebook", "ManualProvider_Handy", "Testtarif");
         s.sync();
     }
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Verbindungsziele, the tab "Manuell" (from the list back to the tabs, to the last one).
     keys(window, {"Escape", "alt+w", "z"});
