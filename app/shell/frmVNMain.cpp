@@ -3,6 +3,11 @@
 #include "../areas/AreaPlaceholder.h"
 #include "../lists/frmFeiertage.h"
 #include "../lists/frmKategorien.h"
+#include "../statistics/StatisticsView.h"
+#include "users/frmBenutzer.h"
+#include "users/frmBenutzerKennwort.h"
+#include "userdb/UserDatabase.h"
+#include "../budgets/frmBudgets.h"
 #include "../targets/frmVerbindungsziele.h"
 #include "../areas/AreaSwitch.h"
 #include "../areas/ContextMenus.h"
@@ -46,7 +51,9 @@
 #include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QApplication>
@@ -412,6 +419,11 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             *this, m_services.boxes, lists::CategoryStore(m_values.sVerbindungsDB, m_values.databaseKey), this);
         return m_kategorien;
     }
+    if (area == QLatin1String("Budgets")) {
+        m_budgets = new budgets::frmBudgets(
+            *this, budgets::BudgetsServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        return m_budgets;
+    }
     if (area == QLatin1String("Verbindungsziele")) {
         m_ziele = new targets::frmVerbindungsziele(
             *this,
@@ -519,6 +531,8 @@ void frmVNMain::unloadArea(const QString& area)
         m_browser = nullptr;
     if (window == m_kategorien)
         m_kategorien = nullptr;
+    if (window == m_budgets)
+        m_budgets = nullptr;
     if (m_ziele && window == m_ziele) {
         m_ziele->unload();
         m_ziele = nullptr;
@@ -671,6 +685,23 @@ void frmVNMain::showForm(const QString& form)
                                    lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
         dialog.exec();
     }
+    else if (form == QLatin1String("frmBenutzer") || form == QLatin1String("frmBenutzerKennwort")) {
+        const users::UserStore store(m_values.sBenutzerDB, userdb::UserDatabase::installationKey(m_services.settings));
+        if (form == QLatin1String("frmBenutzer")) {
+            // The user management is the Administrator's alone.
+            if (!m_values.isAdministrator())
+                return;
+            QApplication::setOverrideCursor(Qt::WaitCursor);   // the window's load turns it back
+            users::frmBenutzer dialog(store, *this, this);
+            QApplication::restoreOverrideCursor();
+            dialog.exec();
+        } else {
+            if (m_values.rights.fKeinRechtKennwortAendern)
+                return;
+            users::frmBenutzerKennwort dialog(store, *this, this);
+            dialog.exec();
+        }
+    }
     else
         notYetAvailable(form);   // the dialogs of later versions
 }
@@ -705,6 +736,11 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
                 m_verbindungen->VerbindungenLoeschen();
             return;
         }
+    }
+    if (form == QLatin1String("frmBudgets") && m_budgets && method == QLatin1String("BudgetsAeltereEntfernen")) {
+        if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            m_budgets->BudgetsAeltereEntfernen();
+        return;
     }
     if (form == QLatin1String("frmVerbindungsziele") && m_ziele && m_ziele->runMethod(method))
         return;
@@ -1277,10 +1313,16 @@ void frmVNMain::setKommentarSuchenAktiv()
         notYetAvailable(QStringLiteral("tlKommentarSuchen"));
 }
 
-// The placeholder areas hold no data, so a request to read theirs again has
-// nothing to do until the area itself is there.
-// The budgets area is still a placeholder: nothing shown to refresh.
-void frmVNMain::budgetAnzeigeAktualisieren() {}
+void frmVNMain::budgetAnzeigeAktualisieren()
+{
+    if (m_budgets)
+        m_budgets->BudgetAnzeigeAktualisieren();
+}
+
+bool frmVNMain::confirmBudgetRemoval(const QString& text)
+{
+    return confirmDeletion(QString(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), true);
+}
 
 void frmVNMain::listeManuellAktualisieren()
 {
@@ -1398,7 +1440,7 @@ void frmVNMain::pressBudgetButton(const QString& button)
     if (auto* b = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(button) : nullptr)
         b->click();
     else
-        notYetAvailable(button);   // the budgets area with its buttons comes later
+        notYetAvailable(button);
 }
 
 void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)
@@ -1716,5 +1758,99 @@ bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace vantrel::app
+
+namespace vantrel::app {
+
+sys::MessageBoxService& frmVNMain::messages() { return m_services.boxes; }
+
+settings::SettingsStore& frmVNMain::settings() { return m_services.settings; }
+
+QString frmVNMain::chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+bool frmVNMain::buildConnectionDatabase(const QString& path, const QByteArray&)
+{
+    // The counter builds it inside the send, with the key it holds for that folder.
+    SendVNMessage(QStringLiteral("BUILD_NEW_DATABASE"), path);
+    return QFileInfo::exists(path);
+}
+
+QString frmVNMain::setPassword(const QString& keyName, const QString& password)
+{
+    QString error;
+    if (!session::PasswordRequester::request(m_counterHandle, keyName, password, 30000, &error))
+        return error;
+    return QString();
+}
+
+// The key stays; the counter needs no password (the old connect text is gone).
+void frmVNMain::ownPasswordChanged() { SendVNMessage(QStringLiteral("KENNWORT_GEÄNDERT")); }
+
+void frmVNMain::userAdded()
+{
+    m_tools.setVisible(QStringLiteral("tlAbmelden"), true);
+    SendVNMessage(QStringLiteral("BENUTZER_HINZUGEFÜGT"));
+}
+
+void frmVNMain::allUsersRemoved()
+{
+    m_tools.setVisible(QStringLiteral("tlAbmelden"), false);
+    SendVNMessage(QStringLiteral("BENUTZER_ALLE_GELÖSCHT"));
+}
+
+void frmVNMain::usersChanged()
+{
+    if (activeArea() == QLatin1String("Verbindungsprotokoll") && m_verbindungen)
+        m_verbindungen->BuildZeitraumPopupMenu();
+}
+
+void frmVNMain::userRemoved(const QString& keyName)
+{
+    const QString area = activeArea();
+    if (area == QLatin1String("Verbindungsprotokoll") && m_verbindungen) {
+        m_verbindungen->BuildZeitraumPopupMenu();
+        if (m_verbindungen->AnsichtBenutzer() == keyName)
+            m_verbindungen->ChangeUserView(QString());
+        return;
+    }
+    if (area != QLatin1String("Monatsgrafik") && area != QLatin1String("Tagesübersicht")
+        && area != QLatin1String("Zielaufschlüsselung"))
+        return;
+    auto* view = qobject_cast<statistics::StatisticsView*>(m_areaWidget);
+    if (!view && m_areaWidget)
+        view = m_areaWidget->findChild<statistics::StatisticsView*>();
+    if (!view || !view->cmbBenutzer())
+        return;
+    QComboBox* box = view->cmbBenutzer();
+    const QString shown = view->AngezeigterBenutzer();
+    box->clear();
+    view->FillUserComboBox();
+    if (shown == keyName || shown.isEmpty())
+        box->setCurrentIndex(0);
+    else
+        box->setCurrentIndex(std::max(0, box->findText(shown)));
+}
+
+void frmVNMain::administratorFolderChanged(const QString& folder)
+{
+    m_values.sDatenordner = folder;
+    m_values.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+}
+
+QString frmVNMain::administratorFolder()
+{
+    return m_services.settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"), m_values.sDatenordner);
+}
+
+QString frmVNMain::ownKeyName()
+{
+    return m_values.isAdministrator() ? QString::fromLatin1(userdb::kAdministrator) : m_values.sUrsprungsbenutzername;
+}
+
+QString frmVNMain::backupFolder() { return userdb::UserDatabase::dataFolder(); }
 
 } // namespace vantrel::app

@@ -140,7 +140,7 @@ bool ScriptedRasBackend::refresh()
     return true;
 }
 
-bool ScriptedRasBackend::writeBack()
+bool ScriptedRasBackend::writeBack(bool announce)
 {
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly) || out.write(m_file.toText().toUtf8()) < 0 || !out.commit()) {
@@ -148,7 +148,10 @@ bool ScriptedRasBackend::writeBack()
         return false;
     }
     m_stamp = stampOf(m_path); // our own write needs no re-read
-    m_watch.changed();
+    // A dialled connection is news for whoever waits on changes in this process too
+    // (the counter at rest dials for auto-connect and /StartRas): its event stays pending.
+    if (!announce)
+        m_watch.changed();
     return true;
 }
 
@@ -302,7 +305,7 @@ int ScriptedRasBackend::dial(const QString& entryName, const QString& via)
     m_file.setValue(s, QStringLiteral("received"), QStringLiteral("0"));
     m_file.setValue(s, QStringLiteral("ip"), ip);
     m_file.setValue(s, QStringLiteral("via"), via);
-    return writeBack() ? Ok : ErrorWriteFailed;
+    return writeBack(true) ? Ok : ErrorWriteFailed;
 }
 
 int ScriptedRasBackend::dialEntry(const QString& entryName)

@@ -55,7 +55,7 @@ private:
     int findEntry(const QString& name) const;      // section index or -1
     bool isListed(int activeSection) const;
     int dial(const QString& entryName, const QString& via);
-    bool writeBack();
+    bool writeBack(bool announce = false);
 
     QString m_path;
     ScriptFileWatch m_watch;
