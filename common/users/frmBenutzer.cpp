@@ -237,7 +237,7 @@ void frmBenutzer::load()
     try {
         s = m_store.loadAdminSettings();
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
+        m_host.messages().critical(unreadableText(e),
                                    QString(), this);
     }
     lvwBenutzerrechte->setStates(s.rights);
@@ -269,7 +269,7 @@ void frmBenutzer::BenutzerlisteUpdaten()
             item->setData(kKeyNameRole, u.ursprungsbenutzername);
         }
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
+        m_host.messages().critical(unreadableText(e),
                                    QString(), this);
     }
     Liste->clearSelection();

@@ -212,9 +212,13 @@ void frmBenutzerEigenschaften::loadUser()
         m_hadPassword = u.hasPassword;
         lvwBenutzerrechte->setStates(u.rights);
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
-                                   QString(), this);
+        m_host.messages().critical(unreadableText(e), QString(), this);
     }
+    loaded();
+}
+
+void frmBenutzerEigenschaften::loaded()
+{
     m_datenordnerAlt = txtDBOrdner->text();
     // A present password is never read back: the box holds a placeholder.
     if (m_hadPassword)
@@ -241,12 +245,9 @@ void frmBenutzerEigenschaften::loadAdministrator()
         txtNotizen->setPlainText(u.notizen);
         m_hadPassword = u.hasPassword;
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
-                                   QString(), this);
+        m_host.messages().critical(unreadableText(e), QString(), this);
     }
-    m_datenordnerAlt = txtDBOrdner->text();
-    if (m_hadPassword)
-        txtKennwort->setText(frmBenutzerKennwort::placeholder());
+    loaded();
 }
 
 void frmBenutzerEigenschaften::loadNewUser()
