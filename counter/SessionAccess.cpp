@@ -63,6 +63,10 @@ std::optional<QByteArray> SessionAccess::databaseKeyFor(const QString& folder) c
     const auto& session = m_state.session;
     if (sameFolder(folder, session.sDatenordner))
         return session.databaseKey;
+    // The Administrator's own folder moved in the user dialogs: his key goes with it.
+    if (session.isAdministrator()
+        && sameFolder(folder, m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"))))
+        return session.databaseKey;
     if (!session.isAdministrator() || session.administratorKey.isEmpty())
         return std::nullopt;
     try {
@@ -104,6 +108,57 @@ std::optional<QByteArray> SessionAccess::databaseKeyOfUser(const QString& keyNam
     } catch (const db::DbError& e) {
         m_lastError = e.description();
         return refuse(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden: ") + e.description());
+    }
+}
+
+bool SessionAccess::setPassword(const QString& keyName, const QString& password, QString* reason) const
+{
+    m_lastError.clear();
+    const auto& session = m_state.session;
+    const auto refuse = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    try {
+        const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
+        userdb::UserKeys keys(db, installationKey);
+        userdb::KeyStatus status;
+        if (session.isAdministrator()) {
+            const userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
+                                             session.administratorKey};
+            status = keys.setPasswordAsAdministrator(admin, keyName, password);
+        } else {
+            if (keyName.compare(session.sUrsprungsbenutzername, Qt::CaseInsensitive) != 0)
+                return refuse(QStringLiteral("Nur der Administrator kann das Kennwort eines anderen Benutzers ändern."));
+            const auto right = [&](const char* name) {
+                const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
+                                                             "AND Rechtname = ?"),
+                                              {db::Value(session.sBenutzername), db::Value(QString::fromUtf8(name))});
+                return v.isNull() || v.toString().trimmed().toInt() != 0;   // only a row with 0 refuses
+            };
+            if (!right("KennwortÄndern"))
+                return refuse(QStringLiteral("Sie dürfen Ihr Kennwort nicht ändern."));
+            if (password.trimmed().isEmpty() && !right("KennwortLöschen"))
+                return refuse(QStringLiteral("Ihr Administrator hat bestimmt, dass eine Anmeldung bei Vantrel nur mit "
+                                             "Kennwort möglich ist."));
+            const userdb::UnlockedUser self{session.sUrsprungsbenutzername, session.databaseKey, QByteArray()};
+            status = keys.setOwnPassword(self, password);
+        }
+        switch (status) {
+        case userdb::KeyStatus::Ok:
+            return true;
+        case userdb::KeyStatus::PasswordTooLong:
+            return refuse(QStringLiteral("Das Kennwort darf höchstens %1 Zeichen lang sein.").arg(userdb::kMaxPasswordLength));
+        case userdb::KeyStatus::UnknownUser:
+            return refuse(QStringLiteral("Der Benutzer ist nicht mehr vorhanden."));
+        default:
+            return refuse(QStringLiteral("Der Schlüssel der Verbindungsdatenbank lässt sich nicht öffnen."));
+        }
+    } catch (const db::DbError& e) {
+        m_lastError = e.description();
+        return refuse(QStringLiteral("Die Benutzerdatenbank kann nicht geschrieben werden: ") + e.description());
     }
 }
 

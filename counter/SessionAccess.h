@@ -27,6 +27,10 @@ public:
     // For the logged-on Administrator only: the key of the user `keyName`'s database,
     // opened through the user database's key service. *reason says why not (German).
     std::optional<QByteArray> databaseKeyOfUser(const QString& keyName, QString* reason) const;
+    // Sets or removes (empty) the password of the user `keyName`: the Administrator
+    // anybody's, another user only his own, with the right "KennwortÄndern", and
+    // removing it only with "KennwortLöschen". False with a German *reason when not.
+    bool setPassword(const QString& keyName, const QString& password, QString* reason) const;
     // Why the last call failed (user database unreadable); empty otherwise.
     QString lastError() const { return m_lastError; }
 

@@ -2,7 +2,7 @@
 
 #include "AutoConnect.h"
 
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 #include "db/DbError.h"
 #include "jet/JetReader.h"
 #include "meter/DayType.h"

@@ -44,7 +44,10 @@ frmStart::frmStart(CounterState& state, settings::SettingsStore& settings, sys::
       m_commands(state, *this),
       m_access(state, settings),
       m_sessionAnswerer([this] { return currentSession(); },
-                        [this](const QString& keyName, QString* reason) { return m_access.databaseKeyOfUser(keyName, reason); })
+                        [this](const QString& keyName, QString* reason) { return m_access.databaseKeyOfUser(keyName, reason); },
+                        [this](const QString& keyName, const QString& password, QString* reason) {
+                            return m_access.setPassword(keyName, password, reason);
+                        })
 {
     setObjectName(QStringLiteral("frmStart"));
     m_txtMessageLinker.setObjectName(QStringLiteral("txtMessageLinker"));

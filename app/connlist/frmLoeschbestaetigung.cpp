@@ -110,6 +110,15 @@ void frmLoeschbestaetigung::setWarning(const QString& caption, const QString& te
 {
     setWindowTitle(caption);
     lblWarnhinweis->setText(text);
+    // A text longer than the designed box (larger fonts than the design's) makes the
+    // dialog taller instead of being cut off.
+    const int extra = lblWarnhinweis->heightForWidth(lblWarnhinweis->width()) - lblWarnhinweis->height();
+    if (extra > 0) {
+        lblWarnhinweis->resize(lblWarnhinweis->width(), lblWarnhinweis->height() + extra);
+        for (QPushButton* b : {Command1, Command2})
+            b->move(b->x(), b->y() + extra);
+        setFixedSize(width(), height() + extra);
+    }
 }
 
 } // namespace vantrel::app::connlist

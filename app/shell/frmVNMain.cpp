@@ -3,6 +3,12 @@
 #include "../areas/AreaPlaceholder.h"
 #include "../lists/frmFeiertage.h"
 #include "../lists/frmKategorien.h"
+#include "../statistics/StatisticsView.h"
+#include "users/frmBenutzer.h"
+#include "users/frmBenutzerKennwort.h"
+#include "userdb/UserDatabase.h"
+#include "../budgets/frmBudgets.h"
+#include "../targets/frmVerbindungsziele.h"
 #include "../areas/AreaSwitch.h"
 #include "../areas/ContextMenus.h"
 #include "../areas/ObjectCommands.h"
@@ -45,13 +51,17 @@
 #include "sys/SoundPlayer.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QFileInfo>
 #include <QCloseEvent>
 #include <QDir>
@@ -409,6 +419,20 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             *this, m_services.boxes, lists::CategoryStore(m_values.sVerbindungsDB, m_values.databaseKey), this);
         return m_kategorien;
     }
+    if (area == QLatin1String("Budgets")) {
+        m_budgets = new budgets::frmBudgets(
+            *this, budgets::BudgetsServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
+        return m_budgets;
+    }
+    if (area == QLatin1String("Verbindungsziele")) {
+        m_ziele = new targets::frmVerbindungsziele(
+            *this,
+            targets::TargetAreaServices{m_services.settings, m_services.boxes, rasBackend(), m_values.sSectionPhonebook,
+                                        m_values.sSectionCurrentSettings, userdb::ProviderDatabase::defaultPath(),
+                                        m_values.bLand, m_values.iOSKind, m_values.fSmallFonts},
+            this);
+        return m_ziele;
+    }
     if (area == QLatin1String("Verbindungskalender")) {
         auto* calendar = new statistics::frmVerbindungskalender(
             *this, connlist::ConnectionListServices{m_services.settings, m_services.clock, m_services.boxes, m_values}, this);
@@ -507,6 +531,12 @@ void frmVNMain::unloadArea(const QString& area)
         m_browser = nullptr;
     if (window == m_kategorien)
         m_kategorien = nullptr;
+    if (window == m_budgets)
+        m_budgets = nullptr;
+    if (m_ziele && window == m_ziele) {
+        m_ziele->unload();
+        m_ziele = nullptr;
+    }
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -578,6 +608,8 @@ void frmVNMain::startAreaWork(const QString& area)
 {
     if (area == kStartPage) {
         BuildVantrelHeuteFile();
+    } else if (m_ziele && m_areaWidget == m_ziele) {
+        m_ziele->tmrStartEinlesen_Timer();
     } else if (m_areaWidget) {
         // The calendar's chart takes the keyboard; the tariff tabs are drawn anew.
         if (auto* chart = m_areaWidget->findChild<QWidget*>(QStringLiteral("Grafik")))
@@ -653,6 +685,23 @@ void frmVNMain::showForm(const QString& form)
                                    lists::HolidayStore(m_values.sVerbindungsDB, m_values.databaseKey), m_values.bLand, this);
         dialog.exec();
     }
+    else if (form == QLatin1String("frmBenutzer") || form == QLatin1String("frmBenutzerKennwort")) {
+        const users::UserStore store(m_values.sBenutzerDB, userdb::UserDatabase::installationKey(m_services.settings));
+        if (form == QLatin1String("frmBenutzer")) {
+            // The user management is the Administrator's alone.
+            if (!m_values.isAdministrator())
+                return;
+            QApplication::setOverrideCursor(Qt::WaitCursor);   // the window's load turns it back
+            users::frmBenutzer dialog(store, *this, this);
+            QApplication::restoreOverrideCursor();
+            dialog.exec();
+        } else {
+            if (m_values.rights.fKeinRechtKennwortAendern)
+                return;
+            users::frmBenutzerKennwort dialog(store, *this, this);
+            dialog.exec();
+        }
+    }
     else
         notYetAvailable(form);   // the dialogs of later versions
 }
@@ -688,6 +737,13 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
             return;
         }
     }
+    if (form == QLatin1String("frmBudgets") && m_budgets && method == QLatin1String("BudgetsAeltereEntfernen")) {
+        if (m_tools.isEnabled(QStringLiteral("tlEntfernen")))
+            m_budgets->BudgetsAeltereEntfernen();
+        return;
+    }
+    if (form == QLatin1String("frmVerbindungsziele") && m_ziele && m_ziele->runMethod(method))
+        return;
     if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
         return m_kategorien->KategorienlisteAktualisieren();
     if (form == QLatin1String("frmProvider") && m_provider) {
@@ -968,11 +1024,7 @@ void frmVNMain::setFolderHeader(const QString& caption)
 void frmVNMain::dialEntry(const QString& entry)
 {
     // The counter notices the new connection itself; the dialler's result is not reported.
-    if (m_services.ras) {
-        m_services.ras->dialEntry(entry);
-        return;
-    }
-    ras::createRasBackend()->dialEntry(entry);
+    rasBackend().dialEntry(entry);
 }
 
 void frmVNMain::showInformation(const QString& text)
@@ -1261,11 +1313,60 @@ void frmVNMain::setKommentarSuchenAktiv()
         notYetAvailable(QStringLiteral("tlKommentarSuchen"));
 }
 
-// The placeholder areas hold no data, so a request to read theirs again has
-// nothing to do until the area itself is there.
-// The budgets area and the manual targets' list are still placeholders: nothing shown to refresh.
-void frmVNMain::budgetAnzeigeAktualisieren() {}
-void frmVNMain::listeManuellAktualisieren() {}
+void frmVNMain::budgetAnzeigeAktualisieren()
+{
+    if (m_budgets)
+        m_budgets->BudgetAnzeigeAktualisieren();
+}
+
+bool frmVNMain::confirmBudgetRemoval(const QString& text)
+{
+    return confirmDeletion(QString(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), true);
+}
+
+void frmVNMain::listeManuellAktualisieren()
+{
+    if (m_ziele && activeArea() == QLatin1String("Verbindungsziele"))
+        m_ziele->ListeManuellAktualisieren();
+}
+
+ras::RasBackend& frmVNMain::rasBackend()
+{
+    if (m_services.ras)
+        return *m_services.ras;
+    if (!m_ownRas)
+        m_ownRas = ras::createRasBackend();
+    return *m_ownRas;
+}
+
+bool frmVNMain::confirmTargetRemoval(const QString& text)
+{
+    return confirmDeletion(QStringLiteral("Löschen bestätigen"), text, true);
+}
+
+void frmVNMain::openEntryEditor(const QString& entry)
+{
+    QString program;
+    QStringList arguments;
+    QProcess editor;
+    if (rasBackend().entryEditor(entry, program, arguments) == 0) {
+        editor.start(program, arguments);
+        if (editor.waitForStarted(5000)) {
+            // Modal like the system's dialog: the window waits until the editor has closed.
+            QEventLoop wait;
+            connect(&editor, &QProcess::finished, &wait, &QEventLoop::quit);
+            connect(&editor, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+            setEnabled(false);
+            wait.exec();
+            setEnabled(true);
+            return;
+        }
+    }
+    m_services.boxes.information(
+        QStringLiteral("Die Verbindungseinstellungen des Systems können nicht geöffnet werden (%1 fehlt).")
+            .arg(program.isEmpty() ? QStringLiteral("der Verbindungseditor") : program),
+        QStringLiteral("Vantrel"), this);
+}
 void frmVNMain::tariffListRefresh()
 {
     if (m_provider)
@@ -1339,7 +1440,7 @@ void frmVNMain::pressBudgetButton(const QString& button)
     if (auto* b = m_areaWidget ? m_areaWidget->findChild<QAbstractButton*>(button) : nullptr)
         b->click();
     else
-        notYetAvailable(button);   // the budgets area with its buttons comes later
+        notYetAvailable(button);
 }
 
 void frmVNMain::showTariffDialog(const QString& target, const QString& label, const QString& caption)
@@ -1358,20 +1459,7 @@ void frmVNMain::showTariffDialog(const QString& target, const QString& label, co
 void frmVNMain::newPhonebookEntry()
 {
     // The system's editor of network connections makes a new entry; we wait for it.
-    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
-    if (editor.isEmpty()) {
-        m_services.boxes.information(QStringLiteral("Die Verbindungseinstellungen des Systems "
-                                                    "(nm-connection-editor) sind nicht installiert."),
-                                     QStringLiteral("Mein Vantrel"), this);
-        return;
-    }
-    QProcess process;
-    QEventLoop wait;
-    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
-    connect(&process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
-    process.start(editor, {QStringLiteral("--create")});
-    if (process.waitForStarted(5000))
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    openEntryEditor(QString());
 }
 
 bool frmVNMain::raiseTariffEditor(const QString&)
@@ -1670,5 +1758,99 @@ bool frmVNMain::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace vantrel::app
+
+namespace vantrel::app {
+
+sys::MessageBoxService& frmVNMain::messages() { return m_services.boxes; }
+
+settings::SettingsStore& frmVNMain::settings() { return m_services.settings; }
+
+QString frmVNMain::chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+bool frmVNMain::buildConnectionDatabase(const QString& path, const QByteArray&)
+{
+    // The counter builds it inside the send, with the key it holds for that folder.
+    SendVNMessage(QStringLiteral("BUILD_NEW_DATABASE"), path);
+    return QFileInfo::exists(path);
+}
+
+QString frmVNMain::setPassword(const QString& keyName, const QString& password)
+{
+    QString error;
+    if (!session::PasswordRequester::request(m_counterHandle, keyName, password, 30000, &error))
+        return error;
+    return QString();
+}
+
+// The key stays; the counter needs no password (the old connect text is gone).
+void frmVNMain::ownPasswordChanged() { SendVNMessage(QStringLiteral("KENNWORT_GEÄNDERT")); }
+
+void frmVNMain::userAdded()
+{
+    m_tools.setVisible(QStringLiteral("tlAbmelden"), true);
+    SendVNMessage(QStringLiteral("BENUTZER_HINZUGEFÜGT"));
+}
+
+void frmVNMain::allUsersRemoved()
+{
+    m_tools.setVisible(QStringLiteral("tlAbmelden"), false);
+    SendVNMessage(QStringLiteral("BENUTZER_ALLE_GELÖSCHT"));
+}
+
+void frmVNMain::usersChanged()
+{
+    if (activeArea() == QLatin1String("Verbindungsprotokoll") && m_verbindungen)
+        m_verbindungen->BuildZeitraumPopupMenu();
+}
+
+void frmVNMain::userRemoved(const QString& keyName)
+{
+    const QString area = activeArea();
+    if (area == QLatin1String("Verbindungsprotokoll") && m_verbindungen) {
+        m_verbindungen->BuildZeitraumPopupMenu();
+        if (m_verbindungen->AnsichtBenutzer() == keyName)
+            m_verbindungen->ChangeUserView(QString());
+        return;
+    }
+    if (area != QLatin1String("Monatsgrafik") && area != QLatin1String("Tagesübersicht")
+        && area != QLatin1String("Zielaufschlüsselung"))
+        return;
+    auto* view = qobject_cast<statistics::StatisticsView*>(m_areaWidget);
+    if (!view && m_areaWidget)
+        view = m_areaWidget->findChild<statistics::StatisticsView*>();
+    if (!view || !view->cmbBenutzer())
+        return;
+    QComboBox* box = view->cmbBenutzer();
+    const QString shown = view->AngezeigterBenutzer();
+    box->clear();
+    view->FillUserComboBox();
+    if (shown == keyName || shown.isEmpty())
+        box->setCurrentIndex(0);
+    else
+        box->setCurrentIndex(std::max(0, box->findText(shown)));
+}
+
+void frmVNMain::administratorFolderChanged(const QString& folder)
+{
+    m_values.sDatenordner = folder;
+    m_values.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+}
+
+QString frmVNMain::administratorFolder()
+{
+    return m_services.settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"), m_values.sDatenordner);
+}
+
+QString frmVNMain::ownKeyName()
+{
+    return m_values.isAdministrator() ? QString::fromLatin1(userdb::kAdministrator) : m_values.sUrsprungsbenutzername;
+}
+
+QString frmVNMain::backupFolder() { return userdb::UserDatabase::dataFolder(); }
 
 } // namespace vantrel::app

@@ -11,7 +11,11 @@
 #include "../startpage/UrlOpener.h"
 #include "../tariffs/TariffAreaHost.h"
 #include "../lists/ListsHost.h"
+#include "users/UserDialogsHost.h"
+#include "../budgets/BudgetsHost.h"
 #include "../tariffs/frmProvider.h"
+#include "../targets/TargetAreaHost.h"
+#include "../targets/frmVerbindungsziele.h"
 #include "../targets/frmAutoVerbinden.h"
 #include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
@@ -41,6 +45,8 @@ namespace vantrel::ipc { class MessageLinker; }
 namespace vantrel::ui { class cTooltips; }
 namespace vantrel::ras { class RasBackend; }
 namespace vantrel::app::lists { class frmKategorien; }
+namespace vantrel::app::budgets { class frmBudgets; }
+namespace vantrel::app::targets { class frmVerbindungsziele; }
 
 namespace vantrel::app {
 
@@ -84,7 +90,8 @@ class TargetCommands;
 class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
                   public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
-                  public targets::AutoConnectDialogHost {
+                  public targets::AutoConnectDialogHost, public users::UserDialogsHost, public budgets::BudgetsHost,
+                  public targets::TargetAreaHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -307,6 +314,47 @@ public:
     void setListStatusText(const QString& text) override { setStatusText(text); }
     bool confirmListRemoval(const QString& text) override;
 
+    // UserDialogsHost: the user management and the password dialog.
+    sys::MessageBoxService& messages() override;
+    settings::SettingsStore& settings() override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& start) override;
+    bool buildConnectionDatabase(const QString& path, const QByteArray& newUserKey) override;
+    QString setPassword(const QString& keyName, const QString& password) override;
+    void ownPasswordChanged() override;
+    void userAdded() override;
+    void allUsersRemoved() override;
+    void usersChanged() override;
+    void userRemoved(const QString& keyName) override;
+    void administratorFolderChanged(const QString& folder) override;
+    QString administratorFolder() override;
+    QDateTime administratorLoggedOnSince() override { return m_values.dAdminAnmeldung; }
+    QString ownKeyName() override;
+    bool mayRemoveOwnPassword() override { return !m_values.rights.fKeinRechtKennwortLoeschen; }
+    QString backupFolder() override;
+
+    // BudgetsHost (sendToCounter, connectionRecorded, setListToolEnabled, setListStatusText
+    // and openHelp serve the other hosts too)
+    void runBudgetTool(const QString& tool) override { ActiveBarToolClickPublic(QStringLiteral("bdPopupBudgets"), tool); }
+    bool confirmBudgetRemoval(const QString& text) override;
+    // TargetAreaHost
+    QString activeSubArea() const override { return m_aktiveListe; }
+    void setTargetToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
+    void refreshTargetTools() override { relayoutBars(); }
+    void setTargetStatusText(const QString& text) override { setStatusText(text); }
+    void clickTargetTool(const QString& tool) override { clickTool(tool); }
+    bool confirmTargetRemoval(const QString& text) override;
+    void sendTargetCommand(const QString& command) override { SendVNMessage(command); }
+    void editDialUpTarget(const QString& entry, const QString& helpText, const QString& caption) override
+    {
+        showTariffDialog(entry, helpText, caption);
+    }
+    void openEntryEditor(const QString& entry) override;
+    void setTargetBusyCursor(bool busy) override { setBusyCursor(busy); }
+    // The targets area while it is shown (frmVerbindungsziele), else null.
+    targets::frmVerbindungsziele* frmVerbindungszieleForm() const { return m_ziele; }
+    // The Remote Access backend of the dialler and the targets area.
+    ras::RasBackend& rasBackend();
+
     // The data bar's edge dragged to `rightEdge` (pixels): the bar's new width.
     void dataBarDragged(int rightEdge);
 
@@ -379,6 +427,9 @@ private:
     QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
     QPointer<tariffs::frmProvider> m_provider;
     QPointer<lists::frmKategorien> m_kategorien;
+    QPointer<budgets::frmBudgets> m_budgets;
+    QPointer<targets::frmVerbindungsziele> m_ziele;
+    std::unique_ptr<ras::RasBackend> m_ownRas;   // when the program named none
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

@@ -241,4 +241,10 @@ void frmAutoAusfuehren::Command1_Click()
     accept();
 }
 
+void frmAutoAusfuehren::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
+}
+
 } // namespace vantrel::app::targets

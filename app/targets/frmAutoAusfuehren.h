@@ -54,6 +54,9 @@ public:
     QPushButton* Command1;
     QPushButton* Command3;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void browse(const QString& title, int folder, const QStringList& filters, bool followDesktopEntries);
 

@@ -149,4 +149,10 @@ void frmAutoVerbinden::cmdOK_Click()
     accept();
 }
 
+void frmAutoVerbinden::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
+}
+
 } // namespace vantrel::app::targets

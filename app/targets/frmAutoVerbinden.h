@@ -55,6 +55,9 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdAbbrechen;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void enableChoice(bool on);
 

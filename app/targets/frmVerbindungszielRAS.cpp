@@ -289,6 +289,7 @@ void frmVerbindungszielRAS::setHelpText(const QString& text)
 void frmVerbindungszielRAS::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
     optAufzeichnen->setFocus();
 }
 

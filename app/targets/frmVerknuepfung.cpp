@@ -101,4 +101,10 @@ void frmVerknuepfung::Command2_Click()
     accept();
 }
 
+void frmVerknuepfung::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
+}
+
 } // namespace vantrel::app::targets

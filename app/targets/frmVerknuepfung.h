@@ -28,6 +28,9 @@ public:
     QPushButton* Command2;
     QPushButton* Command3;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     ShortcutRequest m_request;
     sys::MessageBoxService& m_boxes;

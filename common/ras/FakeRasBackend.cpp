@@ -169,4 +169,25 @@ int FakeRasBackend::dialDefault()
     return Ok;
 }
 
+int FakeRasBackend::deleteEntry(const QString& entryName)
+{
+    if (const int rc = record(Op::DeleteEntry, entryName); rc != Ok)
+        return rc;
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).first == entryName) {
+            m_entries.removeAt(i);
+            return Ok;
+        }
+    return ErrorEntryNotFound;
+}
+
+int FakeRasBackend::entryEditor(const QString& entryName, QString& program, QStringList& arguments)
+{
+    if (const int rc = record(Op::EntryEditor, entryName); rc != Ok)
+        return rc;
+    program = QStringLiteral("fake-entry-editor");
+    arguments = entryName.isEmpty() ? QStringList{QStringLiteral("--create")} : QStringList{entryName};
+    return Ok;
+}
+
 } // namespace vantrel::ras

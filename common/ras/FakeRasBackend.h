@@ -18,7 +18,7 @@ public:
         QString ip; // empty: not yet known
     };
     enum class Op { ActiveConnections, ConnectStatus, HangUp, Statistics, IpAddress, PhonebookEntries,
-                    EntryProperties, DialEntry, DialUnattended, DialDefault };
+                    EntryProperties, DialEntry, DialUnattended, DialDefault, DeleteEntry, EntryEditor };
     struct Call {
         Op op;
         QString argument; // handle or entry name
@@ -56,6 +56,8 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    int deleteEntry(const QString& entryName) override;
+    int entryEditor(const QString& entryName, QString& program, QStringList& arguments) override;
     bool notifyChanges(std::function<void()> changed) override;
 
 private:

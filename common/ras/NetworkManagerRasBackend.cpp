@@ -441,6 +441,31 @@ int NetworkManagerRasBackend::phonebookEntries(QStringList& out)
     return Ok;
 }
 
+int NetworkManagerRasBackend::deleteEntry(const QString& entryName)
+{
+    Profile p;
+    if (const int rc = findProfile(entryName, p); rc != Ok)
+        return rc;
+    QDBusMessage reply;
+    return call(p.path, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"), QStringLiteral("Delete"), {},
+                reply);
+}
+
+int NetworkManagerRasBackend::entryEditor(const QString& entryName, QString& program, QStringList& arguments)
+{
+    // NetworkManager's own editor: a new profile, or the profile by its id.
+    QStringList args{QStringLiteral("--create")};
+    if (!entryName.isEmpty()) {
+        Profile p;
+        if (const int rc = findProfile(entryName, p); rc != Ok)
+            return rc;
+        args = {QStringLiteral("--edit=") + p.settings.value(QStringLiteral("connection")).value(QStringLiteral("uuid")).toString()};
+    }
+    program = QStringLiteral("nm-connection-editor");
+    arguments = args;
+    return Ok;
+}
+
 int NetworkManagerRasBackend::entryProperties(const QString& entryName, RasEntryProperties& out)
 {
     Profile p;

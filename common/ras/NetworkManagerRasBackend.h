@@ -50,6 +50,8 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    int deleteEntry(const QString& entryName) override;
+    int entryEditor(const QString& entryName, QString& program, QStringList& arguments) override;
     // The followed signals say when (true once the manager's state is kept).
     bool notifyChanges(std::function<void()> changed) override;
 

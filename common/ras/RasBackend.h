@@ -34,6 +34,11 @@ public:
     virtual int dialUnattended(const QString& entryName) = 0;
     // Dials the system's default connection; ok without dialling when one is up.
     virtual int dialDefault() = 0;
+    // Deletes a phonebook entry (the targets area's removal of a dial-up target).
+    virtual int deleteEntry(const QString& entryName) = 0;
+    // The system's program that edits an entry, or creates one when the name is
+    // empty, with its argument list (the name or id is one argument).
+    virtual int entryEditor(const QString& entryName, QString& program, QStringList& arguments) = 0;
 
     // From now on `changed` is called from the event loop whenever the connections may
     // have changed (appeared, gone, changed state). True while the backend can tell so;

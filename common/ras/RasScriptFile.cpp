@@ -161,4 +161,13 @@ int RasScriptFile::appendSection(const QString& kind)
     return int(m_sections.size()) - 1;
 }
 
+void RasScriptFile::removeSection(int section)
+{
+    if (section < 0 || section >= m_sections.size())
+        return;
+    const Section& sec = m_sections.at(section);
+    m_lines.remove(sec.header, sec.end - sec.header);
+    reindex();
+}
+
 } // namespace vantrel::ras

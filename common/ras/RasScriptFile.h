@@ -32,6 +32,8 @@ public:
     void setValue(int section, const QString& key, const QString& value);
     // Adds a section at the end of the file; returns its index.
     int appendSection(const QString& kind);
+    // Takes a section's lines out of the file.
+    void removeSection(int section);
 
     // Quotes a value when reading it back would change it (blanks at its ends,
     // a leading quote, line breaks).

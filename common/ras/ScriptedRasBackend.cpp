@@ -1,5 +1,7 @@
 #include "ras/ScriptedRasBackend.h"
 
+#include <QFileInfo>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -138,7 +140,7 @@ bool ScriptedRasBackend::refresh()
     return true;
 }
 
-bool ScriptedRasBackend::writeBack()
+bool ScriptedRasBackend::writeBack(bool announce)
 {
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly) || out.write(m_file.toText().toUtf8()) < 0 || !out.commit()) {
@@ -146,7 +148,10 @@ bool ScriptedRasBackend::writeBack()
         return false;
     }
     m_stamp = stampOf(m_path); // our own write needs no re-read
-    m_watch.changed();
+    // A dialled connection is news for whoever waits on changes in this process too
+    // (the counter at rest dials for auto-connect and /StartRas): its event stays pending.
+    if (!announce)
+        m_watch.changed();
     return true;
 }
 
@@ -300,7 +305,7 @@ int ScriptedRasBackend::dial(const QString& entryName, const QString& via)
     m_file.setValue(s, QStringLiteral("received"), QStringLiteral("0"));
     m_file.setValue(s, QStringLiteral("ip"), ip);
     m_file.setValue(s, QStringLiteral("via"), via);
-    return writeBack() ? Ok : ErrorWriteFailed;
+    return writeBack(true) ? Ok : ErrorWriteFailed;
 }
 
 int ScriptedRasBackend::dialEntry(const QString& entryName)
@@ -332,6 +337,28 @@ int ScriptedRasBackend::dialDefault()
     if (name.isEmpty())
         return ErrorEntryNotFound;
     return dial(name, QStringLiteral("default"));
+}
+
+int ScriptedRasBackend::deleteEntry(const QString& entryName)
+{
+    if (!refresh())
+        return ErrorServiceUnavailable;
+    const int s = findEntry(entryName);
+    if (s < 0)
+        return ErrorEntryNotFound;
+    m_file.removeSection(s);
+    return writeBack() ? Ok : ErrorWriteFailed;
+}
+
+int ScriptedRasBackend::entryEditor(const QString& entryName, QString& program, QStringList& arguments)
+{
+    Q_UNUSED(entryName);
+    // The scripted phonebook is the file itself: the desktop's editor opens it.
+    if (!QFileInfo::exists(m_path))
+        return ErrorServiceUnavailable;
+    program = QStringLiteral("xdg-open");
+    arguments = {m_path};
+    return Ok;
 }
 
 } // namespace vantrel::ras

@@ -26,6 +26,8 @@ public:
     int dialEntry(const QString& entryName) override;
     int dialUnattended(const QString& entryName) override;
     int dialDefault() override;
+    int deleteEntry(const QString& entryName) override;
+    int entryEditor(const QString& entryName, QString& program, QStringList& arguments) override;
     // The folder's watch wakes the caller when the file changed (true while there is one).
     bool notifyChanges(std::function<void()> changed) override;
 
@@ -53,7 +55,7 @@ private:
     int findEntry(const QString& name) const;      // section index or -1
     bool isListed(int activeSection) const;
     int dial(const QString& entryName, const QString& via);
-    bool writeBack();
+    bool writeBack(bool announce = false);
 
     QString m_path;
     ScriptFileWatch m_watch;

@@ -29,6 +29,14 @@ inline constexpr const char* kKeyRequest = "SCHLUESSEL_ANFORDERN";
 inline constexpr const char* kKeyAnswer = "SCHLUESSEL_DATEN";
 inline constexpr const char* kKeyRefused = "SCHLUESSEL_VERWEIGERT";
 
+// A password set for a user by the counter, which holds the keys to re-wrap:
+//   program → counter box:  KENNWORT_SETZEN|+|<reply handle>|<key name in Base64>|<new password>
+//   counter → reply box:    KENNWORT_GESETZT
+//                        or KENNWORT_VERWEIGERT|+|<German reason>
+inline constexpr const char* kPasswordRequest = "KENNWORT_SETZEN";
+inline constexpr const char* kPasswordDone = "KENNWORT_GESETZT";
+inline constexpr const char* kPasswordRefused = "KENNWORT_VERWEIGERT";
+
 // Why a request gave no session.
 enum class SessionError {
     None,
@@ -59,6 +67,15 @@ public:
                                              QString* error = nullptr);
 };
 
+// Asks the counter to set (or, empty, remove) the password of the user `keyName`:
+// the logged-on user his own, the Administrator anybody's. True when done;
+// *error gets a German reason otherwise.
+class PasswordRequester {
+public:
+    static bool request(const QString& counterHandle, const QString& keyName, const QString& password,
+                        int timeoutMs = 15000, QString* error = nullptr);
+};
+
 // The answering side, held by the counter. `provider` returns the current
 // session, nullopt while nobody is logged on.
 class SessionAnswerer : public QObject {
@@ -68,9 +85,14 @@ public:
     // The key of a user's connection database as far as the logged-on user may open it.
     using KeyProvider = std::function<std::optional<QByteArray>(const QString& keyName, QString* reason)>;
 
-    // Without a key provider every key request is refused.
+    // Sets a user's password as far as the logged-on user may; false with *reason when not.
+    using PasswordSetter = std::function<bool(const QString& keyName, const QString& password, QString* reason)>;
+
+    // Without a key provider every key request is refused, without a password
+    // setter every password request.
     explicit SessionAnswerer(Provider provider, QObject* parent = nullptr);
     SessionAnswerer(Provider provider, KeyProvider keys, QObject* parent = nullptr);
+    SessionAnswerer(Provider provider, KeyProvider keys, PasswordSetter passwords, QObject* parent = nullptr);
 
     // Answers session requests arriving in `box` by itself (connects to its
     // commandReceived). Alternatively call handle() from the box's own dispatcher.
@@ -85,9 +107,11 @@ public:
 
 private:
     bool handleKeyRequest(const QString& parameter);
+    bool handlePasswordRequest(const QString& parameter);
 
     Provider m_provider;
     KeyProvider m_keys;
+    PasswordSetter m_passwords;
     QPointer<ipc::MessageLinker> m_box;
 };
 

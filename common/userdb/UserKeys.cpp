@@ -248,6 +248,22 @@ KeyStatus UserKeys::setPasswordAsAdministrator(const UnlockedUser& admin, const 
     return KeyStatus::Ok;
 }
 
+KeyStatus UserKeys::setOwnPassword(const UnlockedUser& user, const QString& newPassword)
+{
+    const QString password = KeyCrypto::normalisePassword(newPassword);
+    if (password.size() > kMaxPasswordLength)
+        return KeyStatus::PasswordTooLong;
+    const auto row = findRow(user.keyName);
+    if (!row)
+        return KeyStatus::UnknownUser;
+    if (user.databaseKey.isEmpty())
+        return KeyStatus::KeysMissing;
+    if (isAdministrator(row->keyName))
+        return setPasswordAsAdministrator(user, row->keyName, newPassword);
+    rewrapOwn(row->keyName, user.databaseKey, password, nullptr);
+    return KeyStatus::Ok;
+}
+
 std::optional<QByteArray> UserKeys::adminOpen(const UnlockedUser& admin, const QString& keyName) const
 {
     if (!admin.isAdministrator())

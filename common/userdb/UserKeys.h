@@ -78,6 +78,10 @@ public:
     // without knowing the old one.
     KeyStatus setPasswordAsAdministrator(const UnlockedUser& admin, const QString& keyName,
                                          const QString& newPassword);
+    // The logged-on user (checked at his log-on; his database key comes from that
+    // session) sets or removes his own password without typing the old one again.
+    // The key is re-wrapped and the new verifier stored in one transaction.
+    KeyStatus setOwnPassword(const UnlockedUser& user, const QString& newPassword);
     // A checked Administrator opens another user's database key without that user's password.
     std::optional<QByteArray> adminOpen(const UnlockedUser& admin, const QString& keyName) const;
 

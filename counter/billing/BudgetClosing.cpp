@@ -1,7 +1,9 @@
 #include "billing/BudgetClosing.h"
 
-#include "billing/BillingCalendar.h"
-#include "billing/BudgetText.h"
+#include "budget/BillingCalendar.h"
+#include "budget/BudgetPeriod.h"
+#include "budget/BudgetText.h"
+#include "budget/BudgetUsage.h"
 #include "db/Database.h"
 #include "format/CurrencyFormat.h"
 #include "format/LocaleTable.h"
@@ -307,27 +309,18 @@ void BudgetClosing::nextOnPeriod()
             return;
         }
         const QDate thisMonth(year, month, 1);
-        const int startMonth = m_view.cmbBeginn == monthName(thisMonth) ? month : month - 1;
-        int endMonth = month + 2;
-        if (m_view.cmbAbschluss == monthName(thisMonth))
-            endMonth = month;
-        else if (m_view.cmbAbschluss == monthName(thisMonth.addMonths(1)))
-            endMonth = month + 1;
-        start = dateSerial(year, startMonth, *first);
-        end = dateSerial(year, endMonth, *last);
-        if (start > today) {
-            warn(QStringLiteral("Das Startdatum des Abrechnungszeitraums muss vor dem heutigen Datum liegen!"), kTxtBeginn);
-            return;
-        }
-        if (end <= today) {
-            warn(QStringLiteral("Das Ende des Abrechnungszeitraums muss nach dem heutigen Datum liegen!"), kTxtAbschluss);
-            return;
-        }
-        const qint64 days = start.daysTo(end);
-        if (days < 15 || days > (m_ctx.bLand == 1 ? 76 : 45)) {
-            warn(QStringLiteral("Start- und Enddatum des Abrechnungszeitraums liegen\r"
-                                "zu nah beieinander oder zu weit auseinander!"),
-                 kTxtBeginn);
+        const EndMonth endMonth = m_view.cmbAbschluss == monthName(thisMonth)               ? EndMonth::This
+                                  : m_view.cmbAbschluss == monthName(thisMonth.addMonths(1)) ? EndMonth::Next
+                                                                                              : EndMonth::AfterNext;
+        const BudgetPeriod period = billingPeriodOf(
+            today, *first, m_view.cmbBeginn == monthName(thisMonth) ? StartMonth::This : StartMonth::Previous, *last,
+            endMonth);
+        start = period.start;
+        end = period.end;
+        const PeriodFault fault = checkBillingPeriod(period, today, m_ctx.bLand);
+        if (fault != PeriodFault::None) {
+            warn(periodFaultText(fault), fault == PeriodFault::EndNotAfterToday || fault == PeriodFault::EndNotAfterStart
+                                             ? kTxtAbschluss : kTxtBeginn);
             return;
         }
         kindText = QStringLiteral("1");
@@ -335,8 +328,9 @@ void BudgetClosing::nextOnPeriod()
                  + QStringLiteral(" wurde für den aktuellen Telekom-Abrechnungszeitraum festgelegt.");
     } else {
         // The real calendar decides the month's length (2100 has no 29 February).
-        start = QDate(year, month, 1);
-        end = QDate(year, month, start.daysInMonth());
+        const BudgetPeriod period = calendarMonthOf(today);
+        start = period.start;
+        end = period.end;
         kindText = QStringLiteral("0");
         label1 = QStringLiteral("Ein neues Monatsbudget in Höhe von ") + money2(m_newAmount)
                  + QStringLiteral(" wurde für den Kalendermonat ") + monthName(start) + QStringLiteral(" festgelegt.");
@@ -347,10 +341,7 @@ void BudgetClosing::nextOnPeriod()
     Currency used;
     try {
         db::Database conn = db::Database::open(m_ctx.connectionDatabase, {true, true}, m_ctx.databaseKey);
-        used = conn.scalar(QStringLiteral("SELECT Sum([Gebühren]) AS Gebührensumme FROM Verbindungen "
-                                          "WHERE Verbindungen.Beginn BETWEEN ? AND ?"),
-                           {db::Value(OleDate::fromDate(start)), db::Value(OleDate::fromDate(end.addDays(1)))})
-                   .toCurrency();
+        used = monthUsage(conn, start, end);
     } catch (const db::DbError& e) {
         warn(QStringLiteral("Die Gebühren des Budgetzeitraums konnten nicht gelesen werden:\r") + e.description()
                  + QStringLiteral("\rDas neue Monatsbudget wurde nicht festgelegt."),

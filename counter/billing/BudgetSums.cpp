@@ -1,7 +1,8 @@
 #include "billing/BudgetSums.h"
 
-#include "billing/BillingCalendar.h"
-#include "billing/BudgetText.h"
+#include "budget/BillingCalendar.h"
+#include "budget/BudgetText.h"
+#include "budget/BudgetUsage.h"
 #include "db/Database.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -36,12 +37,7 @@ BudgetSums::Result BudgetSums::BudgetsAktualisieren(meter::BudgetValues& b)
             b.fMBudget = true;
             b.dMBudgetEnd = dateSetting(s, sec, QStringLiteral("MBudgetEnd"));
             const QDate start = dateSetting(s, sec, QStringLiteral("MBudgetStart"));
-            // The upper bound is the midnight after the last day, inclusive, as the sum always had it.
-            const Currency sum = conn.scalar(QStringLiteral("SELECT Sum([Gebühren]) AS Gebührensumme From Verbindungen "
-                                                            "WHERE (Verbindungen.Beginn BETWEEN ? AND ?);"),
-                                             {db::Value(OleDate::fromDate(start)),
-                                              db::Value(OleDate::fromDate(b.dMBudgetEnd.addDays(1)))})
-                                     .toCurrency();
+            const Currency sum = monthUsage(conn, start, b.dMBudgetEnd);
             b.sngMBudgetCurrent = sum;
             s.save(sec, QStringLiteral("MBudgetCurrent"), amountText(sum));
             r.monthStored = true;
@@ -54,12 +50,7 @@ BudgetSums::Result BudgetSums::BudgetsAktualisieren(meter::BudgetValues& b)
             b.fWBudget = true;
             b.dWBudgetEnd = dateSetting(s, sec, QStringLiteral("WBudgetEnd"));
             const QDate monday = mondayOf(m_ctx.clock->now().date());
-            const Currency sum = conn.scalar(QStringLiteral("SELECT Sum([Gebühren]) AS Gebührensumme From Verbindungen "
-                                                            "WHERE (Verbindungen.Beginn BETWEEN ? AND ?) "
-                                                            "AND (Verbindungen.Ende Is Not Null);"),
-                                             {db::Value(OleDate::fromDate(monday)),
-                                              db::Value(OleDate::fromDate(monday.addDays(7)))})
-                                     .toCurrency();
+            const Currency sum = weekUsage(conn, monday);
             b.sngWBudgetCurrent = sum;
             s.save(sec, QStringLiteral("WBudgetCurrent"), amountText(sum));
             r.weekStored = true;

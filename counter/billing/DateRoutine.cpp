@@ -1,6 +1,6 @@
 #include "billing/DateRoutine.h"
 
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 #include "db/Database.h"
 #include "meter/DayType.h"
 #include "sys/Clock.h"

@@ -1,6 +1,6 @@
 #include "billing/HolidayGreeting.h"
 
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 
 namespace vantrel::billing {
 

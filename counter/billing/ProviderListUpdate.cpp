@@ -1,6 +1,6 @@
 #include "billing/ProviderListUpdate.h"
 
-#include "billing/BillingCalendar.h"
+#include "budget/BillingCalendar.h"
 #include "db/Database.h"
 #include "meter/MeterState.h"
 #include "sys/Clock.h"

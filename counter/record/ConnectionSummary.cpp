@@ -1,6 +1,6 @@
 #include "record/ConnectionSummary.h"
 
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "ipc/MessageLinker.h"

@@ -6,7 +6,7 @@ class QPainter;
 namespace vantrel::warnings {
 
 // The three-dimensional budget pie: 104 x 49 pixels, an ellipse of 104 x 39 with
-// 10 pixels of depth; the used share (per cent x 360 / 101 degrees) in blue.
+// 10 pixels of depth (the shared pie of common/ui), on the button-face colour.
 void drawBudgetPie(QPainter& painter, int percent);
 
 // A picture box holding the pie (picKontingentChart).

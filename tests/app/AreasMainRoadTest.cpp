@@ -185,12 +185,20 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
                 << boxesShown().toStdString();
         }
     }
-    // A destination a later version builds says so: Anna's own password dialog.
+    // Anna's own password dialog opens from Extras > Kennwort and closes with Escape.
     keys({"alt+x", "k"});
-    EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")); },
-                           5000))
-        << boxesShown().toStdString();
+    QString passwordDialog;
+    EXPECT_TRUE(serveUntil([&] {
+        passwordDialog = run({"search", "--name", "^Kennwort (ändern|festlegen)$"}).section(u'\n', 0, 0);
+        return !passwordDialog.isEmpty();
+    }, 5000)) << boxesShown().toStdString();
+    EXPECT_FALSE(boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
     photograph(QStringLiteral("areas_road_kennwort.png"));
+    if (!passwordDialog.isEmpty()) {
+        run({"windowfocus", "--sync", passwordDialog});
+        run({"key", "--clearmodifiers", "Escape"});
+        serveUntil([] { return false; }, 400);
+    }
 
     // A recording: the log-off tool refuses, and so does the counter when told directly.
     const QString restore = CounterProcess::restoreFile();

@@ -7,6 +7,7 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "FakeCounter.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -16,30 +17,7 @@ using namespace vantrel::app;
 
 namespace {
 
-// A counter in the same process: answers the session request, records every
-// other text, and answers VERBINDUNGSSTATUS_MELDEN from inside its handler.
-struct FakeCounter {
-    ipc::MessageLinker box;
-    std::optional<session::SessionInfo> session;
-    session::SessionAnswerer answerer{[this] { return session; }};
-    QStringList received;
-    QString appHandle;
-    QString statusAnswer = QStringLiteral("KEINE VERBINDUNG");
-
-    FakeCounter()
-    {
-        EXPECT_TRUE(box.listen());
-        QObject::connect(&box, &ipc::MessageLinker::commandReceived, [this](const QString& c, const QString& p) {
-            if (answerer.handle(c, p))
-                return;
-            received << c;
-            if (c == QLatin1String("VNAPP_HANDLE_SENT"))
-                appHandle = p;
-            if (c == QLatin1String("VERBINDUNGSSTATUS_MELDEN"))
-                ipc::MessageLinker::send(appHandle, QStringLiteral("VERBINDUNGSSTATUS_MELDUNG"), statusAnswer, 5000);
-        });
-    }
-};
+using test::FakeCounter;
 
 struct Services {
     sys::ScriptedMessageBoxService boxes;

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -439,28 +440,28 @@ TEST_F(VNAppXvfbRoad, DialerWarningOptionsFromTheStartPage)
     savePicture(&w, QStringLiteral("vnapp_xvfb_start_dialer_on.png"));
 }
 
-// A destination a later version builds says so in a message box.
-TEST_F(VNAppXvfbRoad, DeadEndSaysSo)
+// Extras > Benutzerverwaltung opens the user management as a modal window (it
+// was a dead end once; the click must reach the real dialog now).
+TEST_F(VNAppXvfbRoad, UserManagementFromTheExtrasMenu)
 {
     frmVNMain& w = start();
     auto* menuBar = w.findChild<QMenuBar*>(QStringLiteral("bdMenubar"));
     QMenu* extras = w.menus().menu(QStringLiteral("bdMenuExtras"));
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(menuBar->actions().at(4)).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(extras, 5000));
-    // The user management comes later.
     QAction* benutzer = w.tools().action(QStringLiteral("bdMenuExtras"), QStringLiteral("tlBenutzer"));
     ASSERT_TRUE(benutzer);
     ASSERT_TRUE(benutzer->isVisible());
-    bool seen = false;
-    whenModal([&seen](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_TRUE(box);
-        seen = true;
-        EXPECT_EQ(box->text(), QStringLiteral("Diese Funktion ist noch nicht verfügbar."));
-        savePicture(box, QStringLiteral("vnapp_xvfb_not_yet.png"));
-        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    QString shown;
+    whenModal([&shown](QWidget* modal) {
+        shown = modal->objectName();
+        savePicture(modal, QStringLiteral("vnapp_xvfb_benutzer.png"));
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
     });
     QTest::mouseClick(extras, Qt::LeftButton, {}, extras->actionGeometry(benutzer).center());
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Diese Funktion ist noch nicht verfügbar.")});
+    EXPECT_EQ(shown, QStringLiteral("frmBenutzer"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
 }

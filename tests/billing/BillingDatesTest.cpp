@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BillingRig.h"
-#include "billing/BillingCalendar.h"
+#include "budget/BillingCalendar.h"
 #include "billing/MeterStartServices.h"
 #include "billing/ProviderListUpdate.h"
 #include "db/Recordset.h"

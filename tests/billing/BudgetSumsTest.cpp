@@ -2,7 +2,7 @@
 
 #include "BillingRig.h"
 #include "billing/BudgetSums.h"
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 
 namespace vantrel::billing::test {
 namespace {

@@ -5,9 +5,7 @@
 // (xdotool). Holidays are added, removed and reset by the running counter; a
 // category is added, refused as a case-blind duplicate, and renamed in place,
 // which carries the new name into the tagged connection. Each step is photographed.
-#include "CounterProcess.h"
-#include "TestEnv.h"
-#include "XDesktop.h"
+#include "ManagementRoad.h"
 
 #include "conndb/Holidays.h"
 #include "db/Database.h"
@@ -27,47 +25,8 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class ListsMainRoad : public ::testing::Test {
+class ListsMainRoad : public test::ManagementRoad {
 protected:
-    void SetUp() override
-    {
-        if (!x.start())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("DISPLAY", x.display());
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-    }
-
-    void TearDown() override
-    {
-        if (!rig)
-            return;
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
-    }
-
-    // Keys to a window, each after the previous one was handled; "type:" entries are typed text.
-    void keys(const QString& target, const QStringList& sequence)
-    {
-        x.run({"windowfocus", "--sync", target});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", k.mid(5)});
-            else
-                x.run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 400);
-        }
-    }
-
-    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
 
     db::Database database(bool readOnly = true)
     {
@@ -98,11 +57,7 @@ protected:
         }
     }
 
-    test::XDesktop x;
-    std::unique_ptr<CounterProcess> rig;
-    QString window;
     QByteArray key;
-    qint64 appPid = 0;
 };
 
 } // namespace
@@ -125,15 +80,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     // The questions of the management program: removal and reset are confirmed.
     rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok,ok");
 
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_TRUE(serveUntil([&] {
-        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    }, 30000)) << rig->boxes().toStdString();
-    appPid = rig->managementProgramPids().value(0).toLongLong();
-    ASSERT_GT(appPid, 0);
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Extras > Feiertage.
     // A busy machine may still be drawing the window: the keys are typed again then.

@@ -330,3 +330,26 @@ TEST(NetworkManagerRasBackend, UnreachableBusReportsServiceUnavailable)
 }
 
 } // namespace
+
+TEST_F(NetworkManagerRasTest, EntriesAreDeletedAndEditedByTheirProfile)
+{
+    mock.addProfile(QStringLiteral("Mobil Vertrag"), QStringLiteral("gsm"));
+    mock.addProfile(QStringLiteral("DSL-Modem"), QStringLiteral("pppoe"));
+    ASSERT_TRUE(mock.lastError().isEmpty()) << mock.lastError().toStdString();
+
+    QString program;
+    QStringList arguments;
+    ASSERT_EQ(ras->entryEditor(QString(), program, arguments), Ok);
+    EXPECT_EQ(program, QStringLiteral("nm-connection-editor"));
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("--create")});
+    ASSERT_EQ(ras->entryEditor(QStringLiteral("DSL-Modem"), program, arguments), Ok);
+    ASSERT_EQ(arguments.size(), 1);
+    EXPECT_TRUE(arguments.first().startsWith(QStringLiteral("--edit="))) << arguments.first().toStdString();
+    EXPECT_GT(arguments.first().size(), 7);
+
+    ASSERT_EQ(ras->deleteEntry(QStringLiteral("Mobil Vertrag")), Ok);
+    EXPECT_EQ(ras->deleteEntry(QStringLiteral("Mobil Vertrag")), ErrorEntryNotFound);
+    QStringList names;
+    ASSERT_EQ(ras->phonebookEntries(names), Ok);
+    EXPECT_EQ(names, QStringList{QStringLiteral("DSL-Modem")});
+}

@@ -353,3 +353,25 @@ TEST(RasScriptFile, ValuesRoundTripThroughTheirEncoding)
 }
 
 } // namespace
+
+TEST(ScriptedRasBackend, DeletingAnEntryTakesOnlyItsSection)
+{
+    writeScript(QString::fromUtf8(kPhonebook));
+    ScriptedRasBackend ras(scriptPath());
+    EXPECT_EQ(ras.deleteEntry(QStringLiteral("mobil flat")), ErrorEntryNotFound);
+    ASSERT_EQ(ras.deleteEntry(QStringLiteral("Nordnetz Call by Call")), Ok);
+    QStringList names;
+    ASSERT_EQ(ras.phonebookEntries(names), Ok);
+    EXPECT_EQ(names, QStringList({"Mobil Flat"}));
+    const QString text = readScript();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("# Demo phonebook\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("0192-070")));
+    EXPECT_TRUE(text.contains(QStringLiteral("number = *99#")));
+
+    // The scripted phonebook's editor is the desktop's opener of the file itself.
+    QString program;
+    QStringList arguments;
+    ASSERT_EQ(ras.entryEditor(QStringLiteral("Mobil Flat"), program, arguments), Ok);
+    EXPECT_EQ(program, QStringLiteral("xdg-open"));
+    EXPECT_EQ(arguments, QStringList{scriptPath()});
+}

@@ -196,3 +196,37 @@ TEST(SessionChannel, KeyRequestAnswersWithTheKeyOrTheReason)
     EXPECT_FALSE(KeyRequester::request(QStringLiteral("999999901"), QStringLiteral("Klaus Maier"), 1000, &error));
     EXPECT_EQ(error, QStringLiteral("Vantrel läuft nicht."));
 }
+
+// A password set through the counter: the key name (any characters) and the
+// password (with "|" in it) arrive unchanged; a refusal brings the counter's reason.
+TEST(SessionChannel, PasswordRequestCarriesNameAndPasswordAndTheRefusal)
+{
+    ipc::MessageLinker counter;
+    ASSERT_TRUE(counter.listen());
+    QStringList asked;
+    SessionAnswerer answerer([] { return std::optional<SessionInfo>(sampleSession()); },
+                             [](const QString&, QString*) -> std::optional<QByteArray> { return std::nullopt; },
+                             [&](const QString& keyName, const QString& password, QString* reason) {
+                                 asked << keyName + "=" + password;
+                                 if (keyName == QLatin1String("Gerd"))
+                                     *reason = QStringLiteral("Nur der Administrator kann das.");
+                                 return keyName != QLatin1String("Gerd");
+                             });
+    answerer.attach(&counter);
+
+    QString error;
+    EXPECT_TRUE(PasswordRequester::request(counter.handle(), QStringLiteral("Klaus|Maier"), QStringLiteral("a|b c"), 5000, &error))
+        << error.toStdString();
+    EXPECT_TRUE(PasswordRequester::request(counter.handle(), QStringLiteral("Klaus|Maier"), QString(), 5000, &error));
+    EXPECT_FALSE(PasswordRequester::request(counter.handle(), QStringLiteral("Gerd"), QStringLiteral("x"), 5000, &error));
+    EXPECT_EQ(error, QStringLiteral("Nur der Administrator kann das."));
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Klaus|Maier=a|b c"), QStringLiteral("Klaus|Maier="), QStringLiteral("Gerd=x")}));
+
+    // Without a password service the counter refuses.
+    ipc::MessageLinker plain;
+    ASSERT_TRUE(plain.listen());
+    SessionAnswerer sessionOnly([] { return std::optional<SessionInfo>(sampleSession()); });
+    sessionOnly.attach(&plain);
+    EXPECT_FALSE(PasswordRequester::request(plain.handle(), QStringLiteral("Klaus"), QStringLiteral("x"), 5000, &error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -79,6 +79,8 @@ public:
     int dialEntry(const QString&) override { return 0; }
     int dialUnattended(const QString&) override { return 0; }
     int dialDefault() override { return 0; }
+    int deleteEntry(const QString&) override { return 0; }
+    int entryEditor(const QString&, QString&, QStringList&) override { return 0; }
     bool notifyChanges(std::function<void()>) override { return false; }
 };
 } // namespace

@@ -287,3 +287,24 @@ TEST(KeyCrypto, AlteredWrapsAndWrongContextsDoNotOpen)
     EXPECT_FALSE(KeyCrypto::unwrapWithPrivateKey(pair.privateKey, forAdmin, "ctx-B"));
     EXPECT_FALSE(KeyCrypto::unwrapWithPrivateKey(KeyCrypto::generateKeyPair().privateKey, forAdmin, "ctx-A"));
 }
+
+// The logged-on user changes his password with the key of his session: the key
+// stays, the old password stops working, and a wrap copied from the session of
+// another user does not make him that user.
+TEST_F(UserKeysTest, OwnPasswordSetWithTheSessionKey)
+{
+    const QByteArray key = addUser("Anna", "alt");
+    const UnlockedUser anna = logOn("Anna", "alt");
+    ASSERT_EQ(keys->setOwnPassword(anna, "Neu"), KeyStatus::Ok);
+    EXPECT_EQ(keys->verify("Anna", "alt").status, KeyStatus::WrongPassword);
+    EXPECT_EQ(logOn("Anna", "NEU").databaseKey, key);
+    ASSERT_EQ(keys->setOwnPassword(anna, ""), KeyStatus::Ok);
+    EXPECT_FALSE(keys->hasPassword("Anna"));
+    EXPECT_EQ(logOn("Anna", "").databaseKey, key);
+    EXPECT_EQ(keys->setOwnPassword(UnlockedUser{"Gone", key, {}}, "x"), KeyStatus::UnknownUser);
+    EXPECT_EQ(keys->setOwnPassword(anna, "123456789012345"), KeyStatus::PasswordTooLong);
+    // The Administrator's own goes with his private key.
+    const UnlockedUser admin = logOn("Administrator", "");
+    ASSERT_EQ(keys->setOwnPassword(admin, "Chef"), KeyStatus::Ok);
+    EXPECT_TRUE(logOn("Administrator", "chef").isAdministrator());
+}

@@ -1,4 +1,4 @@
-#include "billing/BillingCalendar.h"
+#include "budget/BillingCalendar.h"
 
 namespace vantrel::billing {
 

@@ -1,4 +1,4 @@
-#include "billing/BudgetText.h"
+#include "budget/BudgetText.h"
 
 #include <QRegularExpression>
 

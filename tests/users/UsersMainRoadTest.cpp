@@ -1,0 +1,225 @@
+// The user management with the real programs on a private X server: the counter
+// with the scripted Remote Access backend logs the Administrator on and starts the
+// management program with the session; the real windows are driven with the
+// keyboard (xdotool). A user is added (folder below the template's folder,
+// database built by the running counter), renamed with a changed right, the
+// Administrator gets a password (re-wrapped by the counter), and the user is
+// removed. Each dialog is photographed.
+#include "CounterProcess.h"
+#include "TestEnv.h"
+#include "XDesktop.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "userdb/UserDatabase.h"
+#include "userdb/UserKeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace vantrel;
+using vantrel::test::CounterProcess;
+using vantrel::ipc::MessageLinker;
+using vantrel::test::serveUntil;
+
+namespace {
+
+class UsersMainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.start())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        rig = std::make_unique<CounterProcess>();
+        rig->env.insert("DISPLAY", x.display());
+        rig->env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+
+    void TearDown() override
+    {
+        if (!rig)
+            return;
+        if (HasFailure())
+            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
+        if (rig->counter.state() != QProcess::NotRunning) {
+            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
+            rig->counter.waitForFinished(10000);
+        }
+        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
+            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
+        rig.reset();
+    }
+
+    void keys(const QString& target, const QStringList& sequence)
+    {
+        x.run({"windowfocus", "--sync", target});
+        serveUntil([] { return false; }, 200);
+        for (const QString& k : sequence) {
+            if (k.startsWith("type:"))
+                x.run({"type", "--delay", "40", k.mid(5)});
+            else
+                x.run({"key", "--clearmodifiers", k});
+            serveUntil([] { return false; }, 400);
+        }
+    }
+
+    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
+
+    QByteArray installationKey()
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        return userdb::UserDatabase::installationKey(settings);
+    }
+
+    QStringList column(const QString& sql, const db::Params& params = {})
+    {
+        QStringList all;
+        try {
+            db::Database d = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey(),
+                                                        {false, true});
+            db::RowReader r = d.readRows(sql, params);
+            while (r.next())
+                all << r.field(0).toString();
+        } catch (const db::DbError&) {
+            all << "<busy>";
+        }
+        return all;
+    }
+
+    test::XDesktop x;
+    std::unique_ptr<CounterProcess> rig;
+    QString window;
+    qint64 appPid = 0;
+};
+
+} // namespace
+
+TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    const QByteArray adminKey = rig->administratorKey();
+    ASSERT_FALSE(adminKey.isEmpty());
+    const QString base = CounterProcess::dataFolder() + "benutzer/";
+    {
+        // The template: new users' folders are made below `base`.
+        db::Database d = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey());
+        d.execute("INSERT INTO Benutzerrechte (Benutzername, Rechtname, Rechtwert) VALUES ('Administrator', "
+                  "'SpeicherordnerZugewiesen', '1')");
+        d.execute("INSERT INTO Benutzerrechte (Benutzername, Rechtname, Rechtwert) VALUES ('Administrator', "
+                  "'Speicherordner', ?)", {base});
+    }
+    // The removal's question is confirmed.
+    rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok");
+
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
+    ASSERT_TRUE(serveUntil([&] {
+        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000)) << rig->boxes().toStdString();
+    appPid = rig->managementProgramPids().value(0).toLongLong();
+    ASSERT_GT(appPid, 0);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    serveUntil([] { return false; }, 1500);
+
+    // Extras > Benutzerverwaltung.
+    QString users;
+    for (int attempt = 0; attempt < 4 && users.isEmpty(); ++attempt) {
+        keys(window, {"Escape", "alt+x", "b"});
+        users = x.windowNamed("Benutzerverwaltung", 6000);
+    }
+    ASSERT_FALSE(users.isEmpty()) << rig->boxes().toStdString();
+    EXPECT_FALSE(rig->boxes().contains("noch nicht verfügbar"));
+    photograph("users_road_benutzerverwaltung.png");
+    keys(users, {"ctrl+Tab"});
+    photograph("users_road_vorlage.png");
+    keys(users, {"ctrl+Tab"});
+    photograph("users_road_anmeldung.png");
+    keys(users, {"ctrl+shift+Tab", "ctrl+shift+Tab"});
+
+    // "Neuen Benutzer hinzufügen": name, password confirmed in the second dialog, OK.
+    keys(users, {"Home", "Return"});
+    QString add = x.windowNamed("Neuen Benutzer hinzufügen", 8000);
+    ASSERT_FALSE(add.isEmpty()) << rig->boxes().toStdString();
+    keys(add, {"type:Bernd", "ctrl+Tab", "type:Blau7"});
+    photograph("users_road_neuer_benutzer.png");
+    keys(add, {"Tab"});
+    const QString confirm = x.windowNamed("Kennwort bestätigen", 8000);
+    ASSERT_FALSE(confirm.isEmpty()) << rig->boxes().toStdString();
+    keys(confirm, {"type:BLAU7"});
+    photograph("users_road_kennwort_bestaetigen.png");
+    keys(confirm, {"Return"});
+    keys(add, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return column("SELECT Datenordner FROM Benutzer WHERE Benutzername = 'Bernd'")
+                                        == QStringList{base + "Bernd/"}; }, 20000))
+        << column("SELECT Benutzername FROM Benutzer").join(",").toStdString() << rig->boxes().toStdString();
+    // The running counter built the database in the derived folder, with the new user's key.
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(base + "Bernd/Vantrel530.mdb"); }, 10000));
+    {
+        db::Database d = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey());
+        userdb::UserKeys keys(d, installationKey());
+        const auto bernd = keys.verify("Bernd", "blau7");
+        ASSERT_EQ(bernd.status, userdb::KeyStatus::Ok);
+        EXPECT_NO_THROW(db::Database::open(base + "Bernd/Vantrel530.mdb", {false, true}, bernd.user->databaseKey)
+                            .scalar("SELECT COUNT(*) FROM Feiertage"));
+    }
+    EXPECT_FALSE(column("SELECT Kennwort FROM Benutzer WHERE Benutzername = 'Bernd'").value(0).contains("Blau7", Qt::CaseInsensitive));
+    EXPECT_EQ(column("SELECT Rechtname FROM Benutzerrechte WHERE Benutzername = 'Bernd'").size(), 11);
+    photograph("users_road_liste.png");
+
+    // Eigenschaften of the new entry (the last one): renamed, one right changed.
+    keys(users, {"End", "Return"});
+    QString props = x.windowNamed("Eigenschaften von Bernd", 8000);
+    ASSERT_FALSE(props.isEmpty()) << rig->boxes().toStdString();
+    keys(props, {"ctrl+a", "type:Bernhard", "ctrl+Tab", "ctrl+Tab", "space"});
+    photograph("users_road_rechte.png");
+    keys(props, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return column("SELECT Ursprungsbenutzername FROM Benutzer WHERE Benutzername = 'Bernhard'")
+                                        == QStringList{"Bernd"}; }, 10000))
+        << column("SELECT Benutzername FROM Benutzer").join(",").toStdString() << rig->boxes().toStdString();
+    EXPECT_EQ(column("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = 'Bernhard' AND Rechtname = ?",
+                     {QStringLiteral("Löschen")}),
+              QStringList{"1"});
+    EXPECT_TRUE(column("SELECT Rechtname FROM Benutzerrechte WHERE Benutzername = 'Bernd'").isEmpty());
+
+    // The Administrator's own password: the counter re-wraps his keys, his database key stays.
+    keys(users, {"Home", "Right", "Return"});
+    props = x.windowNamed("Eigenschaften von Administrator", 8000);
+    ASSERT_FALSE(props.isEmpty()) << rig->boxes().toStdString();
+    keys(props, {"ctrl+Tab", "type:Chef1", "Tab"});
+    const QString confirmAdmin = x.windowNamed("Kennwort bestätigen", 8000);
+    ASSERT_FALSE(confirmAdmin.isEmpty());
+    keys(confirmAdmin, {"type:chef1", "Return"});
+    photograph("users_road_administrator.png");
+    keys(props, {"Return"});
+    ASSERT_TRUE(serveUntil([&] {
+        return !column("SELECT Kennwort FROM Benutzer WHERE Benutzername = 'Administrator'").value(0).isEmpty();
+    }, 20000)) << rig->boxes().toStdString();
+    {
+        db::Database d = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey());
+        userdb::UserKeys keys(d, installationKey());
+        const auto admin = keys.verify("Administrator", "CHEF1");
+        ASSERT_EQ(admin.status, userdb::KeyStatus::Ok);
+        EXPECT_EQ(admin.user->databaseKey, adminKey);
+        EXPECT_TRUE(admin.user->isAdministrator());
+        EXPECT_TRUE(keys.adminOpen(*admin.user, "Bernd").has_value());
+    }
+
+    // "Entfernen" for Bernhard (the button after the list's two others).
+    keys(users, {"End", "Tab", "Tab", "Tab", "space"});
+    ASSERT_TRUE(serveUntil([&] { return column("SELECT Benutzername FROM Benutzer") == QStringList{"Administrator"}; }, 15000))
+        << column("SELECT Benutzername FROM Benutzer").join(",").toStdString() << rig->boxes().toStdString();
+    EXPECT_TRUE(rig->boxes().contains("WARNUNG: Sie sind im Begriff, den Benutzer 'Bernhard' zu entfernen!"));
+    EXPECT_TRUE(QFileInfo::exists(CounterProcess::dataFolder() + "Ehemalige Datenbank von Bernhard.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(base + "Bernd/Vantrel530.mdb"));
+    EXPECT_TRUE(column("SELECT Rechtname FROM Benutzerrechte WHERE Benutzername = 'Bernhard'").isEmpty());
+    photograph("users_road_entfernt.png");
+
+    keys(users, {"Escape"});
+    EXPECT_TRUE(x.windowNamed("Benutzerverwaltung", 2000).isEmpty());
+}
