@@ -145,6 +145,30 @@ TEST_F(LogonCounterStopTest, BackupTakenDuringAWriteHoldsOnlyCommittedRows)
     EXPECT_EQ(QDir(root + "/backup").entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
+TEST_F(LogonCounterStopTest, BackupDuringALargeWriteWaitsForTheNextStop)
+{
+    settings.save("Anna_CurrentSettings", "BackupPath", root + "/backup");
+    ASSERT_TRUE(stop.dailyBackup(context));
+    clock.setNow(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+    db::Database counter = db::Database::open(context.sVerbindungsDB, {}, context.databaseKey);
+    counter.createTable({"Ballast", {db::FieldDef::text("Zeile", 250)}, {}});
+    counter.beginTrans();
+    // More than the page cache holds: the writer puts uncommitted pages into the file itself,
+    // so a plain file copy now would hold half a transaction.
+    counter.execute("UPDATE Probe SET Inhalt = 'halb geschrieben'");
+    counter.execute("INSERT INTO Ballast (Zeile) VALUES (?)", {db::Value(QString(240, 'x'))});
+    for (int i = 0; i < 17; ++i)
+        counter.execute("INSERT INTO Ballast (Zeile) SELECT Zeile FROM Ballast");
+    EXPECT_FALSE(stop.dailyBackup(context));
+    EXPECT_EQ(backupContent(), "erste Fassung");
+    EXPECT_EQ(settings.get("Anna_Global", "LastBackup"), "02-03-2004");
+    EXPECT_EQ(QDir(root + "/backup").entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    counter.commitTrans();
+    EXPECT_TRUE(stop.dailyBackup(context));
+    EXPECT_EQ(backupContent(), "halb geschrieben");
+}
+
 TEST_F(LogonCounterStopTest, BackupThatCannotBeReadWithTheKeyIsNotMade)
 {
     settings.save("Anna_CurrentSettings", "BackupPath", root + "/backup");
