@@ -1,0 +1,42 @@
+// The Austrian data bar with the real programs on an X server (run under xvfb-run
+// with QT_QPA_PLATFORM=xcb): in Austria the log-on shows "Tarifmodelle", an item
+// without an area window; choosing it says so and leaves the start page shown,
+// and the areas after it still open.
+#include "RealWindowRoad.h"
+
+using namespace vantrel;
+using vantrel::test::serveUntil;
+
+namespace {
+
+class AustrianDataBarRoad : public test::RealWindowRoad {};
+
+} // namespace
+
+TEST_F(AustrianDataBarRoad, TariffModelsSayNotYetAndTheAreasStillOpen)
+{
+    // The country follows the monetary locale.
+    rig->env.remove("LC_ALL");
+    rig->env.insert("LC_MONETARY", "de_AT.UTF-8");
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
+    ASSERT_TRUE(serveUntil([&] {
+        window = run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000)) << boxesShown().toStdString();
+    pause(1500);   // the start page
+    ASSERT_FALSE(boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+
+    keys({"alt+w", "o"});   // Wechseln zu > Tarifmodelle
+    EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")); },
+                           5000))
+        << boxesShown().toStdString();
+    photograph(QStringLiteral("austria_road_tarifmodelle.png"));
+
+    // The history was left alone: "Zurück" has nowhere to go, the next area opens.
+    keys({"alt+w", "b"});
+    photograph(QStringLiteral("austria_road_budgets.png"));
+    keys({"alt+w", "r"});   // Zurück: the start page again
+    photograph(QStringLiteral("austria_road_zurueck.png"));
+    EXPECT_EQ(boxesShown().count(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")), 1);
+}
