@@ -28,17 +28,16 @@ frmVerbindungszielISDN::frmVerbindungszielISDN(TargetSettings& targets, sys::Mes
     txtHelp = new QLabel(this);
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setWordWrap(true);
-    Label1 = new QLabel(QStringLiteral("Verbindungsziel:"), this);
-    txtVerbName = new QLineEdit(this);
-    txtVerbName->setObjectName(QStringLiteral("txtVerbName"));
-    txtVerbName->setMaxLength(kMaxTargetName);
-    Label2 = new QLabel(QStringLiteral("Tarif:"), this);
+    const TargetNameControls c = makeTargetNameControls(this);
+    Label1 = c.Label1;
+    txtVerbName = c.txtVerbName;
+    Label2 = c.Label2;
+    cmbProvider = c.cmbProvider;
+    Command2 = c.Command2;
+    Command3 = c.Command3;
     optAufzeichnen = new QRadioButton(QStringLiteral("Verbindungen mit folgendem Tarif aufzeichnen:"), this);
     optAufzeichnen->setObjectName(QStringLiteral("optAufzeichnen"));
     optAufzeichnen->setChecked(true);
-    cmbProvider = new QComboBox(this);
-    cmbProvider->setObjectName(QStringLiteral("cmbProvider"));
-    cmbProvider->setMaxVisibleItems(20);
     // A sorted list: "(Keiner)" sorts before the names.
     QStringList sorted = tariffChoices;
     std::sort(sorted.begin(), sorted.end(),
@@ -46,11 +45,6 @@ frmVerbindungszielISDN::frmVerbindungszielISDN(TargetSettings& targets, sys::Mes
     cmbProvider->addItems(sorted);
     optNichtAufzeichnen = new QRadioButton(QStringLiteral("Verbindungen nicht aufzeichnen"), this);
     optNichtAufzeichnen->setObjectName(QStringLiteral("optNichtAufzeichnen"));
-    Command2 = new QPushButton(QStringLiteral("OK"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setDefault(true);
-    Command3 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(txtHelp, 0, 0, 1, 2);
@@ -60,21 +54,15 @@ frmVerbindungszielISDN::frmVerbindungszielISDN(TargetSettings& targets, sys::Mes
     grid->addWidget(Label2, 3, 0);
     grid->addWidget(cmbProvider, 3, 1);
     grid->addWidget(optNichtAufzeichnen, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command3);
-    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->addLayout(c.buttons, 5, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(400);
     setTabOrder(txtVerbName, cmbProvider);
     setTabOrder(cmbProvider, Command2);
     setTabOrder(Command2, Command3);
 
-    selectAllOnFocus(txtVerbName, this);
     connect(optAufzeichnen, &QRadioButton::toggled, cmbProvider, &QWidget::setEnabled);
     connect(Command2, &QPushButton::clicked, this, &frmVerbindungszielISDN::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
     ui::useTahomaWhereAvailable(this);
 }
 

@@ -29,6 +29,32 @@ bool selectAllWhenFocused(QObject* watched, QEvent* event)
     return false;
 }
 
+TargetNameControls makeTargetNameControls(QDialog* dialog)
+{
+    TargetNameControls c{};
+    c.Label1 = new QLabel(QStringLiteral("Verbindungsziel:"), dialog);
+    c.txtVerbName = new QLineEdit(dialog);
+    c.txtVerbName->setObjectName(QStringLiteral("txtVerbName"));
+    c.txtVerbName->setMaxLength(kMaxTargetName);
+    c.Label2 = new QLabel(QStringLiteral("Tarif:"), dialog);
+    c.cmbProvider = new QComboBox(dialog);
+    c.cmbProvider->setObjectName(QStringLiteral("cmbProvider"));
+    c.cmbProvider->setMaxVisibleItems(20);
+    c.Command2 = new QPushButton(QStringLiteral("OK"), dialog);
+    c.Command2->setObjectName(QStringLiteral("Command2"));
+    c.Command2->setDefault(true);
+    c.Command3 = new QPushButton(QStringLiteral("Abbrechen"), dialog);
+    c.Command3->setObjectName(QStringLiteral("Command3"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(c.Command2);
+    buttons->addWidget(c.Command3);
+    c.buttons = buttons;
+    selectAllOnFocus(c.txtVerbName, dialog);
+    QObject::connect(c.Command3, &QPushButton::clicked, dialog, &QDialog::reject);
+    return c;
+}
+
 frmVerbindungszielManuell::frmVerbindungszielManuell(TargetSettings& targets, sys::MessageBoxService& boxes,
                                                      const QStringList& tariffChoices, QWidget* parent)
     : QDialog(parent), m_targets(targets), m_boxes(boxes)
@@ -36,37 +62,25 @@ frmVerbindungszielManuell::frmVerbindungszielManuell(TargetSettings& targets, sy
     setObjectName(QStringLiteral("frmVerbindungszielManuell"));
     setWindowTitle(QStringLiteral("Neues Verbindungsziel hinzufügen"));
     setModal(true);
-    Label1 = new QLabel(QStringLiteral("Verbindungsziel:"), this);
-    txtVerbName = new QLineEdit(this);
-    txtVerbName->setObjectName(QStringLiteral("txtVerbName"));
-    txtVerbName->setMaxLength(kMaxTargetName);
-    Label2 = new QLabel(QStringLiteral("Tarif:"), this);
-    cmbProvider = new QComboBox(this);
-    cmbProvider->setObjectName(QStringLiteral("cmbProvider"));
-    cmbProvider->setMaxVisibleItems(20);
+    const TargetNameControls c = makeTargetNameControls(this);
+    Label1 = c.Label1;
+    txtVerbName = c.txtVerbName;
+    Label2 = c.Label2;
+    cmbProvider = c.cmbProvider;
+    Command2 = c.Command2;
+    Command3 = c.Command3;
     cmbProvider->addItems(tariffChoices);
-    Command2 = new QPushButton(QStringLiteral("OK"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setDefault(true);
-    Command3 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(txtVerbName, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(cmbProvider, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command3);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(c.buttons, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setMinimumWidth(380);
 
-    selectAllOnFocus(txtVerbName, this);
     connect(Command2, &QPushButton::clicked, this, &frmVerbindungszielManuell::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
     ui::useTahomaWhereAvailable(this);
 }
 

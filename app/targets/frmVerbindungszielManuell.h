@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +40,19 @@ private:
     sys::MessageBoxService& m_boxes;
     QString m_oldName;
 };
+
+// The controls both target dialogs share: the name (at most 30 characters), the
+// tariff list, OK (default) and Abbrechen, and a row with the two buttons.
+struct TargetNameControls {
+    QLabel* Label1;
+    QLineEdit* txtVerbName;
+    QLabel* Label2;
+    QComboBox* cmbProvider;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QLayout* buttons;
+};
+TargetNameControls makeTargetNameControls(QDialog* dialog);
 
 // The whole text of a name box is selected whenever it gets the focus.
 void selectAllOnFocus(QLineEdit* box, QObject* filter);

@@ -6,8 +6,7 @@
 // programs and the connection is stored; the list's object menu, the closed budgets
 // and the tariff chart of a selected tariff; after it the log-off closes the window
 // and the counter ends Anna's turn.
-#include "CounterProcess.h"
-#include "TestEnv.h"
+#include "RealWindowRoad.h"
 
 #include "db/Database.h"
 #include "ipc/MessageLinker.h"
@@ -37,67 +36,8 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class AreasMainRoad : public ::testing::Test {
+class AreasMainRoad : public test::RealWindowRoad {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool.isEmpty())
-            GTEST_SKIP() << "needs xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-        boxLog = rig->boxLog;
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << boxesShown().toStdString() << std::endl;
-        if (rig && rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
-    }
-
-    QString run(const QStringList& args, int ms = 10000)
-    {
-        QProcess p;
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
-
-    // Keys to the management window (focused once: an open menu keeps the keyboard),
-    // each after the previous one was handled.
-    void keys(const QStringList& sequence)
-    {
-        run({"windowfocus", "--sync", window});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 400);
-        }
-    }
-
-    QString boxesShown() const
-    {
-        QFile f(boxLog);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-    void photograph(const QString& name)
-    {
-        serveUntil([] { return false; }, 600);   // the area's paint
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        QDir().mkpath(test::outputDir());
-        EXPECT_TRUE(screen.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
-    }
-
     int annasRows()
     {
         try {
@@ -115,9 +55,7 @@ protected:
         }
     }
 
-    std::unique_ptr<CounterProcess> rig;
-    QString xdotool, boxLog, window, annaFolder;
-    qint64 appPid = 0;
+    QString annaFolder;
 };
 
 } // namespace

@@ -5,26 +5,16 @@
 // phonebook, an ISDN number renamed in place and edited in its dialog, a manual
 // target added through its dialog; the connect tool dials the entry (the counter
 // records it) and "Starten" makes the counter record the manual target.
-#include "CounterProcess.h"
-#include "TestEnv.h"
+#include "RealWindowRoad.h"
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QProcess>
 #include <QSaveFile>
-#include <QScreen>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 
 using namespace vantrel;
 using vantrel::test::CounterProcess;
@@ -33,54 +23,8 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class TargetsMainRoad : public ::testing::Test {
+class TargetsMainRoad : public test::RealWindowRoad {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool.isEmpty())
-            GTEST_SKIP() << "needs xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-        boxLog = rig->boxLog;
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << boxesShown().toStdString() << std::endl;
-        if (rig && rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            if (!rig->counter.waitForFinished(10000))
-                rig->counter.kill();
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
-    }
-
-    QString run(const QStringList& args, int ms = 10000)
-    {
-        QProcess p;
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
-
-    void pause(int ms) { serveUntil([] { return false; }, ms); }
-
-    void keys(const QStringList& sequence, const QString& target = {})
-    {
-        run({"windowfocus", "--sync", target.isEmpty() ? window : target});
-        pause(200);
-        for (const QString& k : sequence) {
-            run({"key", "--clearmodifiers", k});
-            pause(400);
-        }
-    }
-
     void typeText(const QString& text)
     {
         run({"type", "--delay", "60", text});
@@ -106,24 +50,10 @@ protected:
         return found;
     }
 
-    QString boxesShown() const
-    {
-        QFile f(boxLog);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
     QString setting(const QString& key)
     {
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
         return settings.get(QStringLiteral("Phonebook"), key, QStringLiteral("(fehlt)"));
-    }
-
-    void photograph(const QString& name)
-    {
-        pause(600);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        QDir().mkpath(test::outputDir());
-        EXPECT_TRUE(screen.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
     }
 
     void writePhonebook(const QString& active = {})
@@ -136,15 +66,13 @@ protected:
         ASSERT_TRUE(f.commit());
     }
 
-    std::unique_ptr<CounterProcess> rig;
-    QString xdotool, boxLog, window;
-    qint64 appPid = 0;
 };
 
 // Places in the management window (pixels), as the area lays itself out.
-constexpr int kRow1 = 145, kRow2 = 163, kListX = 260;
+constexpr int kRow1 = 145, kRow2 = 163, kRow3 = 181, kListX = 260;
 constexpr int kTabIsdn = 380, kTabManuell = 478, kTabY = 104;
 constexpr int kDataBarX = 82, kDataBarTargets = 210;
+constexpr int kToolVerknuepfungManuell = 491;
 constexpr int kToolY = 43, kToolVerbinden = 170, kToolHinzufuegen = 260;
 
 } // namespace
@@ -216,9 +144,9 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
     EXPECT_EQ(setting(QStringLiteral("ISDN2Provider_0301234")), QStringLiteral("Testtarif"));
     photograph(QStringLiteral("targets_road_isdn.png"));
 
-    // Manual: a new target through its dialog.
-    click(kTabManuell, kTabY);
-    click(kToolHinzufuegen, kToolY);
+    // "Datei > Neu > Verbindungsziel..." switches to the manual targets and opens
+    // the dialog for a new one.
+    keys({"alt+d", "n", "z"});
     dialog = waitForWindow(QStringLiteral("^Neues Verbindungsziel hinzufügen$"));
     ASSERT_FALSE(dialog.isEmpty()) << boxesShown().toStdString();
     run({"windowfocus", "--sync", dialog});
@@ -228,6 +156,33 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
     EXPECT_TRUE(serveUntil([&] { return setting(QStringLiteral("ManualConnections")) == QStringLiteral("Handy*#+Hotel*#+"); },
                            5000));
     photograph(QStringLiteral("targets_road_manuell.png"));
+
+    // The shortcut tool on the manual target opens the shortcut dialog.
+    click(kListX, kRow2);   // "Hotel"
+    click(kToolVerknuepfungManuell, kToolY);
+    const QString shortcut = waitForWindow(QStringLiteral("^Verknüpfung erstellen$"));
+    EXPECT_FALSE(shortcut.isEmpty()) << boxesShown().toStdString();
+    photograph(QStringLiteral("targets_road_verknuepfung.png"));
+    if (!shortcut.isEmpty())
+        keys({"Escape"}, shortcut);
+
+    // The counter's tray saved a new manual target: its command refills the shown list.
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Phonebook", "ManualConnections", "Bahn*#+Handy*#+Hotel*#+");
+        settings.save("Phonebook", "ManualConnection_Bahn", "");
+        settings.save("Phonebook", "ManualProvider_Bahn", "");
+        settings.sync();
+    }
+    EXPECT_EQ(MessageLinker::send(QString::number(appPid * 100 + 2), "VERBINDUNGSZIELE_MANUELL_AKTUALISIEREN", QString(),
+                                  10000),
+              1);
+    photograph(QStringLiteral("targets_road_manuell_vom_zaehler.png"));
+    // A right click on a row opens the object menu of the manual targets.
+    click(kListX, kRow1);
+    click(kListX, kRow1, "3");
+    photograph(QStringLiteral("targets_road_kontextmenue.png"));
+    keys({"Escape"});
 
     // Dialling: the connect tool on the entry; the counter records the connection.
     const QString restore = CounterProcess::restoreFile();
@@ -247,7 +202,7 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
 
     // "Starten" on the manual target: the counter records it.
     click(kTabManuell, kTabY);
-    click(kListX, kRow2);   // "Hotel"
+    click(kListX, kRow3);   // "Hotel", after "Bahn" and "Handy"
     click(kToolVerbinden, kToolY);
     EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
     photograph(QStringLiteral("targets_road_manuell_aufzeichnung.png"));

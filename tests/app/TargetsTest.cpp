@@ -43,6 +43,13 @@ QString iniPath(const char* name)
     return test::homeDir() + QLatin1Char('/') + QLatin1String(name);
 }
 
+// Every window test starts from no settings at all.
+QString freshIni(const char* name)
+{
+    QFile::remove(iniPath(name));
+    return iniPath(name);
+}
+
 // A settings file written as another program would have left it.
 void writeIni(const QString& path, const QString& text)
 {
@@ -320,7 +327,7 @@ namespace {
 // The real main window with a scripted phonebook and a box standing for the counter.
 struct TargetsRig {
     sys::ScriptedMessageBoxService boxes;
-    settings::SettingsStore store{iniPath("targets-window.ini")};
+    settings::SettingsStore store{freshIni("targets-window.ini")};
     sys::ManualClock clock;
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;
@@ -524,4 +531,79 @@ TEST(TargetsArea, ManualAndIsdnDialogs)
     EXPECT_EQ(a.ListeISDN->topLevelItem(0)->text(2), QStringLiteral("(Nicht aufzeichnen)"));
     EXPECT_EQ(rig.store.get(QStringLiteral("Phonebook"), QStringLiteral("ISDN2Connection_0301234")),
               QStringLiteral("Don't record"));
+}
+
+TEST(TargetsArea, DialUpAddPropertiesAndProviderTargets)
+{
+    using Op = ras::FakeRasBackend::Op;
+    TargetsRig rig;
+    frmVerbindungsziele& a = rig.area();
+    // Add: the system's entry editor for a new entry (here none can be started: the
+    // user is told), then the list is read again and the counter rebuilds its menus.
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlHinzufuegen"));
+    ASSERT_EQ(rig.ras.callsOf(Op::EntryEditor).size(), 1);
+    EXPECT_EQ(rig.ras.callsOf(Op::EntryEditor).first().argument, QString());
+    ASSERT_FALSE(rig.boxes.shown.isEmpty());
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Die Verbindungseinstellungen des Systems")));
+    EXPECT_EQ(rig.received, QStringList{QStringLiteral("VERBINDUNGSZIELE_RAS_AKTUALISIEREN")});
+
+    // System properties: the entry's editor; the provider software only explains.
+    rig.received.clear();
+    rig.select(a.Liste, QStringLiteral("Arcor DSL"));
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEigenschaftenToolbar"));
+    ASSERT_EQ(rig.ras.callsOf(Op::EntryEditor).size(), 2);
+    EXPECT_EQ(rig.ras.callsOf(Op::EntryEditor).last().argument, QStringLiteral("Arcor DSL"));
+    rig.select(a.Liste, tOnlineTarget());
+    rig.boxes.shown.clear();
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEigenschaftenToolbar"));
+    EXPECT_EQ(rig.ras.callsOf(Op::EntryEditor).size(), 2);
+    ASSERT_EQ(rig.boxes.shown.size(), 1);
+    EXPECT_TRUE(rig.boxes.shown[0].text.startsWith(
+        QStringLiteral("Die Eigenschaften für das Verbindungsziel \"T-Online über die T-Online-Software\" können nur")));
+    EXPECT_TRUE(rig.received.isEmpty());
+
+    // Removing the provider target deletes its keys, never a phonebook entry.
+    QString text;
+    whenModal([&text](QWidget* modal) {
+        auto* dialog = qobject_cast<connlist::frmLoeschbestaetigung*>(modal);
+        ASSERT_TRUE(dialog);
+        text = dialog->lblWarnhinweis->text();
+        dialog->Command1->click();
+    });
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlEntfernen"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Das Verbindungsziel \"T-Online über die T-Online-Software\" und seine "
+                                               "Tarifeinstellungen werden aus Vantrel gelöscht.")));
+    EXPECT_TRUE(rig.ras.callsOf(Op::DeleteEntry).isEmpty());
+    EXPECT_EQ(rig.store.get(QStringLiteral("Phonebook"), QStringLiteral("RASConnection_") + tOnlineTarget(),
+                            QStringLiteral("99")),
+              QStringLiteral("99"));
+    EXPECT_EQ(a.Liste->topLevelItemCount(), 2);
+    EXPECT_EQ(rig.received, QStringList{QStringLiteral("VERBINDUNGSZIELE_RAS_AKTUALISIEREN")});
+}
+
+TEST(TargetsArea, ManualDialogInEditModeTakesTheRow)
+{
+    TargetsRig rig;
+    frmVerbindungsziele& a = rig.area();
+    a.regVerbindungsziele->tabBarClicked(2);
+    rig.select(a.ListeManuell, QStringLiteral("Handy"));
+    // The row's "(Noch nicht festgelegt)" is no tariff: "(Keiner)"; the same name in
+    // other case passes and takes the new spelling.
+    bool seen = false;
+    whenModal([&](QWidget* modal) {
+        auto* d = qobject_cast<frmVerbindungszielManuell*>(modal);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Verbindungsziel bearbeiten"));
+        EXPECT_EQ(d->txtVerbName->text(), QStringLiteral("Handy"));
+        EXPECT_EQ(d->cmbProvider->currentText(), QStringLiteral("(Keiner)"));
+        d->txtVerbName->setText(QStringLiteral("HANDY"));
+        seen = true;
+        d->Command2->click();
+    });
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlBearbeiten"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(rig.store.get(QStringLiteral("Phonebook"), QStringLiteral("ManualConnections")), QStringLiteral("HANDY*#+b*#+"));
+    EXPECT_TRUE(keysOf(rig.store, QStringLiteral("Phonebook")).contains(QStringLiteral("ManualConnection_HANDY")));
+    EXPECT_EQ(a.ListeManuell->topLevelItem(0)->text(0), QStringLiteral("b"));
+    EXPECT_EQ(rig.received, QStringList{QStringLiteral("VERBINDUNGSZIELE_MANUELL_AKTUALISIEREN")});
 }
