@@ -446,6 +446,14 @@ void frmOptionen::load()
     if (!ok || tab < 1 || tab > kTabs.size())
         tab = 1;
     m_register->setCurrentIndex(tab - 1);
+    // Without the right to monitor, a kind that runs cannot be switched off here.
+    if (m_values.rights.fKeinRechtUeberwachen) {
+        for (const char* name : {"chkRASÜberwachen", "chkISDNCAPIÜberwachen"}) {
+            QCheckBox* box = check(QString::fromUtf8(name));
+            if (box->isChecked())
+                box->setEnabled(false);
+        }
+    }
     m_loaded = true;
     m_host.setBusyCursor(false);
 }

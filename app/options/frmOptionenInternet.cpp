@@ -6,6 +6,7 @@
 
 #include "shell/LogOnValues.h"
 
+#include "net/TimeServers.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "ui/TahomaFont.h"
@@ -63,8 +64,7 @@ QLineEdit* portBox(QWidget* parent, const char* name)
 
 QStringList frmOptionenInternet::timeServers()
 {
-    // Values of the build; the counter's clock synchronisation uses the same two.
-    return {QStringLiteral("de.pool.ntp.org"), QStringLiteral("at.pool.ntp.org")};
+    return {QLatin1String(net::kGermanTimeServer), QLatin1String(net::kAustrianTimeServer)};
 }
 
 frmOptionenInternet::frmOptionenInternet(OptionValues& working, int iAnsicht, OptionsHost& host,

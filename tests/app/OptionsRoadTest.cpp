@@ -5,43 +5,26 @@
 // card; every page is photographed, the lead time is typed into its sub-dialog,
 // ISDN monitoring is switched on, and OK writes the file and tells the counter,
 // which then starts its ISDN monitor.
-#include "CounterProcess.h"
-#include "TestEnv.h"
+#include "RealWindowRoad.h"
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
-
-#include <gtest/gtest.h>
-
-#include <iostream>
 
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
-using vantrel::test::CounterProcess;
 using vantrel::test::serveUntil;
 
 namespace {
 
-class OptionsRoad : public ::testing::Test {
+class OptionsRoad : public test::RealWindowRoad {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool.isEmpty())
-            GTEST_SKIP() << "needs xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
+        RealWindowRoad::SetUp();
+        if (IsSkipped())
+            return;
         // A card that answers the test run: ISDN monitoring can be offered.
         const QString replay = test::homeDir() + QStringLiteral("/options-card.capi");
         QFile card(replay);
@@ -51,24 +34,6 @@ protected:
         rig->env.insert("VANTREL_CAPI_REPLAY", replay);
     }
 
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig && rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        rig.reset();
-    }
-
-    QString run(const QStringList& args, int ms = 10000)
-    {
-        QProcess p;
-        p.start(xdotool, args);
-        p.waitForFinished(ms);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
     QString findWindow(const QString& pattern, int ms = 20000)
     {
         QString id;
@@ -78,25 +43,8 @@ protected:
         }, ms);
         return id;
     }
-    void keys(const QString& window, const QStringList& sequence)
-    {
-        run({"windowfocus", "--sync", window});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 400);
-        }
-    }
-    void photograph(const QString& name)
-    {
-        serveUntil([] { return false; }, 500);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        QDir().mkpath(test::outputDir());
-        EXPECT_TRUE(screen.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
-    }
-
-    std::unique_ptr<CounterProcess> rig;
-    QString xdotool;
+    // Keys to a named window.
+    void keys(const QString& target, const QStringList& sequence) { RealWindowRoad::keys(sequence, target); }
 };
 
 } // namespace
@@ -112,13 +60,13 @@ TEST_F(OptionsRoad, EveryPageLeadTimeAndIsdnMonitoringThroughOk)
     const QString monitorBox = MessageLinker::wellKnownHandle(QLatin1String(ipc::kIsdnMonitorWindow));
     ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
     const QString main = findWindow(QStringLiteral("^Mein Vantrel$"), 30000);
-    ASSERT_FALSE(main.isEmpty()) << rig->boxes().toStdString();
+    ASSERT_FALSE(main.isEmpty()) << boxesShown().toStdString();
     serveUntil([] { return false; }, 1500);   // the start page
     EXPECT_FALSE(MessageLinker::exists(monitorBox));
 
     keys(main, {"alt+x", "o"});
     const QString options = findWindow(QStringLiteral("^Optionen$"));
-    ASSERT_FALSE(options.isEmpty()) << rig->boxes().toStdString();
+    ASSERT_FALSE(options.isEmpty()) << boxesShown().toStdString();
     const char* pages[] = {"allgemein", "ueberwachen", "anzeigen", "warnungen", "infobar", "internet", "erweitert"};
     for (int i = 0; i < 7; ++i) {
         photograph(QStringLiteral("options_road_%1_%2.png").arg(i + 1).arg(QLatin1String(pages[i])));
@@ -146,7 +94,7 @@ TEST_F(OptionsRoad, EveryPageLeadTimeAndIsdnMonitoringThroughOk)
     EXPECT_EQ(settings.get("CurrentSettings", "OptionsSelectedTab"), QStringLiteral("2"));
     EXPECT_EQ(settings.get("InfoBar", "ShowTransparentOpacity"), QStringLiteral("200"));
     // The counter re-read the file on its command and started the ISDN monitor.
-    EXPECT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox); }, 15000)) << rig->boxes().toStdString();
+    EXPECT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox); }, 15000)) << boxesShown().toStdString();
     photograph(QStringLiteral("options_road_nach_ok.png"));
 }
 
@@ -164,7 +112,7 @@ TEST_F(OptionsRoad, SubDialogsFromTheirPages)
     }
     ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
     const QString main = findWindow(QStringLiteral("^Mein Vantrel$"), 30000);
-    ASSERT_FALSE(main.isEmpty()) << rig->boxes().toStdString();
+    ASSERT_FALSE(main.isEmpty()) << boxesShown().toStdString();
     serveUntil([] { return false; }, 1500);
     keys(main, {"alt+x", "o"});
     const QString options = findWindow(QStringLiteral("^Optionen$"));
@@ -201,7 +149,7 @@ TEST_F(OptionsRoad, SubDialogsFromTheirPages)
     keys(options, {"ctrl+shift+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab", "Tab", "Tab", "Tab", "Tab",
                    "Tab", "Tab", "space"});
     const QString dialer = findWindow(QStringLiteral("^0900 \\(Dialer\\)-Überwachung$"), 15000);
-    EXPECT_FALSE(dialer.isEmpty()) << rig->boxes().toStdString();
+    EXPECT_FALSE(dialer.isEmpty()) << boxesShown().toStdString();
     if (!dialer.isEmpty()) {
         photograph(QStringLiteral("options_sub_dialer.png"));
         keys(dialer, {"Return"});

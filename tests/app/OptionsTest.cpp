@@ -499,6 +499,21 @@ TEST(OptionsDialog, PageTipsDecimalsAndHelp)
     EXPECT_TRUE(rig.host.calls.contains(QStringLiteral("dialer")));
 }
 
+// Without the right to monitor, a running kind cannot be switched off; a stopped one can be switched on.
+TEST(OptionsDialog, MonitoringKindsWithoutTheRightToMonitor)
+{
+    Rig rig;
+    rig.values.rights.fKeinRechtUeberwachen = true;
+    rig.store.save(QStringLiteral("Eva_Options"), QStringLiteral("CheckRAS"), QStringLiteral("0"));
+    rig.open();
+    EXPECT_FALSE(rig.check("chkISDNCAPIÜberwachen")->isEnabled());
+    EXPECT_TRUE(rig.check("chkRASÜberwachen")->isEnabled());
+    rig.check("chkRASÜberwachen")->click();
+    rig.dialog->Command2_Click();
+    EXPECT_EQ(rig.get("Eva_Options", "CheckRAS"), QStringLiteral("1"));
+    EXPECT_EQ(rig.get("Eva_Options", "CheckISDNCAPI"), QStringLiteral("1"));
+}
+
 // Without sound output both sound boxes are off and disabled, and OK stores 0.
 TEST(OptionsDialog, NoSoundOutput)
 {
