@@ -110,6 +110,13 @@ bool CounterCommands::execute(const QString& command, const QString& parameter)
         t.startManualRecording(parameter);
     } else if (command == QStringLiteral("ÜBERWACHUNGSARTEN_AKTUALISIEREN")) {
         t.startMonitoring();
+    } else if (command == QStringLiteral("SPEICHERORDNER_GEÄNDERT")) {
+        // The management program refuses the move while a connection is recorded.
+        if (m_state.recording) {
+            t.refused(command, QStringLiteral("a connection is being recorded"));
+            return true;
+        }
+        t.dataFolderChanged();
     } else if (command == QLatin1String("ABMELDEN")) {
         // Every user may log off (the management program offers it to all); only the
         // end of the counter needs the right. Never during a recording: the log-off

@@ -33,6 +33,9 @@ public:
     virtual void refreshSummaryCategories() = 0;
     virtual void startManualRecording(const QString& target) = 0;
     virtual void startMonitoring() = 0;
+    // The management program moved the user's connection database: the folder is
+    // read again from where the log-on takes it.
+    virtual void dataFolderChanged() = 0;
     // The logged-on user may end the counter (right "Beenden", read now; the Administrator always).
     virtual bool mayEndCounter() = 0;
     virtual void logOff() = 0;

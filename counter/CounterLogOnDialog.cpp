@@ -4,8 +4,10 @@
 #include "CounterState.h"
 
 #include "db/Database.h"
-#include "logon/NewUserCreation.h"
-#include "logon/frmBenutzerEigenschaften.h"
+#include "logon/LogOnUserHost.h"
+#include "users/UserNames.h"
+#include "users/UserStore.h"
+#include "users/frmBenutzerEigenschaften.h"
 #include "settings/SettingsStore.h"
 #include "userdb/UserDatabase.h"
 
@@ -22,14 +24,30 @@ CounterLogOnDialog::CounterLogOnDialog(CounterState& state, settings::SettingsSt
 
 std::optional<logon::CreatedUser> CounterLogOnDialog::runNewUserDialog(QWidget* parent)
 {
-    const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
-    db::Database userDb = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
-    logon::NewUserCreation creation(userDb, installationKey, m_state.bLand);
-    logon::frmBenutzerEigenschaften dialog(creation, m_messages, parent);
+    // The same dialog as the management program's, in log-on mode: the Administrator's
+    // template (rights, folder rule) from the user database.
+    const users::UserStore store(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+    users::frmBenutzerEigenschaften::Opening opening;
+    opening.entry = QString::fromUtf8(users::kNewUserEntry);
+    opening.logOn = true;
+    try {
+        opening.templateSettings = store.loadAdminSettings();
+        for (const auto& u : store.otherUsers())
+            opening.otherNames << u.benutzername << u.ursprungsbenutzername;
+    } catch (const db::DbError&) {
+        // the defaults; the save reports what fails
+    }
+    if (!opening.templateSettings.speicherordnerZugewiesen || opening.templateSettings.speicherordner.isEmpty())
+        opening.proposedFolderBase = userdb::UserDatabase::dataFolder();
+    logon::LogOnUserHost host(m_messages, m_settings, m_state.bLand);
+    users::frmBenutzerEigenschaften dialog(store, host, opening, parent);
     m_openUserDialog = &dialog;
     dialog.exec();
     m_openUserDialog.clear();
-    return dialog.created();
+    if (dialog.result() != QDialog::Accepted || !dialog.created())
+        return std::nullopt;
+    const users::CreatedUser& made = *dialog.created();
+    return logon::CreatedUser{made.keyName, made.datenordner, made.databaseKey};
 }
 
 CounterLogOnDialog::~CounterLogOnDialog() = default;

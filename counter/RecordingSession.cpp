@@ -1,6 +1,9 @@
 #include "RecordingSession.h"
 
 #include "billing/ProviderUsage.h"
+
+#include <QNetworkInformation>
+#include "online/frmProviderBewerten.h"
 #include "settings/SettingsStore.h"
 
 #include "record/frmZusammenfassung.h"
@@ -71,6 +74,8 @@ RecordingSession::~RecordingSession()
 {
     if (m_timers)
         m_timers->stop();
+    // The wizard works through this session's port: it goes with the recording.
+    delete m_ratingWindow.data();
 }
 
 bool RecordingSession::start()
@@ -442,7 +447,15 @@ void RecordingSession::runUpdateCheck(bool manual)
     if (!m_updateCheck) {
         const meter::CounterValues& c = m_meterContext.counter;
         UpdateServices services;
-        services.online = [this] { return isOnline(); };
+        // Another dial-up connection, or a network that reaches the Internet (LAN, DSL router).
+        services.online = [this] {
+            if (isOnline())
+                return true;
+            if (!QNetworkInformation::instance())
+                QNetworkInformation::loadDefaultBackend();
+            const QNetworkInformation* net = QNetworkInformation::instance();
+            return net && net->reachability() == QNetworkInformation::Reachability::Online;
+        };
         services.openProvider = m_meterContext.databases.openProviderWritable;
         services.openConnections = m_meterContext.databases.openConnectionsWritable;
         services.isProviderUsed = [this](const QString& name) {
@@ -470,13 +483,34 @@ void RecordingSession::runUpdateCheck(bool manual)
     m_updateCheck->CheckforNewVersion(manual);
 }
 
-bool RecordingSession::ratingWindowOpen() { return false; }
+bool RecordingSession::ratingWindowOpen() { return m_ratingWindow != nullptr; }
 
-// The rating window belongs to the online services: asked for by the user, he is told.
+// The rating wizard, from the first minute or the meter window's "Bewerten...".
 void RecordingSession::showRating(const RatingRequest& request)
 {
-    if (request.fManuellAusgefuehrt)
-        notYetAvailable();
+    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock || m_ratingWindow)
+        return;
+    if (!m_ratingPort)
+        m_ratingPort = std::make_unique<CounterRatingPort>(
+            *m_recordContext.messages, *m_meterContext.clock, m_state, *m_meterContext.startWindow,
+            m_meterContext.databases.openProviderWritable, m_meterContext.databases.openConnectionsWritable,
+            [this]() -> QWidget* { return m_window.get(); });
+    const meter::CounterValues& c = m_meterContext.counter;
+    online::frmProviderBewerten::Request r{request.sProviderToRate, request.sProviderToRate2,
+                                           request.fProviderKommentarBerechtigung,
+                                           request.fProviderKommentarBerechtigung2, request.fManuellAusgefuehrt};
+    auto* wizard = new online::frmProviderBewerten(
+        r, *m_ratingPort, *m_recordContext.messages, *m_meterContext.settings, *m_meterContext.clock, c.VNUserKey,
+        online::serverAddress(*m_meterContext.settings),
+        online::chooseProxy(*m_meterContext.settings, c.VNUserKey, !m_state.hRasConn.isEmpty(), m_state.sVerbindungsziel));
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    m_ratingWindow = wizard;
+    // Beside the meter window when it shows, else in the middle of the screen.
+    if (m_window && m_window->isVisible())
+        wizard->move(m_window->x(), m_window->y() + 7);
+    wizard->show();
+    wizard->raise();
+    wizard->activateWindow();
 }
 
 void RecordingSession::notYetAvailable()

@@ -18,6 +18,7 @@
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
 #include "ClockWiring.h"
+#include "RatingWiring.h"
 #include "UpdateWiring.h"
 
 #include <QObject>
@@ -186,6 +187,8 @@ private:
     std::unique_ptr<online::TimeClient> m_timeClient;
     std::unique_ptr<online::ClockSetter> m_clockSetter;
     std::unique_ptr<online::ClockSync> m_clockSync;
+    std::unique_ptr<CounterRatingPort> m_ratingPort;
+    QPointer<QWidget> m_ratingWindow;
     std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
     bool m_finishing = false;
     bool m_finished = false;

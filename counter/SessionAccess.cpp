@@ -41,6 +41,24 @@ bool SessionAccess::mayEndCounter() const
     }
 }
 
+bool SessionAccess::mayStopMonitoring() const
+{
+    m_lastError.clear();
+    const auto& session = m_state.session;
+    if (session.isAdministrator())
+        return true;
+    try {
+        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+        const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
+                                                     "AND Rechtname = ?"),
+                                      {db::Value(session.sBenutzername), db::Value(QStringLiteral("Überwachen"))});
+        return v.isNull() || v.toString().trimmed().toInt() != 0;
+    } catch (const db::DbError& e) {
+        m_lastError = e.description();
+        return false;   // unknown: monitoring stays on
+    }
+}
+
 QStringList SessionAccess::knownDataFolders() const
 {
     m_lastError.clear();

@@ -20,6 +20,8 @@ public:
 
     // The Administrator always; another user when his right "Beenden" is set (no row: not).
     bool mayEndCounter() const;
+    // The Administrator always; another user unless his right "Überwachen" is "0".
+    bool mayStopMonitoring() const;
     // The Administrator's DatabaseFolder and every user's Datenordner.
     QStringList knownDataFolders() const;
     // The user's own key for his folder; for the Administrator, any user's key.

@@ -416,8 +416,27 @@ void frmStart::startManualRecording(const QString& target) { m_parts.startManual
 void frmStart::startMonitoring()
 {
     const QString opt = m_state.sSectionOptions;
-    m_state.fCheckRAS = settings::switchOn(m_settings.get(opt, QStringLiteral("CheckRAS")));
-    m_state.iCheckISDNCAPI = m_settings.get(opt, QStringLiteral("CheckISDNCAPI")).trimmed().toInt();
+    bool checkRas = settings::switchOn(m_settings.get(opt, QStringLiteral("CheckRAS")));
+    int checkIsdn = m_settings.get(opt, QStringLiteral("CheckISDNCAPI")).trimmed().toInt();
+    // Without the right "Überwachen" a kind that runs is not switched off: the
+    // settings are put back and the user is told.
+    const bool stopsRas = m_state.fCheckRAS && !checkRas;
+    const bool stopsIsdn = m_state.iCheckISDNCAPI != 0 && checkIsdn == 0;
+    if ((stopsRas || stopsIsdn) && !m_access.mayStopMonitoring()) {
+        if (stopsRas) {
+            checkRas = true;
+            m_settings.save(opt, QStringLiteral("CheckRAS"), QStringLiteral("1"));
+        }
+        if (stopsIsdn) {
+            checkIsdn = m_state.iCheckISDNCAPI;
+            m_settings.save(opt, QStringLiteral("CheckISDNCAPI"), QString::number(checkIsdn));
+        }
+        m_settings.sync();
+        m_messageBox.warning(QStringLiteral("Sie dürfen die Verbindungsüberwachung nicht stoppen.\r"
+                                            "Ihr Administrator hat bestimmt, dass Ihre Verbindungen immer überwacht werden."));
+    }
+    m_state.fCheckRAS = checkRas;
+    m_state.iCheckISDNCAPI = checkIsdn;
     const QString isdnMonitor = ipc::MessageLinker::wellKnownHandle(QLatin1String(ipc::kIsdnMonitorWindow));
     const bool isdnRuns = ipc::MessageLinker::exists(isdnMonitor);
     if (m_state.iCheckISDNCAPI != 0 && !isdnRuns)
@@ -428,6 +447,34 @@ void frmStart::startMonitoring()
     m_parts.monitoringKindsChanged();
     if (m_trayIcon && !m_state.recording)
         m_trayIcon->setToolTip(ÜberwachungsartenTrayToolTipCaption());
+}
+
+// SPEICHERORDNER_GEÄNDERT: the folder as a log-on would find it (the Administrator's
+// from the settings, a user's from the user database); nothing comes over the channel.
+void frmStart::dataFolderChanged()
+{
+    CounterSession& s = m_state.session;
+    QString folder;
+    try {
+        if (s.sUrsprungsbenutzername.isEmpty()) {
+            folder = m_settings.get(QStringLiteral("Global"), QStringLiteral("DatabaseFolder"),
+                                    userdb::UserDatabase::dataFolder());
+        } else {
+            auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
+            for (const auto& user : userdb::UserDatabase::listUsers(db))
+                if (user.ursprungsbenutzername == s.sUrsprungsbenutzername)
+                    folder = user.datenordner;
+        }
+    } catch (const std::exception& e) {
+        refused(QStringLiteral("SPEICHERORDNER_GEÄNDERT"), QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    s.sDatenordner = folder;
+    m_state.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
 }
 
 bool frmStart::mayEndCounter()

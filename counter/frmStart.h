@@ -89,6 +89,7 @@ public:
     void refreshSummaryCategories() override;
     void startManualRecording(const QString& target) override;
     void startMonitoring() override;
+    void dataFolderChanged() override;
     bool mayEndCounter() override;
     void logOff() override;
     void quit() override;

@@ -12,6 +12,7 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
+#include "ui/TahomaFont.h"
 
 namespace vantrel::app::budgets {
 
@@ -113,6 +114,8 @@ frmBudgetNeu::frmBudgetNeu(frmBudgets& area, BudgetsHost& host, BudgetsServices 
         Budget->setText(m_logic.initialAmount(m_area.budgets));
         Budget->selectAll();
         setTabOrder(Budget, Command1);
+        if (services.values.fTahoma)
+            ui::useTahomaWhereAvailable(this);
         return;
     }
 
@@ -153,6 +156,8 @@ frmBudgetNeu::frmBudgetNeu(frmBudgets& area, BudgetsHost& host, BudgetsServices 
         }
     }
     setTabOrder(Budget, Command1);
+    if (services.values.fTahoma)
+        ui::useTahomaWhereAvailable(this);
     setFolded(true);
     if (m_services.settings.get(m_services.values.sSectionCurrentSettings, QStringLiteral("NewBudgetDialogUnfolded"),
                                 QStringLiteral("0"))

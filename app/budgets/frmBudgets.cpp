@@ -17,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "ui/PercentPie.h"
+#include "ui/TahomaFont.h"
 
 namespace vantrel::app::budgets {
 
@@ -145,9 +146,10 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     // The current budgets.
     QFrame* a = picBudgetsAktuelle = whitePanel(this, "picBudgetsAktuelle", 513, 398);
     const auto captions = [&](int y1, int y2, int y3, QLabel** first) {
-        *first = label(a, nullptr, QStringLiteral("Budgethöhe:"), QRect(11, y1, 100, 16), Qt::AlignRight | Qt::AlignVCenter);
-        label(a, nullptr, QStringLiteral("Verbraucht:"), QRect(11, y2, 100, 16), Qt::AlignRight | Qt::AlignVCenter);
-        label(a, nullptr, QStringLiteral("Übrig:"), QRect(11, y3, 100, 16), Qt::AlignRight | Qt::AlignVCenter);
+        // Right-aligned to 111 and kept right of the row's picture.
+        *first = label(a, nullptr, QStringLiteral("Budgethöhe:"), QRect(32, y1, 79, 16), Qt::AlignRight | Qt::AlignVCenter);
+        label(a, nullptr, QStringLiteral("Verbraucht:"), QRect(32, y2, 79, 16), Qt::AlignRight | Qt::AlignVCenter);
+        label(a, nullptr, QStringLiteral("Übrig:"), QRect(32, y3, 79, 16), Qt::AlignRight | Qt::AlignVCenter);
     };
     const auto values = [&](const char* n1, const char* n2, const char* n3, int y1, int y2, int y3, QLabel** l1, QLabel** l2,
                             QLabel** l3) {
@@ -161,13 +163,18 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     };
     const auto notice = [&](const char* name, const QString& text, int y) {
         // Opaque and reaching left over the captions, so no part of them shows; the text starts at 50.
-        auto* n = label(a, name, text, QRect(5, y, 241, 56), Qt::AlignLeft | Qt::AlignTop);
-        n->setContentsMargins(45, 0, 0, 0);
+        auto* n = label(a, name, text, QRect(32, y, 214, 56), Qt::AlignLeft | Qt::AlignTop);
+        n->setContentsMargins(18, 0, 0, 0);
         n->setWordWrap(true);
         n->setAutoFillBackground(true);
         return n;
     };
 
+    // The rows' picture (the week's is the month's) and the closed panel's.
+    const QPixmap rowPicture = QPixmap(QStringLiteral(":/vnres/DL_Budgets")).scaled(16, 16, Qt::KeepAspectRatio,
+                                                                                     Qt::SmoothTransformation);
+    label(a, "imgMonatsbudget", QString(), QRect(12, 46, 16, 16))->setPixmap(rowPicture);
+    label(a, "imgWochenbudget", QString(), QRect(12, 148, 16, 16))->setPixmap(rowPicture);
     lblMonatsbudgetHeader = titleBar(a, "Image1", "lblMonatsbudgetHeader", QStringLiteral("  Monatsbudget  "), 21);
     captions(45, 61, 82, &Label13);
     Label13->setObjectName(QStringLiteral("Label13"));
@@ -218,6 +225,7 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
 
     // The closed budgets.
     QFrame* f = picBudgetsFruehere = whitePanel(this, "picBudgetsFruehere", 481, 374);
+    label(f, "imgFruehereBudgets", QString(), QRect(12, 14, 16, 16))->setPixmap(rowPicture);
     label(f, nullptr, QStringLiteral("Gesamtbudget:"), QRect(39, 14, 110, 16));
     label(f, nullptr, QStringLiteral("Gesamtverbrauch:"), QRect(39, 30, 110, 16));
     label(f, nullptr, QStringLiteral("Gesamtabschluss:"), QRect(39, 50, 110, 16));
@@ -277,6 +285,8 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     lblAeltereBudgets->installEventFilter(this);
     lblInfoBudgets->installEventFilter(this);
 
+    if (m_services.values.fTahoma)
+        ui::useTahomaWhereAvailable(this);
     fillList();
     BudgetAnzeigeAktualisieren();
 }

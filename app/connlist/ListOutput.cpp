@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,6 +23,34 @@ std::optional<QString> DesktopListOutput::chooseSaveFile(QWidget* owner, const Q
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+std::optional<QString> DesktopListOutput::chooseFolder(QWidget* owner, const QString& title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(owner, title, QString());
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> DesktopListOutput::chooseOpenFile(QWidget* owner, const QString& title, const QString& current,
+                                                         const QStringList& filters)
+{
+    QString chosen = filters.value(0);
+    const QString name = QFileDialog::getOpenFileName(owner, title, current, filters.join(QStringLiteral(";;")), &chosen);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> DesktopListOutput::askPassword(QWidget* owner, const QString& prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner, QGuiApplication::applicationDisplayName(), prompt,
+                                               QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 QString DesktopListOutput::associatedProgram(const QString& path)

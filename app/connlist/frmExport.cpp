@@ -2,6 +2,7 @@
 
 #include "../shell/LogOnValues.h"
 #include "ConnectionExport.h"
+#include "DialogTwips.h"
 #include "ListOutput.h"
 #include "frmVerbindungen.h"
 
@@ -27,21 +28,6 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
-{
-    auto* lbl = new QLabel(text, parent);
-    lbl->setObjectName(name);
-    lbl->setGeometry(px(l), px(t), px(w), px(h));
-    lbl->setWordWrap(true);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return lbl;
-}
-
 const QString kTitle = QStringLiteral("Daten exportieren");
 
 } // namespace
@@ -63,7 +49,7 @@ frmExport::frmExport(frmVerbindungen& list, settings::SettingsStore& settings, c
     setWindowTitle(kTitle);
     setFixedSize(px(6255), px(5415));
 
-    Label1 = label(this, QStringLiteral("Label1"),
+    Label1 = twipsLabel(this, QStringLiteral("Label1"),
                    QStringLiteral("Vantrel exportiert Ihre Verbindungen in eine Datei, die Sie mit anderen Programmen "
                                   "(z. B. mit Microsoft Excel oder OpenOffice Calc) weiterverarbeiten können."),
                    816, 180, 5200, 600);
@@ -75,7 +61,7 @@ frmExport::frmExport(frmVerbindungen& list, settings::SettingsStore& settings, c
     picFrameBereichChild = new QWidget(this);
     picFrameBereichChild->setObjectName(QStringLiteral("picFrameBereichChild"));
     picFrameBereichChild->setGeometry(px(300), px(1150), px(5600), px(1000));
-    label(picFrameBereichChild, QStringLiteral("Label2"), QStringLiteral("Folgende Verbindungen sollen exportiert werden:"),
+    twipsLabel(picFrameBereichChild, QStringLiteral("Label2"), QStringLiteral("Folgende Verbindungen sollen exportiert werden:"),
           0, 0, 5600, 260);
     DruckeAlle = new QRadioButton(QStringLiteral("Alle angezeigten Verbindungen"), picFrameBereichChild);
     DruckeAlle->setObjectName(QStringLiteral("DruckeAlle"));
@@ -88,13 +74,13 @@ frmExport::frmExport(frmVerbindungen& list, settings::SettingsStore& settings, c
     picZiel = new QWidget(this);
     picZiel->setObjectName(QStringLiteral("picZiel"));
     picZiel->setGeometry(px(300), px(2620), px(5600), px(1950));
-    label(picZiel, QStringLiteral("Label3"), QStringLiteral("Der Export soll in folgende Datei erfolgen:"), 0, 0, 5600, 260);
-    Label4 = label(picZiel, QStringLiteral("Label4"), QString(), 0, 300, 5600, 520);
+    twipsLabel(picZiel, QStringLiteral("Label3"), QStringLiteral("Der Export soll in folgende Datei erfolgen:"), 0, 0, 5600, 260);
+    Label4 = twipsLabel(picZiel, QStringLiteral("Label4"), QString(), 0, 300, 5600, 520);
     Label4->setTextInteractionFlags(Qt::NoTextInteraction);
     Command3 = new QPushButton(QStringLiteral("Durchsuchen..."), picZiel);
     Command3->setObjectName(QStringLiteral("Command3"));
     Command3->setGeometry(px(3900), px(860), px(1560), px(360));
-    auto* label7 = label(picZiel, QStringLiteral("Label7"), QStringLiteral("Folgendes Feldtrennzeichen verwenden:"), 0,
+    auto* label7 = twipsLabel(picZiel, QStringLiteral("Label7"), QStringLiteral("Folgendes Feldtrennzeichen verwenden:"), 0,
                          1420, 3600, 300);
     label7->setWordWrap(false);
     cmbTrennzeichen = new QComboBox(picZiel);
@@ -102,7 +88,7 @@ frmExport::frmExport(frmVerbindungen& list, settings::SettingsStore& settings, c
     cmbTrennzeichen->setEditable(false);
     cmbTrennzeichen->addItems({QStringLiteral(" ,"), QStringLiteral(" ;"), QStringLiteral(" |"), QStringLiteral(" :")});
 
-    Label5 = label(this, QStringLiteral("Label5"), QString(), 816, 1000, 5200, 2400);
+    Label5 = twipsLabel(this, QStringLiteral("Label5"), QString(), 816, 1000, 5200, 2400);
     Label5->hide();
     for (int i = 0; i < 4; ++i) {
         Line[i] = new QFrame(this);

@@ -118,6 +118,8 @@ public:
     QString AktuellerZeitraum() const { return m_aktuellerZeitraum; }
     QString AnsichtBenutzer() const { return m_ansichtBenutzer; }
     QString AnsichtDatenordner() const { return m_source.dataFolder; }
+    // The shown user's database (AngezeigterDatenordner and its key).
+    const ListSource& source() const { return m_source; }
     CustomPeriod customPeriod() const { return m_custom; }
     void setCustomPeriod(const CustomPeriod& custom) { m_custom = custom; }
     QTableView* Liste() const { return m_liste; }

@@ -1,5 +1,6 @@
 #include "OptionsSave.h"
 
+#include "DataFolderMove.h"
 #include "OptionsHost.h"
 
 #include "shell/LogOnValues.h"
@@ -133,7 +134,7 @@ bool OptionsSave::run(const OptionValues& working, const OkState& state, QWidget
     // The browser's hang-up button has no counterpart on this desktop: only its key is kept.
 
     if (state.dataFolder != state.dataFolderAtLoad)
-        m_host.notYetAvailable(QStringLiteral("frmOptionen.DatabaseFolder"));
+        moveDataFolder(state, parent, hideDialog);
 
     m_host.setCurrencyDecimals(format::currencyDecimalsFromSetting(
         m_store.get(prefix + QStringLiteral("Options"), QStringLiteral("CurrencyDecimals"), QStringLiteral("(Standard)"))));
@@ -149,6 +150,46 @@ bool OptionsSave::run(const OptionValues& working, const OkState& state, QWidget
                                            "nächsten Verbindung berücksichtigt werden."),
                             QString(), parent);
     return true;
+}
+
+void OptionsSave::moveDataFolder(const OkState& state, QWidget* parent, const std::function<void()>& hideDialog)
+{
+    hideDialog();
+    const QString oldFolder = QDir::toNativeSeparators(state.dataFolderAtLoad);
+    const QString newFolder = QDir::toNativeSeparators(state.dataFolder);
+    // The counter writes into the database while it records: the move waits for the end.
+    if (m_host.connectionRecorded()) {
+        m_boxes.warning(QStringLiteral("Der Speicherordner kann nicht geändert werden, während eine Verbindung "
+                                       "aufgezeichnet wird.\n\nEs wird daher weiterhin der bisherige Ordner ")
+                            + oldFolder + QStringLiteral(" benutzt. Ändern Sie den Ordner nach dem Ende der Verbindung."),
+                        QString(), parent);
+        return;
+    }
+    DataFolderMove move(m_store);
+    const DataFolderMove::Outcome out = move.run({state.dataFolderAtLoad, state.dataFolder, m_values.sAppPath,
+                                                  m_values.sUrsprungsbenutzername, m_values.VNUserKey,
+                                                  m_values.sBenutzerDB});
+    if (!out.moved) {
+        m_boxes.critical(QStringLiteral("Sie hatten den Ordner ") + newFolder
+                             + QStringLiteral(" als neuen Speicherordner für Ihre Verbindungsdatenbank ausgewählt.\nBeim "
+                                              "Kopieren Ihrer bisherigen Verbindungsdatenbank in diesen Ordner ist jedoch "
+                                              "folgender Fehler aufgetreten: ")
+                             + out.error + QStringLiteral("  (Fehlernummer: ") + QString::number(out.errorNumber)
+                             + QStringLiteral(")\n\nEs wird daher weiterhin der bisherige Ordner ") + oldFolder
+                             + QStringLiteral(" als Speicherordner für Ihre Verbindungsdatenbank benutzt, da bei dessen "
+                                              "Verwendung keinerlei Probleme auftraten."),
+                         QString(), parent);
+        return;
+    }
+    m_host.setDataFolder(state.dataFolder);
+    m_host.sendToCounter(QStringLiteral("SPEICHERORDNER_GEÄNDERT"));
+    QString text = QStringLiteral("Ihre Verbindungsdatenbank wird ab sofort im Ordner ") + newFolder
+        + QStringLiteral(" gespeichert.\n\nSie können den Speicherordner für Ihre Verbindungsdatenbank jederzeit erneut "
+                         "ändern.");
+    if (out.oldFileKept)
+        text += QStringLiteral("\n\nDie bisherige Datei im Ordner ") + oldFolder
+            + QStringLiteral(" konnte nicht gelöscht werden; sie wird nicht mehr benutzt.");
+    m_boxes.information(text, QString(), parent);
 }
 
 } // namespace vantrel::app::options

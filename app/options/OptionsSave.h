@@ -53,6 +53,8 @@ public:
              const std::function<void()>& hideDialog);
 
 private:
+    void moveDataFolder(const OkState& state, QWidget* parent, const std::function<void()>& hideDialog);
+
     OptionsHost& m_host;
     settings::SettingsStore& m_store;
     sys::MessageBoxService& m_boxes;

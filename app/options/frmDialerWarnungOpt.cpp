@@ -30,6 +30,8 @@ const QString kActiveText = QStringLiteral(
     "Die 0900-Überwachung ist momentan aktiv und überwacht permanent Ihre ISDN-Karte auf 0900-Wählversuche.");
 const QString kInactiveText = QStringLiteral(
     "Die 0900-Überwachung ist momentan deaktiviert. Sie werden nicht vor 0900-Wählversuchen gewarnt!");
+const QString kNoRight = QStringLiteral("Sie haben keine Berechtigung, die Optionen zu ändern.\rIhre Änderungen an der "
+                                        "0900-Überwachung werden daher nicht gespeichert.");
 const QString kNewEntry = QStringLiteral("(Neue Rufnummer eingeben)");
 const QString kNotUsable = QStringLiteral("Die 0900-Überwachung von Vantrel ist nur mit ISDN-Karten von AVM, Gerdes "
                                           "oder Scitel verwendbar.");
@@ -40,6 +42,7 @@ class ExceptionEditDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     std::function<void()> onStart;
+    std::function<void()> onRefused;   // a text the stored list could not keep
     mutable bool accepted = false;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -54,6 +57,12 @@ public:
         const auto* line = qobject_cast<QLineEdit*>(editor);
         if (line && line->text().trimmed().isEmpty())
             return;
+        // The stored list ends every entry with "x": one inside an entry would split it.
+        if (line && line->text().contains(QLatin1Char('x'))) {
+            if (onRefused)
+                onRefused();
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
         accepted = true;
     }
@@ -165,6 +174,13 @@ frmDialerWarnungOpt::frmDialerWarnungOpt(DialerWarningHost& host, settings::Sett
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
     auto* delegate = new ExceptionEditDelegate(m_list);
     delegate->onStart = [this] { editStarted(); };
+    delegate->onRefused = [this] {
+        QTimer::singleShot(0, this, [this] {
+            m_boxes.warning(QStringLiteral("Eine Rufnummer darf kein kleines \"x\" enthalten, weil es die gespeicherten "
+                                           "Ausnahmen voneinander trennt.\rVerwenden Sie \"#\" für eine beliebige Ziffer."),
+                            QString(), this);
+        });
+    };
     m_list->setItemDelegate(delegate);
     // The view closes the editor first (it connected first); then the edit's end.
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this, delegate] { editEnded(delegate->accepted); });
@@ -318,6 +334,11 @@ void frmDialerWarnungOpt::probeIsdnCard()
         m_closedWhileLoading = true;
         return;
     }
+    if (m_values.rights.fKeinRechtOptionenAnpassen) {
+        m_boxes.warning(kNoRight, QString(), parentWidget());
+        m_closedWhileLoading = true;
+        return;
+    }
     m_store.save(m_values.sSectionOptions, QStringLiteral("CheckISDNCAPI"), QStringLiteral("1"));
     m_store.sync();   // the counter reads it on the command
     m_host.sendToCounter(QStringLiteral("ÜBERWACHUNGSARTEN_AKTUALISIEREN"));
@@ -396,6 +417,11 @@ void frmDialerWarnungOpt::OKButton_Click()
 {
     hide();
     QCoreApplication::processEvents();
+    if (m_values.rights.fKeinRechtOptionenAnpassen) {
+        m_boxes.warning(kNoRight, QString(), parentWidget());
+        reject();
+        return;
+    }
     DialerWarningValues v;
     v.warningOn = m_fWarnungAktiv;
     v.exceptions = exceptions();

@@ -2,7 +2,12 @@
 
 #include "CapiProbe.h"
 #include "OptionsHost.h"
+#include "OptionsWidgets.h"
+#include "InfoBarPreview.h"
+#include "frmOptionenAnzeigen.h"
+#include "frmOptionenInternet.h"
 #include "frmOptionenUeberwachen.h"
+#include "frmOptionenWarnungen.h"
 
 #include "shell/LogOnValues.h"
 
@@ -35,6 +40,8 @@
 #include <algorithm>
 
 namespace vantrel::app::options {
+
+using widgets::note;
 
 namespace {
 
@@ -77,19 +84,9 @@ const QList<QPair<QString, QString>> kHelpTopics = {
 
 QLabel* heading(const QString& text, QWidget* parent, const char* name = nullptr)
 {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
+    QLabel* label = widgets::heading(text, parent);
     if (name)
         label->setObjectName(QString::fromUtf8(name));
-    return label;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -268,10 +265,8 @@ void frmOptionen::buildPages()
                                          "auf ein Feld in der Beispielansicht, um es anzupassen."),
                           p),
                      1, 0, 1, 2);
-        auto* frame = new QWidget(p);
-        frame->setObjectName(QStringLiteral("previewHost"));
-        frame->setMinimumHeight(110);
-        g->addWidget(frame, 2, 0, 1, 2);
+        m_preview = new InfoBarPreview(m_working, m_boxes, m_values.sWaehrung, p);
+        g->addWidget(m_preview, 2, 0, 1, 2);
         g->addWidget(box(4, "chkInfoBarImmerAnzeigen", "InfoBar bei jeder Verbindung automatisch einblenden"), 3, 0, 1, 2);
         auto* line = new QHBoxLayout;
         line->addStretch(1);
@@ -431,11 +426,12 @@ void frmOptionen::load()
         b.box->setChecked(on);
     }
     loadIsdn();
+    m_preview->load();
     const QString decimals = m_working.text(QStringLiteral("CurrencyDecimals"));
     const int index = m_decimals->findText(decimals);
     m_decimals->setCurrentIndex(index < 0 ? 0 : index);
     decimalsTip();
-    m_ok.dataFolderAtLoad = m_values.sDatenordner;
+    m_ok.dataFolderAtLoad = m_newFolder = m_values.sDatenordner;
     m_dbFolder->setPlainText(QDir::toNativeSeparators(m_values.sDatenordner));
     if (!m_host.waveOutputAvailable()) {
         for (const char* name : {"chkStartKlang", "chkTrennenKlang"}) {
@@ -561,7 +557,7 @@ const OkState& frmOptionen::okState()
     m_ok.autostartChecked = check(QStringLiteral("chkAutostart"))->isChecked();
     QCheckBox* isdn = check(QStringLiteral("chkISDNCAPIÜberwachen"));
     m_ok.isdnChecked = isdn->isChecked();
-    m_ok.dataFolder = m_ok.dataFolderAtLoad;
+    m_ok.dataFolder = m_newFolder;
     return m_ok;
 }
 
@@ -629,6 +625,44 @@ void frmOptionen::openSubDialog(const QString& name)
             m_working.setFlag(QStringLiteral("RASHandshakeTime"), leadTime);
     } else if (name == QStringLiteral("cmd0190Überwachung")) {
         m_host.showDialerWarningOptions();
+    } else if (name == QLatin1String("cmdTitelleistenAnzeigenAnpassen") || name == QLatin1String("cmdBenachrichtigungenAnpassen")) {
+        frmOptionenAnzeigen dialog(m_working, name == QLatin1String("cmdBenachrichtigungenAnpassen") ? 1 : 0, this);
+        dialog.exec();
+    } else if (name == QLatin1String("cmdWarnhinweiseAnpassen") || name == QStringLiteral("cmdTrennratschlägeAnpassen")
+               || name == QLatin1String("cmdVerbrauchsalarmeAnpassen")) {
+        const int seite = name == QLatin1String("cmdWarnhinweiseAnpassen") ? 0
+            : name == QLatin1String("cmdVerbrauchsalarmeAnpassen")         ? 2
+                                                                           : 1;
+        // The options' own sound boxes tell whether the desktop can play sounds.
+        const bool noSound = !check(QStringLiteral("chkStartKlang"))->isEnabled();
+        frmOptionenWarnungen dialog(m_working, seite, noSound, m_host, m_boxes, this);
+        dialog.exec();
+    } else if (name == QLatin1String("cmdUpdatesAnpassen") || name == QLatin1String("cmdTimeserverAnpassen")
+               || name == QLatin1String("cmdProxyServer")) {
+        const int ansicht = name == QLatin1String("cmdUpdatesAnpassen") ? 0 : name == QLatin1String("cmdProxyServer") ? 2 : 1;
+        if (ansicht == 2)
+            setCursor(Qt::WaitCursor);
+        frmOptionenInternet dialog(m_working, ansicht, m_host, m_store, m_boxes, m_values, this);
+        unsetCursor();
+        dialog.exec();
+    } else if (name == QLatin1String("cmdDBOrdnerAussuchen")) {
+        if (m_values.rights.fKeinRechtDBOrdnerAendern) {
+            m_boxes.warning(QStringLiteral("Sie haben keine Berechtigung, Ihren Speicherordner zu ändern.\n\nIhr "
+                                           "Speicherordner wurde vom Administrator festgelegt.\nWenden Sie sich an diesen, "
+                                           "wenn Ihr Speicherordner geändert werden soll."),
+                            QString(), this);
+            return;
+        }
+        QString chosen = m_host.chooseFolder(
+            this, QStringLiteral("Wählen Sie den Ordner, in dem Ihre Verbindungsdatenbank gespeichert werden soll."),
+            m_newFolder);
+        if (chosen.isEmpty())
+            return;   // cancelled: nothing changes
+        if (!chosen.endsWith(QLatin1Char('/')))
+            chosen += QLatin1Char('/');
+        m_newFolder = chosen;
+        m_dbFolder->setPlainText(QDir::toNativeSeparators(chosen));
+        return;   // the picker is the desktop's, not a sub-dialog of ours
     } else {
         m_host.notYetAvailable(QStringLiteral("frmOptionen.") + name);
         return;

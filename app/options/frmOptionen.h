@@ -24,6 +24,7 @@ struct LogOnValues;
 
 namespace vantrel::app::options {
 
+class InfoBarPreview;
 class OptionsHost;
 
 // frmOptionen "Optionen": seven pages of the logged-on user's options. It loads
@@ -52,6 +53,7 @@ public:
     QComboBox* cmbNachkommastellen() const { return m_decimals; }
     QLabel* lblISDNEnabled() const { return m_isdnReason; }
     QPlainTextEdit* txtDBOrdner() const { return m_dbFolder; }
+    InfoBarPreview* preview() const { return m_preview; }
 
     void Command2_Click();   // OK
     void Command3_Click();   // Abbrechen
@@ -90,11 +92,13 @@ private:
     bool m_shownOnce = false;
     bool m_isdnQuestionOff = false;   // while the click handler sets the box back
     int m_rightsNotices = 0;
+    QString m_newFolder;   // txtDBOrdner as a path with a trailing "/"
 
     QTabWidget* m_register = nullptr;
     QComboBox* m_decimals = nullptr;
     QLabel* m_isdnReason = nullptr;
     QPlainTextEdit* m_dbFolder = nullptr;
+    InfoBarPreview* m_preview = nullptr;
 };
 
 } // namespace vantrel::app::options

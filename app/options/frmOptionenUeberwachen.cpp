@@ -1,6 +1,7 @@
 #include "frmOptionenUeberwachen.h"
 
 #include "LeadTime.h"
+#include "OptionsWidgets.h"
 #include "OptionsHost.h"
 
 #include "sys/MessageBoxService.h"
@@ -15,6 +16,9 @@
 #include <QVBoxLayout>
 
 namespace vantrel::app::options {
+
+using widgets::heading;
+using widgets::note;
 
 frmOptionenUeberwachen::frmOptionenUeberwachen(int& rasHandshakeTime, OptionsHost& host, sys::MessageBoxService& boxes,
                                                int iOSKind, QWidget* parent)
@@ -70,18 +74,8 @@ frmOptionenUeberwachen::frmOptionenUeberwachen(int& rasHandshakeTime, OptionsHos
             [this] { m_host.openHelp(QStringLiteral("verschiedenes/vorlaufzeit.htm")); });
     v->addWidget(lblInfoVorlaufzeit);
     v->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAbbrechen);
-    v->addLayout(buttons);
+    std::tie(cmdOK, cmdAbbrechen) = widgets::okCancelRow(this, v);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionenUeberwachen::cmdOK_Click);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     ui::useTahomaWhereAvailable(this);
     setMinimumWidth(420);
     if (parent)

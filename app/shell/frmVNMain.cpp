@@ -14,6 +14,7 @@
 #include "../areas/ObjectCommands.h"
 #include "../areas/TargetCommands.h"
 #include "../areas/ListStyles.h"
+#include "../connlist/frmDatensicherung.h"
 #include "../connlist/frmExport.h"
 #include "../connlist/frmLoeschbestaetigung.h"
 #include "../connlist/frmVerbindungen.h"
@@ -64,7 +65,9 @@
 #include <QProcess>
 #include <QFileInfo>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -397,6 +400,15 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
             this);
         return m_provider;
     }
+    if (area == QLatin1String("Tarifbewertungen")) {
+        setBusyCursor(true);
+        m_ratings = new tariffs::frmTarifbewertungen(
+            *this,
+            tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
+            this);
+        setBusyCursor(false);
+        return m_ratings;
+    }
     if (area == QStringLiteral("Tagesübersicht") || area == QStringLiteral("Zielaufschlüsselung")) {
         // A fresh view on every visit: it starts again from the stored begin and today.
         const connlist::ConnectionListServices services{m_services.settings, m_services.clock, m_services.boxes, m_values};
@@ -537,6 +549,8 @@ void frmVNMain::unloadArea(const QString& area)
         m_ziele->unload();
         m_ziele = nullptr;
     }
+    if (window == m_ratings)
+        m_ratings = nullptr;
     // Later, never at once: a link or tool of the area may be running in it right now.
     window->hide();
     window->deleteLater();
@@ -676,6 +690,30 @@ void frmVNMain::showForm(const QString& form)
         options::frmOptionen::showModal(*this, m_services.settings, m_services.boxes, m_values, this);
     else if (form == QLatin1String("frmVerbindungenSpalten") && m_verbindungen)
         m_verbindungen->showColumnChooser();
+    else if (form == QLatin1String("frmDatensicherung")) {
+        // The list's shown user matters only while the list is the active area.
+        const QString shown = m_verbindungen && activeArea() == QLatin1String("Verbindungsprotokoll")
+            ? m_verbindungen->AnsichtBenutzer() : QString();
+        connlist::frmDatensicherung dialog(m_services.settings, m_values, m_services.boxes, *m_listOutput, shown, this);
+        dialog.exec();
+    }
+    else if (form == QLatin1String("frmImport")) {
+        // Into the list's database while the list is shown, else into the own one.
+        const bool list = m_verbindungen && activeArea() == QLatin1String("Verbindungsprotokoll");
+        const connlist::ListSource target = list ? m_verbindungen->source()
+                                                 : connlist::ListSource{m_values.sDatenordner, m_values.databaseKey};
+        connlist::frmImport dialog(m_services.settings, m_values, m_services.boxes, *m_listOutput, *this, target, this);
+        dialog.exec();
+        if (dialog.closedAfterImport() && activeArea() == QLatin1String("Verbindungsprotokoll"))
+            listCommand(QStringLiteral("ToolSubAktualisieren"));
+    }
+    else if (form == QLatin1String("frmTarifbewertungenAufraeumen")) {
+        tariffs::frmTarifbewertungenAufraeumen dialog(
+            *this,
+            tariffs::RatingsServices{m_services.settings, m_services.clock, m_values, userdb::ProviderDatabase::defaultPath()},
+            m_ratings, this);
+        dialog.exec();
+    }
     else if (form == QLatin1String("frmExport") && m_verbindungen) {
         connlist::frmExport dialog(*m_verbindungen, m_services.settings, m_values, m_services.boxes, *m_listOutput, this);
         dialog.exec();
@@ -746,6 +784,8 @@ void frmVNMain::areaFormCall(const QString& form, const QString& method, const Q
         return;
     if (form == QLatin1String("frmKategorien") && m_kategorien && method == QLatin1String("KategorienlisteAktualisieren"))
         return m_kategorien->KategorienlisteAktualisieren();
+    if (form == QLatin1String("frmTarifbewertungen") && m_ratings && method == QLatin1String("TarifbewertungenAktualisieren"))
+        return m_ratings->refreshAll();
     if (form == QLatin1String("frmProvider") && m_provider) {
         if (method == QLatin1String("Kennzeichnen"))
             return m_provider->Kennzeichnen();
@@ -1282,6 +1322,32 @@ bool frmVNMain::waveOutputAvailable() const
     return sys::QtSoundPlayer::outputDeviceAvailable();
 }
 
+void frmVNMain::playSound(const QString& path)
+{
+    sys::QtSoundPlayer::instance().play(path);
+}
+
+QString frmVNMain::chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start)
+{
+    return QFileDialog::getOpenFileName(owner, title, start, filters);
+}
+
+QString frmVNMain::chooseFolder(QWidget* owner, const QString& title, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+void frmVNMain::setDataFolder(const QString& folder)
+{
+    m_values.sDatenordner = folder;
+    m_values.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+}
+
+void frmVNMain::openFile(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 std::optional<QString> frmVNMain::probeCapi()
 {
     return CapiProbe::run(m_services.launcher);
@@ -1297,11 +1363,15 @@ void frmVNMain::openHelp(const QString& topic)
 
 void frmVNMain::showAutoVerbinden()
 {
+    setBusyCursor(true);
     targets::frmAutoVerbinden dialog(*this, m_services.settings, m_services.boxes, m_values.sSectionOptions,
                                      m_values.iOSKind, this);
     if (m_values.fTahoma)
         ui::useTahomaWhereAvailable(&dialog);
-    dialog.showIfLoaded();
+    const bool loaded = dialog.Form_Load();
+    setBusyCursor(false);   // every way through the load ends the hourglass
+    if (loaded)
+        dialog.exec();
 }
 
 void frmVNMain::setKommentarSuchenAktiv()
@@ -1408,6 +1478,33 @@ void frmVNMain::showToolTip(const QString& tool, const QString& title, const QSt
     showToolTipAt(button->mapToGlobal(QPoint(40, 13)), title, text);
 }
 
+void frmVNMain::FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife)
+{
+    tariffTrees().FillTarifTree(tree, nurAuslandstarife);
+}
+
+void frmVNMain::FillCarrierTree(QTreeWidget* tree, const QString& carrier)
+{
+    tariffTrees().FillCarrierTree(tree, carrier);
+}
+
+void frmVNMain::SelectInTarifTree(QTreeWidget* tree, const QString& key)
+{
+    tariffTrees().SelectInTarifTree(tree, key);
+}
+
+tariffs::TariffTrees& frmVNMain::tariffTrees()
+{
+    if (!m_tariffTrees)
+        m_tariffTrees = std::make_unique<tariffs::TariffTrees>(*this, m_services.settings, m_values);
+    return *m_tariffTrees;
+}
+
+QColor frmVNMain::areaHeaderColour() const
+{
+    return m_header->palette().color(QPalette::Window);
+}
+
 void frmVNMain::openTariffWebAddress(const QUrl& url)
 {
     (m_services.urls ? *m_services.urls : static_cast<UrlOpener&>(m_desktopUrls)).openUrl(url);
@@ -1453,6 +1550,7 @@ void frmVNMain::showTariffDialog(const QString& target, const QString& label, co
                                           fromStartPage, this);
     dialog.setHelpText(label);
     dialog.setWindowTitle(caption);
+    setBusyCursor(false);   // the opener's hourglass ends with the dialog's load
     dialog.exec();
 }
 
@@ -1766,11 +1864,6 @@ namespace vantrel::app {
 sys::MessageBoxService& frmVNMain::messages() { return m_services.boxes; }
 
 settings::SettingsStore& frmVNMain::settings() { return m_services.settings; }
-
-QString frmVNMain::chooseFolder(QWidget* parent, const QString& title, const QString& start)
-{
-    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-}
 
 bool frmVNMain::buildConnectionDatabase(const QString& path, const QByteArray&)
 {

@@ -6,6 +6,7 @@
 #include "../statistics/StatisticsHost.h"
 #include "../connlist/frmVerbindungen.h"
 #include "../connlist/ListOutput.h"
+#include "../connlist/frmImport.h"
 #include "../options/OptionsHost.h"
 #include "../startpage/StartPageLinks.h"
 #include "../startpage/UrlOpener.h"
@@ -16,6 +17,8 @@
 #include "../tariffs/frmProvider.h"
 #include "../targets/TargetAreaHost.h"
 #include "../targets/frmVerbindungsziele.h"
+#include "../tariffs/frmTarifbewertungen.h"
+#include "../tariffs/TariffTrees.h"
 #include "../targets/frmAutoVerbinden.h"
 #include "../targets/frmVerbindungszielRAS.h"
 #include "ClientLayout.h"
@@ -91,7 +94,7 @@ class frmVNMain : public QWidget, public ShellPort, public AreaHost, public Targ
                   public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
                   public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
                   public targets::AutoConnectDialogHost, public users::UserDialogsHost, public budgets::BudgetsHost,
-                  public targets::TargetAreaHost {
+                  public targets::TargetAreaHost, public connlist::ImportHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -173,6 +176,11 @@ public:
     // OptionsHost (the other methods serve several hosts)
     void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
     bool waveOutputAvailable() const override;
+    void playSound(const QString& path) override;
+    QString chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
+    void openFile(const QString& path) override;
+    void setDataFolder(const QString& folder) override;
 
     // ShellPort
     QString activeArea() const override;
@@ -299,6 +307,13 @@ public:
     void showToolTip(const QString& tool, const QString& title, const QString& text) override;
     void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
     void openTariffWebAddress(const QUrl& url) override;
+    QColor areaHeaderColour() const override;
+    // The carrier and tariff-zone tree of a caller's tree view (no area of ours shows one).
+    void FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife);
+    void FillCarrierTree(QTreeWidget* tree, const QString& carrier);
+    void SelectInTarifTree(QTreeWidget* tree, const QString& key);
+    // The ratings area while it is shown, else null.
+    tariffs::frmTarifbewertungen* frmTarifbewertungenForm() const { return m_ratings; }
     // The tariff area while it is shown (frmProvider), else null.
     tariffs::frmProvider* frmProviderForm() const { return m_provider; }
     // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
@@ -317,7 +332,6 @@ public:
     // UserDialogsHost: the user management and the password dialog.
     sys::MessageBoxService& messages() override;
     settings::SettingsStore& settings() override;
-    QString chooseFolder(QWidget* parent, const QString& title, const QString& start) override;
     bool buildConnectionDatabase(const QString& path, const QByteArray& newUserKey) override;
     QString setPassword(const QString& keyName, const QString& password) override;
     void ownPasswordChanged() override;
@@ -430,6 +444,9 @@ private:
     QPointer<budgets::frmBudgets> m_budgets;
     QPointer<targets::frmVerbindungsziele> m_ziele;
     std::unique_ptr<ras::RasBackend> m_ownRas;   // when the program named none
+    QPointer<tariffs::frmTarifbewertungen> m_ratings;
+    std::unique_ptr<tariffs::TariffTrees> m_tariffTrees;
+    tariffs::TariffTrees& tariffTrees();
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;

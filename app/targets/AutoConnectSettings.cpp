@@ -1,20 +1,13 @@
 #include "targets/AutoConnectSettings.h"
 
 #include "settings/SettingsStore.h"
-
-#include <QCollator>
-#include <QLocale>
-
-#include <algorithm>
+#include "targets/DialUpTargetProperties.h"
 
 namespace vantrel::app::targets {
 
 QStringList sortedEntries(QStringList entries)
 {
-    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(entries.begin(), entries.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    return entries;
+    return sortedForList(std::move(entries));
 }
 
 AutoConnectChoice loadAutoConnect(const settings::SettingsStore& settings, const QString& section,

@@ -1,9 +1,10 @@
 #include "targets/DialUpTargetProperties.h"
 
+#include "targets/TargetSettings.h"
+
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "settings/SettingsStore.h"
-#include "userdb/ProviderDatabase.h"
 
 #include <QCollator>
 
@@ -48,23 +49,20 @@ double leadingValue(const QString& text, bool* sawDigit)
 
 } // namespace
 
-QStringList countryTariffList(const QString& providerDatabase, int land)
+QStringList sortedForList(QStringList names)
 {
-    QStringList names;
-    try {
-        db::Database provider = userdb::ProviderDatabase::open(providerDatabase, {false, true, false});
-        db::Recordset rs = provider.openRecordset(QStringLiteral("SELECT Providername FROM Provider WHERE Land = ?"),
-                                                  {db::Value(std::int64_t(land))});
-        for (; !rs.eof(); rs.moveNext())
-            names << rs.field(QStringLiteral("Providername")).toString();
-    } catch (...) {
-        names.clear();   // the list stays without tariffs
-    }
-    // The sorted drop-down list of the dialog: alphabetic, letter case aside.
     QCollator collator(QLocale(QLocale::German, QLocale::Germany));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    names.prepend(noTariffText());
+    return names;
+}
+
+QStringList countryTariffList(const QString& providerDatabase, int land)
+{
+    QStringList names = countryTariffChoices(providerDatabase, land);
+    names.removeFirst();   // "(Keiner)" stays in front
+    names = sortedForList(names);
+    names.prepend(noTariffChoice());
     return names;
 }
 
@@ -126,11 +124,11 @@ DialUpTargetValues loadDialUpTarget(const settings::SettingsStore& settings, con
     bool sawDigit = false;
     v.keepAlive = leadingValue(settings.get(section, key("RASAlwaysStayOnline_", entry), QStringLiteral("0")), &sawDigit)
                   != 0.0;
-    if (settings.get(section, key("RASConnection_", entry)) == QLatin1String("Don't record") && !fromStartPage)
+    if (settings.get(section, key("RASConnection_", entry)) == dontRecord() && !fromStartPage)
         v.record = false;
     v.leadTime = settings.get(section, key("RASHandshakeTime_", entry));
     const QString tariff = settings.get(section, key("RASProvider_", entry));
-    if (!tariff.isEmpty() && tariff != noTariffText() && tariffs.contains(tariff))
+    if (!tariff.isEmpty() && tariff != noTariffChoice() && tariffs.contains(tariff))
         v.tariff = tariff;
     return v;
 }
@@ -138,8 +136,8 @@ DialUpTargetValues loadDialUpTarget(const settings::SettingsStore& settings, con
 void saveDialUpTarget(settings::SettingsStore& settings, const QString& section, const QString& entry,
                       const DialUpTargetValues& values)
 {
-    settings.save(section, key("RASConnection_", entry), values.record ? QString() : QStringLiteral("Don't record"));
-    if (values.tariff.isEmpty() || values.tariff == noTariffText()) {
+    settings.save(section, key("RASConnection_", entry), values.record ? QString() : dontRecord());
+    if (values.tariff.isEmpty() || values.tariff == noTariffChoice()) {
         settings.deleteKey(section, key("RASProvider_", entry));
         return;
     }

@@ -27,14 +27,11 @@ struct TargetPropsSession {
     bool fTahoma = false;
 };
 
-inline const QString& noTariffText()
-{
-    static const QString text = QStringLiteral("(Keiner)");
-    return text;
-}
+// Names as a sorted drop-down list shows them: alphabetically, letter case aside.
+QStringList sortedForList(QStringList names);
 
-// The tariffs of the country, ascending, "(Keiner)" first; only "(Keiner)" when the
-// provider database cannot be read.
+// The tariffs of the country as the sorted drop-down list offers them: "(Keiner)" first,
+// then alphabetically; only "(Keiner)" when the provider database cannot be read.
 QStringList countryTariffList(const QString& providerDatabase, int land);
 
 // The name of a program as the list shows it: the text after the last "/" or "\",

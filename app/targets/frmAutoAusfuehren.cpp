@@ -5,6 +5,7 @@
 #include "shell/DesktopEntry.h"
 #include "shell/SpecialFolders.h"
 #include "sys/MessageBoxService.h"
+#include "targets/FormParts.h"
 #include "ui/TahomaFont.h"
 
 #include <QCheckBox>
@@ -25,21 +26,6 @@ namespace vantrel::app::targets {
 
 namespace {
 
-QLabel* label(const QString& name, const QString& text, QWidget* parent, bool wrap = true)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(wrap);
-    return l;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -66,12 +52,12 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     setWindowTitle(QStringLiteral("Auszuführendes Programm hinzufügen"));
     setModal(true);
 
-    Label2 = label(QStringLiteral("Label2"),
+    Label2 = namedLabel(QStringLiteral("Label2"),
                    QStringLiteral("Geben Sie den Pfad des Programms oder Dokuments an, das von Vantrel nach dem "
                                   "Verbindungsaufbau automatisch ausgeführt werden soll. Sie können auch eine "
                                   "Internet-Adresse (URL) eingeben, die geöffnet werden soll."),
                    this);
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Programm/Dokument:"), this, false);
+    Label1 = namedLabel(QStringLiteral("Label1"), QStringLiteral("Programm/Dokument:"), this, false);
     txtPfad = new QComboBox(this);
     txtPfad->setObjectName(QStringLiteral("txtPfad"));
     txtPfad->setEditable(true);
@@ -80,30 +66,30 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     txtPfad->setCurrentIndex(-1);
     txtPfad->setEditText(QString());
     txtPfad->setMinimumWidth(300);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Durchsuchen..."), this);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("Favoriten..."), this);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("Startmenü..."), this);
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Startparameter:"), this, false);
+    Command2 = namedDialogButton(QStringLiteral("Command2"), QStringLiteral("Durchsuchen..."), this);
+    Command4 = namedDialogButton(QStringLiteral("Command4"), QStringLiteral("Favoriten..."), this);
+    Command5 = namedDialogButton(QStringLiteral("Command5"), QStringLiteral("Startmenü..."), this);
+    Label4 = namedLabel(QStringLiteral("Label4"), QStringLiteral("Startparameter:"), this, false);
     txtStartschalter = new QLineEdit(this);
     txtStartschalter->setObjectName(QStringLiteral("txtStartschalter"));
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("Anzeigen als:"), this, false);
+    Label3 = namedLabel(QStringLiteral("Label3"), QStringLiteral("Anzeigen als:"), this, false);
     cmbAnzeigenIn = new QComboBox(this);
     cmbAnzeigenIn->setObjectName(QStringLiteral("cmbAnzeigenIn"));
     cmbAnzeigenIn->addItems({QStringLiteral("Normales Fenster"), QStringLiteral("Minimiert"), QStringLiteral("Maximiert")});
-    Label6 = label(QStringLiteral("Label6"), QStringLiteral("Verzögerte Ausführung:"), this, false);
+    Label6 = namedLabel(QStringLiteral("Label6"), QStringLiteral("Verzögerte Ausführung:"), this, false);
     sldVerzoegern = new QSlider(Qt::Horizontal, this);
     sldVerzoegern->setObjectName(QStringLiteral("sldVerzoegern"));
     sldVerzoegern->setRange(0, 60);
     sldVerzoegern->setSingleStep(1);
     sldVerzoegern->setPageStep(5);
     sldVerzoegern->setTickPosition(QSlider::NoTicks);
-    lblAutoAusfuehren = label(QStringLiteral("lblAutoAusfuehren"), delayText(0), this);
+    lblAutoAusfuehren = namedLabel(QStringLiteral("lblAutoAusfuehren"), delayText(0), this);
     chkAutoBeenden = new QCheckBox(QStringLiteral("AutoBeenden"), this);
     chkAutoBeenden->setObjectName(QStringLiteral("chkAutoBeenden"));
-    Label5 = label(QStringLiteral("Label5"), autoBeendenStandardText(), this);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("OK"), this);
+    Label5 = namedLabel(QStringLiteral("Label5"), autoBeendenStandardText(), this);
+    Command1 = namedDialogButton(QStringLiteral("Command1"), QStringLiteral("OK"), this);
     Command1->setDefault(true);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Abbrechen"), this);
+    Command3 = namedDialogButton(QStringLiteral("Command3"), QStringLiteral("Abbrechen"), this);
 
     auto* frameRun = new QGroupBox(QStringLiteral("AutoAusführen"), this);
     {

@@ -130,12 +130,6 @@ bool frmAutoVerbinden::Form_Load()
     return true;
 }
 
-void frmAutoVerbinden::showIfLoaded()
-{
-    if (Form_Load())
-        exec();
-}
-
 void frmAutoVerbinden::cmdOK_Click()
 {
     const bool on = optAutoVerbinden->isChecked();
@@ -153,6 +147,7 @@ void frmAutoVerbinden::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
+    cmdOK->setFocus();    // first in the tab order
 }
 
 } // namespace vantrel::app::targets

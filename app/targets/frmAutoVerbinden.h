@@ -37,8 +37,6 @@ public:
     // The load; false when it closed the dialog (no entry, and none made): the
     // opener shows nothing then.
     bool Form_Load();
-    // Form_Load, then modal; what both openers (tool and counter command) call.
-    void showIfLoaded();
 
     void cmdOK_Click();
     void optAutoVerbinden_Click();

@@ -1,9 +1,11 @@
 #include "targets/frmVerbindungszielRAS.h"
 
+#include "targets/TargetSettings.h"
 #include "targets/frmAutoAusfuehren.h"
 
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
+#include "targets/FormParts.h"
 #include "ui/TahomaFont.h"
 
 #include <QApplication>
@@ -34,21 +36,6 @@ namespace vantrel::app::targets {
 
 namespace {
 
-QLabel* label(const QString& name, const QString& text, QWidget* parent, bool wrap = true)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(wrap);
-    return l;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QWidget* page(const QString& name, QWidget* parent)
 {
@@ -97,12 +84,12 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
         pages->addWidget(p);
 
     // Tarif
-    txtHelp = label(QStringLiteral("txtHelp"), QString(), picTarife);
+    txtHelp = namedLabel(QStringLiteral("txtHelp"), QString(), picTarife);
     optAufzeichnen = new QRadioButton(QStringLiteral("Verbindungen mit folgendem Tarif aufzeichnen:"), picTarife);
     optAufzeichnen->setObjectName(QStringLiteral("optAufzeichnen"));
     Option5 = new QRadioButton(QStringLiteral("Verbindungen nicht aufzeichnen"), picTarife);
     Option5->setObjectName(QStringLiteral("Option5"));
-    Label5 = label(QStringLiteral("Label5"), QStringLiteral("Tarif:"), picTarife, false);
+    Label5 = namedLabel(QStringLiteral("Label5"), QStringLiteral("Tarif:"), picTarife, false);
     cmbProvider = new QComboBox(picTarife);
     cmbProvider->setObjectName(QStringLiteral("cmbProvider"));
     cmbProvider->setMaxVisibleItems(20);   // room for about 20 tariffs
@@ -120,7 +107,7 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
     }
 
     // AutoAusführen
-    Label1 = label(QStringLiteral("Label1"),
+    Label1 = namedLabel(QStringLiteral("Label1"),
                    QStringLiteral("Ziehen Sie mit der Maus beliebige Programme, Dokumente, Verknüpfungen oder "
                                   "Internet-Adressen aus Ihren Favoriten auf den unteren Bereich, wenn diese von "
                                   "Vantrel nach dem Verbindungsaufbau automatisch ausgeführt werden sollen."),
@@ -135,9 +122,9 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
     Liste->setColumnWidth(1, 180);
     Liste->viewport()->setAcceptDrops(true);
     Liste->viewport()->installEventFilter(this);
-    cmdHinzufuegen = button(QStringLiteral("cmdHinzufügen"), QStringLiteral("Hinzufügen..."), picAusfuehren);
-    cmdBearbeiten = button(QStringLiteral("cmdBearbeiten"), QStringLiteral("Bearbeiten..."), picAusfuehren);
-    cmdEntfernen = button(QStringLiteral("cmdEntfernen"), QStringLiteral("Entfernen"), picAusfuehren);
+    cmdHinzufuegen = namedDialogButton(QStringLiteral("cmdHinzufügen"), QStringLiteral("Hinzufügen..."), picAusfuehren);
+    cmdBearbeiten = namedDialogButton(QStringLiteral("cmdBearbeiten"), QStringLiteral("Bearbeiten..."), picAusfuehren);
+    cmdEntfernen = namedDialogButton(QStringLiteral("cmdEntfernen"), QStringLiteral("Entfernen"), picAusfuehren);
     cmdBearbeiten->setEnabled(false);
     cmdEntfernen->setEnabled(false);
     mnuAusfuehren = new QMenu(this);
@@ -160,15 +147,15 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
     }
 
     // Verbindung aufrechterhalten
-    Label9 = label(QStringLiteral("Label9"),
+    Label9 = namedLabel(QStringLiteral("Label9"),
                    QStringLiteral("Wenn Sie das folgende Kontrollkästchen aktivieren, wird Vantrel die Aktion "
                                   "\"Verbindung aufrechterhalten\" immer automatisch aktivieren, nachdem die Verbindung "
                                   "hergestellt wurde."),
                    picVerbindungAufrechterhalten);
     chkAufrechterhalten = new QCheckBox(QStringLiteral("Verbindung immer aufrechterhalten"), picVerbindungAufrechterhalten);
     chkAufrechterhalten->setObjectName(QStringLiteral("chkAufrechterhalten"));
-    lblAufrechterhaltenMsg = label(QStringLiteral("lblAufrechterhaltenMsg"), QString(), picVerbindungAufrechterhalten);
-    lblAufrechterhaltenWarnung = label(QStringLiteral("lblAufrechterhaltenWarnung"), QString(), picVerbindungAufrechterhalten);
+    lblAufrechterhaltenMsg = namedLabel(QStringLiteral("lblAufrechterhaltenMsg"), QString(), picVerbindungAufrechterhalten);
+    lblAufrechterhaltenWarnung = namedLabel(QStringLiteral("lblAufrechterhaltenWarnung"), QString(), picVerbindungAufrechterhalten);
     {
         auto* v = new QVBoxLayout(picVerbindungAufrechterhalten);
         v->addWidget(Label9);
@@ -179,15 +166,15 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
     }
 
     // Vorlaufzeit
-    Label2 = label(QStringLiteral("Label2"), QString(), picVorlaufzeit);
-    Label3 = label(QStringLiteral("Label3"), QString(), picVorlaufzeit);
-    Label6 = label(QStringLiteral("Label6"), QStringLiteral("Verbindungs-Vorlaufzeit:"), picVorlaufzeit, false);
+    Label2 = namedLabel(QStringLiteral("Label2"), QString(), picVorlaufzeit);
+    Label3 = namedLabel(QStringLiteral("Label3"), QString(), picVorlaufzeit);
+    Label6 = namedLabel(QStringLiteral("Label6"), QStringLiteral("Verbindungs-Vorlaufzeit:"), picVorlaufzeit, false);
     txtVorlaufzeit = new QLineEdit(picVorlaufzeit);
     txtVorlaufzeit->setObjectName(QStringLiteral("txtVorlaufzeit"));
     txtVorlaufzeit->setMaxLength(5);
     txtVorlaufzeit->setFixedWidth(60);
-    Label8 = label(QStringLiteral("Label8"), QStringLiteral("sek"), picVorlaufzeit, false);
-    lblInfoVorlaufzeit = label(QStringLiteral("lblInfoVorlaufzeit"),
+    Label8 = namedLabel(QStringLiteral("Label8"), QStringLiteral("sek"), picVorlaufzeit, false);
+    lblInfoVorlaufzeit = namedLabel(QStringLiteral("lblInfoVorlaufzeit"),
                                QStringLiteral("<a href=\"#\">Ausführliche Informationen zur Vorlaufzeit</a>"),
                                picVorlaufzeit, false);
     lblInfoVorlaufzeit->setCursor(Qt::PointingHandCursor);
@@ -204,9 +191,9 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
         grid->setRowStretch(4, 1);
     }
 
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("OK"), this);
+    Command2 = namedDialogButton(QStringLiteral("Command2"), QStringLiteral("OK"), this);
     Command2->setDefault(true);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Abbrechen"), this);
+    Command3 = namedDialogButton(QStringLiteral("Command3"), QStringLiteral("Abbrechen"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Command2);
@@ -260,7 +247,7 @@ void frmVerbindungszielRAS::Form_Load()
         Option5_Click();
     }
     txtVorlaufzeit->setText(v.leadTime);
-    cmbProvider->setCurrentText(v.tariff.isEmpty() ? noTariffText() : v.tariff);
+    cmbProvider->setCurrentText(v.tariff.isEmpty() ? noTariffChoice() : v.tariff);
 
     const AutoRunStore store(m_session.sVerbindungsDB, m_session.databaseKey);
     if (const auto rows = store.read(m_entry)) {
@@ -291,6 +278,13 @@ void frmVerbindungszielRAS::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
     optAufzeichnen->setFocus();
+}
+
+void frmVerbindungszielRAS::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        optAufzeichnen->setFocus();
 }
 
 QIcon frmVerbindungszielRAS::iconFor(const AutoRunListRow& row)
@@ -541,7 +535,7 @@ void frmVerbindungszielRAS::Command2_Click()
 
     DialUpTargetValues values;
     values.record = !Option5->isChecked();
-    values.tariff = cmbProvider->currentText() == noTariffText() ? QString() : cmbProvider->currentText();
+    values.tariff = cmbProvider->currentText() == noTariffChoice() ? QString() : cmbProvider->currentText();
     values.keepAlive = chkAufrechterhalten->isChecked();
     values.leadTime = check.stored;
     saveDialUpTarget(m_settings, m_session.sSectionPhonebook, m_entry, values);

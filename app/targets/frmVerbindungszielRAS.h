@@ -99,6 +99,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Form_Activate: each time the dialog becomes the active window (also back from the
+    // auto-run dialog) the keyboard goes to the recording option.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();

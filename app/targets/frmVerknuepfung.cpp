@@ -105,6 +105,7 @@ void frmVerknuepfung::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     activateWindow();   // the keyboard goes to the dialog also where no window manager hands it over
+    Command2->setFocus();    // first in the tab order
 }
 
 } // namespace vantrel::app::targets

@@ -99,8 +99,11 @@ InfoBar::InfoBar(TariffAreaHost& host, InfoBarServices services, QWidget* parent
     m_headerShape = new QFrame(this);
     m_headerShape->setObjectName(QStringLiteral("shpInfoleisteHeader"));
     m_headerShape->setAutoFillBackground(true);
+    // The area header's colour, 5 lighter in each of red, green and blue.
+    const QColor area = m_host.areaHeaderColour();
     QPalette hp = m_headerShape->palette();
-    hp.setColor(QPalette::Window, QColor(225, 232, 245));
+    hp.setColor(QPalette::Window, QColor(std::min(255, area.red() + 5), std::min(255, area.green() + 5),
+                                         std::min(255, area.blue() + 5)));
     m_headerShape->setPalette(hp);
     m_header = new QLabel(QStringLiteral("(Kein Tarif ausgewählt)"), m_headerShape);
     m_header->setObjectName(QStringLiteral("lblInfoleisteProvidername"));

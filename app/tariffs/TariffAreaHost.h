@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QPoint>
 #include <QString>
 #include <QUrl>
@@ -41,6 +42,8 @@ public:
     virtual void showToolTip(const QString& tool, const QString& title, const QString& text) = 0;
     // The main window's tracking balloon tip at a screen position (the info bar's selector).
     virtual void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) = 0;
+    // Background colour of the main window's area header (the info bar's header follows it).
+    virtual QColor areaHeaderColour() const = 0;
     // A web or mail address from the info bar, opened by the desktop.
     virtual void openTariffWebAddress(const QUrl& url) = 0;
     // A destination a later version builds (the info bar, the filter pane).

@@ -76,9 +76,10 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
         headers << columnCaption(c);
     m_liste->setHeaderLabels(headers);
     m_liste->header()->setSectionsMovable(true);   // columns are reordered by dragging
+    // The view's own sorting stays off first: switching it off turns the header's clicks off too.
+    m_liste->setSortingEnabled(false);
     m_liste->header()->setSectionsClickable(true);
     m_liste->header()->setSortIndicatorShown(false);
-    m_liste->setSortingEnabled(false);
     m_liste->move(0, twips(500));
     m_liste->resize(600, 300);
     m_liste->setColumnWidth(0, 170);
@@ -99,7 +100,7 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     hide->setObjectName(QStringLiteral("lblAusblendenFilter"));
     hide->setFlat(true);
     hide->setFixedSize(18, 18);
-    hide->setToolTip(QStringLiteral("Filter ausblenden"));
+    hide->setToolTip(QStringLiteral("Ausblenden"));
     connect(hide, &QPushButton::clicked, this, [this] { FilterAusblenden(); });
     m_label5 = new QLabel(QStringLiteral("Filterkriterien"), m_picFiltern);
     m_label5->setObjectName(QStringLiteral("Label5"));
@@ -209,25 +210,37 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
 
 frmProvider::~frmProvider() = default;
 
-void frmProvider::tmrTooltipShow_Timer()
+bool frmProvider::tipDue(QTimer& timer, const QString& flag)
 {
     const QString dontShow = m_s.values.VNUserKey + QStringLiteral("DontShow");
     const bool showTips =
         settingAsWholeNumber(m_s.settings.get(m_s.values.VNUserKey + QStringLiteral("Options"), QStringLiteral("ShowTips"),
                                               QStringLiteral("1"))) != 0;
-    if (!showTips || settingAsWholeNumber(m_s.settings.get(dontShow, QStringLiteral("BalloonTipAddProvider"), QStringLiteral("0"))) != 0) {
-        m_tipTimer.stop();
-        return;
+    if (!showTips || settingAsWholeNumber(m_s.settings.get(dontShow, flag, QStringLiteral("0"))) != 0) {
+        timer.stop();
+        return false;
     }
-    if (!m_host.mainWindowInForeground())
-        return;   // tried again at the next tick
+    // Only in front of the user: the timer stays on and tries again.
+    return m_host.mainWindowInForeground();
+}
+
+void frmProvider::tipShown(QTimer& timer, const QString& flag)
+{
+    m_s.settings.save(m_s.values.VNUserKey + QStringLiteral("DontShow"), flag, QStringLiteral("1"));
+    timer.stop();
+}
+
+void frmProvider::tmrTooltipShow_Timer()
+{
+    const QString flag = QStringLiteral("BalloonTipAddProvider");
+    if (!tipDue(m_tipTimer, flag))
+        return;
     m_host.showToolTip(QStringLiteral("tlHinzufuegen"), QStringLiteral("Vermissen Sie Ihren Tarif?"),
                        QStringLiteral("Wenn Ihr gewünschter Tarif in der Liste nicht\r"
                                       "vorhanden ist, können Sie ihn auch selbst hinzufügen.\r"
                                       "Klicken Sie einfach hierauf.\r\r"
                                       "(Drücken Sie Esc, um diesen Hinweis zu schließen.)"));
-    m_s.settings.save(dontShow, QStringLiteral("BalloonTipAddProvider"), QStringLiteral("1"));
-    m_tipTimer.stop();
+    tipShown(m_tipTimer, flag);
 }
 
 void frmProvider::unload()
@@ -902,23 +915,15 @@ void frmProvider::Liste_ItemClick()
 
 void frmProvider::tmrToolTipInfoShow_Timer()
 {
-    const QString dontShow = m_s.values.VNUserKey + QStringLiteral("DontShow");
-    const bool showTips =
-        settingAsWholeNumber(m_s.settings.get(m_s.values.VNUserKey + QStringLiteral("Options"), QStringLiteral("ShowTips"),
-                                              QStringLiteral("1"))) != 0;
-    if (!showTips || settingAsWholeNumber(m_s.settings.get(dontShow, QStringLiteral("BalloonTipProviderFields"), QStringLiteral("0"))) != 0) {
-        m_infoTipTimer.stop();
+    const QString flag = QStringLiteral("BalloonTipProviderFields");
+    if (!tipDue(m_infoTipTimer, flag))
         return;
-    }
-    if (!m_host.mainWindowInForeground())
-        return;   // tried again at the next tick
     m_host.showToolTipAt(m_infoBar->tlAuswahl()->mapToGlobal(QPoint(40, 13)), QStringLiteral("Weitere Informationen"),
                          QStringLiteral("Klicken Sie auf hierauf für weitere\r"
                                         "Informationen zum Tarif.\r\r"
                                         "(Drücken Sie Esc, um diesen\r"
                                         "Hinweis zu schließen.)"));
-    m_s.settings.save(dontShow, QStringLiteral("BalloonTipProviderFields"), QStringLiteral("1"));
-    m_infoTipTimer.stop();
+    tipShown(m_infoTipTimer, flag);
 }
 
 } // namespace vantrel::app::tariffs

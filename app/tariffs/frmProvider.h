@@ -112,6 +112,9 @@ protected:
 
 private:
     void fill(bool fNeuEinlesen);
+    // The one-time tips: false while the tip is not to be shown now; stored once shown.
+    bool tipDue(QTimer& timer, const QString& flag);
+    void tipShown(QTimer& timer, const QString& flag);
     void writeRow(QTreeWidgetItem* item, const TariffRow& row) const;
     void setTariffTools(bool on);
     void applyColumnOrder(const QString& sequence);

@@ -1102,9 +1102,14 @@ void verifyCopy(const QString& target, const QByteArray& key, const std::map<QSt
 
 // Copies the open database `db` into the new file `target` under `targetKey`; the copy is
 // verified against the row counts of `db`.
-void exportHandle(sqlite3* db, const QString& target, const QByteArray& targetKey, const std::function<void()>& closeSource)
+// With `snapshot`, the rows are counted and copied inside one read transaction, so a
+// writer on another connection cannot change the database between the two.
+void exportHandle(sqlite3* db, const QString& target, const QByteArray& targetKey, const std::function<void()>& closeSource,
+                  bool snapshot = false)
 {
-    const std::map<QString, qint64> rows = tableRows(db);
+    std::map<QString, qint64> rows;
+    if (!snapshot)
+        rows = tableRows(db);
     auto run = [&](const char* sql, const QByteArray& a = {}, const QByteArray& b = {}, bool bindTwo = false) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -1132,11 +1137,19 @@ void exportHandle(sqlite3* db, const QString& target, const QByteArray& targetKe
     try {
         if (g_compactHook)
             g_compactHook(QStringLiteral("attached"));
+        if (snapshot) {
+            run("BEGIN");
+            rows = tableRows(db);
+        }
         run("SELECT sqlcipher_export('jet_copy')");
         run("PRAGMA jet_copy.user_version = 1");
+        if (snapshot)
+            run("COMMIT");
         if (g_compactHook)
             g_compactHook(QStringLiteral("exported"));
     } catch (...) {
+        if (snapshot)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "DETACH DATABASE jet_copy", nullptr, nullptr, nullptr);
         throw;
     }
@@ -1253,6 +1266,22 @@ void Database::compact(const QString& source, const QString& target, const QByte
         throwJet(JetError::DatabaseExists, target);
     try {
         exportTo(source, key, target, key);
+    } catch (...) {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+void Database::backup(const QString& source, const QString& target, const QByteArray& key)
+{
+    checkFolder(target);
+    if (QFileInfo::exists(target))
+        throwJet(JetError::DatabaseExists, target);
+    try {
+        // Shared: the counter may store a connection meanwhile; the copy is one snapshot.
+        Database src = Database::open(source, OpenOptions{false, false}, key);
+        exportHandle(static_cast<sqlite3*>(src.nativeHandle()), target, key, [&src] { src.close(); }, true);
     } catch (...) {
         QFile::remove(target);
         QFile::remove(target + QStringLiteral("-journal"));

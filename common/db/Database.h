@@ -117,6 +117,9 @@ public:
 
     // Copies source into a new file `target` with the same key (3204 if target exists), verified.
     static void compact(const QString& source, const QString& target, const QByteArray& key = {});
+    // A consistent copy of `source` into a new file `target` (3204 if it exists) with the same
+    // key, verified, while other connections may read and write the source.
+    static void backup(const QString& source, const QString& target, const QByteArray& key = {});
     // Compacts a closed file in place: copy into a temporary file beside it, verify,
     // then atomically rename over the original. The original is untouched on any error.
     static void compactInPlace(const QString& path, const QByteArray& key = {});

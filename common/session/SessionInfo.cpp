@@ -27,6 +27,7 @@ const RightRow kRights[] = {
     {"SpeicherordnerÄndern", &SessionRights::fKeinRechtDBOrdnerAendern, false},
     {"Optionen", &SessionRights::fKeinRechtOptionenAnpassen, false},
     {"Beenden", &SessionRights::fKeinRechtBeenden, true},
+    {"Überwachen", &SessionRights::fKeinRechtUeberwachen, false},
 };
 
 // "a text read as a number gives the number that the text starts with"
@@ -44,7 +45,8 @@ double leadingNumber(const QString& text)
 const char* rightKey(int i)
 {
     static const char* keys[] = {"loeschen", "aendern", "budgetAendern", "kennwortLoeschen",
-                                 "kennwortAendern", "dbOrdnerAendern", "optionenAnpassen", "beenden"};
+                                 "kennwortAendern", "dbOrdnerAendern", "optionenAnpassen", "beenden",
+                                 "ueberwachen"};
     return keys[i];
 }
 
@@ -80,8 +82,8 @@ QString SessionInfo::encode() const
     const bool flags[] = {rights.fKeinRechtLoeschen, rights.fKeinRechtAendern, rights.fKeinRechtBudgetAendern,
                           rights.fKeinRechtKennwortLoeschen, rights.fKeinRechtKennwortAendern,
                           rights.fKeinRechtDBOrdnerAendern, rights.fKeinRechtOptionenAnpassen,
-                          rights.fKeinRechtBeenden};
-    for (int i = 0; i < 8; ++i)
+                          rights.fKeinRechtBeenden, rights.fKeinRechtUeberwachen};
+    for (int i = 0; i < 9; ++i)
         rightsObject.insert(QLatin1String(rightKey(i)), flags[i]);
     QJsonObject o;
     o.insert(QStringLiteral("v"), kFormatVersion);
@@ -133,8 +135,8 @@ std::optional<SessionInfo> SessionInfo::decode(const QString& text)
     bool* flags[] = {&s.rights.fKeinRechtLoeschen, &s.rights.fKeinRechtAendern, &s.rights.fKeinRechtBudgetAendern,
                      &s.rights.fKeinRechtKennwortLoeschen, &s.rights.fKeinRechtKennwortAendern,
                      &s.rights.fKeinRechtDBOrdnerAendern, &s.rights.fKeinRechtOptionenAnpassen,
-                     &s.rights.fKeinRechtBeenden};
-    for (int i = 0; i < 8; ++i) {
+                     &s.rights.fKeinRechtBeenden, &s.rights.fKeinRechtUeberwachen};
+    for (int i = 0; i < 9; ++i) {
         const QJsonValue v = r.value(QLatin1String(rightKey(i)));
         // A missing flag withholds: a damaged answer never grants more.
         *flags[i] = v.isBool() ? v.toBool() : true;

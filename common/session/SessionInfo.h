@@ -8,7 +8,7 @@ namespace vantrel::db { class Database; }
 
 namespace vantrel::session {
 
-// The eight rights the management program checks. Each flag is true when the
+// The nine rights the management program checks. Each flag is true when the
 // right is WITHHELD (the programs' fKeinRecht... flags). The Administrator keeps
 // all of them false.
 struct SessionRights {
@@ -20,13 +20,14 @@ struct SessionRights {
     bool fKeinRechtDBOrdnerAendern = false;     // "SpeicherordnerÄndern"
     bool fKeinRechtOptionenAnpassen = false;    // "Optionen"
     bool fKeinRechtBeenden = false;             // "Beenden"
+    bool fKeinRechtUeberwachen = false;         // "Überwachen": monitoring may not be switched off
 
     bool operator==(const SessionRights&) const = default;
 
     // Reads the rows of `Benutzerrechte` for the display name `benutzername`
     // (bound as a parameter). "Löschen", "Ändern" and "Beenden" count as withheld
     // without a row, the other five as granted; a row withholds when its
-    // `Rechtwert` read as a number is 0. Throws db::DbError.
+    // `Rechtwert` read as a number is 0 ("Überwachen" too). Throws db::DbError.
     static SessionRights fromUserDatabase(db::Database& userDatabase, const QString& benutzername);
 };
 

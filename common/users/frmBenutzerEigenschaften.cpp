@@ -132,6 +132,11 @@ void frmBenutzerEigenschaften::build()
     txtDBOrdner->setObjectName(QStringLiteral("txtDBOrdner"));
     txtDBOrdner->setReadOnly(true);
     txtDBOrdner->setFrame(false);
+    // A long path shows from its start; the whole path is the tooltip.
+    connect(txtDBOrdner, &QLineEdit::textChanged, this, [this](const QString& text) {
+        txtDBOrdner->setCursorPosition(0);
+        txtDBOrdner->setToolTip(text);
+    });
     pw->addWidget(txtDBOrdner);
     cmdDBOrdnerAussuchen = button(kChange, QStringLiteral("cmdDBOrdnerAussuchen"), picKennwort);
     auto* folderRow = new QHBoxLayout;
@@ -277,6 +282,10 @@ void frmBenutzerEigenschaften::loadNewUser()
             cmdDBOrdnerAussuchen->hide();
             Label7->hide();
             regBenutzerEigenschaften->setTabText(1, QStringLiteral("Kennwort"));
+        } else if (!m_opening.proposedFolderBase.isEmpty()) {
+            m_standardSpeicherordner = withClosingSlash(m_opening.proposedFolderBase);
+            txtDBOrdner->setText(kDerived);
+            cmdDBOrdnerAussuchen->setText(kChange);
         }
     }
 }

@@ -34,6 +34,9 @@ public:
         AdminSettings templateSettings;// the template as the user list shows it (new users)
         QStringList otherNames;        // every user's name and key name (the entry's own are left out)
         bool logOn = false;            // fAnmeldung
+        // Log-on mode when the Administrator assigned no folder: the folder is
+        // proposed below this one from the name, and can still be chosen.
+        QString proposedFolderBase;
     };
     enum class Mode { User, Administrator, NewUser };
 

@@ -2,6 +2,8 @@
 #include "ClockSetter.h"
 #include "TimeClient.h"
 
+#include "net/TimeServers.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -35,8 +37,8 @@ class ClockSync : public QObject {
     Q_OBJECT
 public:
     // The built-in servers (German, Austrian).
-    static constexpr const char* kGermanServer = "de.pool.ntp.org";
-    static constexpr const char* kAustrianServer = "at.pool.ntp.org";
+    static constexpr const char* kGermanServer = net::kGermanTimeServer;
+    static constexpr const char* kAustrianServer = net::kAustrianTimeServer;
 
     ClockSync(settings::SettingsStore& settings, sys::Clock& clock, TimeClient& client, ClockSetter& setter,
               ClockSyncPort& port, QString userKey, QObject* parent = nullptr);

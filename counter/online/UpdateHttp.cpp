@@ -37,6 +37,16 @@ void UpdateHttp::setProxy(const ProxyChoice& proxy)
 
 void UpdateHttp::get(const QUrl& url, qint64 maxBytes, int timeoutMs)
 {
+    send(url, nullptr, maxBytes, timeoutMs);
+}
+
+void UpdateHttp::post(const QUrl& url, const QByteArray& form, int timeoutMs)
+{
+    send(url, &form, kTextLimit, timeoutMs);
+}
+
+void UpdateHttp::send(const QUrl& url, const QByteArray* form, qint64 maxBytes, int timeoutMs)
+{
     m_maxBytes = maxBytes;
     if (!url.isValid()) {
         QTimer::singleShot(0, this, [this] {
@@ -51,7 +61,12 @@ void UpdateHttp::get(const QUrl& url, qint64 maxBytes, int timeoutMs)
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(0);   // our own limit covers the whole request
-    m_reply = m_net->get(request);
+    if (form) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        m_reply = m_net->post(request, *form);
+    } else {
+        m_reply = m_net->get(request);
+    }
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (!m_reply)
             return;

@@ -37,6 +37,8 @@ public:
     ~UpdateHttp() override;
     void setProxy(const ProxyChoice& proxy);
     void get(const QUrl& url, qint64 maxBytes = kTextLimit, int timeoutMs = kTimeoutMs);
+    // A form sent as it is (application/x-www-form-urlencoded).
+    void post(const QUrl& url, const QByteArray& form, int timeoutMs = kTimeoutMs);
     bool busy() const { return m_reply != nullptr; }
 
 signals:
@@ -44,6 +46,7 @@ signals:
     void progress(qint64 received, qint64 total);   // total -1 while unknown
 
 private:
+    void send(const QUrl& url, const QByteArray* form, qint64 maxBytes, int timeoutMs);
     void finish(Result result);
 
     QNetworkAccessManager* m_net;

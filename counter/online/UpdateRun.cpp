@@ -64,6 +64,9 @@ void UpdateRun::next()
         } catch (const db::DbError& e) {
             fail(UpdateMerge::failureText(job.name, e.description()));
             return;
+        } catch (const std::exception& e) {
+            fail(UpdateMerge::failureText(job.name, QString::fromLocal8Bit(e.what())));
+            return;
         }
         entryFinished();
         return;
@@ -123,6 +126,12 @@ void UpdateRun::apply(const UpdateJob& job, const QByteArray& body)
     } catch (const db::DbError& e) {
         QFile::remove(target);
         fail(UpdateMerge::failureText(job.name, e.description()));
+        return;
+    } catch (const std::exception& e) {
+        QFile::remove(target);
+        fail(QStringLiteral("Die Update-Überprüfung konnte nicht durchgeführt werden,\rda hierbei folgender Fehler "
+                            "aufgetreten ist: \r")
+             + QString::fromLocal8Bit(e.what()) + QStringLiteral(" (Fehlernummer: 0)"));
         return;
     }
     QFile::remove(target);

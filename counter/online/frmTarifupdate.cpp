@@ -204,7 +204,7 @@ void frmTarifupdate::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         m_port.raiseInfoBar();
-        if (chkErfolgreichHinweis->isVisible() && !chkErfolgreichHinweis->isChecked())
+        if (!chkErfolgreichHinweis->isHidden() && !chkErfolgreichHinweis->isChecked())
             m_settings.save(section(), QStringLiteral("ReportDownloadSuccess"), QStringLiteral("0"));
     }
     QDialog::closeEvent(event);

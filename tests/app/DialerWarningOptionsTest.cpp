@@ -195,6 +195,36 @@ TEST(DialerWarningOptions, NewExceptionIsTypedInPlaceAndABlankOneIsRefused)
     EXPECT_EQ(rig.get("DialerWarningWhitelist"), QStringLiteral("09001*x"));
 }
 
+// An "x" would split the entry when the list is read again: refused with a message.
+// Without the right "Optionen" OK stores nothing and tells no one.
+TEST(DialerWarningOptions, AnXInsideAnEntryAndTheMissingRight)
+{
+    DialogRig rig;
+    rig.values.rights.fKeinRechtOptionenAnpassen = true;
+    ASSERT_TRUE(rig.load());
+    const auto editor = [&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+    QTest::mouseClick(rig.button("cmdHinzufügen"), Qt::LeftButton);
+    ASSERT_TRUE(editor());
+    editor()->setText(QStringLiteral("0900x123"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTest::qWait(20);   // the message comes after the edit has closed
+    EXPECT_TRUE(rig.dialog->exceptions().isEmpty());
+    ASSERT_FALSE(rig.boxes.shown.isEmpty());
+    EXPECT_TRUE(rig.boxes.shown.last().text.contains(QStringLiteral("kleines \"x\"")));
+    QTest::mouseClick(rig.button("cmdHinzufügen"), Qt::LeftButton);
+    ASSERT_TRUE(editor());
+    editor()->setText(QStringLiteral("0900X123"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.dialog->exceptions(), QStringList{"0900X123"});
+    rig.dialog->cmdWarningToggle_Click();
+    rig.dialog->OKButton_Click();
+    EXPECT_EQ(rig.get("DialerWarningWhitelist"), QStringLiteral("-"));
+    EXPECT_EQ(rig.get("DialerWarning"), QStringLiteral("-"));
+    EXPECT_FALSE(rig.host.calls.contains(QStringLiteral("send:ÜBERWACHUNGSARTEN_AKTUALISIEREN")));
+    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Sie haben keine Berechtigung")));
+}
+
 TEST(DialerWarningOptions, SimulationAsksFirst)
 {
     for (const auto answer : {sys::MessageBoxService::Answer::Ok, sys::MessageBoxService::Answer::Cancel}) {
@@ -263,6 +293,10 @@ TEST(CapiProbe, RealMonitorAnswers)
     const std::pair<QByteArray, CapiProbe::Outcome> cases[] = {
         {"manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n", CapiProbe::Outcome::Usable},
         {"library absent\n", CapiProbe::Outcome::NotInstalled},
+        // The first text counts: a maker of another card still answers "CAPI: ..." first.
+        {"manufacturer Unbekannt GmbH\nversion 2 0 1 0\n", CapiProbe::Outcome::Usable},
+        {"manufacturer AVM Berlin\nversion 2 0 0x31 0x05\nregister 0x1009\n", CapiProbe::Outcome::Usable},
+        {"version-error 0x1009\n", CapiProbe::Outcome::NotInstalled},
     };
     for (const auto& [fixture, outcome] : cases) {
         QTemporaryFile file;

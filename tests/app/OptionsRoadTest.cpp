@@ -149,3 +149,65 @@ TEST_F(OptionsRoad, EveryPageLeadTimeAndIsdnMonitoringThroughOk)
     EXPECT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox); }, 15000)) << rig->boxes().toStdString();
     photograph(QStringLiteral("options_road_nach_ok.png"));
 }
+
+// The sub-dialogs reached from the real options dialog, each photographed: display
+// (title bars, notifications), warnings, update checks, proxy servers, info-bar
+// behaviour, and the dialer warning, which first switches ISDN monitoring on.
+TEST_F(OptionsRoad, SubDialogsFromTheirPages)
+{
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Options", "CheckISDNCAPI", "0");
+        settings.save("Options", "DialerWarning", "1");
+        settings.sync();
+    }
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
+    const QString main = findWindow(QStringLiteral("^Mein Vantrel$"), 30000);
+    ASSERT_FALSE(main.isEmpty()) << rig->boxes().toStdString();
+    serveUntil([] { return false; }, 1500);
+    keys(main, {"alt+x", "o"});
+    const QString options = findWindow(QStringLiteral("^Optionen$"));
+    ASSERT_FALSE(options.isEmpty());
+
+    struct Step {
+        QStringList toPage;   // from the tabs, as the Tab key goes
+        const char* caption;
+        const char* picture;
+    };
+    const Step steps[] = {
+        {{"ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "space"}, "^Titelleisten-Anzeigen anpassen$", "options_sub_titelleisten.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "^Benachrichtigungen anpassen$", "options_sub_benachrichtigungen.png"},
+        {{"ctrl+Tab", "Tab", "Tab", "space"}, "^Warnhinweise anpassen$", "options_sub_warnhinweise.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "^Trennratschläge anpassen$", "options_sub_trennratschlaege.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "^Verbrauchsalarme anpassen$", "options_sub_verbrauchsalarme.png"},
+        {{"ctrl+Tab", "Tab", "Tab", "Tab", "space"}, "^Erweiterte InfoBar-Optionen$", "options_sub_infobar_verhalten.png"},
+        {{"ctrl+Tab", "Tab", "Tab", "space"}, "^Update-Überprüfungen anpassen$", "options_sub_updates.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "^Systemuhrabgleich anpassen$", "options_sub_systemuhr.png"},
+        {{"Tab", "Tab", "space"}, "^Proxy-Server$", "options_sub_proxy.png"},
+    };
+    for (const Step& s : steps) {
+        keys(options, s.toPage);
+        const QString sub = findWindow(QString::fromUtf8(s.caption), 10000);
+        EXPECT_FALSE(sub.isEmpty()) << s.caption;
+        if (sub.isEmpty())
+            continue;
+        photograph(QString::fromLatin1(s.picture));
+        keys(sub, {"Escape"});
+        serveUntil([] { return false; }, 300);
+    }
+    // Back to "Überwachen": the dialer warning; its card test finds the replayed card and
+    // ISDN monitoring is switched on (the question is answered yes).
+    keys(options, {"ctrl+shift+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab", "Tab", "Tab", "Tab", "Tab",
+                   "Tab", "Tab", "space"});
+    const QString dialer = findWindow(QStringLiteral("^0900 \\(Dialer\\)-Überwachung$"), 15000);
+    EXPECT_FALSE(dialer.isEmpty()) << rig->boxes().toStdString();
+    if (!dialer.isEmpty()) {
+        photograph(QStringLiteral("options_sub_dialer.png"));
+        keys(dialer, {"Return"});
+    }
+    keys(options, {"Escape"});
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    settings.refresh();
+    EXPECT_EQ(settings.get("Options", "CheckISDNCAPI"), QStringLiteral("1"));
+}

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -174,8 +175,12 @@ TEST_F(BudgetsArea, ClosedListSortsFiltersAndDeletes)
     EXPECT_EQ(area.Gesamtabschluss->text(), "+7,00 €");
     EXPECT_EQ(area.Liste->header()->sortIndicatorSection(), 0);
 
-    area.Liste_ColumnClick(1);   // oldest first
+    // A real click on the header: oldest first, and the arrow says so.
+    QHeaderView* header = area.Liste->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 20, header->height() / 2));
     EXPECT_EQ(column(area.Liste, 0).first(), " 01.01.2026 - 31.01.2026");
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(column(area.Liste, 4).at(1), "+0,00 €");   // still met after the sort
     area.Liste_ColumnClick(2);
     EXPECT_EQ(column(area.Liste, 1), QStringList({"Monatsbudget", "Monatsbudget", "Wochenbudget"}));

@@ -42,6 +42,30 @@ public:
         chooserCalls << title + QLatin1Char('|') + current + QLatin1Char('|') + filters.join(QLatin1Char(';'));
         return chosenFile;
     }
+    std::optional<QString> chosenFolder;          // the folder chooser's answer
+    int folderChoosers = 0;
+    std::optional<QString> chooseFolder(QWidget*, const QString& title) override
+    {
+        ++folderChoosers;
+        chooserCalls << title;
+        return chosenFolder;
+    }
+    std::optional<QString> chosenOpenFile;        // the open-file chooser's answer
+    std::optional<QString> chooseOpenFile(QWidget*, const QString& title, const QString& current,
+                                          const QStringList& filters) override
+    {
+        chooserCalls << title + QLatin1Char('|') + current + QLatin1Char('|') + filters.join(QLatin1Char(';'));
+        return chosenOpenFile;
+    }
+    QStringList passwords;                        // the entries typed, in order; used up: cancelled
+    QStringList passwordPrompts;
+    std::optional<QString> askPassword(QWidget*, const QString& prompt) override
+    {
+        passwordPrompts << prompt;
+        if (passwords.isEmpty())
+            return std::nullopt;
+        return passwords.takeFirst();
+    }
     QString associatedProgram(const QString&) override { return program; }
     bool openFile(const QString& path) override
     {

@@ -3,7 +3,8 @@
 // which shows today's connections. The export dialog writes the file and opens it
 // with the desktop's program for text/csv (a script of the test's HOME); the copy
 // command fills the X clipboard; "Senden an Microsoft Excel" writes VNExport.csv
-// and opens it; the print dialog prints into a PDF file.
+// and opens it; the print dialog prints into a PDF file. Then the backup dialog
+// copies the database and the import dialog brings in the rows of an older file.
 #include "CounterProcess.h"
 #include "TodaysListRoad.h"
 #include "TestEnv.h"
@@ -11,7 +12,11 @@
 
 #include "connlist/ConnectionListModel.h"
 
+#include "db/Database.h"
 #include "format/Cp1252.h"
+#include "settings/SettingsStore.h"
+#include "types/Currency.h"
+#include "types/OleDate.h"
 #include "ipc/MessageLinker.h"
 
 #include <QDir>
@@ -67,6 +72,35 @@ protected:
         m.close();
     }
     QString openedLog() const { return home + QStringLiteral("/geoeffnet.txt"); }
+
+    // The counter records one connection and the management program shows today's
+    // list; its main window raised and given the keys.
+    void showToday(test::XDesktop& x, qint64& appPid, QString& window)
+    {
+        ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 1, appPid));
+        window = x.windowNamed(QStringLiteral("Mein Vantrel"));
+        ASSERT_FALSE(window.isEmpty());
+        x.run({"windowraise", window});
+        x.run({"windowfocus", "--sync", window});
+    }
+    static void wait(int ms) { serveUntil([] { return false; }, ms); }
+    static void pressKey(test::XDesktop& x, const QString& k)
+    {
+        x.run({"key", k});
+        wait(600);
+    }
+    // A click on the connection's row: selected, and the keys go to the main window
+    // again (there is no window manager to give them back after a dialog).
+    static void clickRow(test::XDesktop& x, QPoint& at)
+    {
+        const auto row = test::findPicture(test::screenOf(x.display()),
+                                           app::connlist::smallRowImage(1).pixmap(16, 16).toImage());
+        ASSERT_TRUE(row);
+        at = *row;
+        x.run({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        x.run({"mousemove", "0", "0"});
+        wait(800);
+    }
     QStringList opened() const
     {
         QFile f(openedLog());
@@ -93,17 +127,9 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
     ASSERT_NO_FATAL_FAILURE(installSpreadsheetProgram());
     ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 1, appPid));
-
-    const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
-    ASSERT_FALSE(window.isEmpty());
-    x.run({"windowraise", window});
-    x.run({"windowfocus", "--sync", window});
-    const auto wait = [](int ms) { serveUntil([] { return false; }, ms); };
-    const auto key = [&](const QString& k) {
-        x.run({"key", k});
-        wait(600);
-    };
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(showToday(x, appPid, window));
+    const auto key = [&](const QString& k) { pressKey(x, k); };
 
     // Datei > Daten exportieren: the dialog, Enter exports every row into the default file.
     key("alt+d");
@@ -129,12 +155,8 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
 
     // Bearbeiten > Kopieren with the one row selected: the row's texts in the X clipboard.
     x.run({"windowfocus", "--sync", window});
-    const auto row = test::findPicture(test::screenOf(x.display()),
-                                       app::connlist::smallRowImage(1).pixmap(16, 16).toImage());
-    ASSERT_TRUE(row);
-    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "1"});
-    x.run({"mousemove", "0", "0"});
-    wait(800);
+    QPoint row;
+    ASSERT_NO_FATAL_FAILURE(clickRow(x, row));
     key("alt+b");
     key("k");
     QString clip;
@@ -150,7 +172,7 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
     EXPECT_EQ(clip.count(QStringLiteral("\r\n")), 1);
 
     // The context menu's last entry, "Senden an Microsoft Excel": VNExport.csv, opened.
-    x.run({"mousemove", QString::number(row->x()), QString::number(row->y()), "click", "3"});
+    x.run({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "3"});
     wait(800);
     EXPECT_TRUE(x.picture("connlist_output_context_menu.png"));
     key("Up");
@@ -180,6 +202,93 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
     EXPECT_TRUE(printed.contains(QStringLiteral("Verbindungsdauer insgesamt:"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Büro")));
     QFile::copy(pdf, test::outputDir() + QStringLiteral("/connlist_print.pdf"));
+
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
+}
+
+TEST_F(ConnectionOutputMainRoad, BackupAndImportInTheRealWindow)
+{
+    test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    env.insert("DISPLAY", x.display());
+    ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
+    // An older database without VNVersion (amounts in DM) and the two folders, chosen before.
+    const QString old = home + QStringLiteral("/Vantrel510.mdb");
+    {
+        QFile::remove(old);
+        db::Database d = db::Database::create(old);
+        db::TableDef t;
+        t.name = QStringLiteral("Verbindungen");
+        t.fields = {db::FieldDef::of(QStringLiteral("Beginn"), db::FieldType::Date),
+                    db::FieldDef::of(QStringLiteral("Ende"), db::FieldType::Date),
+                    db::FieldDef::of(QStringLiteral("Dauer"), db::FieldType::Long),
+                    db::FieldDef::of(QStringLiteral("Gebühren"), db::FieldType::Currency),
+                    db::FieldDef::text(QStringLiteral("Verbindung"), 255)};
+        t.indexes = {{QStringLiteral("Beginn"), QStringLiteral("Beginn"), true, true}};
+        d.createTable(t);
+        for (int i = 0; i < 3; ++i) {
+            const QDateTime b(QDate(2001, 5, 1 + i), QTime(20, 0));
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Verbindung) VALUES (?, ?, ?, ?, ?)"),
+                      {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(600)), 600,
+                       Currency::fromDouble(1.95583), QStringLiteral("Altes Modem")});
+        }
+    }
+    const QString backupFolder = home + QStringLiteral("/Sicherung");
+    QDir().mkpath(backupFolder);
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("CurrentSettings", "BackupPath", backupFolder);
+        settings.save("CurrentSettings", "ImportPath", old);
+        settings.sync();
+    }
+    qint64 appPid = 0;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(showToday(x, appPid, window));
+    const auto key = [&](const QString& k) { pressKey(x, k); };
+
+    // Datei > Daten sichern: the stored folder; OK copies while the counter runs.
+    key("alt+d");
+    key("s");
+    const QString backup = x.windowNamed(QStringLiteral("Daten sichern"), 10000);
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(x.picture("connlist_backup_dialog.png", 800));
+    x.run({"windowfocus", "--sync", backup});
+    key("Return");
+    const QString copy = backupFolder + QStringLiteral("/Vantrel530.mdb");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(copy); }, 10000));
+    EXPECT_TRUE(x.picture("connlist_backup_done.png", 800));
+    // The message boxes of the programs go to the test's log, answered there.
+    ASSERT_TRUE(serveUntil([&] { return boxes().contains(QStringLiteral("Datensicherung erfolgreich durchgeführt!")); }, 5000))
+        << boxes().toStdString();
+    EXPECT_EQ(db::Database::open(copy, db::OpenOptions{false, true}, administratorKey())
+                  .scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen WHERE Ende Is Not Null")).toLong(), 1);
+
+    // Datei > Daten importieren: the stored source; Enter imports, Yes converts to Euro.
+    QPoint row;
+    ASSERT_NO_FATAL_FAILURE(clickRow(x, row));
+    key("alt+d");
+    EXPECT_TRUE(x.picture("connlist_file_menu.png"));
+    key("t");
+    const QString import = x.windowNamed(QStringLiteral("Daten importieren"), 10000);
+    ASSERT_FALSE(import.isEmpty()) << boxes().toStdString();
+    EXPECT_TRUE(x.picture("connlist_import_dialog.png", 800));
+    x.run({"windowfocus", "--sync", import});
+    key("Return");   // the Euro question is answered "Ja" in the log
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 4; }, 15000)) << rows().join(',').toStdString();
+    EXPECT_TRUE(boxes().contains(QStringLiteral("Sollen diese Beträge nach dem Importieren automatisch in Euro")));
+    wait(1500);
+    EXPECT_TRUE(x.picture("connlist_import_summary.png"));
+    {
+        db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT Sum(Gebühren) FROM Verbindungen WHERE Verbindung = ?"),
+                           {QStringLiteral("Altes Modem")}).toCurrency(), Currency::fromUnits(3));
+    }
+    key("Return");   // "Schließen"
+    wait(1500);
+    EXPECT_TRUE(x.picture("connlist_import_closed.png"));
 
     ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));

@@ -38,6 +38,7 @@ public:
     void refreshSummaryCategories() override { calls << "refreshSummaryCategories"; }
     void startManualRecording(const QString& t) override { calls << "startManualRecording " + t; }
     void startMonitoring() override { calls << "startMonitoring"; }
+    void dataFolderChanged() override { calls << "dataFolderChanged"; }
     bool mayEndCounter() override { calls << "mayEndCounter"; return mayEnd; }
     void logOff() override { calls << "logOff"; }
     void quit() override { calls << "quit"; }
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"MANUELLE_VERBINDUNGSAUFZEICHNUNG|+|Büro|+|2", {"startManualRecording Büro|+|2"}},
         CommandCase{"ÜBERWACHUNGSARTEN_AKTUALISIEREN", {"startMonitoring"}},
         CommandCase{"ABMELDEN", {"logOff"}},
+        CommandCase{"SPEICHERORDNER_GEÄNDERT", {"dataFolderChanged"}},
         CommandCase{"BEENDEN", {"mayEndCounter", "quit"}},
         CommandCase{"BEENDEN ", {}},
         CommandCase{"beenden", {}},
@@ -124,8 +126,11 @@ TEST(CounterCommands, EndNeedsTheRightLogOffDoesNot)
     commands.textReceived("ABMELDEN");
     EXPECT_EQ(target.calls, (QStringList{"mayEndCounter", "refused BEENDEN", "logOff"}));
 
-    // A log-off while a connection is recorded would lose it: refused.
+    // A log-off while a connection is recorded would lose it: refused; so is a new data folder.
     state.recording = true;
+    target.calls.clear();
+    commands.textReceived("SPEICHERORDNER_GEÄNDERT");
+    EXPECT_EQ(target.calls, QStringList{"refused SPEICHERORDNER_GEÄNDERT"});
     target.calls.clear();
     commands.textReceived("ABMELDEN");
     EXPECT_EQ(target.calls, (QStringList{"refused ABMELDEN"}));

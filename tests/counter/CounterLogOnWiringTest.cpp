@@ -17,7 +17,8 @@
 #include "db/Database.h"
 #include "ipc/MessageLinker.h"
 #include "logon/frmAnmelden.h"
-#include "logon/frmBenutzerEigenschaften.h"
+#include "users/frmBenutzerEigenschaften.h"
+#include "users/frmBenutzerKennwort.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
@@ -307,11 +308,15 @@ TEST_F(CounterLogOnWiringTest, NewUserEntryCreatesTheUserAndLogsHimOn)
 {
     auto program = makeProgram("/UEW");
     whenOpen<logon::frmAnmelden>([this](logon::frmAnmelden* dialog) {
-        whenOpen<logon::frmBenutzerEigenschaften>([](logon::frmBenutzerEigenschaften* user) {
+        whenOpen<users::frmBenutzerEigenschaften>([this](users::frmBenutzerEigenschaften* user) {
             user->txtBenutzername->setText("Carla");
             user->txtKennwort->setText("blau");
-            user->txtKennwortBestaetigung->setText("blau");
-            user->cmdOK->click();
+            // The repetition is asked in the password dialog's confirmation page.
+            whenOpen<users::frmBenutzerKennwort>([](users::frmBenutzerKennwort* confirm) {
+                confirm->txtKennwortBestaetigung->setText("BLAU");
+                confirm->OKButton_Click();
+            });
+            user->Command2->click();
         });
         dialog->Liste->setCurrentRow(0);   // "(Als neuer Benutzer anmelden)"
         emit dialog->Liste->itemClicked(dialog->Liste->item(0));
@@ -327,6 +332,8 @@ TEST_F(CounterLogOnWiringTest, NewUserEntryCreatesTheUserAndLogsHimOn)
     auto users = userdb::UserDatabase::open(userdb::UserDatabase::defaultPath(), installationKey());
     userdb::UserKeys keys(users, installationKey());
     EXPECT_EQ(keys.verify("Carla", "BLAU").status, userdb::KeyStatus::Ok);   // case ignored
+    // The new user has the rights of the Administrator's template (no rows: its defaults).
+    EXPECT_EQ(users.scalar("SELECT COUNT(*) FROM Benutzerrechte WHERE Benutzername = 'Carla'").toLong(), 11);
     program->end();
 }
 

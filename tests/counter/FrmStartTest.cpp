@@ -302,4 +302,35 @@ TEST_F(CounterFrmStartTest, MonitoringKindsAreReadAgain)
     EXPECT_EQ(form.ÜberwachungsartenTrayToolTipCaption(), "Vantrel - Überwacht das ISDN-CAPI");
 }
 
+// The right "Überwachen": a user refused it cannot switch a running kind off (the
+// setting is put back and he is told); switching on and the Administrator are free.
+TEST_F(CounterFrmStartTest, MonitoringStaysOnWithoutTheRightToStopIt)
+{
+    state.sSectionOptions = "Anna_Options";
+    state.session = annaSession;
+    state.fCheckRAS = true;
+    setRight("Anna", "Überwachen", "0");
+    settings.save("Anna_Options", "CheckRAS", "0");
+    settings.save("Anna_Options", "CheckISDNCAPI", "1");
+    ASSERT_TRUE(form.openChannel());
+    form.startMonitoring();
+    EXPECT_TRUE(state.fCheckRAS);
+    EXPECT_EQ(settings.get("Anna_Options", "CheckRAS"), QString("1"));
+    EXPECT_EQ(state.iCheckISDNCAPI, 1);   // switching on needs no right
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("Sie dürfen die Verbindungsüberwachung nicht stoppen."));
+
+    setRight("Anna", "Überwachen", "1");
+    settings.save("Anna_Options", "CheckRAS", "0");
+    form.startMonitoring();
+    EXPECT_FALSE(state.fCheckRAS);
+    state.session = adminSession;
+    state.sSectionOptions = "Options";
+    state.iCheckISDNCAPI = 1;
+    settings.save("Options", "CheckISDNCAPI", "0");
+    form.startMonitoring();
+    EXPECT_EQ(state.iCheckISDNCAPI, 0);
+    EXPECT_EQ(boxes.shown.size(), 1);
+}
+
 } // namespace

@@ -9,7 +9,9 @@
 
 #include "logon/LogOnModel.h"
 #include "logon/frmAnmelden.h"
-#include "logon/frmBenutzerEigenschaften.h"
+#include "logon/LogOnUserHost.h"
+#include "users/UserNames.h"
+#include "users/frmBenutzerEigenschaften.h"
 #include "ras/FakeRasBackend.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -91,16 +94,21 @@ TEST_F(CounterLogOnXvfbScreens, LogOnDialog)
     const QPixmap shot = grabOf(&dialog);
     EXPECT_TRUE(shot.save(test::outputDir() + "/counter-logon-dialog.png"));
 
-    // The new-user entry's dialog, the folder following the name.
-    logon::NewUserCreation creation(db, key, 0);
-    logon::frmBenutzerEigenschaften user(creation, boxes);
+    // The new-user entry's dialog (the shared user dialog in log-on mode), the folder
+    // following the name below the shared data folder.
+    logon::LogOnUserHost host(boxes, settings, 0);
+    users::frmBenutzerEigenschaften::Opening opening;
+    opening.entry = QString::fromUtf8(users::kNewUserEntry);
+    opening.logOn = true;
+    opening.proposedFolderBase = userdb::UserDatabase::dataFolder();
+    users::frmBenutzerEigenschaften user(users::UserStore(path, key), host, opening);
     user.show();
     ASSERT_TRUE(exposed(&user));
     user.txtBenutzername->setText(QStringLiteral("Dr. Carla Müller-Lüdenscheidt"));
+    user.regBenutzerEigenschaften->setCurrentIndex(1);   // leaving the name box derives the folder
     user.txtKennwort->setText(QStringLiteral("blau"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(user.txtDBOrdner->text(), logon::NewUserCreation::defaultFolder(
-                                             logon::NewUserCreation::keyNameFor("Dr. Carla Müller-Lüdenscheidt")));
+    EXPECT_EQ(user.txtDBOrdner->text(), userdb::UserDatabase::dataFolder() + "Dr. Carla Müller-Lüdenscheidt/");
     EXPECT_TRUE(grabOf(&user).save(test::outputDir() + "/counter-new-user-dialog.png"));
 }
 

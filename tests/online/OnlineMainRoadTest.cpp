@@ -4,7 +4,8 @@
 // server of this test for the version file and the job files of the days since
 // `Gesamtdatenstand`, shows the update window, and "Aktualisieren" typed into that
 // window downloads, checks and applies the jobs. The second road: the first minute
-// sets the clock from this test's time server.
+// sets the clock from this test's time server. The third: the first minute invites to
+// the tariff rating, and keys typed into the wizard send the rating and store the results.
 #include "CounterProcess.h"
 #include "RoutedHttpServer.h"
 #include "UpdateFiles.h"
@@ -12,6 +13,7 @@
 
 #include "TestEnv.h"
 
+#include "online/Rating.h"
 #include "settings/SettingsStore.h"
 #include "types/OleDate.h"
 
@@ -47,6 +49,27 @@ void passFirstMinute(const QString& clockFile)
     }
 }
 
+// The counter on the test's display with a clock shifted by `clockFile`, the tariff,
+// the target and its first start done.
+void prepareCounter(vantrel::test::CounterProcess& run, const vantrel::test::XDesktop& x, const QString& clockFile)
+{
+    moveClock(clockFile, 0);
+    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
+    run.env.insert("DISPLAY", x.display());
+    run.env.insert("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+}
+
+// The management program beside it, then the line up and the meter window.
+void startAndConnect(vantrel::test::CounterProcess& run, const vantrel::test::XDesktop& x)
+{
+    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
+    run.lineUp();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
+    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+}
+
 QString jobPath(const QDate& day)
 {
     return day.toString("/'pqt7redirects/onlineupdates/'yyyy_MM_dd'.job3'");
@@ -65,11 +88,7 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
 
     vantrel::test::CounterProcess run;
     const QString clockFile = vantrel::test::homeDir() + "/update-clock-offset.txt";
-    moveClock(clockFile, 0);
-    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
-    run.env.insert("DISPLAY", x.display());
-    run.env.insert("QT_QPA_PLATFORM", "xcb");
-    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
         s.save("Global", "WebServer", server.host());
@@ -92,12 +111,7 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
     server.routes["/pqt7redirects/onlineupdates/internettarife/neu.vnp"] = {200, neu, false};
 
     // The counter starts the management program with its session.
-    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
-
-    run.lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
-    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
     passFirstMinute(clockFile);
     const QString window = x.windowNamed("Vantrel aktualisieren", 30000);
     ASSERT_FALSE(window.isEmpty()) << run.boxes().toStdString();
@@ -166,11 +180,7 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
     vantrel::test::CounterProcess run;
     clockFile = vantrel::test::homeDir() + "/clock-sync-offset.txt";
     QFile::remove(clockFile + ".calls");
-    moveClock(clockFile, 0);
-    run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
-    run.env.insert("DISPLAY", x.display());
-    run.env.insert("QT_QPA_PLATFORM", "xcb");
-    ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
     const QString logFile = vantrel::test::homeDir() + "/uhr.log";
     QFile::remove(logFile);
     {
@@ -184,11 +194,7 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
         s.save("Internet", "CheckForUpdates", "0");
         s.sync();
     }
-    ASSERT_NO_FATAL_FAILURE(run.startCounter({}));
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel", 30000).isEmpty()) << "no management window";
-    run.lineUp();
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
-    ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
     passFirstMinute(clockFile);
 
     // One set call of ten minutes; the log has its header and one line.
@@ -211,4 +217,85 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
     const qint64 seconds = run.rows().first().section('|', 1).toLongLong();
     EXPECT_LT(seconds, 200) << run.rows().first().toStdString();
     run.stopCounter();
+}
+
+TEST(RatingMainRoad, FirstMinuteInvitesAndTheWizardSendsTheRating)
+{
+    vantrel::test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    vantrel::test::RoutedHttpServer server;
+    const QDate today = QDate::currentDate();
+    server.routes[online::kRatingUploadPath] = {200, "OK", false};
+    server.routes[online::ratingResultsPath(today).toLatin1()] = {200, "Testtarif::12::8::x::4\r\n", false};
+
+    vantrel::test::CounterProcess run;
+    const QString clockFile = vantrel::test::homeDir() + "/rating-clock-offset.txt";
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
+    const QString connections = run.dataFolder() + "Vantrel530.mdb";
+    {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        s.save("Global", "WebServer", server.host());
+        s.save("Global", "WebServerScheme", "http");
+        s.save("Options", "SynchronizeTime", "0");
+        s.save("Options", "RateProviders", "1");
+        s.save("Internet", "CheckForUpdates", "0");
+        s.sync();
+        // Two connections with the tariff this week, and the invitation due.
+        db::Database c = db::Database::open(connections, {}, run.administratorKey());
+        for (int d : {2, 3})
+            c.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Gebühren, Provider, Verbindung) "
+                      "VALUES (?, ?, 600, 0.15, 'Testtarif', 'Büro')",
+                      {db::Value(OleDate::fromDateTime(QDateTime(today.addDays(-d), QTime(10, 0)))),
+                       db::Value(OleDate::fromDateTime(QDateTime(today.addDays(-d), QTime(10, 10))))});
+        c.setProperty("NextProviderVote", db::Value(OleDate::fromDate(today.addDays(-1))));
+    }
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
+    serveUntil([] { return false; }, 1500);
+    const auto vantrelWindows = [&] {
+        return x.run({"search", "--name", "^Vantrel$"}).split('\n', Qt::SkipEmptyParts);
+    };
+    const QStringList before = vantrelWindows();
+    passFirstMinute(clockFile);
+    QString wizard;
+    ASSERT_TRUE(serveUntil([&] {
+        for (const QString& w : vantrelWindows())
+            if (!before.contains(w))
+                wizard = w;
+        return !wizard.isEmpty();
+    }, 15000)) << run.boxes().toStdString();
+    ASSERT_TRUE(x.picture("online-rating-welcome.png", 800));
+
+    // "Weiter >" is the default button: welcome, explanation, start choice, the rating.
+    const auto enter = [&] {
+        x.run({"windowactivate", "--sync", wizard});
+        x.run({"windowfocus", "--sync", wizard});
+        x.run({"key", "Return"});
+        serveUntil([] { return false; }, 600);
+    };
+    enter();
+    enter();
+    enter();
+    ASSERT_TRUE(x.picture("online-rating-marks.png", 500));
+    enter();   // "Absenden"
+    ASSERT_TRUE(serveUntil([&] { return server.targets.contains(online::ratingResultsPath(today).toLatin1()); }, 15000))
+        << run.boxes().toStdString();
+    ASSERT_TRUE(x.picture("online-rating-end.png", 1500));
+    ASSERT_FALSE(server.bodies.isEmpty());
+    EXPECT_EQ(server.bodies[0], QByteArray("Tarifbezeichnung=Testtarif&Erreichbarkeitsnote=3&Geschwindigkeitsnote=3"
+                                           "&Servicenote=1&Kommentar="));
+    enter();   // "Schließen"
+    EXPECT_TRUE(serveUntil([&] {
+        return !x.run({"search", "--onlyvisible", "--name", "^Vantrel$"}).split('\n').contains(wizard);
+    }, 10000));
+    ASSERT_TRUE(x.picture("online-rating-closed.png", 500));
+
+    run.lineDown();
+    ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 3 && !run.rows().first().startsWith('('); }, 20000));
+    run.stopCounter();
+    db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath(), {false, true});
+    EXPECT_EQ(p.scalar("SELECT Stimmenanzahl FROM Provider WHERE Providername = 'Testtarif'").toLong(), 4);
+    EXPECT_DOUBLE_EQ(p.scalar("SELECT WertungErreichbarkeit FROM Provider WHERE Providername = 'Testtarif'").toDouble(), 3.0);
+    db::Database c = db::Database::open(connections, {false, true}, run.administratorKey());
+    EXPECT_EQ(c.property("NextProviderVote").toDate().date(), today.addDays(7));
 }

@@ -8,6 +8,7 @@
 #include "online/LzExpand.h"
 #include "online/UpdateMerge.h"
 #include "online/UpdateRun.h"
+#include "online/frmTarifupdate.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "tariffile/TariffFileReader.h"
@@ -271,4 +272,48 @@ TEST_F(UpdateRunTest, FailedMergeStopsTheRunAndSaysSo)
     EXPECT_EQ(count(port.provider, "SELECT Count(*) FROM Provider WHERE Providername = ?", "Neu"), 0);
 }
 
+// The window: the outcome it shows, and what closing it stores.
+TEST_F(UpdateRunTest, WindowShowsTheOutcomeAndKeepsTheReportChoice)
+{
+    const UpdateJob add = job("PROVIDER", "ADD", "Neu", d1, sha(neu));
+    const UpdateJob broken = job("PROVIDER", "UPDATE", "Alt", d2, sha(alt));
+    serve(add, 200, neu);
+    serve(broken, 404, "<html>404</html>");
+    const auto window = [&](const QList<UpdateJob>& jobs, bool manual) {
+        auto* run = new UpdateRun(port, *store, clock, "Anna_",
+                                  UpdateDownloads{jobs, today, manual, manual, ServerAddress{"http", server.host()}, {}});
+        auto w = std::make_unique<frmTarifupdate>(run, port, *store, "Anna_");
+        QSignalSpy spy(run, &UpdateRun::finished);
+        w->present(manual);
+        if (manual)
+            w->Command2->click();   // "Aktualisieren"
+        EXPECT_TRUE(spy.wait(10000));
+        return w;
+    };
+    {
+        auto w = window({add, broken}, true);
+        EXPECT_EQ(w->Label2->text(), QString("Updates nicht vollständig durchgeführt!"));
+        EXPECT_TRUE(w->Label1->text().contains("02.02.2004")) << w->Label1->text().toStdString();
+        EXPECT_EQ(w->Command1->text(), QString("OK"));
+        EXPECT_TRUE(w->isVisible());
+    }
+    {
+        // Done without asking: the report is shown, and unticking its box turns it off.
+        auto w = window({add}, false);
+        EXPECT_EQ(w->Label2->text(), QString("Updates erfolgreich durchgeführt!"));
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->tmrSchliessen.isActive());
+        w->chkErfolgreichHinweis->setChecked(false);
+        w->Command1->click();
+        EXPECT_EQ(store->get("Anna_Internet", "ReportDownloadSuccess"), QString("0"));
+        EXPECT_EQ(port.raised, 1);
+    }
+    {
+        // Without the report an automatic run closes its window by itself.
+        auto w = window({add}, false);
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
 } // namespace
+

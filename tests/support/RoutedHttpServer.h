@@ -30,6 +30,7 @@ public:
     QHash<QByteArray, Answer> routes;
     QList<QByteArray> targets;           // request targets in arrival order
     QList<QByteArray> userAgents;
+    QList<QByteArray> bodies;            // request bodies (Content-Length), in arrival order
 
 private:
     void read(QTcpSocket* s)
@@ -38,7 +39,15 @@ private:
         buffer += s->readAll();
         if (!buffer.contains("\r\n\r\n"))
             return;
-        const QList<QByteArray> lines = buffer.left(buffer.indexOf("\r\n\r\n")).split('\n');
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n") + 4;
+        const QList<QByteArray> lines = buffer.left(headerEnd - 4).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray& l : lines)
+            if (l.toLower().startsWith("content-length:"))
+                length = l.mid(15).trimmed().toLongLong();
+        if (buffer.size() < headerEnd + length)
+            return;   // the body is still coming
+        bodies << buffer.mid(headerEnd, length);
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         const QByteArray target = requestLine.value(1);
         targets << target;

@@ -1,5 +1,6 @@
 // The area form with a recording main window: load, sort, the price hour,
 // marking and removal as the list shows them.
+#include "FakeTariffHost.h"
 #include "TariffFixture.h"
 
 #include "RoutedHttpServer.h"
@@ -32,54 +33,9 @@ using namespace vantrel::app::tariffs;
 using vantrel::test::addRate;
 using vantrel::test::addTariff;
 
+using vantrel::test::FakeHost;
+
 namespace {
-
-class FakeHost : public TariffAreaHost {
-public:
-    QMap<QString, bool> enabled, checked;
-    QString status;
-    bool busy = false, confirm = false;
-    QStringList editors, errors, notYet;
-    int confirmations = 0, contextMenus = 0, removals = 0;
-
-    void setTariffToolEnabled(const QString& tool, bool on) override { enabled[tool] = on; }
-    void setTariffToolChecked(const QString& tool, bool on) override { checked[tool] = on; }
-    bool tariffToolEnabled(const QString& tool) const override { return enabled.value(tool); }
-    void setTariffStatusText(const QString& text) override { status = text; }
-    void setTariffBusyCursor(bool b) override { busy = b; }
-    bool confirmTariffRemoval(const QString&, const QString&, const QString&) override
-    {
-        ++confirmations;
-        return confirm;
-    }
-    void startTariffEditor(const QString& tariff) override { editors << tariff; }
-    void showTariffContextMenu(bool) override { ++contextMenus; }
-    void removeThroughMainWindow() override { ++removals; }
-    void showTariffError(const QString& text) override { errors << text; }
-    void tariffNotYetAvailable(const QString& what) override { notYet << what; }
-    void relayoutTariffArea() override {}
-    bool askTariffOkCancel(const QString& text) override
-    {
-        questions << text;
-        return answerOk;
-    }
-    void showTariffExclamation(const QString& text) override { exclamations << text; }
-    bool answerOk = true;
-    QStringList questions, exclamations;
-    bool mainWindowInForeground() const override { return foreground; }
-    void showToolTip(const QString& tool, const QString& title, const QString& text) override
-    {
-        tips << tool + QLatin1Char('|') + title + QLatin1Char('|') + text;
-    }
-    void showToolTipAt(const QPoint&, const QString& title, const QString& text) override
-    {
-        tips << QStringLiteral("at|") + title + QLatin1Char('|') + text;
-    }
-    void openTariffWebAddress(const QUrl& url) override { opened << url; }
-    bool foreground = true;
-    QStringList tips;
-    QList<QUrl> opened;
-};
 
 class TariffArea : public ::testing::Test {
 protected:
@@ -441,6 +397,8 @@ TEST_F(TariffArea, InfoBarShowsTheSelectedTariffAndFollowsOtherRows)
         return bar->findChild<QPlainTextEdit*>(QString::fromUtf8(name))->toPlainText();
     };
     EXPECT_EQ(text("lblInfoleisteProvidername"), "FA Alpha");
+    // The header follows the area header's colour, 5 lighter, at most 255.
+    EXPECT_EQ(bar->findChild<QFrame*>("shpInfoleisteHeader")->palette().color(QPalette::Window), QColor(255, 105, 25));
     EXPECT_EQ(text("lblInfoleisteGrundgebühr"), "9,95 €");
     EXPECT_EQ(text("lblInfoleisteMinutengebühr"), "2,00 Cent/min");
     EXPECT_EQ(text("txtInfoleisteMinutengebühren"), "WERKTAGE\n2 Cent/min rund um die Uhr\n\nWOCHENENDEN\n1 Cent/min rund um die Uhr\n");
@@ -595,4 +553,16 @@ TEST_F(TariffArea, InfoTipOncePerUserWhenTheBarIsShown)
     f->tmrToolTipInfoShow_Timer();
     EXPECT_EQ(host.tips.filter("Weitere").size(), 1);
     EXPECT_FALSE(f->tmrToolTipInfoShow()->isActive());
+}
+
+TEST_F(TariffArea, AClickOnAHeaderSortsTheList)
+{
+    auto f = load();
+    f->resize(900, 500);
+    f->show();
+    QHeaderView* header = f->Liste()->header();
+    const QPoint at(header->sectionViewportPosition(6) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f->sortState().sortierspalte, 7);
+    EXPECT_EQ(names(*f), (QStringList{"FA Alpha", "FA Gamma", "FA Beta"}));
 }

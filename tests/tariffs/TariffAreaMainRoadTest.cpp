@@ -287,3 +287,80 @@ TEST_F(TariffAreaMainRoad, InfoBarAndCommentsPageThroughTheRealWindows)
     ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }
+
+TEST_F(TariffAreaMainRoad, RatingsAreaAndCleanUpThroughTheRealWindows)
+{
+    const QString provider = providerWithOurTariffs();
+    const auto ratings = [&provider]() -> std::int64_t {
+        try {
+            db::Database db = db::Database::open(provider, {false, true, false});
+            return db.scalar(QStringLiteral("SELECT Count(*) FROM Providerbewertungen")).toLong();
+        } catch (const db::DbError&) {
+            return -1;   // held by the clean-up right now: ask again
+        }
+    };
+    {
+        db::Database db = db::Database::open(provider);
+        db.execute(QStringLiteral("DELETE * FROM Providerbewertungen"));
+        const auto rate = [&db](const QString& name, int daysAgo, int votes, double reach, double speed) {
+            db.execute(QStringLiteral("INSERT INTO Providerbewertungen (Providername, Bewertungsdatum, Stimmenanzahl, "
+                                      "WertungErreichbarkeit, WertungGeschwindigkeit) VALUES (?, ?, ?, ?, ?)"),
+                       {db::Value(name), db::Value(OleDate::fromDate(QDate::currentDate().addDays(-daysAgo))),
+                        db::Value(votes), db::Value(reach), db::Value(speed)});
+        };
+        rate(kKept, 3, 27, 2.2, 4.1);
+        rate(kKept, 10, 19, 2.5, 3.0);
+        rate(QStringLiteral("Beispiel-Flatrate (DE)"), 3, 8, 1.8, 1.9);
+        rate(kKept, 60, 11, 3.4, 3.6);
+        rate(QStringLiteral("Beispiel-Flatrate (DE)"), 95, 4, 5.1, 4.0);
+    }
+    ASSERT_EQ(ratings(), 5);
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("CurrentSettings", "ProviderRatingsUpdated", "1");
+        settings.sync();
+    }
+    const QString main = startAndSwitchToTariffs();
+    ASSERT_FALSE(main.isEmpty());
+
+    // "Wechseln zu" > "Tarifbewertungen": the area marks the new ratings as seen.
+    const auto seen = [] {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        return settings.get("CurrentSettings", "ProviderRatingsUpdated") == QLatin1String("0");
+    };
+    bool switched = false;
+    for (int attempt = 0; attempt < 3 && !switched; ++attempt) {
+        keys(main, {"Escape", "alt+w", "Up", "Up", "Up", "Return"});
+        switched = serveUntil(seen, 8000);
+    }
+    if (!switched)
+        x.picture("ratings_xvfb_switch_failed.png");
+    ASSERT_TRUE(switched);
+    ASSERT_TRUE(x.picture("ratings_xvfb_area.png", 800));
+
+    // A click on "Abgegebene Stimmen" sorts by the votes.
+    x.run({"mousemove", "--window", main, "738", "99", "click", "1"});
+    ASSERT_TRUE(x.picture("ratings_xvfb_sorted.png", 800));
+
+    // The tool "Aufräumen" opens the clean-up; "2 Wochen" and "Aufräumen" delete the older ones.
+    QString dialog;
+    for (int attempt = 0; attempt < 3 && dialog.isEmpty(); ++attempt) {
+        x.run({"mousemove", "--window", main, "270", "43", "click", "1"});
+        dialog = x.windowNamed("Aufräumen alter Tarifbewertungen", 8000);
+    }
+    if (dialog.isEmpty())
+        x.picture("ratings_xvfb_no_dialog.png");
+    ASSERT_FALSE(dialog.isEmpty());
+    ASSERT_TRUE(x.picture("ratings_xvfb_cleanup.png", 500));
+    keys(dialog, {"Home"});
+    ASSERT_TRUE(x.picture("ratings_xvfb_cleanup_2wochen.png", 300));
+    keys(dialog, {"Return"});
+    EXPECT_TRUE(serveUntil([&] { return ratings() == 3; }, 15000)) << ratings();
+    ASSERT_TRUE(x.picture("ratings_xvfb_after_cleanup.png", 1000));
+    EXPECT_FALSE(QFile::exists(provider + "a"));
+
+    ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    EXPECT_EQ(settings.get("CurrentSettings", "DeleteProviderVotesOlderThan"), "2 Wochen");
+}

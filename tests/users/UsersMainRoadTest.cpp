@@ -223,3 +223,54 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
     keys(users, {"Escape"});
     EXPECT_TRUE(x.windowNamed("Benutzerverwaltung", 2000).isEmpty());
 }
+
+// A user sets her own password in Extras > Kennwort: the running counter re-wraps her
+// key with the session it holds; the key (and so her database) stays.
+TEST_F(UsersMainRoad, OwnPasswordThroughTheRealWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    const QString annaFolder = CounterProcess::dataFolder() + "Anna/";
+    QDir().mkpath(annaFolder);
+    QByteArray annaKey;
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        auto users = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey());
+        userdb::UserKeys keys(users, installationKey(), 1000);
+        userdb::NewUser anna;
+        anna.benutzername = anna.ursprungsbenutzername = QStringLiteral("Anna");
+        anna.datenordner = annaFolder;
+        annaKey = keys.createUser(anna);
+        users.execute("INSERT INTO Benutzerrechte (Benutzername, Rechtname, Rechtwert) VALUES ('Anna', 'Beenden', '1')");
+    }
+    // The counter builds her missing database at the log-on ("yes").
+    rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+    ASSERT_NO_FATAL_FAILURE(rig->startCounter({QStringLiteral("/Benutzer"), QStringLiteral("Anna")}));
+    ASSERT_TRUE(serveUntil([&] {
+        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel - Anna$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    }, 30000)) << rig->boxes().toStdString();
+    appPid = rig->managementProgramPids().value(0).toLongLong();
+    ASSERT_GT(appPid, 0);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+    serveUntil([] { return false; }, 1500);
+
+    QString dialog;
+    for (int attempt = 0; attempt < 4 && dialog.isEmpty(); ++attempt) {
+        keys(window, {"Escape", "alt+x", "k"});
+        dialog = x.windowNamed("Kennwort festlegen", 6000);
+    }
+    ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
+    keys(dialog, {"type:Sonne1", "Tab", "type:SONNE1"});
+    photograph("users_road_kennwort_festlegen.png");
+    keys(dialog, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return rig->boxes().contains("Ihr neues Kennwort wurde gespeichert."); }, 20000))
+        << rig->boxes().toStdString();
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    auto users = userdb::UserDatabase::open(CounterProcess::dataFolder() + "VNBenutzer.dat", installationKey());
+    userdb::UserKeys keys(users, installationKey());
+    EXPECT_EQ(keys.verify("Anna", "").status, userdb::KeyStatus::NoPasswordGiven);
+    const auto anna = keys.verify("Anna", "sonne1");
+    ASSERT_EQ(anna.status, userdb::KeyStatus::Ok);
+    EXPECT_EQ(anna.user->databaseKey, annaKey);
+    EXPECT_TRUE(x.windowNamed("Kennwort festlegen", 1000).isEmpty());
+}

@@ -6,6 +6,7 @@
 #include "users/RightsList.h"
 #include "users/UserDialogsHost.h"
 #include "users/UserNames.h"
+#include "users/UserRights.h"
 #include "users/UserRemoval.h"
 #include "users/UserStore.h"
 #include "users/frmBenutzer.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
@@ -512,4 +514,61 @@ TEST_F(Users, RemovalKeepsACopyDeletesRowsSectionsAndTellsOnceWhenAlone)
     EXPECT_EQ(host->calls.count("BENUTZER_ALLE_GELÖSCHT"), 1);
     // The compacted user database opens with the installation key.
     EXPECT_EQ(rows("SELECT Benutzername FROM Benutzer"), QStringList{"Administrator"});
+}
+
+// Log-on mode (the counter's "(Als neuer Benutzer anmelden)"): the template decides
+// the folder and whether a password is needed; a folder that already holds a
+// database is never taken over by the new user.
+TEST_F(Users, LogOnModeFollowsTheTemplate)
+{
+    addUser("Anna", test::homeDir() + "/anna");
+    const QString base = test::homeDir() + "/neu/";
+    frmBenutzerEigenschaften::Opening opening;
+    opening.entry = kNewUserEntry;
+    opening.logOn = true;
+    opening.otherNames = otherNames();
+    opening.templateSettings.speicherordnerZugewiesen = true;
+    opening.templateSettings.speicherordner = base;
+    opening.templateSettings.rights[rightIndex("KennwortLöschen")] = false;
+    {
+        frmBenutzerEigenschaften dialog(host->store, *host, opening);
+        EXPECT_EQ(dialog.windowTitle(), QString("Als neuer Benutzer bei Vantrel anmelden"));
+        EXPECT_EQ(dialog.regBenutzerEigenschaften->count(), 2);   // no rights tab
+        EXPECT_TRUE(dialog.txtDBOrdner->isHidden());
+        EXPECT_EQ(dialog.Label1->text(), QString("Ihr Name:"));
+        dialog.txtBenutzername->setText("");
+        dialog.Command2_Click();
+        EXPECT_EQ(lastBox(), QString("Geben Sie den Namen an, unter dem Sie sich bei Vantrel anmelden möchten."));
+        dialog.txtBenutzername->setText("Dora");
+        dialog.Command2_Click();   // no password, and the template demands one
+        EXPECT_TRUE(lastBox().startsWith("Sie müssen ein Kennwort angeben"));
+        dialog.txtKennwort->setText("rot");
+        confirmNextPassword("ROT");
+        dialog.Command2_Click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << lastBox().toStdString();
+        ASSERT_TRUE(dialog.created());
+        EXPECT_EQ(dialog.created()->keyName, QString("Dora"));
+        EXPECT_EQ(dialog.created()->datenordner, base + "Dora/");
+        EXPECT_FALSE(dialog.created()->databaseKey.isEmpty());
+    }
+    // Without an assigned folder the folder is proposed and stays changeable; a
+    // folder with somebody's database in it is refused.
+    opening.templateSettings.speicherordnerZugewiesen = false;
+    opening.templateSettings.rights[rightIndex("KennwortLöschen")] = true;
+    opening.proposedFolderBase = test::homeDir() + "/vorschlag";
+    opening.otherNames = otherNames();
+    frmBenutzerEigenschaften dialog(host->store, *host, opening);
+    EXPECT_FALSE(dialog.txtDBOrdner->isHidden());
+    dialog.txtBenutzername->setText("Emil");
+    ASSERT_TRUE(dialog.checkName());
+    EXPECT_EQ(dialog.txtDBOrdner->text(), test::homeDir() + "/vorschlag/Emil/");
+    host->folders << test::homeDir() + "/anna" << test::homeDir() + "/emil";
+    dialog.cmdDBOrdnerAussuchen_Click();   // Anna's folder refused, then another taken
+    EXPECT_TRUE(host->boxes.shown.at(host->boxes.shown.size() - 1).text.contains("befindet sich bereits eine "
+                                                                                  "Vantrel-Verbindungsdatenbank"));
+    EXPECT_EQ(dialog.txtDBOrdner->text(), test::homeDir() + "/emil/");
+    dialog.Command2_Click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << lastBox().toStdString();
+    EXPECT_EQ(rows("SELECT Datenordner FROM Benutzer WHERE Benutzername = 'Emil'"), QStringList{test::homeDir() + "/emil/"});
+    EXPECT_TRUE(QFileInfo::exists(test::homeDir() + "/anna/Vantrel530.mdb"));
 }

@@ -12,6 +12,7 @@
 #include "userdb/ProviderDatabase.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,7 @@ public:
     void showTariffExclamation(const QString&) override {}
     void showToolTipAt(const QPoint&, const QString&, const QString&) override {}
     void openTariffWebAddress(const QUrl&) override {}
+    QColor areaHeaderColour() const override { return Qt::lightGray; }
     bool mainWindowInForeground() const override { return false; }
     void showToolTip(const QString&, const QString&, const QString&) override {}
 };
@@ -72,6 +74,7 @@ struct BenchData {
             db.appendField(QStringLiteral("Provider"), f);
         db.createTable(userdb::ProviderDatabase::rateTable(QStringLiteral("Providertarife Werktage")));
         db.createTable(userdb::ProviderDatabase::rateTable(QStringLiteral("Providertarife Wochenenden")));
+        db.createTable(userdb::ProviderDatabase::ratingsTable());
         db::runInTransaction(db, [&] {
             for (int i = 0; i < kTariffs; ++i) {
                 const QString name = QStringLiteral("Benchtarif %1").arg(i, 5, 10, QLatin1Char('0'));
@@ -116,6 +119,21 @@ void BM_ListRefresh(benchmark::State& state)
     state.counters["rows"] = form.Tarifanzahl();
 }
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
+
+// One fill of the info bar as a click on another row makes it (four reads, nothing cached).
+void BM_InfoBarFill(benchmark::State& state)
+{
+    BenchData& d = data();
+    QuietHost host;
+    frmProvider form(host, TariffAreaServices{*d.store, d.clock, d.values, d.provider});
+    form.InfoleisteEinAus();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 997) % form.Tarifanzahl();
+        form.Liste()->setCurrentItem(form.Liste()->topLevelItem(row));
+    }
+}
+BENCHMARK(BM_InfoBarFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
