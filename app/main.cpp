@@ -6,6 +6,7 @@
 #include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/QtTranslations.h"
 #include "sys/XdgFolders.h"
 #include "ui/ProgramIcon.h"
 
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Mein Vantrel"));
     QApplication::setWindowIcon(vantrel::ui::programIcon());
     QApplication::setDesktopFileName(QStringLiteral("vantrel-mein-vantrel"));

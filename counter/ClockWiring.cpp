@@ -24,6 +24,11 @@ CounterClockPort::CounterClockPort(sys::MessageBoxService& boxes, sys::Clock& cl
 void CounterClockPort::critical(const QString& text) { m_boxes.critical(text, QStringLiteral("Vantrel"), m_meterWindow()); }
 void CounterClockPort::warning(const QString& text) { m_boxes.warning(text, QStringLiteral("Vantrel"), m_meterWindow()); }
 
+void CounterClockPort::information(const QString& text)
+{
+    m_boxes.information(text, QStringLiteral("Vantrel"), m_meterWindow());
+}
+
 void CounterClockPort::notAllowed(const QString& text)
 {
     if (QWidget* meter = m_meterWindow()) {

@@ -20,6 +20,7 @@ public:
                      meter::MeterState& state, QString userKey, int bLand, std::function<QWidget*()> meterWindow);
     void critical(const QString& text) override;
     void warning(const QString& text) override;
+    void information(const QString& text) override;
     void notAllowed(const QString& text) override;
     void logFailed(const QString& text) override;
     void correctionNotice(const QString& heading, const QString& text) override;

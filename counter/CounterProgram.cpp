@@ -28,6 +28,7 @@
 #include "sys/ShiftedClock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/QtTranslations.h"
 #include "sys/XdgFolders.h"
 #include "ui/ProgramIcon.h"
 
@@ -222,6 +223,7 @@ void onTerminate(int)
 int runCounter(int argc, char** argv)
 {
     CounterApplication app(argc, argv);
+    sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setQuitOnLastWindowClosed(false);   // the counter lives in the tray
     QApplication::setWindowIcon(ui::programIcon());

@@ -427,7 +427,7 @@ bool RecordingSession::synchronizeNow(bool manual)
                                                          *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
                                                          [this]() -> QWidget* { return m_window.get(); });
         m_timeClient = std::make_unique<online::SntpTimeClient>();
-        m_clockSetter = online::systemClockSetter();
+        m_clockSetter = online::clockSetterFor(*m_meterContext.clock);
         m_clockSync = std::make_unique<online::ClockSync>(*m_meterContext.settings, *m_meterContext.clock,
                                                           *m_timeClient, *m_clockSetter, *m_clockPort, c.VNUserKey);
     }

@@ -23,7 +23,7 @@ SessionAccess::SessionAccess(const CounterState& state, settings::SettingsStore&
 {
 }
 
-bool SessionAccess::mayEndCounter() const
+bool SessionAccess::hasRight(const QString& rechtname, bool withoutRow, bool onError) const
 {
     m_lastError.clear();
     const auto& session = m_state.session;
@@ -33,31 +33,18 @@ bool SessionAccess::mayEndCounter() const
         auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
         const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
                                                      "AND Rechtname = ?"),
-                                      {db::Value(session.sBenutzername), db::Value(QStringLiteral("Beenden"))});
-        return v.toString().trimmed().toInt() != 0;
+                                      {db::Value(session.sBenutzername), db::Value(rechtname)});
+        return v.isNull() ? withoutRow : v.toString().trimmed().toInt() != 0;
     } catch (const db::DbError& e) {
         m_lastError = e.description();
-        return false;
+        return onError;
     }
 }
 
-bool SessionAccess::mayStopMonitoring() const
-{
-    m_lastError.clear();
-    const auto& session = m_state.session;
-    if (session.isAdministrator())
-        return true;
-    try {
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, userdb::UserDatabase::installationKey(m_settings));
-        const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
-                                                     "AND Rechtname = ?"),
-                                      {db::Value(session.sBenutzername), db::Value(QStringLiteral("Überwachen"))});
-        return v.isNull() || v.toString().trimmed().toInt() != 0;
-    } catch (const db::DbError& e) {
-        m_lastError = e.description();
-        return false;   // unknown: monitoring stays on
-    }
-}
+bool SessionAccess::mayEndCounter() const { return hasRight(QStringLiteral("Beenden"), false, false); }
+
+// Unknown (user database unreadable): monitoring stays on.
+bool SessionAccess::mayStopMonitoring() const { return hasRight(QStringLiteral("Überwachen"), true, false); }
 
 QStringList SessionAccess::knownDataFolders() const
 {
@@ -150,15 +137,9 @@ bool SessionAccess::setPassword(const QString& keyName, const QString& password,
         } else {
             if (keyName.compare(session.sUrsprungsbenutzername, Qt::CaseInsensitive) != 0)
                 return refuse(QStringLiteral("Nur der Administrator kann das Kennwort eines anderen Benutzers ändern."));
-            const auto right = [&](const char* name) {
-                const db::Value v = db.scalar(QStringLiteral("SELECT Rechtwert FROM Benutzerrechte WHERE Benutzername = ? "
-                                                             "AND Rechtname = ?"),
-                                              {db::Value(session.sBenutzername), db::Value(QString::fromUtf8(name))});
-                return v.isNull() || v.toString().trimmed().toInt() != 0;   // only a row with 0 refuses
-            };
-            if (!right("KennwortÄndern"))
+            if (!hasRight(QStringLiteral("KennwortÄndern"), true, false))
                 return refuse(QStringLiteral("Sie dürfen Ihr Kennwort nicht ändern."));
-            if (password.trimmed().isEmpty() && !right("KennwortLöschen"))
+            if (password.trimmed().isEmpty() && !hasRight(QStringLiteral("KennwortLöschen"), true, false))
                 return refuse(QStringLiteral("Ihr Administrator hat bestimmt, dass eine Anmeldung bei Vantrel nur mit "
                                              "Kennwort möglich ist."));
             const userdb::UnlockedUser self{session.sUrsprungsbenutzername, session.databaseKey, QByteArray()};

@@ -37,6 +37,10 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // The logged-on user's right as read now: the Administrator always; `withoutRow`
+    // when the user has no row; `onError` when the user database cannot be read.
+    bool hasRight(const QString& rechtname, bool withoutRow, bool onError) const;
+
     const CounterState& m_state;
     settings::SettingsStore& m_settings;
     mutable QString m_lastError;

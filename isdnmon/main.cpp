@@ -11,6 +11,7 @@
 #include "ipc/MessageLinker.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "sys/QtTranslations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     if (!parseCommandLine(arguments).valid) {
         // Only the refusal needs widgets; the monitor itself has no window.
         QApplication app(argc, argv);
+        sys::installQtTranslations();
         return runMonitor(arguments, messageBox);
     }
     QCoreApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/QtTranslations.h"
 #include "userdb/ProviderDatabase.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     vantrel::ratescope::ChartDesktop desktop(vantrel::sys::QtMessageBoxService::instance(),
                                              vantrel::sys::QtProcessLauncher::instance());

@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+#include "sys/QtTranslations.h"
 #include "userdb/ProviderDatabase.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     vantrel::ratesmith::RatesmithServices services(vantrel::sys::QtMessageBoxService::instance());
     vantrel::ratesmith::CounterSessionSource sessions;

@@ -656,13 +656,12 @@ void frmOptionen::openSubDialog(const QString& name)
         QString chosen = m_host.chooseFolder(
             this, QStringLiteral("Wählen Sie den Ordner, in dem Ihre Verbindungsdatenbank gespeichert werden soll."),
             m_newFolder);
-        if (chosen.isEmpty())
-            return;   // cancelled: nothing changes
-        if (!chosen.endsWith(QLatin1Char('/')))
-            chosen += QLatin1Char('/');
-        m_newFolder = chosen;
-        m_dbFolder->setPlainText(QDir::toNativeSeparators(chosen));
-        return;   // the picker is the desktop's, not a sub-dialog of ours
+        if (!chosen.isEmpty()) {   // cancelled: nothing changes
+            if (!chosen.endsWith(QLatin1Char('/')))
+                chosen += QLatin1Char('/');
+            m_newFolder = chosen;
+            m_dbFolder->setPlainText(QDir::toNativeSeparators(chosen));
+        }
     } else {
         m_host.notYetAvailable(QStringLiteral("frmOptionen.") + name);
         return;

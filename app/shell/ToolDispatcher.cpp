@@ -168,6 +168,12 @@ void ToolDispatcher::switchTo(const QString& area)
 void ToolDispatcher::dataBarClick(const QString& band, const QString& tool)
 {
     const QString area = areaNameFromCaption(captionOf(band, tool));
+    // An item without an area window of its own (Tarifmodelle, shown in Austria) would
+    // only change the header over the old area's content.
+    if (areaIndex(area) < 0) {
+        m_port.notYetAvailable(tool);
+        return;
+    }
     if (area != m_port.activeArea())
         activateArea(area);
     else if (area == QLatin1String("Vantrel-Startseite"))

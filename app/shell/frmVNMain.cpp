@@ -543,6 +543,8 @@ void frmVNMain::unloadArea(const QString& area)
         m_browser = nullptr;
     if (window == m_kategorien)
         m_kategorien = nullptr;
+    if (window == m_ratings)
+        m_ratings = nullptr;
     if (window == m_budgets)
         m_budgets = nullptr;
     if (m_ziele && window == m_ziele) {

@@ -178,7 +178,7 @@ public:
     bool waveOutputAvailable() const override;
     void playSound(const QString& path) override;
     QString chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start) override;
-    QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;   // options and user dialogs
     void openFile(const QString& path) override;
     void setDataFolder(const QString& folder) override;
 

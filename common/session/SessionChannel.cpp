@@ -175,54 +175,16 @@ bool SessionAnswerer::handlePasswordRequest(const QString& parameter)
 std::optional<QByteArray> KeyRequester::request(const QString& counterHandle, const QString& keyName, int timeoutMs,
                                                 QString* error)
 {
-    const auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
-    if (!ipc::MessageLinker::isValidHandle(counterHandle) || !ipc::MessageLinker::exists(counterHandle))
-        return fail(QStringLiteral("Vantrel läuft nicht."));
-    ipc::MessageLinker replyBox;
-    if (!replyBox.listen())
-        return fail(QStringLiteral("Die Anfrage an Vantrel konnte nicht gestellt werden."));
-    bool answered = false;
     QString payload;
-    QString refusal;
-    QEventLoop loop;
-    QObject::connect(&replyBox, &ipc::MessageLinker::commandReceived, &replyBox,
-                     [&](const QString& command, const QString& parameter) {
-                         if (answered)
-                             return;
-                         if (command == QLatin1String(kKeyAnswer))
-                             payload = parameter;
-                         else if (command == QLatin1String(kKeyRefused))
-                             refusal = parameter.isEmpty() ? QStringLiteral("Vantrel hat die Anfrage abgelehnt.") : parameter;
-                         else
-                             return;
-                         answered = true;
-                         loop.quit();
-                     });
-    const QDeadlineTimer deadline(timeoutMs);
-    if (ipc::MessageLinker::send(counterHandle, QLatin1String(kKeyRequest), replyBox.handle() + QLatin1Char('|') + keyName,
-                                 timeoutMs) == 0
-        && !answered)
-        return fail(QStringLiteral("Vantrel läuft nicht."));
-    if (!answered) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(int(std::max<qint64>(0, deadline.remainingTime())));
-        loop.exec();
-    }
-    replyBox.close();
-    if (!answered)
-        return fail(QStringLiteral("Vantrel hat nicht geantwortet."));
-    if (!refusal.isEmpty())
-        return fail(refusal);
+    if (!askCounter(counterHandle, QLatin1String(kKeyRequest), keyName, kKeyAnswer, kKeyRefused, timeoutMs, &payload, error))
+        return std::nullopt;
     QByteArray key = QByteArray::fromBase64(payload.toLatin1());
     payload.fill(QChar(0));
-    if (key.isEmpty())
-        return fail(QStringLiteral("Vantrel hat keinen Schlüssel geliefert."));
+    if (key.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Vantrel hat keinen Schlüssel geliefert.");
+        return std::nullopt;
+    }
     return key;
 }
 

@@ -26,6 +26,7 @@ public:
     bool isActive(TimerId id) const override { return m_base.isActive(id); }
 
     qint64 offsetSeconds() const;
+    QString offsetFile() const { return m_file; }
 
     // VANTREL_CLOCK_OFFSET_FILE names the file; null when it is not set.
     static std::unique_ptr<ShiftedClock> fromEnvironment(Clock& base);

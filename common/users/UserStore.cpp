@@ -24,6 +24,11 @@ void putAdminRow(db::Database& d, const QString& rechtname, const QString& value
 }
 }
 
+QString unreadableText(const db::DbError& error)
+{
+    return QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + error.description();
+}
+
 UserStore::UserStore(QString path, QByteArray installationKey)
     : m_path(std::move(path)), m_installationKey(std::move(installationKey))
 {

@@ -42,6 +42,9 @@ struct UserUpdate {
     RightStates rights{};
 };
 
+// "Die Benutzerdatenbank kann nicht gelesen werden:" and the engine's text.
+QString unreadableText(const db::DbError& error);
+
 // The user database as the user dialogs work on it. Each call opens the file for
 // its work and closes it again.
 class UserStore {

@@ -4,6 +4,7 @@
 #include "users/UserDialogsHost.h"
 #include "users/UserNames.h"
 #include "users/UserRemoval.h"
+#include "users/NamedWidgets.h"
 #include "users/frmBenutzerEigenschaften.h"
 
 #include "db/DbError.h"
@@ -32,17 +33,7 @@ constexpr int kKeyNameRole = Qt::UserRole + 1;   // the hidden column "BenutzerO
 
 QLabel* wrappedLabel(const QString& text, const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
+    return namedLabel(text, name, parent, true);
 }
 
 QLabel* header(const QString& text, const QString& name, QStyle::StandardPixmap picture, QWidget* parent, QLayout* into)
@@ -85,8 +76,8 @@ frmBenutzer::frmBenutzer(UserStore store, UserDialogsHost& host, QWidget* parent
     layout->addWidget(regBenutzer, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cmdOK = button(QStringLiteral("OK"), QStringLiteral("cmdOK"), this);
-    cmdAbbrechen = button(QStringLiteral("Abbrechen"), QStringLiteral("cmdAbbrechen"), this);
+    cmdOK = namedButton(QStringLiteral("OK"), QStringLiteral("cmdOK"), this);
+    cmdAbbrechen = namedButton(QStringLiteral("Abbrechen"), QStringLiteral("cmdAbbrechen"), this);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdAbbrechen);
     layout->addLayout(buttons);
@@ -137,9 +128,9 @@ void frmBenutzer::buildUserTab(QWidget* page)
     Liste->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(Liste, 1);
     auto* row = new QHBoxLayout;
-    Command2 = button(QStringLiteral("Hinzufügen..."), QStringLiteral("Command2"), page);
-    cmdEigenschaften = button(QStringLiteral("Eigenschaften"), QStringLiteral("cmdEigenschaften"), page);
-    Command1 = button(QStringLiteral("Entfernen"), QStringLiteral("Command1"), page);
+    Command2 = namedButton(QStringLiteral("Hinzufügen..."), QStringLiteral("Command2"), page);
+    cmdEigenschaften = namedButton(QStringLiteral("Eigenschaften"), QStringLiteral("cmdEigenschaften"), page);
+    Command1 = namedButton(QStringLiteral("Entfernen"), QStringLiteral("Command1"), page);
     row->addWidget(Command2);
     row->addStretch(1);
     row->addWidget(cmdEigenschaften);
@@ -192,7 +183,7 @@ void frmBenutzer::buildTemplateTab(QWidget* page)
     txtDBOrdner = new QLineEdit(page);
     txtDBOrdner->setObjectName(QStringLiteral("txtDBOrdner"));
     txtDBOrdner->setReadOnly(true);
-    cmdDBOrdnerAussuchen = button(QStringLiteral("Ordner ändern..."), QStringLiteral("cmdDBOrdnerAussuchen"), page);
+    cmdDBOrdnerAussuchen = namedButton(QStringLiteral("Ordner ändern..."), QStringLiteral("cmdDBOrdnerAussuchen"), page);
     cmdDBOrdnerAussuchen->setEnabled(false);
     row->addWidget(txtDBOrdner, 1);
     row->addWidget(cmdDBOrdnerAussuchen);
@@ -237,7 +228,7 @@ void frmBenutzer::load()
     try {
         s = m_store.loadAdminSettings();
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
+        m_host.messages().critical(unreadableText(e),
                                    QString(), this);
     }
     lvwBenutzerrechte->setStates(s.rights);
@@ -269,7 +260,7 @@ void frmBenutzer::BenutzerlisteUpdaten()
             item->setData(kKeyNameRole, u.ursprungsbenutzername);
         }
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
+        m_host.messages().critical(unreadableText(e),
                                    QString(), this);
     }
     Liste->clearSelection();

@@ -1,5 +1,6 @@
 #include "users/frmBenutzerEigenschaften.h"
 
+#include "users/NamedWidgets.h"
 #include "users/RightsList.h"
 #include "users/UserDialogsHost.h"
 #include "users/UserNames.h"
@@ -38,21 +39,6 @@ const QString kDerived = QStringLiteral("(Wird nach Eingabe des Benutzernamens a
 const QString kSetNow = QStringLiteral("Jetzt festlegen...");
 const QString kChange = QStringLiteral("Ordner ändern...");
 
-QLabel* label(const QString& text, const QString& name, QWidget* parent, bool wrap = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(wrap);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 bool hasDatabase(const QString& folder)
 {
     return !folder.isEmpty() && QFileInfo::exists(conndb::connectionDatabasePath(withClosingSlash(folder)));
@@ -90,7 +76,7 @@ void frmBenutzerEigenschaften::build()
     auto* picAllgemein = new QWidget(regBenutzerEigenschaften);
     picAllgemein->setObjectName(QStringLiteral("picAllgemein"));
     auto* general = new QFormLayout(picAllgemein);
-    Label1 = label(QStringLiteral("Benutzername:"), QStringLiteral("Label1"), picAllgemein);
+    Label1 = namedLabel(QStringLiteral("Benutzername:"), QStringLiteral("Label1"), picAllgemein);
     txtBenutzername = new QLineEdit(picAllgemein);
     txtBenutzername->setObjectName(QStringLiteral("txtBenutzername"));
     txtBenutzername->setMaxLength(50);
@@ -98,13 +84,13 @@ void frmBenutzerEigenschaften::build()
     txtNotizen = new QPlainTextEdit(picAllgemein);
     txtNotizen->setObjectName(QStringLiteral("txtNotizen"));
     txtNotizen->setTabChangesFocus(true);
-    general->addRow(label(QStringLiteral("Notizen:"), QStringLiteral("Label2"), picAllgemein), txtNotizen);
-    Label3 = label(QStringLiteral("Angelegt:"), QStringLiteral("Label3"), picAllgemein);
-    lblAngelegt = label(QStringLiteral("Bei der Installation von Vantrel"), QStringLiteral("lblAngelegt"), picAllgemein);
-    Label5 = label(QStringLiteral("Letzte Anmeldung:"), QStringLiteral("Label5"), picAllgemein);
-    lblLetzteAnmeldung = label(QString(), QStringLiteral("lblLetzteAnmeldung"), picAllgemein);
-    Label8 = label(QStringLiteral("Letzte Abmeldung:"), QStringLiteral("Label8"), picAllgemein);
-    lblLetzteAbmeldung = label(QString(), QStringLiteral("lblLetzteAbmeldung"), picAllgemein);
+    general->addRow(namedLabel(QStringLiteral("Notizen:"), QStringLiteral("Label2"), picAllgemein), txtNotizen);
+    Label3 = namedLabel(QStringLiteral("Angelegt:"), QStringLiteral("Label3"), picAllgemein);
+    lblAngelegt = namedLabel(QStringLiteral("Bei der Installation von Vantrel"), QStringLiteral("lblAngelegt"), picAllgemein);
+    Label5 = namedLabel(QStringLiteral("Letzte Anmeldung:"), QStringLiteral("Label5"), picAllgemein);
+    lblLetzteAnmeldung = namedLabel(QString(), QStringLiteral("lblLetzteAnmeldung"), picAllgemein);
+    Label8 = namedLabel(QStringLiteral("Letzte Abmeldung:"), QStringLiteral("Label8"), picAllgemein);
+    lblLetzteAbmeldung = namedLabel(QString(), QStringLiteral("lblLetzteAbmeldung"), picAllgemein);
     general->addRow(Label3, lblAngelegt);
     general->addRow(Label5, lblLetzteAnmeldung);
     general->addRow(Label8, lblLetzteAbmeldung);
@@ -114,19 +100,19 @@ void frmBenutzerEigenschaften::build()
     picKennwort->setObjectName(QStringLiteral("picKennwort"));
     auto* pw = new QVBoxLayout(picKennwort);
     auto* pwRow = new QHBoxLayout;
-    pwRow->addWidget(label(QStringLiteral("Kennwort:"), QStringLiteral("Label11"), picKennwort));
+    pwRow->addWidget(namedLabel(QStringLiteral("Kennwort:"), QStringLiteral("Label11"), picKennwort));
     txtKennwort = new QLineEdit(picKennwort);
     txtKennwort->setObjectName(QStringLiteral("txtKennwort"));
     txtKennwort->setEchoMode(QLineEdit::Password);
     txtKennwort->setMaxLength(userdb::kMaxPasswordLength);
     pwRow->addWidget(txtKennwort, 1);
     pw->addLayout(pwRow);
-    Label12 = label(QStringLiteral("Wenn ein Kennwort für den Benutzer festgelegt wird, ist eine Anmeldung unter diesem "
+    Label12 = namedLabel(QStringLiteral("Wenn ein Kennwort für den Benutzer festgelegt wird, ist eine Anmeldung unter diesem "
                                    "Benutzernamen nur unter Angabe des richtigen Kennworts möglich. Wird kein Kennwortschutz "
                                    "gewünscht, lassen Sie das Eingabefeld leer."),
                     QStringLiteral("Label12"), picKennwort, true);
     pw->addWidget(Label12);
-    Label7 = label(QStringLiteral("Speicherordner der Verbindungsdatenbank"), QStringLiteral("Label7"), picKennwort);
+    Label7 = namedLabel(QStringLiteral("Speicherordner der Verbindungsdatenbank"), QStringLiteral("Label7"), picKennwort);
     pw->addWidget(Label7);
     txtDBOrdner = new QLineEdit(picKennwort);
     txtDBOrdner->setObjectName(QStringLiteral("txtDBOrdner"));
@@ -138,7 +124,7 @@ void frmBenutzerEigenschaften::build()
         txtDBOrdner->setToolTip(text);
     });
     pw->addWidget(txtDBOrdner);
-    cmdDBOrdnerAussuchen = button(kChange, QStringLiteral("cmdDBOrdnerAussuchen"), picKennwort);
+    cmdDBOrdnerAussuchen = namedButton(kChange, QStringLiteral("cmdDBOrdnerAussuchen"), picKennwort);
     auto* folderRow = new QHBoxLayout;
     folderRow->addStretch(1);
     folderRow->addWidget(cmdDBOrdnerAussuchen);
@@ -149,20 +135,20 @@ void frmBenutzerEigenschaften::build()
     auto* picBenutzerrechte = new QWidget(regBenutzerEigenschaften);
     picBenutzerrechte->setObjectName(QStringLiteral("picBenutzerrechte"));
     auto* rights = new QVBoxLayout(picBenutzerrechte);
-    rights->addWidget(label(QStringLiteral("<b>Benutzerrechte</b>"), QStringLiteral("Label13"), picBenutzerrechte));
-    rights->addWidget(label(QStringLiteral("Indem Sie Benutzerrechte vergeben, können Sie den Benutzer daran hindern, "
+    rights->addWidget(namedLabel(QStringLiteral("<b>Benutzerrechte</b>"), QStringLiteral("Label13"), picBenutzerrechte));
+    rights->addWidget(namedLabel(QStringLiteral("Indem Sie Benutzerrechte vergeben, können Sie den Benutzer daran hindern, "
                                            "bestimmte Aktionen in Vantrel auszuführen. Sie können festlegen, was dem Benutzer "
                                            "gestattet werden soll, und welche Einschränkungen für ihn gelten sollen.\n"
                                            "Geben Sie dem Benutzer bestimmte Rechte, indem Sie die entsprechenden "
                                            "Kontrollkästchen in der Liste aktivieren."),
                             QStringLiteral("Label9"), picBenutzerrechte, true));
-    Label14 = label(QString(), QStringLiteral("Label14"), picBenutzerrechte);
+    Label14 = namedLabel(QString(), QStringLiteral("Label14"), picBenutzerrechte);
     rights->addWidget(Label14);
     lvwBenutzerrechte = new RightsList(picBenutzerrechte);
     rights->addWidget(lvwBenutzerrechte, 1);
     auto* allRow = new QHBoxLayout;
-    OKButton = button(QStringLiteral("Alle zuweisen"), QStringLiteral("OKButton"), picBenutzerrechte);
-    CancelButton = button(QStringLiteral("Alle entfernen"), QStringLiteral("CancelButton"), picBenutzerrechte);
+    OKButton = namedButton(QStringLiteral("Alle zuweisen"), QStringLiteral("OKButton"), picBenutzerrechte);
+    CancelButton = namedButton(QStringLiteral("Alle entfernen"), QStringLiteral("CancelButton"), picBenutzerrechte);
     allRow->addStretch(1);
     allRow->addWidget(OKButton);
     allRow->addWidget(CancelButton);
@@ -171,8 +157,8 @@ void frmBenutzerEigenschaften::build()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Command2 = button(QStringLiteral("OK"), QStringLiteral("Command2"), this);
-    Command1 = button(QStringLiteral("Abbrechen"), QStringLiteral("Command1"), this);
+    Command2 = namedButton(QStringLiteral("OK"), QStringLiteral("Command2"), this);
+    Command1 = namedButton(QStringLiteral("Abbrechen"), QStringLiteral("Command1"), this);
     Command2->setDefault(true);
     buttons->addWidget(Command2);
     buttons->addWidget(Command1);
@@ -212,9 +198,13 @@ void frmBenutzerEigenschaften::loadUser()
         m_hadPassword = u.hasPassword;
         lvwBenutzerrechte->setStates(u.rights);
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
-                                   QString(), this);
+        m_host.messages().critical(unreadableText(e), QString(), this);
     }
+    loaded();
+}
+
+void frmBenutzerEigenschaften::loaded()
+{
     m_datenordnerAlt = txtDBOrdner->text();
     // A present password is never read back: the box holds a placeholder.
     if (m_hadPassword)
@@ -241,12 +231,9 @@ void frmBenutzerEigenschaften::loadAdministrator()
         txtNotizen->setPlainText(u.notizen);
         m_hadPassword = u.hasPassword;
     } catch (const db::DbError& e) {
-        m_host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
-                                   QString(), this);
+        m_host.messages().critical(unreadableText(e), QString(), this);
     }
-    m_datenordnerAlt = txtDBOrdner->text();
-    if (m_hadPassword)
-        txtKennwort->setText(frmBenutzerKennwort::placeholder());
+    loaded();
 }
 
 void frmBenutzerEigenschaften::loadNewUser()

@@ -85,6 +85,7 @@ private:
     void loadUser();
     void loadAdministrator();
     void loadNewUser();
+    void loaded();   // the folder and password as shown at load
     void passwordLeft();
     bool passwordChanged() const;
     QString typedPassword() const;

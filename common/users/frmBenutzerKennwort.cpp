@@ -33,7 +33,7 @@ frmBenutzerKennwort::frmBenutzerKennwort(UserStore store, UserDialogsHost& host,
         userdb::UserKeys keys(d, m_store->installationKey());
         m_hadPassword = keys.hasPassword(m_keyName);
     } catch (const db::DbError& e) {
-        host.messages().critical(QStringLiteral("Die Benutzerdatenbank kann nicht gelesen werden:\r") + e.description(),
+        host.messages().critical(unreadableText(e),
                                  QString(), this);
     }
     if (m_hadPassword) {

@@ -1,5 +1,7 @@
 #include "ClockSetter.h"
 
+#include "sys/ShiftedClock.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
@@ -9,12 +11,12 @@
 
 namespace vantrel::online {
 
-ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, QString* error)
+ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, bool interactive, QString* error)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
-    call << qint64(milliseconds * 1000) << true << true;   // microseconds, relative, may ask for authorisation
+    call << qint64(milliseconds * 1000) << true << interactive;   // microseconds, relative
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 30000);
     if (reply.type() != QDBusMessage::ErrorMessage)
         return Result::Ok;
@@ -25,10 +27,12 @@ ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, QString
         || name == QLatin1String("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")
         || name.startsWith(QLatin1String("org.freedesktop.PolicyKit1.Error")))
         return Result::NotAllowed;
+    if (name == QLatin1String("org.freedesktop.timedate1.AutomaticTimeSyncEnabled"))
+        return Result::SelfSynchronised;
     return Result::Failed;
 }
 
-ClockSetter::Result OffsetFileClockSetter::moveClock(qint64 milliseconds, QString* error)
+ClockSetter::Result OffsetFileClockSetter::moveClock(qint64 milliseconds, bool, QString* error)
 {
     qint64 offset = 0;
     {
@@ -49,12 +53,20 @@ ClockSetter::Result OffsetFileClockSetter::moveClock(qint64 milliseconds, QStrin
     return Result::Ok;
 }
 
-std::unique_ptr<ClockSetter> systemClockSetter()
+ClockSetter::Result FixedClockSetter::moveClock(qint64, bool, QString* error)
 {
-    const QString file = qEnvironmentVariable("VANTREL_CLOCK_OFFSET_FILE");
-    if (!file.isEmpty())
-        return std::make_unique<OffsetFileClockSetter>(file);
-    return std::make_unique<TimedatedClockSetter>();
+    if (error)
+        *error = QStringLiteral("Diese Uhr lässt sich nicht stellen.");
+    return Result::Failed;
+}
+
+std::unique_ptr<ClockSetter> clockSetterFor(const sys::Clock& clock)
+{
+    if (const auto* shifted = dynamic_cast<const sys::ShiftedClock*>(&clock))
+        return std::make_unique<OffsetFileClockSetter>(shifted->offsetFile());
+    if (dynamic_cast<const sys::SystemClock*>(&clock))
+        return std::make_unique<TimedatedClockSetter>();
+    return std::make_unique<FixedClockSetter>();
 }
 
 } // namespace vantrel::online

@@ -4,15 +4,19 @@
 
 #include <memory>
 
+namespace vantrel::sys { class Clock; }
+
 namespace vantrel::online {
 
 // Sets the PC clock. Tests put a fake in its place.
 class ClockSetter {
 public:
-    enum class Result { Ok, NotAllowed, Failed };
+    // SelfSynchronised: the system keeps its clock by a time service of its own.
+    enum class Result { Ok, NotAllowed, SelfSynchronised, Failed };
     virtual ~ClockSetter() = default;
     // Moves the clock by `milliseconds` in one call (date and time together).
-    virtual Result moveClock(qint64 milliseconds, QString* error) = 0;
+    // `interactive`: the system may ask the user for the authorisation (a manual run).
+    virtual Result moveClock(qint64 milliseconds, bool interactive, QString* error) = 0;
 };
 
 // systemd-timedated over the system bus (SetTime, relative). A user without the
@@ -20,22 +24,29 @@ public:
 // itself refuses too (nothing to do then).
 class TimedatedClockSetter : public ClockSetter {
 public:
-    Result moveClock(qint64 milliseconds, QString* error) override;
+    Result moveClock(qint64 milliseconds, bool interactive, QString* error) override;
 };
 
 // For tests and demonstrations of the real program: the counter's clock is shifted by
-// a file (VANTREL_CLOCK_OFFSET_FILE); setting the clock moves that shift and notes the
-// call in the file's name + ".calls".
+// a file (VANTREL_CLOCK_OFFSET_FILE); setting the clock moves that shift, never the PC
+// clock, and notes the call in the file's name + ".calls".
 class OffsetFileClockSetter : public ClockSetter {
 public:
     explicit OffsetFileClockSetter(QString file) : m_file(std::move(file)) {}
-    Result moveClock(qint64 milliseconds, QString* error) override;
+    Result moveClock(qint64 milliseconds, bool interactive, QString* error) override;
 
 private:
     QString m_file;
 };
 
-// The offset file's setter when that variable is set, else systemd-timedated.
-std::unique_ptr<ClockSetter> systemClockSetter();
+// A clock that cannot be set (a test's clock): every call is refused, nothing moves.
+class FixedClockSetter : public ClockSetter {
+public:
+    Result moveClock(qint64 milliseconds, bool interactive, QString* error) override;
+};
+
+// The setter that moves the clock the program reads: systemd-timedated for the system
+// clock, the offset file for a shifted clock, none for any other.
+std::unique_ptr<ClockSetter> clockSetterFor(const sys::Clock& clock);
 
 } // namespace vantrel::online

@@ -118,7 +118,7 @@ void ClockSync::setClock(const QDateTime& server)
     // The whole difference, date included, in one call.
     const qint64 ms = before.msecsTo(server);
     QString error;
-    const ClockSetter::Result r = m_setter.moveClock(ms, &error);
+    const ClockSetter::Result r = m_setter.moveClock(ms, m_manual, &error);
     if (r == ClockSetter::Result::NotAllowed) {
         const QString dontShow = m_userKey + QStringLiteral("DontShow");
         if (!on(m_settings.get(dontShow, QStringLiteral("NoTimeSynchronizationAllowedWarning"), QStringLiteral("0")))) {
@@ -131,6 +131,15 @@ void ClockSync::setClock(const QDateTime& server)
         }
         end();
         return;
+    }
+    if (r == ClockSetter::Result::SelfSynchronised && m_manual) {
+        // Asked for by the user: he learns why nothing was set.
+        m_port.information(QStringLiteral("Die Systemuhr wird bereits vom Betriebssystem automatisch nach einem "
+                                          "Time-Server gestellt. Vantrel stellt sie daher nicht selbst.\r\r"
+                                          "Abweichung zum Time-Server ")
+                           + m_host + QStringLiteral(": ") + QString::number(qint64(std::llround(double(ms) / 1000.0)))
+                           + QStringLiteral(" sek"));
+        m_port.setLastTime();
     }
     if (r != ClockSetter::Result::Ok) {
         end();

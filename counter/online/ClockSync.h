@@ -19,6 +19,7 @@ public:
     virtual ~ClockSyncPort() = default;
     virtual void critical(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
+    virtual void information(const QString& text) = 0;
     // The "no right" message: the meter window comes to the front first.
     virtual void notAllowed(const QString& text) = 0;
     // frmHinweis with its second picture, without "Diesen Hinweis nicht mehr anzeigen".

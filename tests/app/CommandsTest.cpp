@@ -1,5 +1,6 @@
 #include "FakeShell.h"
 
+#include "areas/AreaTable.h"
 #include "shell/AreaHistory.h"
 #include "shell/CloseFlow.h"
 #include "shell/CommandReceiver.h"
@@ -17,6 +18,8 @@
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 using namespace vantrel;
 using namespace vantrel::app;
@@ -143,6 +146,45 @@ TEST(ToolDispatcher, HistoryBackAndForwardWithTheirTools)
     EXPECT_EQ(rig.dispatcher->history().entries(),
               QStringList({QStringLiteral("Vantrel-Startseite"), QStringLiteral("Budgets"), QStringLiteral("Kategorien")}));
     EXPECT_FALSE(rig.tools.isEnabled(QStringLiteral("tlVorwaerts")));
+}
+
+// Every data-bar item, on its page and in "Wechseln zu", opens an area that has a
+// window; the few without one say so and leave the shown area, header and history alone.
+TEST(ToolDispatcher, DataBarItemsOpenAnAreaOrSayNotYet)
+{
+    const QStringList withoutArea = {QStringLiteral("tlSpezialtarife"), QStringLiteral("tlTarifmodelle"),
+                                      QStringLiteral("tlTarifneuigkeiten"), QStringLiteral("tlTarifratgeber"),
+                                      QStringLiteral("tlErinnerungen"), QStringLiteral("tlTarifnutzung"),
+                                      QStringLiteral("tlCarrier")};
+    int opened = 0;
+    QSet<QString> refused;
+    for (const char* band : {"bdHauptbereiche", "bdWeitereBereiche", "bdMenuWechselnZu"}) {
+        Rig rig;
+        for (const ToolPlace* p : rig.tools.bandPlaces(QString::fromLatin1(band))) {
+            const QString tool = p->design.name;
+            const bool areaItem = rig.tools.place(QStringLiteral("bdHauptbereiche"), tool)
+                || rig.tools.place(QStringLiteral("bdWeitereBereiche"), tool);
+            if (p->design.kind != ToolKind::Button || !areaItem)
+                continue;   // not an area item (history tools, separators, spacers)
+            SCOPED_TRACE((QLatin1String(band) + QLatin1Char(' ') + tool).toStdString());
+            rig.dispatcher->activateArea(QStringLiteral("Budgets"));
+            rig.shell.calls.clear();
+            rig.tools.setVisible(tool, true);   // as the log-on shows Tarifmodelle in Austria
+            rig.tools.click(QString::fromLatin1(band), tool);
+            if (withoutArea.contains(tool)) {
+                refused.insert(tool);
+                EXPECT_EQ(rig.shell.calls, QStringList{QStringLiteral("notYet:") + tool});
+                EXPECT_EQ(rig.shell.area, QStringLiteral("Budgets"));
+                EXPECT_EQ(rig.dispatcher->history().entries().constLast(), QStringLiteral("Budgets"));
+            } else {
+                ++opened;
+                EXPECT_GE(areaIndex(rig.shell.area), 0);
+                EXPECT_FALSE(rig.shell.calls.join(',').contains(QStringLiteral("notYet")));
+            }
+        }
+    }
+    EXPECT_GE(opened, 20);   // both pages and the menu's copies
+    EXPECT_EQ(refused, QSet<QString>(withoutArea.begin(), withoutArea.end()));
 }
 
 TEST(ToolDispatcher, DataBarSwitchStoresAndLaysOut)

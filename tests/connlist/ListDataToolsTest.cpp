@@ -91,6 +91,21 @@ QDateTime day(int i)
 
 } // namespace
 
+namespace {
+
+struct ImportRig : ImportHost {
+    FormRig rig;
+    QStringList sent;
+    void sendCounterCommand(const QString& command) override { sent << command; }
+    std::unique_ptr<frmImport> dialog()
+    {
+        return std::make_unique<frmImport>(*rig.f.store, rig.f.values, rig.boxes, rig.host.output, *this,
+                                           ListSource{rig.f.folder, rig.f.key});
+    }
+};
+
+} // namespace
+
 TEST(ConnectionBackup, ACopyWhileTheDatabaseIsOpenHoldsEveryRowAndOpensWithItsKey)
 {
     ListFixture f;
@@ -271,6 +286,110 @@ TEST(ConnectionImport, OlderSchemasEuroConversionCategoriesDuplicatesAndDeletion
     EXPECT_EQ(db::Database::open(v6, {}, "geheim").scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(), 3);
 }
 
+TEST(ConnectionImport, EachOlderSchemaBringsTheFieldsItHas)
+{
+    using FT = db::FieldType;
+    struct Field {
+        const char* name;
+        FT type;
+        db::Value value;
+    };
+    const std::vector<Field> all{{"Ende", FT::Date, OleDate::fromDateTime(day(0).addSecs(90))},
+                                 {"Dauer", FT::Long, 90},
+                                 {"DauerStr", FT::Text, QStringLiteral("1 Minute,  30 Sekunden")},
+                                 {"Gebühren", FT::Currency, Currency::fromRaw(1234)},
+                                 {"Verbindung", FT::Text, QStringLiteral("Modem")},
+                                 {"Tarifzone", FT::Text, QStringLiteral("City")},
+                                 {"Tarif", FT::Text, QStringLiteral("Mondschein")},
+                                 {"Einheiten", FT::Integer, 3},
+                                 {"Provider", FT::Text, QStringLiteral("Altanbieter")},
+                                 {"Telefongebühren", FT::Currency, Currency::fromRaw(34)},
+                                 {"Providergebühren", FT::Currency, Currency::fromRaw(1200)},
+                                 {"Kategorien", FT::Text, QStringLiteral("Arbeit")},
+                                 {"Carriername", FT::Text, QStringLiteral("Telekom")},
+                                 {"Kommentar", FT::Memo, QStringLiteral("alt")},
+                                 {"DatenGesamt", FT::Currency, Currency::fromUnits(1000)},
+                                 {"DatenEmpfangen", FT::Currency, Currency::fromUnits(600)},
+                                 {"DatenGesendet", FT::Currency, Currency::fromUnits(400)},
+                                 {"IP-Adresse", FT::Text, QStringLiteral("10.0.0.2")},
+                                 {"Gekennzeichnet", FT::Byte, 1}};
+    // How many of those fields (in that order) each version's table had.
+    const struct {
+        const char* file;
+        size_t fields;
+    } versions[] = {{"Vantrel300.mdb", 8}, {"Vantrel400.mdb", 11}, {"Vantrel500.mdb", 13}, {"Vantrel510.mdb", 18},
+                    {"Vantrel530.mdb", 19}};
+    for (const auto& v : versions) {
+        ListFixture f;
+        QDir().mkpath(f.folder + QStringLiteral("alt"));
+        const QString path = f.folder + QStringLiteral("alt/") + QString::fromLatin1(v.file);
+        {
+            db::Database d = db::Database::create(path);
+            db::TableDef t;
+            t.name = QStringLiteral("Verbindungen");
+            t.fields = {db::FieldDef::of(QStringLiteral("Beginn"), FT::Date)};
+            QStringList names{QStringLiteral("Beginn")};
+            db::Params values{OleDate::fromDateTime(day(0))};
+            for (size_t i = 0; i < v.fields; ++i) {
+                db::FieldDef fd = db::FieldDef::of(QString::fromUtf8(all[i].name), all[i].type);
+                fd.size = 255;
+                t.fields.push_back(fd);
+                names << QLatin1Char('[') + fd.name + QLatin1Char(']');
+                values.push_back(all[i].value);
+            }
+            t.indexes = {{QStringLiteral("Beginn"), QStringLiteral("Beginn"), true, true}};
+            d.createTable(t);
+            QStringList marks;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            d.execute(QStringLiteral("INSERT INTO Verbindungen (") + names.join(QStringLiteral(", "))
+                          + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      values);
+        }
+        auto source = openImportSource(path, QByteArray(), QString(), false);
+        const ImportCounts c = importConnections(*source, ListSource{f.folder, f.key}, ImportOptions{}, {});
+        EXPECT_EQ(c.inserted, 1) << v.file;
+        auto d = f.connections();
+        auto rs = d.openRecordset(QStringLiteral("SELECT * FROM Verbindungen"));
+        ASSERT_FALSE(rs.eof()) << v.file;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const db::Value got = rs.field(QString::fromUtf8(all[i].name));
+            if (i < v.fields)
+                EXPECT_EQ(got.toString(), all[i].value.toString()) << v.file << " " << all[i].name;
+            else if (QString::fromUtf8(all[i].name) != QLatin1String("Gekennzeichnet"))
+                EXPECT_TRUE(got.isNull()) << v.file << " " << all[i].name;   // a later field stays unset
+        }
+    }
+}
+
+TEST(ConnectionImport, TheEuroQuestionByVersionAndCountry)
+{
+    const struct {
+        int bLand;
+        const char* version;
+        bool asked;
+    } cases[] = {{0, "", true},         {0, "6.00", true},     {0, "6.00.01", true}, {0, "6.00.02", false},
+                 {0, "6.00.05", false}, {1, "5.20", true},     {2, "", false}};
+    for (const auto& c : cases) {
+        ImportRig r;
+        r.rig.f.values.bLand = c.bLand;
+        const QString path = olderDatabase(r.rig.f.folder, QStringLiteral("Vantrel510.mdb"),
+                                           QString::fromLatin1(c.version), 3);
+        auto d = r.dialog();
+        r.rig.host.output.chosenOpenFile = path;
+        d->cmdDurchsuchen_Click();
+        r.rig.boxes.answers.append(sys::MessageBoxService::Answer::Yes);
+        d->Command1_Click();
+        const bool asked = !r.rig.boxes.shown.isEmpty()
+                           && r.rig.boxes.shown[0].text.contains(QStringLiteral("in DM bzw. Schilling"));
+        EXPECT_EQ(asked, c.asked) << c.bLand << " " << c.version;
+        // Yes divides by the country's factor.
+        const Currency fee = importedRow(r.rig.f, day(2)).fee.toCurrency();
+        const double factor = c.bLand == 1 ? 13.7603 : 1.95583;
+        EXPECT_EQ(fee, c.asked ? Currency::fromDouble(2 / factor) : Currency::fromUnits(2)) << c.bLand << " " << c.version;
+    }
+}
+
 TEST(ConnectionImport, AFailedCommitAddsNothing)
 {
     ListFixture f;
@@ -323,21 +442,6 @@ TEST(ConnectionImport, SourcesThatAreNoConnectionDatabases)
         EXPECT_EQ(e.number(), db::JetError::UnrecognisedFormat);
     }
 }
-
-namespace {
-
-struct ImportRig : ImportHost {
-    FormRig rig;
-    QStringList sent;
-    void sendCounterCommand(const QString& command) override { sent << command; }
-    std::unique_ptr<frmImport> dialog()
-    {
-        return std::make_unique<frmImport>(*rig.f.store, rig.f.values, rig.boxes, rig.host.output, *this,
-                                           ListSource{rig.f.folder, rig.f.key});
-    }
-};
-
-} // namespace
 
 TEST(ConnectionImport, TheDialogFromChoosingTheSourceToTheSummary)
 {

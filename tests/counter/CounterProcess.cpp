@@ -37,6 +37,8 @@ CounterProcess::CounterProcess()
     env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // create the missing connection database
     env.insert("VANTREL_RAS_SCRIPT", script);
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A clock synchronisation of this counter moves the shift in this file, never the PC clock.
+    env.insert("VANTREL_CLOCK_OFFSET_FILE", home + "/counter-clock-offset.txt");
 }
 
 CounterProcess::~CounterProcess()

@@ -47,7 +47,7 @@ public:
 // The clock moves by what it is asked to; every call is kept.
 struct FakeSetter : ClockSetter {
     explicit FakeSetter(sys::ManualClock& c) : clock(c) {}
-    Result moveClock(qint64 ms, QString*) override
+    Result moveClock(qint64 ms, bool, QString*) override
     {
         calls << ms;
         if (result == Result::Ok)
@@ -65,6 +65,7 @@ struct Port : ClockSyncPort {
     int lastTime = 0;
     void critical(const QString& t) override { boxes << "critical:" + t; }
     void warning(const QString& t) override { boxes << "warning:" + t; }
+    void information(const QString& t) override { boxes << "information:" + t; }
     void notAllowed(const QString& t) override { boxes << "notAllowed:" + t; }
     void logFailed(const QString& t) override { boxes << "logFailed:" + t; }
     void correctionNotice(const QString& h, const QString& t) override { notices << h + "|" + t; }
@@ -174,6 +175,16 @@ TEST_F(ClockSyncTest, AnswersThatLeaveTheClock)
     EXPECT_EQ(port.boxes.size(), 1);
     EXPECT_TRUE(port.boxes.value(0).startsWith("notAllowed:Das Stellen der Systemuhr"));
     EXPECT_EQ(store->get("Anna_DontShow", "NoTimeSynchronizationAllowedWarning"), QString("1"));
+    EXPECT_EQ(port.moved, 0);
+    // A system that keeps its own clock: nothing set; only a manual run says why.
+    setter.result = ClockSetter::Result::SelfSynchronised;
+    port.boxes.clear();
+    run(false);
+    EXPECT_TRUE(port.boxes.isEmpty());
+    run(true);
+    ASSERT_EQ(port.boxes.size(), 1);
+    EXPECT_TRUE(port.boxes[0].startsWith("information:Die Systemuhr wird bereits vom Betriebssystem"));
+    EXPECT_TRUE(port.boxes[0].endsWith(": 30 sek")) << port.boxes[0].toStdString();
     EXPECT_EQ(port.moved, 0);
     // A log that cannot be written: the clock is set, the log notice replaces the correction notice.
     setter.result = ClockSetter::Result::Ok;

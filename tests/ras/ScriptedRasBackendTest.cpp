@@ -375,3 +375,25 @@ TEST(ScriptedRasBackend, DeletingAnEntryTakesOnlyItsSection)
     EXPECT_EQ(program, QStringLiteral("xdg-open"));
     EXPECT_EQ(arguments, QStringList{scriptPath()});
 }
+
+TEST(ScriptedRasBackend, OwnDialWakesItsWatcherButAHangUpDoesNot)
+{
+    // The counter at rest waits for a change notice; a connection it dials itself
+    // (auto-connect, a shortcut's /StartRas) must wake it like any other.
+    writeScript(QStringLiteral("[entry]\nname = Büro\nip = 10.0.0.1\n"));
+    ScriptedRasBackend ras(scriptPath());
+    QStringList names;
+    ASSERT_EQ(ras.phonebookEntries(names), Ok);
+    int woken = 0;
+    ASSERT_TRUE(ras.notifyChanges([&] { ++woken; }));
+    ASSERT_EQ(ras.dialUnattended(QStringLiteral("Büro")), Ok);
+    EXPECT_TRUE(vantrel::test::serveUntil([&] { return woken > 0; }, 3000));
+
+    QList<RasConnection> list;
+    ASSERT_EQ(ras.activeConnections(list), Ok);   // reading takes the pending notice
+    ASSERT_EQ(list.size(), 1);
+    woken = 0;
+    ASSERT_EQ(ras.hangUp(list.at(0).handle), Ok);   // the caller knows it hung up
+    vantrel::test::serveUntil([] { return false; }, 300);
+    EXPECT_EQ(woken, 0);
+}

@@ -24,8 +24,6 @@ void isolateHome(const QString& root)
     set("XDG_RUNTIME_DIR", root + "/run");
     ::chmod(QFile::encodeName(root + "/run").constData(), 0700);
     ::setenv("TMPDIR", QFile::encodeName(root).constData(), 1);
-    // A clock synchronisation in a test moves a shift in this file, never the PC clock.
-    ::setenv("VANTREL_CLOCK_OFFSET_FILE", QFile::encodeName(root + "/clock-offset.txt").constData(), 0);
 }
 
 } // namespace

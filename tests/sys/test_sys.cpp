@@ -2,6 +2,7 @@
 #include "sys/MessageBoxService.h"
 #include "sys/PathGuard.h"
 #include "sys/ProcessLauncher.h"
+#include "sys/QtTranslations.h"
 #include "sys/SoundPlayer.h"
 #include "sys/XdgFolders.h"
 
@@ -9,11 +10,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
+#include <QTranslator>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -239,6 +245,32 @@ TEST(MessageBoxService, QuestionsHaveGermanButtons)
     EXPECT_EQ(scripted.questionYesNoCancel("Zwei?"), MessageBoxService::Answer::Cancel);
     ASSERT_EQ(scripted.shown.size(), 2);
     EXPECT_EQ(scripted.shown[1].text, "Zwei?");
+}
+
+TEST(QtTranslations, QtsOwnButtonsAndDialogsSpeakGerman)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's German translations are not installed";
+    // The mnemonic marks depend on the platform theme.
+    const auto shown = [](QAbstractButton* b) { return b->text().remove('&'); };
+    EXPECT_EQ(shown(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)), "Cancel");
+
+    EXPECT_GE(installQtTranslations(), 1);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    EXPECT_EQ(shown(buttons.button(QDialogButtonBox::Cancel)), "Abbrechen");
+    EXPECT_EQ(shown(buttons.button(QDialogButtonBox::Close)), QString::fromUtf8("Schließen"));
+    QMessageBox box(QMessageBox::Question, "Vantrel", "Weiter?", QMessageBox::Save | QMessageBox::Cancel);
+    EXPECT_EQ(shown(box.button(QMessageBox::Cancel)), "Abbrechen");
+    EXPECT_EQ(shown(box.button(QMessageBox::Save)), "Speichern");
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.labelText(QFileDialog::FileType), "Dateien des Typs:");
+
+    // The other tests of this program expect Qt's untranslated texts.
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }
 
 TEST(SoundPlayer, MissingFileIsSilent)

@@ -7,9 +7,7 @@
 // counter starts at the next connection; a desktop shortcut is made for the entry, and
 // starting it as the desktop does starts the counter, which dials and records. Each
 // step is photographed into the test output folder.
-#include "CounterProcess.h"
-#include "TestEnv.h"
-#include "XDesktop.h"
+#include "ManagementRoad.h"
 
 #include "conndb/AutoRunRows.h"
 #include "db/Database.h"
@@ -28,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
@@ -37,66 +34,19 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class TargetPropsMainRoad : public ::testing::Test {
+class TargetPropsMainRoad : public test::ManagementRoad {
 protected:
-    void SetUp() override
-    {
-        if (!x.start())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("DISPLAY", x.display());
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-    }
-
     void TearDown() override
     {
-        if (!rig)
-            return;
-        endShortcutCounter();
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
+        if (rig)
+            endShortcutCounter();
+        ManagementRoad::TearDown();
     }
-
-    // Keys to a window, each after the previous one was handled; "type:" entries are typed text.
-    void keys(const QString& target, const QStringList& sequence)
-    {
-        x.run({"windowfocus", "--sync", target});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", "--", k.mid(5)});
-            else
-                x.run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 300);
-        }
-    }
-
-    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
 
     QString setting(const QString& section, const QString& key)
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
         return s.get(section, key, QStringLiteral("<fehlt>"));
-    }
-
-    // The management program of the running counter, with its window.
-    void waitForManagementWindow()
-    {
-        ASSERT_TRUE(serveUntil([&] {
-            window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
-            return !window.isEmpty();
-        }, 30000)) << rig->boxes().toStdString();
-        appPid = rig->managementProgramPids().value(0).toLongLong();
-        ASSERT_GT(appPid, 0);
-        ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-        serveUntil([] { return false; }, 1500);
     }
 
     // A dialog of the management program opened from the main window's menu; the keys
@@ -127,18 +77,36 @@ protected:
         return true;
     }
 
-    // The counter the shortcut started (not a child of ours) ends by its box; what it started goes too.
-    void endShortcutCounter()
+    // Processes of this test (their HOME is ours) whose command line matches `pattern`;
+    // other tests run the same programs at the same time.
+    static QStringList ownProcesses(const QString& pattern)
     {
         QProcess pgrep;
-        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start")});
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), pattern});
         pgrep.waitForFinished(5000);
+        QStringList own;
+        const QByteArray home = "HOME=" + QFile::encodeName(test::homeDir());
         for (const QString& pid : QString::fromLatin1(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+            QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
+                own << pid;
+        }
+        return own;
+    }
+
+    // The counter the shortcut started (not a child of ours) ends by its box, and tells its
+    // management program to end too; what is left is killed.
+    void endShortcutCounter()
+    {
+        const QString counters = QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start");
+        for (const QString& pid : ownProcesses(counters)) {
             MessageLinker::send(QString::number(pid.toLongLong() * 100 + 1), "BEENDEN", QString(), 5000);
             serveUntil([&] { return CounterProcess::processEnded(pid); }, 10000);
         }
-        test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/Vantrel /Start"));
-        test::killByCommandLine(QStringLiteral(VANTREL_BIN_DIR "/VNApp"));
+        serveUntil([&] { return ownProcesses(QStringLiteral(VANTREL_BIN_DIR "/VNApp")).isEmpty(); }, 5000);
+        for (const QString& pattern : {counters, QStringLiteral(VANTREL_BIN_DIR "/VNApp"), QStringLiteral("sleep 6127")})
+            for (const QString& pid : ownProcesses(pattern))
+                QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), pid});
     }
 
     // The first row of the area's list selected: a click into the list's empty part below
@@ -164,10 +132,6 @@ protected:
         return id;
     }
 
-    test::XDesktop x;
-    std::unique_ptr<CounterProcess> rig;
-    QString window;
-    qint64 appPid = 0;
 };
 
 } // namespace
@@ -175,8 +139,7 @@ protected:
 TEST_F(TargetPropsMainRoad, AutoConnectMakesTheRunningCounterDialTheEntry)
 {
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Extras > AutoVerbinden: on, the entry "Büro", "5 Sekunden"; OK tells the counter.
     const QString dialog = openFromMenu({"alt+x", "v"}, "AutoVerbinden");
@@ -218,8 +181,7 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
         script.write(QString("#!/bin/sh\necho \"$@\" > '" + marker + "'\nexec sleep 6127\n").toUtf8());
     }
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Wechseln zu > Verbindungsziele; the entry "Büro" selected in the dial-up list.
     keys(window, {"Escape", "alt+w", "z"});
@@ -270,18 +232,12 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     }, 20000)) << rig->boxes().toStdString();
     EXPECT_EQ(started, "--von Vantrel");
     photograph("targetprops_road_verbunden.png");
-    const auto programRuns = [] {
-        QProcess pgrep;
-        pgrep.start("pgrep", {"-f", "sleep 6127"});
-        pgrep.waitForFinished(5000);
-        return !pgrep.readAllStandardOutput().trimmed().isEmpty();
-    };
+    const auto programRuns = [] { return !ownProcesses("sleep 6127").isEmpty(); };
     EXPECT_TRUE(programRuns());
     // The hang-up ends the recording, and with it the program.
     rig->lineDown();
     ASSERT_TRUE(serveUntil([&] { return rig->rows().size() == 1; }, 20000)) << rig->boxes().toStdString();
     EXPECT_TRUE(serveUntil([&] { return !programRuns(); }, 10000));
-    test::killByCommandLine("sleep 6127");
 
     // "Verknüpfung" makes the desktop shortcut for the selected entry (the list was read anew).
     selectFirstTarget();
@@ -318,13 +274,6 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
         << rig->scriptText().toStdString() << rig->boxes().toStdString();
     const bool recording = serveUntil([&] { return QFileInfo::exists(CounterProcess::restoreFile()); }, 20000);
     photograph("targetprops_road_verknuepfung_gestartet.png");
-    if (!recording) {
-        QProcess ps;
-        ps.start("pgrep", {"-af", "Vantrel|VNApp"});
-        ps.waitForFinished();
-        std::cerr << "processes:\n" << ps.readAll().toStdString() << "script:\n" << rig->scriptText().toStdString()
-                  << std::endl;
-    }
     ASSERT_TRUE(recording) << rig->boxes().toStdString();
     rig->lineDown();
     EXPECT_TRUE(serveUntil([&] { return rig->rows().size() == 2; }, 20000)) << rig->boxes().toStdString();
@@ -341,8 +290,7 @@ TEST_F(TargetPropsMainRoad, ManualTargetShortcutStartsARecordingAtOnce)
         s.save("Phonebook", "ManualProvider_Handy", "Testtarif");
         s.sync();
     }
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_NO_FATAL_FAILURE(waitForManagementWindow());
+    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Verbindungsziele, the tab "Manuell" (from the list back to the tabs, to the last one).
     keys(window, {"Escape", "alt+w", "z"});

@@ -92,6 +92,33 @@ protected:
         return all;
     }
 
+    // Starts the counter (which starts the management program) and waits for the
+    // main window named by `caption` (a pattern) and the management program's box.
+    void startPrograms(const QStringList& arguments, const QString& caption)
+    {
+        ASSERT_NO_FATAL_FAILURE(rig->startCounter(arguments));
+        ASSERT_TRUE(serveUntil([&] {
+            window = x.run({"search", "--onlyvisible", "--name", caption}).section('\n', 0, 0);
+            return !window.isEmpty();
+        }, 30000)) << rig->boxes().toStdString();
+        appPid = rig->managementProgramPids().value(0).toLongLong();
+        ASSERT_GT(appPid, 0);
+        ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+        serveUntil([] { return false; }, 1500);
+    }
+
+    // Keys that open a dialog from the main window, again while a busy machine is
+    // still drawing; the dialog's window id.
+    QString openDialog(const QStringList& sequence, const QString& title)
+    {
+        QString dialog;
+        for (int attempt = 0; attempt < 4 && dialog.isEmpty(); ++attempt) {
+            keys(window, sequence);
+            dialog = x.windowNamed(title, 6000);
+        }
+        return dialog;
+    }
+
     test::XDesktop x;
     std::unique_ptr<CounterProcess> rig;
     QString window;
@@ -117,22 +144,10 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
     // The removal's question is confirmed.
     rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok");
 
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_TRUE(serveUntil([&] {
-        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel( - .*)?$"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    }, 30000)) << rig->boxes().toStdString();
-    appPid = rig->managementProgramPids().value(0).toLongLong();
-    ASSERT_GT(appPid, 0);
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(startPrograms({}, "^Mein Vantrel( - .*)?$"));
 
     // Extras > Benutzerverwaltung.
-    QString users;
-    for (int attempt = 0; attempt < 4 && users.isEmpty(); ++attempt) {
-        keys(window, {"Escape", "alt+x", "b"});
-        users = x.windowNamed("Benutzerverwaltung", 6000);
-    }
+    const QString users = openDialog({"Escape", "alt+x", "b"}, "Benutzerverwaltung");
     ASSERT_FALSE(users.isEmpty()) << rig->boxes().toStdString();
     EXPECT_FALSE(rig->boxes().contains("noch nicht verfügbar"));
     photograph("users_road_benutzerverwaltung.png");
@@ -244,21 +259,9 @@ TEST_F(UsersMainRoad, OwnPasswordThroughTheRealWindows)
     }
     // The counter builds her missing database at the log-on ("yes").
     rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({QStringLiteral("/Benutzer"), QStringLiteral("Anna")}));
-    ASSERT_TRUE(serveUntil([&] {
-        window = x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel - Anna$"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    }, 30000)) << rig->boxes().toStdString();
-    appPid = rig->managementProgramPids().value(0).toLongLong();
-    ASSERT_GT(appPid, 0);
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(startPrograms({QStringLiteral("/Benutzer"), QStringLiteral("Anna")}, "^Mein Vantrel - Anna$"));
 
-    QString dialog;
-    for (int attempt = 0; attempt < 4 && dialog.isEmpty(); ++attempt) {
-        keys(window, {"Escape", "alt+x", "k"});
-        dialog = x.windowNamed("Kennwort festlegen", 6000);
-    }
+    const QString dialog = openDialog({"Escape", "alt+x", "k"}, "Kennwort festlegen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:Sonne1", "Tab", "type:SONNE1"});
     photograph("users_road_kennwort_festlegen.png");

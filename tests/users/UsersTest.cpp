@@ -572,3 +572,45 @@ TEST_F(Users, LogOnModeFollowsTheTemplate)
     EXPECT_EQ(rows("SELECT Datenordner FROM Benutzer WHERE Benutzername = 'Emil'"), QStringList{test::homeDir() + "/emil/"});
     EXPECT_TRUE(QFileInfo::exists(test::homeDir() + "/anna/Vantrel530.mdb"));
 }
+
+// A template that fails on its last row stores none of them (one transaction).
+TEST_F(Users, TemplateThatCannotBeStoredLeavesNoRow)
+{
+    frmBenutzer window(host->store, *host);
+    window.optSpeicherortDefiniert->setChecked(true);
+    host->folders << test::homeDir() + "/" + QString(300, QChar('x'));   // longer than the 255 of Rechtwert
+    window.cmdDBOrdnerAussuchen_Click();
+    window.cmdOK_Click();
+    EXPECT_TRUE(lastBox().startsWith("Die Einstellungen konnten nicht gespeichert werden:")) << lastBox().toStdString();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(rows("SELECT Rechtname FROM Benutzerrechte").isEmpty());
+}
+
+// The Administrator's folder: a setting, not his row; the database goes with it and
+// the program goes on with the new folder.
+TEST_F(Users, AdministratorFolderMovesTheDatabaseAndTheSetting)
+{
+    const QString oldFolder = test::homeDir() + "/admin/";
+    const QString newFolder = test::homeDir() + "/admin-neu/";
+    QDir().mkpath(oldFolder);
+    QDir().mkpath(newFolder);
+    conndb::ConnectionDatabase::BuildNewDB(oldFolder + "Vantrel530.mdb", "k", 0, false);
+    host->settingsStore.save("Global", "DatabaseFolder", oldFolder);
+    frmBenutzerEigenschaften::Opening opening;
+    opening.entry = "Administrator";
+    frmBenutzerEigenschaften dialog(host->store, *host, opening);
+    EXPECT_EQ(dialog.regBenutzerEigenschaften->count(), 2);   // no rights
+    EXPECT_EQ(dialog.Label1->text(), QString("Benutzername:  Administrator"));
+    EXPECT_TRUE(dialog.lblLetzteAnmeldung->text().endsWith("08:15 Uhr")) << dialog.lblLetzteAnmeldung->text().toStdString();
+    EXPECT_EQ(dialog.txtDBOrdner->text(), oldFolder);
+    host->folders << newFolder;
+    dialog.cmdDBOrdnerAussuchen_Click();
+    dialog.txtNotizen->setPlainText("Chef");
+    dialog.Command2_Click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << lastBox().toStdString();
+    EXPECT_EQ(host->settingsStore.get("Global", "DatabaseFolder"), newFolder);
+    EXPECT_TRUE(QFileInfo::exists(newFolder + "Vantrel530.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(oldFolder + "Vantrel530.mdb"));
+    EXPECT_TRUE(host->calls.contains("adminFolder " + newFolder));
+    EXPECT_EQ(rows("SELECT Notizen, Datenordner FROM Benutzer WHERE Benutzername = 'Administrator'"), QStringList{"Chef="});
+}

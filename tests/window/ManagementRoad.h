@@ -66,7 +66,7 @@ protected:
         serveUntil([] { return false; }, 200);
         for (const QString& k : sequence) {
             if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", k.mid(5)});
+                x.run({"type", "--delay", "40", "--", k.mid(5)});   // text may begin with "-"
             else
                 x.run({"key", "--clearmodifiers", k});
             serveUntil([] { return false; }, 400);

@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
+#include "sys/QtTranslations.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -52,6 +53,7 @@ bool repairSwitchGiven(const QStringList& arguments)
 int runRekovo(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Rekovo"));
     const auto log = sys::MessageBoxLog::fromEnvironment();
     sys::MessageBoxService& messages =

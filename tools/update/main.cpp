@@ -3,12 +3,14 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
+#include "sys/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("VantrelUpdate"));
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     vantrel::update::RunningPrograms running;

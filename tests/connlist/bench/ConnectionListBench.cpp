@@ -202,6 +202,24 @@ void BM_ExportConnectionList(benchmark::State& state)
 }
 BENCHMARK(BM_ExportConnectionList)->Unit(benchmark::kMillisecond);
 
+// The export's look-ups alone: one index seek and one field per row.
+void BM_SeekEveryRow(benchmark::State& state)
+{
+    BenchData& d = data();
+    const QDateTime start(QDate(2026, 12, 17), QTime(23, 50));
+    for (auto _ : state) {
+        auto database = db::Database::open(d.folder + QStringLiteral("Vantrel530.mdb"), db::OpenOptions{false, true}, d.key);
+        auto table = database.openTable(QStringLiteral("Verbindungen"));
+        table.setIndex(QStringLiteral("Beginn"));
+        int found = 0;
+        for (int i = 0; i < 100000; ++i)
+            found += table.seek(OleDate::fromDateTime(start.addSecs(-600LL * i))) ? 1 : 0;
+        if (found != 100000)
+            state.SkipWithError("rows missing");
+    }
+}
+BENCHMARK(BM_SeekEveryRow)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
