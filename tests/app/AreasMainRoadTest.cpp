@@ -116,6 +116,9 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     for (const auto& step : steps) {
         keys(step.keys);
         photograph(QString::fromLatin1(step.picture));
+        // The ratings' refresh (F5) reaches the area's own window: no "not yet" box (checked below).
+        if (QString::fromLatin1(step.picture).contains(QLatin1String("tarifbewertungen")))
+            keys({"F5"});
         if (QString::fromLatin1(step.picture).contains(QLatin1String("verbindungsprotokoll"))) {
             // The list's one-time hint on its first visit.
             EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Hinweis: In der Statusleiste")); },
