@@ -84,7 +84,7 @@ void UpdateHttp::send(const QUrl& url, const QByteArray* form, qint64 maxBytes, 
             return;
         Result r;
         r.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const auto error = m_reply->error();
+        auto error = m_reply->error();
         // Any HTTP answer is an answer (404 is the "no file" the run expects); no status is a failure.
         // An error status with its page is an answer; a broken transfer is not.
         const bool answered = r.status > 0
@@ -93,9 +93,19 @@ void UpdateHttp::send(const QUrl& url, const QByteArray* form, qint64 maxBytes, 
                                       && error <= QNetworkReply::UnknownServerError));
         r.ok = error == QNetworkReply::NoError || answered;
         r.body = m_reply->readAll();
+        // A server that closes before its declared length is sometimes reported as a clean
+        // end; an uncompressed body shorter than declared is a broken transfer all the same.
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (r.ok && error == QNetworkReply::NoError && declared.isValid()
+            && m_reply->rawHeader("Content-Encoding").isEmpty() && r.body.size() < declared.toLongLong()) {
+            r.ok = false;
+            error = QNetworkReply::RemoteHostClosedError;
+            r.errorText = QStringLiteral("Die Übertragung wurde vor ihrem Ende abgebrochen.");
+        }
         if (!r.ok) {
             r.errorCode = int(error);
-            r.errorText = m_reply->errorString();
+            if (r.errorText.isEmpty())
+                r.errorText = m_reply->errorString();
         }
         finish(r);
     });
