@@ -22,6 +22,7 @@ logon::StopContext CounterEnd::contextOf(const CounterState& s)
     c.sUrsprungsbenutzername = s.session.sUrsprungsbenutzername;
     c.VNUserKey = s.session.VNUserKey;
     c.sVerbindungsDB = s.sVerbindungsDB;
+    c.databaseKey = s.session.databaseKey;
     c.sAppPath = s.sAppPath;
     c.isdnMonitoring = s.iCheckISDNCAPI != 0;
     if (s.fWBudget)

@@ -1,6 +1,8 @@
 #include "CounterStop.h"
 
+#include "conndb/ConnectionBackup.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 #include "shell/ShellLink.h"
@@ -10,9 +12,7 @@
 #include "ui/ProgramIcon.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vantrel::logon {
 
@@ -54,37 +54,6 @@ void CounterStop::markLoggedOff(db::Database& userDb, const QString& benutzernam
                    {db::Value(benutzername)});
 }
 
-namespace {
-
-// Copies through a temporary file that replaces the target only when complete, so
-// a failed copy never destroys the last good backup.
-bool copyAtomically(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n < 0) {
-            target.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (target.write(buffer, n) != n) {
-            target.cancelWriting();
-            return false;
-        }
-    }
-    return target.commit();
-}
-
-} // namespace
-
 bool CounterStop::dailyBackup(const StopContext& c)
 {
     const QString current = c.VNUserKey + QStringLiteral("CurrentSettings");
@@ -99,8 +68,14 @@ bool CounterStop::dailyBackup(const StopContext& c)
         return false;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    if (!copyAtomically(c.sVerbindungsDB, folder + backupFileName(c.sUrsprungsbenutzername)))
+    try {
+        // One snapshot while the counter may be storing a connection, checked to open with
+        // the key, then renamed over the old backup: a failed copy never destroys the last good one.
+        conndb::backupConnectionDatabase(c.sVerbindungsDB, c.databaseKey,
+                                         folder + backupFileName(c.sUrsprungsbenutzername));
+    } catch (const db::DbError&) {
         return false;   // LastBackup stays, so the next stop tries again
+    }
     m_settings.save(global, QStringLiteral("LastBackup"), today);
     return true;
 }

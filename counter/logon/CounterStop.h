@@ -16,6 +16,7 @@ struct StopContext {
     QString sUrsprungsbenutzername;   // empty for the Administrator
     QString VNUserKey;                // key name & "_"; empty for the Administrator
     QString sVerbindungsDB;           // the user's connection database
+    QByteArray databaseKey;           // its key (the daily backup keeps it)
     QString sAppPath;                 // folder of the executables, trailing "/"
     bool isdnMonitoring = false;
     std::optional<double> weekBudgetCurrent;    // set while a week budget runs (fWBudget)

@@ -190,6 +190,8 @@ TEST_F(ConnectionOutputMainRoad, ExportCopySpreadsheetAndPrintInTheRealWindow)
     key("alt+d");
     key("d");
     wait(1500);
+    // Qt's own dialog speaks German too.
+    EXPECT_FALSE(x.windowNamed(QStringLiteral("Drucken"), 5000).isEmpty());
     EXPECT_TRUE(x.picture("connlist_print_dialog.png"));
     key("Return");
     const QString pdf = home + QStringLiteral("/Verbindungen.pdf");

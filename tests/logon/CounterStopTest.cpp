@@ -1,5 +1,7 @@
 #include "logon/CounterStop.h"
 
+#include "db/Database.h"
+#include "db/DbError.h"
 #include "ipc/MessageLinker.h"
 
 #include "settings/SettingsStore.h"
@@ -41,18 +43,42 @@ protected:
         context.VNUserKey = "Anna_";
         context.sVerbindungsDB = root + "/daten/Vantrel530.mdb";
         context.sAppPath = "/opt/vantrel/";
+        context.databaseKey = QByteArray(32, '\x5a');
         writeDb("erste Fassung");
     }
-    void writeDb(const QByteArray& content)
+    // The connection database is a real keyed file: the backup has to open with the key.
+    void writeDb(const QString& content)
     {
-        QFile f(context.sVerbindungsDB);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        db::Database conn = QFile::exists(context.sVerbindungsDB)
+                                ? db::Database::open(context.sVerbindungsDB, {}, context.databaseKey)
+                                : createDb();
+        conn.execute("DELETE FROM Probe");
+        conn.execute("INSERT INTO Probe (Inhalt) VALUES (?)", {db::Value(content)});
     }
-    QByteArray backupContent()
+    db::Database createDb()
     {
-        QFile f(root + "/backup/Automatische Sicherung von Annas Vantrel530.mdb");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        db::Database conn = db::Database::create(context.sVerbindungsDB, context.databaseKey);
+        conn.createTable({"Probe", {db::FieldDef::text("Inhalt", 50)}, {}});
+        return conn;
+    }
+    static QString contentOf(db::Database& conn)
+    {
+        QStringList rows;
+        for (auto r = conn.openRecordset("SELECT Inhalt FROM Probe ORDER BY Inhalt"); !r.eof(); r.moveNext())
+            rows << r.field("Inhalt").toString();
+        return rows.join('|');
+    }
+    QString backupPath() const { return root + "/backup/Automatische Sicherung von Annas Vantrel530.mdb"; }
+    QString backupContent()
+    {
+        if (!QFile::exists(backupPath()))
+            return {};
+        try {
+            db::Database copy = db::Database::open(backupPath(), {}, context.databaseKey);
+            return contentOf(copy);
+        } catch (const db::DbError& e) {
+            return "unreadable: " + QString::fromUtf8(e.what());
+        }
     }
 
     settings::SettingsStore settings;
@@ -99,6 +125,62 @@ TEST_F(LogonCounterStopTest, FailedCopyKeepsTheOldBackupAndLastBackup)
     EXPECT_EQ(backupContent(), "erste Fassung");
     EXPECT_EQ(settings.get("Anna_Global", "LastBackup"), "02-03-2004");
     EXPECT_EQ(QDir(root + "/backup").entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(LogonCounterStopTest, BackupTakenDuringAWriteHoldsOnlyCommittedRows)
+{
+    settings.save("Anna_CurrentSettings", "BackupPath", root + "/backup");
+    {
+        // The counter stores a connection while the stop copies the file.
+        db::Database counter = db::Database::open(context.sVerbindungsDB, {}, context.databaseKey);
+        counter.beginTrans();
+        counter.execute("UPDATE Probe SET Inhalt = 'halb geschrieben'");
+        counter.execute("INSERT INTO Probe (Inhalt) VALUES ('neue Verbindung')");
+        EXPECT_TRUE(stop.dailyBackup(context));
+        EXPECT_EQ(backupContent(), "erste Fassung");
+        counter.commitTrans();
+        EXPECT_EQ(contentOf(counter), "halb geschrieben|neue Verbindung");
+    }
+    EXPECT_EQ(backupContent(), "erste Fassung");
+    EXPECT_EQ(QDir(root + "/backup").entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+TEST_F(LogonCounterStopTest, BackupDuringALargeWriteWaitsForTheNextStop)
+{
+    settings.save("Anna_CurrentSettings", "BackupPath", root + "/backup");
+    ASSERT_TRUE(stop.dailyBackup(context));
+    clock.setNow(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+    db::Database counter = db::Database::open(context.sVerbindungsDB, {}, context.databaseKey);
+    counter.createTable({"Ballast", {db::FieldDef::text("Zeile", 250)}, {}});
+    counter.beginTrans();
+    // More than the page cache holds: the writer puts uncommitted pages into the file itself,
+    // so a plain file copy now would hold half a transaction.
+    counter.execute("UPDATE Probe SET Inhalt = 'halb geschrieben'");
+    counter.execute("INSERT INTO Ballast (Zeile) VALUES (?)", {db::Value(QString(240, 'x'))});
+    for (int i = 0; i < 17; ++i)
+        counter.execute("INSERT INTO Ballast (Zeile) SELECT Zeile FROM Ballast");
+    EXPECT_FALSE(stop.dailyBackup(context));
+    EXPECT_EQ(backupContent(), "erste Fassung");
+    EXPECT_EQ(settings.get("Anna_Global", "LastBackup"), "02-03-2004");
+    EXPECT_EQ(QDir(root + "/backup").entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    counter.commitTrans();
+    EXPECT_TRUE(stop.dailyBackup(context));
+    EXPECT_EQ(backupContent(), "halb geschrieben");
+}
+
+TEST_F(LogonCounterStopTest, BackupThatCannotBeReadWithTheKeyIsNotMade)
+{
+    settings.save("Anna_CurrentSettings", "BackupPath", root + "/backup");
+    ASSERT_TRUE(stop.dailyBackup(context));
+    clock.setNow(QDateTime(QDate(2004, 2, 4), QTime(9, 0)));
+    writeDb("zweite Fassung");
+    context.databaseKey = QByteArray(32, '\x11');   // not the file's key
+    EXPECT_FALSE(stop.dailyBackup(context));
+    context.databaseKey = QByteArray(32, '\x5a');
+    EXPECT_EQ(backupContent(), "erste Fassung");
+    EXPECT_EQ(settings.get("Anna_Global", "LastBackup"), "02-03-2004");
+    EXPECT_EQ(QDir(root + "/backup").entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(LogonCounterStopTest, AdministratorBackupName)
