@@ -262,6 +262,9 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     connect(cmdWBudgetAendern, &QPushButton::clicked, this, &frmBudgets::cmdWBudgetAendern_Click);
     connect(cmdMBudgetLoeschen, &QPushButton::clicked, this, &frmBudgets::cmdMBudgetLoeschen_Click);
     connect(cmdWBudgetLoeschen, &QPushButton::clicked, this, &frmBudgets::cmdWBudgetLoeschen_Click);
+    // The CityPlus row's refresh has no action of its own yet: the user is told so.
+    connect(cmdCityPlusBudgetAktualisieren, &QPushButton::clicked, this,
+            [this] { sys::showNotYetAvailable(m_services.boxes, this); });
     connect(cmbBereich, &QComboBox::activated, this, [this] { cmbBereich_Click(); });
     connect(Liste->header(), &QHeaderView::sectionClicked, this, [this](int i) { Liste_ColumnClick(i + 1); });
     connect(lblAeltereBudgets, &LinkLabel::clicked, this, [this] {

@@ -827,7 +827,7 @@ void frmVNMain::listCommand(const QString& command)
     case Kind::SelectAll:
     case Kind::InvertSelection:
         if (!list || !list->model())
-            return notYetAvailable(command);
+            return;   // no list to select in: nothing happens
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
             const bool select = action.kind == Kind::SelectAll || !list->selectionModel()->isRowSelected(row, {});
@@ -837,7 +837,7 @@ void frmVNMain::listCommand(const QString& command)
         return;
     case Kind::Rename:
         if (!list || !list->currentIndex().isValid())
-            return notYetAvailable(command);
+            return;   // nothing to rename: nothing happens
         list->setFocus();
         list->edit(list->currentIndex());
         return;

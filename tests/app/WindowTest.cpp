@@ -382,6 +382,10 @@ TEST(MainWindow, ObjectCommandsOnTheStartPageAndTheTargetPages)
     EXPECT_EQ(w.aktiveListe(), QStringLiteral("Manuell"));
     EXPECT_EQ(w.tools().place(QStringLiteral("bdToolbarMain"), QStringLiteral("tlVerbindenToolbar"))->design.caption,
               QStringLiteral("  Starten  "));
+    // Renaming in the empty manual list: nothing to rename, nothing happens, no notice.
+    rig.boxes.shown.clear();
+    w.tools().click(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlUmbenennen"));
+    EXPECT_TRUE(rig.boxes.shown.isEmpty());
     w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
     rig.boxes.shown.clear();
     w.tools().click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlAktualisieren"));

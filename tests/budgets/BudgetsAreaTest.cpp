@@ -161,6 +161,17 @@ TEST_F(BudgetsArea, RowsShowTheKeysAndDeletingClearsThem)
     EXPECT_TRUE(boxes.shown.last().text.startsWith("Es wird gerade eine Verbindung aufgezeichnet.\r"));
 }
 
+// The CityPlus row's "Aktualisieren..." is shown with the row; clicked, it says it has no action yet.
+TEST_F(BudgetsArea, CityPlusRefreshSaysNotYet)
+{
+    store.save("CityPlus", "CityPlus", "1");
+    frmBudgets area(host, services(), nullptr);
+    ASSERT_FALSE(area.cmdCityPlusBudgetAktualisieren->isHidden());
+    area.cmdCityPlusBudgetAktualisieren->click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].text, sys::notYetAvailableText());
+}
+
 TEST_F(BudgetsArea, ClosedListSortsFiltersAndDeletes)
 {
     closedRow("01.01.2026 - 31.01.2026", {2026, 1, 1}, "Monatsbudget", 30, 20);
