@@ -5,9 +5,7 @@
 // database built by the running counter), renamed with a changed right, the
 // Administrator gets a password (re-wrapped by the counter), and the user is
 // removed. Each dialog is photographed.
-#include "CounterProcess.h"
-#include "TestEnv.h"
-#include "XDesktop.h"
+#include "ManagementRoad.h"
 
 #include "db/Database.h"
 #include "ipc/MessageLinker.h"
@@ -21,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 using namespace vantrel;
 using vantrel::test::CounterProcess;
 using vantrel::ipc::MessageLinker;
@@ -30,47 +26,8 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class UsersMainRoad : public ::testing::Test {
+class UsersMainRoad : public test::ManagementRoad {
 protected:
-    void SetUp() override
-    {
-        if (!x.start())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        rig = std::make_unique<CounterProcess>();
-        rig->env.insert("DISPLAY", x.display());
-        rig->env.insert("QT_QPA_PLATFORM", "xcb");
-    }
-
-    void TearDown() override
-    {
-        if (!rig)
-            return;
-        if (HasFailure())
-            std::cerr << "Boxes shown:\n" << rig->boxes().toStdString() << std::endl;
-        if (rig->counter.state() != QProcess::NotRunning) {
-            MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000);
-            rig->counter.waitForFinished(10000);
-        }
-        if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
-            QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
-        rig.reset();
-    }
-
-    void keys(const QString& target, const QStringList& sequence)
-    {
-        x.run({"windowfocus", "--sync", target});
-        serveUntil([] { return false; }, 200);
-        for (const QString& k : sequence) {
-            if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", k.mid(5)});
-            else
-                x.run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 400);
-        }
-    }
-
-    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
-
     QByteArray installationKey()
     {
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
@@ -119,10 +76,6 @@ protected:
         return dialog;
     }
 
-    test::XDesktop x;
-    std::unique_ptr<CounterProcess> rig;
-    QString window;
-    qint64 appPid = 0;
 };
 
 } // namespace
