@@ -262,9 +262,8 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     connect(cmdWBudgetAendern, &QPushButton::clicked, this, &frmBudgets::cmdWBudgetAendern_Click);
     connect(cmdMBudgetLoeschen, &QPushButton::clicked, this, &frmBudgets::cmdMBudgetLoeschen_Click);
     connect(cmdWBudgetLoeschen, &QPushButton::clicked, this, &frmBudgets::cmdWBudgetLoeschen_Click);
-    // The CityPlus row's refresh has no action of its own yet: the user is told so.
-    connect(cmdCityPlusBudgetAktualisieren, &QPushButton::clicked, this,
-            [this] { sys::showNotYetAvailable(m_services.boxes, this); });
+    // cmdCityPlusBudgetAktualisieren has no action: the CityPlus units are set from outside
+    // the program (section CityPlus), so there is nothing to fetch here.
     connect(cmbBereich, &QComboBox::activated, this, [this] { cmbBereich_Click(); });
     connect(Liste->header(), &QHeaderView::sectionClicked, this, [this](int i) { Liste_ColumnClick(i + 1); });
     connect(lblAeltereBudgets, &LinkLabel::clicked, this, [this] {

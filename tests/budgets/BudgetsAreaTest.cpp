@@ -161,15 +161,20 @@ TEST_F(BudgetsArea, RowsShowTheKeysAndDeletingClearsThem)
     EXPECT_TRUE(boxes.shown.last().text.startsWith("Es wird gerade eine Verbindung aufgezeichnet.\r"));
 }
 
-// The CityPlus row's "Aktualisieren..." is shown with the row; clicked, it says it has no action yet.
-TEST_F(BudgetsArea, CityPlusRefreshSaysNotYet)
+// The CityPlus row's "Aktualisieren..." is shown with the row and has no action: a click
+// changes nothing and asks nothing.
+TEST_F(BudgetsArea, CityPlusRefreshHasNoAction)
 {
     store.save("CityPlus", "CityPlus", "1");
+    store.save("CityPlus", "CPAvailable", "100");
+    store.save("CityPlus", "CPCurrent", "40");
     frmBudgets area(host, services(), nullptr);
     ASSERT_FALSE(area.cmdCityPlusBudgetAktualisieren->isHidden());
+    const QString rest = area.lblCPRest->text();
     area.cmdCityPlusBudgetAktualisieren->click();
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].text, sys::notYetAvailableText());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(area.lblCPRest->text(), rest);
+    EXPECT_EQ(store.get("CityPlus", "CPCurrent"), QString("40"));
 }
 
 TEST_F(BudgetsArea, ClosedListSortsFiltersAndDeletes)
