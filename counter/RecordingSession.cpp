@@ -513,10 +513,4 @@ void RecordingSession::showRating(const RatingRequest& request)
     wizard->activateWindow();
 }
 
-void RecordingSession::notYetAvailable()
-{
-    if (m_recordContext.messages)
-        sys::showNotYetAvailable(*m_recordContext.messages, m_window.get());
-}
-
 } // namespace vantrel::counter

@@ -137,7 +137,6 @@ public:
 private:
     void checkForNewVersionManually();
     void runUpdateCheck(bool manual);
-    void notYetAvailable();
     // The warnings and hour notices reach the meter from the start, but act only once
     // the set-up has run (its first tick warns about nothing).
     class ArmedChecks : public meter::WarningChecker, public meter::HourNoticeService {

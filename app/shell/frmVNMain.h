@@ -299,7 +299,6 @@ public:
     void showTariffContextMenu(bool rowsSelected) override { showListContextMenu(rowsSelected); }
     void removeThroughMainWindow() override { listCommand(QStringLiteral("ToolSubEntfernen")); }
     void showTariffError(const QString& text) override;
-    void tariffNotYetAvailable(const QString& what) override { notYetAvailable(what); }
     bool mainWindowInForeground() const override { return isActiveWindow(); }
     void relayoutTariffArea() override { recalcClientLayout(); }
     bool askTariffOkCancel(const QString& text) override;

@@ -46,8 +46,6 @@ public:
     virtual QColor areaHeaderColour() const = 0;
     // A web or mail address from the info bar, opened by the desktop.
     virtual void openTariffWebAddress(const QUrl& url) = 0;
-    // A destination a later version builds (the info bar, the filter pane).
-    virtual void tariffNotYetAvailable(const QString& what) = 0;
 };
 
 } // namespace vantrel::app::tariffs

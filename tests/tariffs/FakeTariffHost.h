@@ -17,7 +17,7 @@ public:
     QMap<QString, bool> enabled, checked;
     QString status;
     bool busy = false, confirm = false;
-    QStringList editors, errors, notYet;
+    QStringList editors, errors;
     int confirmations = 0, contextMenus = 0, removals = 0;
 
     void setTariffToolEnabled(const QString& tool, bool on) override { enabled[tool] = on; }
@@ -34,7 +34,6 @@ public:
     void showTariffContextMenu(bool) override { ++contextMenus; }
     void removeThroughMainWindow() override { ++removals; }
     void showTariffError(const QString& text) override { errors << text; }
-    void tariffNotYetAvailable(const QString& what) override { notYet << what; }
     void relayoutTariffArea() override {}
     bool askTariffOkCancel(const QString& text) override
     {

@@ -35,7 +35,6 @@ public:
     void showTariffContextMenu(bool) override {}
     void removeThroughMainWindow() override {}
     void showTariffError(const QString&) override {}
-    void tariffNotYetAvailable(const QString&) override {}
     void relayoutTariffArea() override {}
     bool askTariffOkCancel(const QString&) override { return false; }
     void showTariffExclamation(const QString&) override {}
