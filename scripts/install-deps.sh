@@ -7,7 +7,7 @@ PKGS=(
   libgl-dev libxkbcommon-dev libfontconfig-dev libxcb1-dev
   libsqlcipher-dev sqlcipher mdbtools-dev libcapi20-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool trayer dbus python3-dbusmock faketime libglib2.0-bin
+  xvfb xauth xdotool trayer dbus at-spi2-core python3-dbusmock faketime libglib2.0-bin
   fonts-dejavu-core xdg-utils poppler-utils xclip
 )
 missing=()

@@ -92,10 +92,11 @@ void MeterEngine::run(int depth)
     }
 
     // 6. Hour change: the new rate starts with the next step (at once in Austria).
-    // Mended: without a rate for the hour the step is a 32000 s placeholder whose
-    // boundary would hold back every later lookup; such a tariff is looked up at once.
+    // Mended: a connection that started without a rate waits on a 32000 s placeholder
+    // whose boundary would hold back every later lookup; it is looked up at once. A
+    // rate that went missing later keeps its running step to the step's end.
     if (now.time().hour() != s.bTarifStunde) {
-        if (float(step) - float(s.leftInStep) < 1.0f || m_ctx.counter.bLand == 1 || s.tariff.rateMissing) {
+        if (float(step) - float(s.leftInStep) < 1.0f || m_ctx.counter.bLand == 1 || s.tariff.placeholderStep) {
             s.bTarifStunde = now.time().hour();
             m_lookup.lookUp(s, TariffLookup::HourChange);
             if (s.fInfoBarShown

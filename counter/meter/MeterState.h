@@ -27,6 +27,7 @@ struct TariffState {
     QString sProviderAktuell;
     QString sTarifzoneAktuell;
     bool rateMissing = false;           // the last lookup found no tariff or no rate: labels show "???"
+    bool placeholderStep = false;       // no rate priced this connection yet: the step is a stand-in, not a charged step
 };
 
 // The budget values of the logged-on user (module values of the counter).

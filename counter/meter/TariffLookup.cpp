@@ -175,6 +175,7 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
         s.tariff.tariffStep = 60.0f;
         s.tariff.tariffPrice = 0.0f;
         s.tariff.rateMissing = false;
+        s.tariff.placeholderStep = false;
         endOfPricing(s);
         return;
     }
@@ -210,6 +211,7 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
     s.tariff.tariffStep = step;
     s.tariff.tariffPrice = stepPrice(gebuehren, zeiteinheit, step);
     s.tariff.rateMissing = false;
+    s.tariff.placeholderStep = false;
 
     // Long steps: the step running over from the recorded connections.
     if (step > 600.0f) {
@@ -273,6 +275,10 @@ void TariffLookup::price(MeterState& s, Mode mode, const QDateTime& now)
 void TariffLookup::missing(MeterState& s, db::Database& provider, const QDateTime& now)
 {
     s.tariff.rateMissing = true;
+    // A rate that disappears mid-connection keeps the running step and price; only a
+    // connection without any priced step yet waits on a stand-in step.
+    if (s.tariff.tariffStep == 0.0f)
+        s.tariff.placeholderStep = true;
     s.labels.lblProvGebuehren = QStringLiteral("???");
     s.labels.lblGesamtgebuehren = QStringLiteral("???");
     if (settings::switchOn(dontShow(m_ctx, QStringLiteral("NoProviderMissingTip"))))

@@ -4,7 +4,9 @@
 // program with the session; the real windows are driven with the keyboard
 // (xdotool). Holidays are added, removed and reset by the running counter; a
 // category is added, refused as a case-blind duplicate, and renamed in place,
-// which carries the new name into the tagged connection. Each step is photographed.
+// which carries the new name into the tagged connection. The lists are read
+// through the accessibility bus, as a screen reader reads them; each step is
+// also photographed.
 #include "ManagementRoad.h"
 
 #include "conndb/Holidays.h"
@@ -80,6 +82,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     // The questions of the management program: removal and reset are confirmed.
     rig->env.insert("VANTREL_MESSAGEBOX_ANSWERS", "ok,ok,ok,ok");
 
+    ASSERT_NO_FATAL_FAILURE(readWindows());
     ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
     // Extras > Feiertage.
@@ -90,6 +93,11 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
         holidays = x.windowNamed("Feiertage", 6000);
     }
     ASSERT_FALSE(holidays.isEmpty()) << rig->boxes().toStdString();
+    const test::AtNode holidayList = reader->waitFor([&] { return reader->window(appPid, "Feiertage"); });
+    ASSERT_TRUE(holidayList.valid());
+    const auto listShows = [&](const QString& cell) { return holidayList.findByName(cell).valid(); };
+    EXPECT_TRUE(listShows("Alt")) << holidayList.dump().toStdString();
+    EXPECT_TRUE(listShows("03.03.2031"));
     photograph("lists_road_feiertage.png");
 
     // "Hinzufügen..." (the button after the list): a date of the past is refused and
@@ -104,6 +112,8 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     keys(add, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return hasHoliday(QDate(2030, 6, 1)); }, 10000))
         << column("SELECT Feiertag FROM Feiertage ORDER BY Datum").join(",").toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return listShows("Testtag") && listShows("01.06.2030"); }, 10000))
+        << holidayList.dump().toStdString();
     photograph("lists_road_feiertag_hinzugefuegt.png");
 
     // The list's first row (the earliest holiday) is removed after the question.
@@ -122,6 +132,8 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     ASSERT_TRUE(serveUntil([&] { return !hasHoliday(seeded) && !hasHoliday(QDate(2030, 6, 1)); }, 15000))
         << rig->boxes().toStdString();
     EXPECT_EQ(column("SELECT Feiertag FROM Feiertage").size(), int(conndb::Holidays::builtIn(0).size()));
+    EXPECT_TRUE(reader->waitUntil([&] { return !listShows("Alt") && !listShows("Testtag"); }, 10000))
+        << holidayList.dump().toStdString();
     photograph("lists_road_feiertage_zurueckgesetzt.png");
     keys(holidays, {"Escape"});
 
@@ -152,5 +164,10 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
                            10000))
         << column("SELECT Kategorien FROM Verbindungen").join(",").toStdString() << rig->boxes().toStdString();
     EXPECT_EQ(column("SELECT Kategorie FROM Kategorien ORDER BY Kategorie"), QStringList({"Familie", "Zusatz"}));
+    const test::AtNode main = mainWindow();
+    EXPECT_TRUE(reader->waitUntil([&] { return main.findByName("Familie").valid() && !main.findByName("Privat").valid(); },
+                                  10000))
+        << main.dump().toStdString();
+    EXPECT_TRUE(main.findByName("Zusatz").valid());
     photograph("lists_road_kategorie_umbenannt.png");
 }

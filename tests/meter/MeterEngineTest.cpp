@@ -529,5 +529,65 @@ INSTANTIATE_TEST_SUITE_P(Mend, NoRateAtTheStart, ::testing::Values(
     MissingRateCase{"connection_fee", 0, "0.10", {{0, "0.10"}, {1799, "0.10"}, {1800, "1.09"}, {1860, "2.08"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A rate row missing from some hour on, checked tick by tick against a model of
+// its own: steps of `step` seconds begin at `pricedFrom` and each costs `price`
+// at its start. A rate that went missing mid-connection keeps the running step and
+// price (no extra step at the hour); a connection without any rate yet is priced
+// from the hour its rate begins.
+struct RowMissingCase {
+    const char* name;
+    QTime start;                 // on Tuesday 3 February 2004
+    std::vector<RateRow> rates;
+    qint32 step;
+    double price;                // per step
+    qint32 pricedFrom;
+    qint32 until;
+};
+
+void PrintTo(const RowMissingCase& c, std::ostream* os) { *os << c.name; }
+
+class RateRowMissing : public ::testing::TestWithParam<RowMissingCase> {};
+
+TEST_P(RateRowMissing, ChargesUnitsAndRestAgreeAtEveryTick)
+{
+    const RowMissingCase& c = GetParam();
+    MeterRig rig(QDateTime(QDate(2004, 2, 3), c.start));
+    TariffDef t;
+    t.rates = c.rates;
+    rig.addTariff(t);
+    rig.startConnection(t.name);
+    const double p = double(float(c.price));
+    qint32 lastChecked = -1;
+    while (rig.state.elapsed < c.until && !rig.state.endRequested) {
+        rig.tickAfter(700);
+        const qint32 e = rig.state.elapsed;
+        if (e == lastChecked)
+            continue;
+        lastChecked = e;
+        const qint64 charged = e < c.pricedFrom ? 0 : (e - c.pricedFrom) / c.step + 1;
+        ASSERT_EQ(rig.state.total, Currency::fromDouble(double(charged) * p))
+            << c.name << " at " << e << " s (" << rig.clock.now().toString().toStdString() << ")";
+        if (e >= c.pricedFrom) {
+            ASSERT_EQ(qint64(std::floor(rig.state.units)), e / c.step) << c.name << " units at " << e << " s";
+            ASSERT_EQ(rig.state.leftInStep, c.step - e % c.step) << c.name << " rest at " << e << " s";
+        }
+    }
+    EXPECT_EQ(rig.state.elapsed, c.until);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hour, RateRowMissing, ::testing::Values(
+    // No rate between 13 and 14: nothing until 14:00:00, then 0.99 a minute.
+    RowMissingCase{"from_the_start", QTime(13, 30), {{14, 24, "0.99", 1, 60}}, 60, 0.99, 1800, 1921},
+    // 0.019 a minute until 15:00; no row after. The step begun at 14:59:30 runs to
+    // 15:00:30, where the look-up finds no row and the old price stays; at 16:00 the
+    // step begun at 15:59:30 again runs to its end (16:00:30, 3720 s in).
+    RowMissingCase{"minute_steps_from_the_next_hour", QTime(14, 58, 30), {{0, 15, "0.019", 1, 60}}, 60, 0.019, 0,
+                   3800},
+    RowMissingCase{"second_steps_across_the_hour", QTime(14, 59, 50), {{0, 15, "0.60", 1, 1}}, 1, 0.01, 0, 40},
+    // One-hour steps, nothing recorded: the first step is charged at once, the second
+    // at 15:30:00 (not at 15:00:00), the third at 16:30:00 (not at 16:00:00).
+    RowMissingCase{"hour_steps_across_the_hour", QTime(14, 30), {{0, 15, "1.20", 60, 3600}}, 3600, 1.20, 0, 7300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vantrel::meter::test

@@ -3,6 +3,7 @@
 // the real counter with the scripted Remote Access backend (CounterProcess) that
 // logs the Administrator on and starts VNApp, keys by xdotool, and screen pictures.
 // Link xcb, the counter process helper and the test support.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
@@ -42,6 +43,25 @@ protected:
         if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
             QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
         rig.reset();
+        reader.reset();
+        a11yBus.reset();
+    }
+
+    // Lets the test read the programs' windows as a screen reader does; call before
+    // starting the counter.
+    void readWindows()
+    {
+        a11yBus = std::make_unique<AccessibilityBus>();
+        ASSERT_TRUE(a11yBus->start()) << "needs dbus-daemon";
+        a11yBus->addTo(rig->env);
+        reader = std::make_unique<AtSpiReader>(*a11yBus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
+    }
+
+    // The management program's main window as the accessibility tree shows it.
+    AtNode mainWindow() const
+    {
+        return reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel( - .*)?")); });
     }
 
     // Starts the counter (which starts the management program) and waits for the
@@ -76,6 +96,8 @@ protected:
     void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
 
     XDesktop x;
+    std::unique_ptr<AccessibilityBus> a11yBus;
+    std::unique_ptr<AtSpiReader> reader;
     std::unique_ptr<CounterProcess> rig;
     QString window;
     qint64 appPid = 0;

@@ -1,0 +1,427 @@
+#include "AtSpi.h"
+
+#include "TestEnv.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace vantrel::test {
+
+namespace {
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+constexpr int kCallTimeoutMs = 3000;   // a program that does not answer is busy or gone
+
+// AT-SPI's state numbers, in their order.
+const char* const kStateNames[] = {
+    "invalid", "active", "armed", "busy", "checked", "collapsed", "defunct", "editable", "enabled", "expandable",
+    "expanded", "focusable", "focused", "has-tooltip", "horizontal", "iconified", "modal", "multi-line",
+    "multiselectable", "opaque", "pressed", "resizable", "selectable", "selected", "sensitive", "showing",
+    "single-line", "stale", "transient", "vertical", "visible", "manages-descendants", "indeterminate", "required",
+    "truncated", "animated", "invalid-entry", "supports-autocompletion", "selectable-text", "is-default", "visited",
+    "checkable", "has-popup", "read-only"};
+
+// A reference "(so)": the bus name and object path of another node.
+std::pair<QString, QString> reference(const QDBusArgument& arg)
+{
+    QString service;
+    QDBusObjectPath path;
+    arg.beginStructure();
+    arg >> service >> path;
+    arg.endStructure();
+    return {service, path.path()};
+}
+
+QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
+                  const QString& method, const QVariantList& args = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, kCallTimeoutMs);
+}
+
+QVariant property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
+                  const QString& name)
+{
+    const QDBusMessage r = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("Get"), {iface, name});
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
+        return {};
+    return r.arguments().first().value<QDBusVariant>().variant();
+}
+
+QVariant firstResult(const QDBusMessage& r)
+{
+    return r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty() ? r.arguments().first() : QVariant();
+}
+
+} // namespace
+
+// --- AccessibilityBus ---
+
+AccessibilityBus::AccessibilityBus() = default;
+
+AccessibilityBus::~AccessibilityBus()
+{
+    if (m_daemon.state() != QProcess::NotRunning) {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(3000))
+            m_daemon.kill();
+        m_daemon.waitForFinished(3000);
+    }
+}
+
+bool AccessibilityBus::start()
+{
+    if (!m_dir.isValid())
+        return false;
+    m_daemon.setProgram(QStringLiteral("dbus-daemon"));
+    m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                           QStringLiteral("--print-address=1"),
+                           QStringLiteral("--address=unix:path=") + m_dir.filePath(QStringLiteral("bus"))});
+    m_daemon.start();
+    if (!m_daemon.waitForStarted(5000))
+        return false;
+    if (!serveUntil([&] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 10000))
+        return false;
+    m_address = QString::fromLatin1(m_daemon.readLine()).trimmed();
+    return !m_address.isEmpty();
+}
+
+void AccessibilityBus::addTo(QProcessEnvironment& env) const
+{
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    env.remove(QStringLiteral("NO_AT_BRIDGE"));
+}
+
+// --- AtSpiReader ---
+
+AtSpiReader::AtSpiReader(const AccessibilityBus& bus)
+{
+    static int count = 0;
+    QDBusConnection session =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("vantrel-test-session-%1").arg(++count));
+    // The accessibility bus is a bus of its own; the session bus tells where it is.
+    QString address;
+    serveUntil([&] {
+        const QDBusMessage r = call(session, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                    QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        address = firstResult(r).toString();
+        return !address.isEmpty();
+    }, 10000);
+    if (address.isEmpty())
+        return;
+    m_bus = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(address, QStringLiteral("vantrel-test-a11y-%1").arg(count)));
+}
+
+AtSpiReader::~AtSpiReader() = default;
+
+bool AtSpiReader::connected() const { return m_bus && m_bus->isConnected(); }
+
+QDBusConnection& AtSpiReader::bus() const { return *m_bus; }
+
+qint64 AtSpiReader::pidOf(const QString& service) const
+{
+    if (!connected())
+        return 0;
+    const QDBusReply<uint> pid = m_bus->interface()->servicePid(service);
+    return pid.isValid() ? qint64(pid.value()) : 0;
+}
+
+std::vector<AtNode> AtSpiReader::applications() const
+{
+    if (!connected())
+        return {};
+    return AtNode(this, kRegistry, kRootPath).children();
+}
+
+AtNode AtSpiReader::application(qint64 pid) const
+{
+    for (const AtNode& app : applications())
+        if (pidOf(app.service()) == pid)
+            return app;
+    return {};
+}
+
+AtNode AtSpiReader::applicationNamed(const QString& name) const
+{
+    for (const AtNode& app : applications())
+        if (app.name() == name)
+            return app;
+    return {};
+}
+
+AtNode AtSpiReader::window(qint64 pid, const QString& titlePattern) const
+{
+    const QRegularExpression title(QRegularExpression::anchoredPattern(titlePattern));
+    const AtNode app = application(pid);
+    if (!app.valid())
+        return {};
+    for (const AtNode& w : app.children())
+        if (title.match(w.name()).hasMatch() && w.has(QStringLiteral("showing")))
+            return w;
+    return {};
+}
+
+AtNode AtSpiReader::waitFor(const std::function<AtNode()>& probe, int ms) const
+{
+    AtNode found;
+    serveUntil([&] {
+        found = probe();
+        return found.valid();
+    }, ms);
+    return found;
+}
+
+bool AtSpiReader::waitUntil(const std::function<bool()>& done, int ms) const { return serveUntil(done, ms); }
+
+// --- AtNode ---
+
+QString AtNode::name() const
+{
+    return valid() ? property(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("Name")).toString()
+                   : QString();
+}
+
+QString AtNode::description() const
+{
+    return valid()
+        ? property(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("Description")).toString()
+        : QString();
+}
+
+QString AtNode::role() const
+{
+    return valid() ? firstResult(call(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("GetRoleName")))
+                         .toString()
+                   : QString();
+}
+
+int AtNode::childCount() const
+{
+    return valid() ? property(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("ChildCount")).toInt()
+                   : 0;
+}
+
+AtNode AtNode::child(int index) const
+{
+    if (!valid())
+        return {};
+    const QVariant v = firstResult(
+        call(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("GetChildAtIndex"), {index}));
+    if (!v.canConvert<QDBusArgument>())
+        return {};
+    const auto [service, path] = reference(v.value<QDBusArgument>());
+    return AtNode(m_reader, service, path);
+}
+
+std::vector<AtNode> AtNode::children() const
+{
+    std::vector<AtNode> out;
+    if (!valid())
+        return out;
+    const QVariant v =
+        firstResult(call(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("GetChildren")));
+    if (!v.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument arg = v.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        const auto [service, path] = reference(arg);
+        out.emplace_back(m_reader, service, path);
+    }
+    arg.endArray();
+    return out;
+}
+
+AtNode AtNode::parent() const
+{
+    if (!valid())
+        return {};
+    const QVariant v = property(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("Parent"));
+    if (!v.canConvert<QDBusArgument>())
+        return {};
+    const auto [service, path] = reference(v.value<QDBusArgument>());
+    return AtNode(m_reader, service, path);
+}
+
+QStringList AtNode::states() const
+{
+    QStringList out;
+    if (!valid())
+        return out;
+    const QVariant v = firstResult(call(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("GetState")));
+    QList<uint> words;
+    if (v.canConvert<QDBusArgument>())
+        v.value<QDBusArgument>() >> words;
+    for (int w = 0; w < words.size(); ++w)
+        for (int bit = 0; bit < 32; ++bit)
+            if (words[w] & (1u << bit)) {
+                const size_t n = size_t(w * 32 + bit);
+                if (n < std::size(kStateNames))
+                    out << QString::fromLatin1(kStateNames[n]);
+            }
+    return out;
+}
+
+QString AtNode::text() const
+{
+    if (!valid())
+        return {};
+    const QDBusMessage r = call(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Text"),
+                                QStringLiteral("GetText"), {0, -1});
+    if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty())
+        return r.arguments().first().toString();
+    return name();
+}
+
+int AtNode::rowCount() const
+{
+    return valid() ? property(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Table"),
+                              QStringLiteral("NRows")).toInt()
+                   : 0;
+}
+
+int AtNode::columnCount() const
+{
+    return valid() ? property(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Table"),
+                              QStringLiteral("NColumns")).toInt()
+                   : 0;
+}
+
+AtNode AtNode::cell(int row, int column) const
+{
+    if (!valid())
+        return {};
+    const QVariant v = firstResult(call(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Table"),
+                                        QStringLiteral("GetAccessibleAt"), {row, column}));
+    if (!v.canConvert<QDBusArgument>())
+        return {};
+    const auto [service, path] = reference(v.value<QDBusArgument>());
+    return AtNode(m_reader, service, path);
+}
+
+QString AtNode::columnHeader(int column) const
+{
+    if (!valid())
+        return {};
+    const QVariant v = firstResult(call(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Table"),
+                                        QStringLiteral("GetColumnHeader"), {column}));
+    if (v.canConvert<QDBusArgument>()) {
+        const auto [service, path] = reference(v.value<QDBusArgument>());
+        const AtNode header(m_reader, service, path);
+        if (header.valid())
+            return header.name();
+    }
+    return firstResult(call(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Table"),
+                            QStringLiteral("GetColumnDescription"), {column}))
+        .toString();
+}
+
+std::optional<std::array<int, 4>> AtNode::extents() const
+{
+    if (!valid())
+        return std::nullopt;
+    const QVariant v = firstResult(call(m_reader->bus(), m_service, m_path, QStringLiteral("org.a11y.atspi.Component"),
+                                        QStringLiteral("GetExtents"), {uint(0)}));
+    if (!v.canConvert<QDBusArgument>())
+        return std::nullopt;
+    std::array<int, 4> e{};
+    const QDBusArgument arg = v.value<QDBusArgument>();
+    arg.beginStructure();
+    arg >> e[0] >> e[1] >> e[2] >> e[3];
+    arg.endStructure();
+    return e;
+}
+
+bool AtNode::doAction(const QString& actionName) const
+{
+    if (!valid())
+        return false;
+    const QString iface = QStringLiteral("org.a11y.atspi.Action");
+    int index = 0;
+    if (!actionName.isEmpty()) {
+        const int n = property(m_reader->bus(), m_service, m_path, iface, QStringLiteral("NActions")).toInt();
+        index = -1;
+        for (int i = 0; i < n && index < 0; ++i)
+            if (firstResult(call(m_reader->bus(), m_service, m_path, iface, QStringLiteral("GetName"), {i})).toString()
+                == actionName)
+                index = i;
+        if (index < 0)
+            return false;
+    }
+    return firstResult(call(m_reader->bus(), m_service, m_path, iface, QStringLiteral("DoAction"), {index})).toBool();
+}
+
+std::vector<AtNode> AtNode::findAll(const std::function<bool(const AtNode&)>& match, int maxNodes) const
+{
+    std::vector<AtNode> out;
+    std::vector<AtNode> stack{*this};
+    int seen = 0;
+    while (!stack.empty() && seen++ < maxNodes) {
+        const AtNode n = stack.back();
+        stack.pop_back();
+        if (!n.valid())
+            continue;
+        if (match(n))
+            out.push_back(n);
+        std::vector<AtNode> kids = n.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return out;
+}
+
+AtNode AtNode::find(const std::function<bool(const AtNode&)>& match, int maxNodes) const
+{
+    std::vector<AtNode> stack{*this};
+    int seen = 0;
+    while (!stack.empty() && seen++ < maxNodes) {
+        const AtNode n = stack.back();
+        stack.pop_back();
+        if (!n.valid())
+            continue;
+        if (match(n))
+            return n;
+        std::vector<AtNode> kids = n.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return {};
+}
+
+AtNode AtNode::findByName(const QString& name, const QString& role) const
+{
+    return find([&](const AtNode& n) { return n.name() == name && (role.isEmpty() || n.role() == role); });
+}
+
+QString AtNode::dump(int maxDepth, int maxNodes) const
+{
+    QString out;
+    int seen = 0;
+    std::function<void(const AtNode&, int)> walk = [&](const AtNode& n, int depth) {
+        if (!n.valid() || depth > maxDepth || seen++ >= maxNodes)
+            return;
+        out += QString(depth * 2, u' ') + n.role() + QStringLiteral(" \"") + n.name() + QStringLiteral("\" [")
+            + n.states().join(u',') + QStringLiteral("]\n");
+        for (const AtNode& c : n.children())
+            walk(c, depth + 1);
+    };
+    walk(*this, 0);
+    return out;
+}
+
+} // namespace vantrel::test

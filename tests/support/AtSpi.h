@@ -1,0 +1,116 @@
+#pragma once
+// Reads the windows of started programs the way a screen reader does: through the
+// desktop's accessibility bus (AT-SPI over D-Bus). A test starts a private session
+// bus (`AccessibilityBus`), hands its environment to the programs it starts, and
+// reads names, roles, states, texts and table cells of their windows
+// (`AtSpiReader`, `AtNode`). Qt provides the accessibility side of our programs.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <array>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDBusConnection;
+
+namespace vantrel::test {
+
+// A private D-Bus session bus for one test; the accessibility bus launcher and the
+// registry start on it by D-Bus activation when the first program asks for them.
+class AccessibilityBus {
+public:
+    AccessibilityBus();
+    ~AccessibilityBus();   // ends the bus and what it started
+    bool start();
+    QString address() const { return m_address; }
+    // What a program started by the test needs to be read: the bus, and Qt's
+    // accessibility switched on without a screen reader running.
+    void addTo(QProcessEnvironment& env) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// One object in the tree: a window, a control, a cell.
+class AtSpiReader;
+class AtNode {
+public:
+    AtNode() = default;
+    AtNode(const AtSpiReader* reader, QString service, QString path)
+        : m_reader(reader), m_service(std::move(service)), m_path(std::move(path)) {}
+    bool valid() const { return m_reader && !m_path.isEmpty() && m_path != QLatin1String("/org/a11y/atspi/null"); }
+    QString service() const { return m_service; }
+    QString path() const { return m_path; }
+
+    QString name() const;
+    QString description() const;
+    QString role() const;                 // AT-SPI role name: "frame", "push button", "table cell" …
+    int childCount() const;
+    AtNode child(int index) const;
+    std::vector<AtNode> children() const;
+    AtNode parent() const;
+
+    // States by AT-SPI name: "showing", "enabled", "checked", "focused", "selected", "checkable" …
+    QStringList states() const;
+    bool has(const QString& state) const { return states().contains(state); }
+    // The text of a label, an edit or a document (Text interface); the name otherwise.
+    QString text() const;
+    // Tables: rows, columns, a cell, a column header.
+    int rowCount() const;
+    int columnCount() const;
+    AtNode cell(int row, int column) const;
+    QString columnHeader(int column) const;
+    // Where it lies on the screen: x, y, width, height (screen coordinates).
+    std::optional<std::array<int, 4>> extents() const;
+    // Clicks, toggles or activates it through its Action interface (first action,
+    // or the one named).
+    bool doAction(const QString& actionName = {}) const;
+
+    // Depth-first search below this node (the node itself included); stops at `maxNodes`.
+    AtNode find(const std::function<bool(const AtNode&)>& match, int maxNodes = 5000) const;
+    std::vector<AtNode> findAll(const std::function<bool(const AtNode&)>& match, int maxNodes = 5000) const;
+    AtNode findByName(const QString& name, const QString& role = {}) const;
+    // One line per node: indentation, role, name, states; for failure messages.
+    QString dump(int maxDepth = 8, int maxNodes = 600) const;
+
+private:
+    const AtSpiReader* m_reader = nullptr;
+    QString m_service, m_path;
+};
+
+// Reads the tree of the programs on one accessibility bus.
+class AtSpiReader {
+public:
+    explicit AtSpiReader(const AccessibilityBus& bus);
+    ~AtSpiReader();
+    bool connected() const;
+
+    // The programs on the bus (their root nodes), and one by process id or by name.
+    std::vector<AtNode> applications() const;
+    AtNode application(qint64 pid) const;
+    AtNode applicationNamed(const QString& name) const;
+    // The top-level windows of a program; the first whose name matches `title`
+    // (a regular expression) and that shows on screen.
+    AtNode window(qint64 pid, const QString& titlePattern) const;
+
+    // Waits, serving events, until `probe` gives a valid node; the node or an invalid one.
+    AtNode waitFor(const std::function<AtNode()>& probe, int ms = 20000) const;
+    // Waits until `done` holds while reading the tree.
+    bool waitUntil(const std::function<bool()>& done, int ms = 20000) const;
+
+    QDBusConnection& bus() const;
+    qint64 pidOf(const QString& service) const;
+
+private:
+    std::unique_ptr<QDBusConnection> m_bus;
+};
+
+} // namespace vantrel::test
