@@ -331,6 +331,27 @@ QString AtNode::columnHeader(int column) const
         .toString();
 }
 
+QList<QStringList> AtNode::rows(int maxRows) const
+{
+    QList<QStringList> out;
+    const int n = std::min(rowCount(), maxRows);
+    const int columns = columnCount();
+    for (int r = 0; r < n; ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << cell(r, c).name();
+        out << row;
+    }
+    return out;
+}
+
+AtNode AtNode::table() const
+{
+    static const QStringList kinds = {QStringLiteral("table"), QStringLiteral("tree table"), QStringLiteral("tree"),
+                                      QStringLiteral("list")};
+    return find([](const AtNode& n) { return kinds.contains(n.role()); });
+}
+
 std::optional<std::array<int, 4>> AtNode::extents() const
 {
     if (!valid())
@@ -374,7 +395,7 @@ std::vector<AtNode> AtNode::findAll(const std::function<bool(const AtNode&)>& ma
     while (!stack.empty() && seen++ < maxNodes) {
         const AtNode n = stack.back();
         stack.pop_back();
-        if (!n.valid())
+        if (!n.valid() || (seen > 1 && !n.has(QStringLiteral("showing"))))
             continue;
         if (match(n))
             out.push_back(n);
@@ -392,7 +413,7 @@ AtNode AtNode::find(const std::function<bool(const AtNode&)>& match, int maxNode
     while (!stack.empty() && seen++ < maxNodes) {
         const AtNode n = stack.back();
         stack.pop_back();
-        if (!n.valid())
+        if (!n.valid() || (seen > 1 && !n.has(QStringLiteral("showing"))))
             continue;
         if (match(n))
             return n;
@@ -413,7 +434,7 @@ QString AtNode::dump(int maxDepth, int maxNodes) const
     QString out;
     int seen = 0;
     std::function<void(const AtNode&, int)> walk = [&](const AtNode& n, int depth) {
-        if (!n.valid() || depth > maxDepth || seen++ >= maxNodes)
+        if (!n.valid() || depth > maxDepth || seen++ >= maxNodes || (depth > 0 && !n.has(QStringLiteral("showing"))))
             return;
         out += QString(depth * 2, u' ') + n.role() + QStringLiteral(" \"") + n.name() + QStringLiteral("\" [")
             + n.states().join(u',') + QStringLiteral("]\n");

@@ -68,18 +68,23 @@ public:
     int columnCount() const;
     AtNode cell(int row, int column) const;
     QString columnHeader(int column) const;
+    // Every row of a table, list or tree, scrolled into view or not: the cells' texts.
+    QList<QStringList> rows(int maxRows = 2000) const;
+    // The first table, list or tree below this node.
+    AtNode table() const;
     // Where it lies on the screen: x, y, width, height (screen coordinates).
     std::optional<std::array<int, 4>> extents() const;
     // Clicks, toggles or activates it through its Action interface (first action,
     // or the one named).
     bool doAction(const QString& actionName = {}) const;
 
-    // Depth-first search below this node (the node itself included); stops at `maxNodes`.
+    // Depth-first search below this node (the node itself included) through what shows
+    // on screen: closed menus and hidden pages are not entered. Stops at `maxNodes`.
     AtNode find(const std::function<bool(const AtNode&)>& match, int maxNodes = 5000) const;
     std::vector<AtNode> findAll(const std::function<bool(const AtNode&)>& match, int maxNodes = 5000) const;
     AtNode findByName(const QString& name, const QString& role = {}) const;
-    // One line per node: indentation, role, name, states; for failure messages.
-    QString dump(int maxDepth = 8, int maxNodes = 600) const;
+    // One line per shown node: indentation, role, name, states; for failure messages.
+    QString dump(int maxDepth = 12, int maxNodes = 800) const;
 
 private:
     const AtSpiReader* m_reader = nullptr;
