@@ -21,8 +21,15 @@ CounterClockPort::CounterClockPort(sys::MessageBoxService& boxes, sys::Clock& cl
 {
 }
 
-void CounterClockPort::critical(const QString& text) { m_boxes.critical(text, QStringLiteral("Vantrel"), m_meterWindow()); }
-void CounterClockPort::warning(const QString& text) { m_boxes.warning(text, QStringLiteral("Vantrel"), m_meterWindow()); }
+// Failures wait for nobody (the connection may end meanwhile).
+void CounterClockPort::critical(const QString& text)
+{
+    m_boxes.notice(sys::MessageBoxService::Icon::Critical, text, QStringLiteral("Vantrel"));
+}
+void CounterClockPort::warning(const QString& text)
+{
+    m_boxes.notice(sys::MessageBoxService::Icon::Warning, text, QStringLiteral("Vantrel"));
+}
 
 void CounterClockPort::information(const QString& text)
 {

@@ -32,13 +32,15 @@ logon::StopContext CounterEnd::contextOf(const CounterState& s)
     return c;
 }
 
-bool CounterEnd::stop()
+bool CounterEnd::stop(bool mayAsk)
 {
     // Nobody logged on (the start ended before the log-on, or in the log-on dialog).
     if (m_stopped || m_state.session.databaseKey.isEmpty() || m_state.sVerbindungsDB.isEmpty())
         return false;
     m_stopped = true;
-    logon::CounterStop(m_settings, m_clock, m_messages, *this).run(contextOf(m_state));
+    logon::StopContext context = contextOf(m_state);
+    context.mayAsk = mayAsk;
+    logon::CounterStop(m_settings, m_clock, m_messages, *this).run(context);
     m_settings.sync();
     return true;
 }

@@ -23,7 +23,9 @@ public:
 
     // Runs the stop for the logged-on user unless it ran for this turn already or
     // nobody is logged on; true when it ran now.
-    bool stop();
+    // `mayAsk` false (an end the session or the system asked for): no question; the
+    // autostart question stays for the next normal end.
+    bool stop(bool mayAsk = true);
     // A new log-on begins a new turn (the next stop runs again).
     void newTurn() { m_stopped = false; }
     bool stopped() const { return m_stopped; }

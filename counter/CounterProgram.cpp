@@ -135,11 +135,11 @@ void CounterProgram::showTrayIcon()
     m_form->showIdleTrayIcon();
 }
 
-void CounterProgram::closeDay(bool logOff)
+void CounterProgram::closeDay(bool logOff, bool mayAsk)
 {
     m_trayWatch->stop();
     m_runtime->unloadStartWindow(logOff);
-    m_end->stop();
+    m_end->stop(mayAsk);
     if (m_form->trayIcon())
         m_form->trayIcon()->hide();
     m_env.settings.sync();
@@ -161,14 +161,25 @@ void CounterProgram::logOff()
 
 void CounterProgram::end(bool stayOnline)
 {
+    endAs(stayOnline, true);
+}
+
+void CounterProgram::endBySystem(bool stayOnline)
+{
+    endAs(stayOnline, false);
+}
+
+void CounterProgram::endAs(bool stayOnline, bool mayAsk)
+{
     if (m_ended)
         return;
     m_ended = true;
     if (m_sequence)
         m_sequence->stop();
+    // The row first: whatever follows may be cut short.
     m_runtime->beginQuit(stayOnline);
     m_form->SendVNMessageApp(QStringLiteral("BEENDEN"));
-    closeDay(false);
+    closeDay(false, mayAsk);
     m_exitCode = 0;
     // Ended while the log-on dialog waits: it closes without a log-on.
     m_logOnDialog->closeOpenDialogs();
@@ -192,7 +203,7 @@ void CounterProgram::endOfSession(bool mayAsk)
                              "Ja = Verbindung trennen\rNein = Verbindung nicht trennen");
         stayOnline = m_env.messageBox.questionYesNo(text, QStringLiteral("Vantrel")) == sys::MessageBoxService::Answer::No;
     }
-    end(stayOnline);
+    endBySystem(stayOnline);
 }
 
 QString settingsDamageText(const settings::SettingsStore::FileCheck& check, const QString& path)
@@ -262,14 +273,14 @@ int runCounter(int argc, char** argv)
     // The machine goes down (logind): the row is stored before the delay lock goes.
     LogindInhibitor inhibitor;
     program.runtime().setShutdownInhibitor(&inhibitor);
-    QObject::connect(&inhibitor, &ShutdownInhibitor::shutdownPending, &program, [&program] { program.end(); });
+    QObject::connect(&inhibitor, &ShutdownInhibitor::shutdownPending, &program, [&program] { program.endBySystem(); });
     std::unique_ptr<QSocketNotifier> terminateNotifier;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         terminateNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
         QObject::connect(terminateNotifier.get(), &QSocketNotifier::activated, &program, [&program] {
             char c;
             [[maybe_unused]] const auto n = ::read(g_signalPipe[1], &c, 1);
-            program.end();
+            program.endBySystem();
         });
         struct sigaction action {};
         action.sa_handler = onTerminate;

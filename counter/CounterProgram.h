@@ -53,6 +53,10 @@ public:
     // recording is stored first (its line hung up unless `stayOnline`); open dialogs
     // give up their waits and no timer starts again.
     void end(bool stayOnline = false);
+    // The session or the system asks the counter to end (a signal, the log-out,
+    // logind's shutdown): as end(), but nothing waits for a person; the questions of
+    // a normal end are left for the next one.
+    void endBySystem(bool stayOnline = false);
     // The desktop session ends (log-out): during a dial-up recording the user who may
     // keep connections unsaved is asked whether to hang up (when the session manager
     // lets us ask), then the counter ends as by end().
@@ -69,7 +73,8 @@ signals:
 
 private:
     void runSequence();
-    void closeDay(bool logOff);
+    void closeDay(bool logOff, bool mayAsk = true);
+    void endAs(bool stayOnline, bool mayAsk);
     void showTrayIcon();
     // Once per run, in a window: no tray here, and how to open Vantrel again.
     void showNoTrayNotice(const QString& text);

@@ -270,6 +270,11 @@ void CounterRuntime::startRecording(meter::ConnectionKind kind)
     if (m_state.fISDNVerbindung && m_state.fCheckRAS)
         begin = begin.addSecs(-2);   // the Remote Access wait of an ISDN call
     m_state.dVerbindungsbeginn = begin;
+    // The last connection's summary still waits: confirmed as its timer would, so its
+    // row, record and budget sums are settled before the new recording begins.
+    confirmOpenSummaries();
+    if (m_session || m_quitting)
+        return;
     // The new recording's record would overwrite a kept one.
     offerKeptRecord();
     if (m_session || m_quitting)
@@ -418,11 +423,16 @@ void CounterRuntime::beginQuit(bool stayOnline)
     if (m_session && !m_session->finished())
         m_session->endAtShutdown(stayOnline);
     // A summary still open is confirmed as its closing would (its row is stored).
+    confirmOpenSummaries();
+    if (m_inhibitor)
+        m_inhibitor->release();
+}
+
+void CounterRuntime::confirmOpenSummaries()
+{
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* summary = qobject_cast<record::frmZusammenfassung*>(w); summary && summary->isVisible())
             summary->close();
-    if (m_inhibitor)
-        m_inhibitor->release();
 }
 
 void CounterRuntime::returnToIdle()
@@ -829,6 +839,10 @@ void CounterRuntime::closeExpiredBudgetPeriod(record::BudgetKind kind)
         m_state.MBudgetOut = true;
     else
         m_state.WBudgetOut = true;
+    // An end asked for by the session or the system waits for nobody: the wizard comes
+    // with the next start's budget check.
+    if (m_quitting)
+        return;
     closeBudgetPeriod(kind == record::BudgetKind::Month ? BudgetKind::Month : BudgetKind::Week);
 }
 
@@ -836,11 +850,11 @@ bool CounterRuntime::raiseOrStartManagement()
 {
     // A running management program raises its main window when its box hears anything.
     if (!m_state.hWndVNApp.isEmpty() && ipc::MessageLinker::exists(m_state.hWndVNApp)) {
-        ipc::MessageLinker::sendText(m_state.hWndVNApp, QString::fromLatin1(ipc::kRestoreAppMessage), 10000);
+        ipc::MessageLinker::postText(m_state.hWndVNApp, QString::fromLatin1(ipc::kRestoreAppMessage));
         return true;
     }
     m_state.hWndVNApp.clear();
-    if (!m_form || !m_form->startManagementProgram())
+    if (m_quitting || !m_form || !m_form->startManagementProgram())
         return false;
     // Its commands (VNAPP_HANDLE_SENT, VNAPP_MAINWINDOW_HANDLE_SENT) arrive while we wait.
     QDeadlineTimer deadline(kManagementWaitMs);

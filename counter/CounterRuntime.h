@@ -168,6 +168,8 @@ signals:
     void recordingEnded();
 
 private:
+    // Open summaries are confirmed as their closing would (a new connection, the end).
+    void confirmOpenSummaries();
     void rasChanged();
     void startPoll(int intervalMs);
     void stopPoll();

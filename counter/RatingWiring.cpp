@@ -44,8 +44,15 @@ void CounterRatingPort::hideRatingPrompt()
     m_state.labels.ratingPromptVisible = false;
 }
 
-void CounterRatingPort::errorNotice(const QString& text) { m_boxes.warning(text, QStringLiteral("Vantrel"), m_meterWindow()); }
-void CounterRatingPort::critical(const QString& text) { m_boxes.critical(text, QStringLiteral("Vantrel"), m_meterWindow()); }
+// Failures wait for nobody (the connection may end meanwhile).
+void CounterRatingPort::errorNotice(const QString& text)
+{
+    m_boxes.notice(sys::MessageBoxService::Icon::Warning, text, QStringLiteral("Vantrel"));
+}
+void CounterRatingPort::critical(const QString& text)
+{
+    m_boxes.notice(sys::MessageBoxService::Icon::Critical, text, QStringLiteral("Vantrel"));
+}
 void CounterRatingPort::setLastTime() { m_state.LastTime = m_clock.now(); }
 
 } // namespace vantrel::counter

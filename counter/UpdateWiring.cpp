@@ -32,8 +32,16 @@ bool CounterUpdatePort::connectionAvailable() { return dialUpWatched() || m_serv
 bool CounterUpdatePort::dialUpWatched() { return !m_state.hRasConn.isEmpty(); }
 QString CounterUpdatePort::currentTargetName() { return m_state.sVerbindungsziel; }
 
-void CounterUpdatePort::critical(const QString& text) { m_boxes.critical(text, QStringLiteral("Vantrel"), m_parent); }
-void CounterUpdatePort::errorNotice(const QString& text) { m_boxes.warning(text, QStringLiteral("Vantrel"), m_parent); }
+// Failures of a job of its own accord wait for nobody: the connection's end and its
+// store go on while the notice is open.
+void CounterUpdatePort::critical(const QString& text)
+{
+    m_boxes.notice(sys::MessageBoxService::Icon::Critical, text, QStringLiteral("Vantrel"));
+}
+void CounterUpdatePort::errorNotice(const QString& text)
+{
+    m_boxes.notice(sys::MessageBoxService::Icon::Warning, text, QStringLiteral("Vantrel"));
+}
 void CounterUpdatePort::doneNotice(const QString& text)
 {
     m_boxes.information(text, QStringLiteral("Vantrel"), m_parent);
@@ -93,7 +101,7 @@ int CounterUpdatePort::countryCode() { return m_bLand; }
 
 void CounterUpdatePort::jobFailed(const QString& text)
 {
-    m_boxes.warning(text, QStringLiteral("Vantrel"), m_window ? static_cast<QWidget*>(m_window) : m_parent.data());
+    m_boxes.notice(sys::MessageBoxService::Icon::Warning, text, QStringLiteral("Vantrel"));
     setLastTime();
 }
 

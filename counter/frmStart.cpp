@@ -273,7 +273,8 @@ int frmStart::SendVNMessageApp(const QString& command, const QString& parameter)
 {
     if (m_state.hWndMessageLinkerApp.isEmpty() || !ipc::MessageLinker::exists(m_state.hWndMessageLinkerApp))
         return 0;
-    return ipc::MessageLinker::send(m_state.hWndMessageLinkerApp, command, parameter, 10000);
+    // Nothing the counter does waits for the management program.
+    return ipc::MessageLinker::post(m_state.hWndMessageLinkerApp, command, parameter) ? 1 : 0;
 }
 
 bool frmStart::startManagementProgram()
@@ -333,11 +334,11 @@ void frmStart::restoreApp()
     // well-known box): a second one would end at once.
     const QString restore = QString::fromLatin1(ipc::kRestoreAppMessage);
     if (!m_state.hWndVNApp.isEmpty() && ipc::MessageLinker::exists(m_state.hWndVNApp)
-        && ipc::MessageLinker::sendText(m_state.hWndVNApp, restore, 10000) == 1)
+        && ipc::MessageLinker::postText(m_state.hWndVNApp, restore))
         return;
     const QString management =
         ipc::MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kManagementMainWindow));
-    if (ipc::MessageLinker::exists(management) && ipc::MessageLinker::sendText(management, restore, 5000) == 1)
+    if (ipc::MessageLinker::exists(management) && ipc::MessageLinker::postText(management, restore))
         return;
     startManagementProgram();
 }
@@ -442,7 +443,7 @@ void frmStart::startMonitoring()
     if (m_state.iCheckISDNCAPI != 0 && !isdnRuns)
         startIsdnMonitor();
     else if (m_state.iCheckISDNCAPI == 0 && isdnRuns)
-        ipc::MessageLinker::send(isdnMonitor, QStringLiteral("WM_CLOSE"), QString(), 500);
+        ipc::MessageLinker::post(isdnMonitor, QStringLiteral("WM_CLOSE"));
     m_state.DialerWarning = m_settings.get(opt, QStringLiteral("DialerWarning"), QStringLiteral("1")).trimmed().toInt();
     m_parts.monitoringKindsChanged();
     if (m_trayIcon && !m_state.recording)

@@ -7,7 +7,7 @@ namespace vantrel::isdnmon {
 void MessageLinkerSink::send(const std::string& text)
 {
     // CAPI hands out 8-bit texts; numbers are digits only.
-    ipc::MessageLinker::sendText(m_box, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+    ipc::MessageLinker::postText(m_box, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
                                  kSendTimeoutMs);
 }
 

@@ -84,7 +84,7 @@ bool RatesmithServices::openUrl(const QUrl& url)
 bool RatesmithServices::sendNotice(const QString& handle, const QString& command)
 {
     // A gone or busy caller is no fault of the save: the notice is best effort.
-    return !handle.isEmpty() && ipc::MessageLinker::send(handle, command, QString(), 5000) == 1;
+    return !handle.isEmpty() && ipc::MessageLinker::exists(handle) && ipc::MessageLinker::post(handle, command);
 }
 
 void RatesmithServices::notYetAvailable()

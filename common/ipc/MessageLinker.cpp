@@ -11,12 +11,18 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
+#include <QEventLoop>
+#include <QHash>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -116,21 +122,32 @@ struct MessageLinker::Impl {
     void onNewConnection();
     void process(const std::shared_ptr<Connection>& c);
     void drop(const std::shared_ptr<Connection>& c);
-    // Serves whatever is ready on this box without the event loop (used while a
-    // send of this thread waits).
-    void collectFds(std::vector<pollfd>& fds, std::vector<std::pair<Impl*, std::shared_ptr<Connection>>>& owners);
+    // A text posted to a box of this program's same thread: its handlers run now,
+    // as they did for a sent text, with nothing that could stall in between.
+    void deliver(const QString& text);
+    // Takes in what has already arrived at this box (new connections, their texts)
+    // without waiting for the event loop.
+    void serveArrived();
 };
 
 namespace {
 
+std::atomic<int> g_boxSequence {0};
+
+// The open boxes of this process by handle.
 QMutex g_boxesMutex;
-QList<MessageLinker::Impl*>& boxes()
+QHash<QString, MessageLinker::Impl*>& openBoxes()
 {
-    static QList<MessageLinker::Impl*> list;
-    return list;
+    static QHash<QString, MessageLinker::Impl*> boxes;
+    return boxes;
 }
 
-std::atomic<int> g_boxSequence {0};
+MessageLinker::Impl* ownBoxOfThisThread(const QString& handle)
+{
+    QMutexLocker lock(&g_boxesMutex);
+    MessageLinker::Impl* box = openBoxes().value(handle);
+    return box && box->q->thread() == QThread::currentThread() ? box : nullptr;
+}
 
 } // namespace
 
@@ -153,6 +170,39 @@ void MessageLinker::Impl::onNewConnection()
         QObject::connect(sock, &QLocalSocket::readyRead, q, [this, c] { process(c); });
         QObject::connect(sock, &QLocalSocket::disconnected, q, [this, c] { drop(c); });
         if (sock->bytesAvailable() > 0)
+            process(c);
+    }
+}
+
+void MessageLinker::Impl::deliver(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QPointer<MessageLinker> alive(q);
+    emit q->textReceived(text);
+    if (alive) {
+        const auto [command, parameter] = splitText(text);
+        emit q->commandReceived(command, parameter);
+    }
+}
+
+void MessageLinker::Impl::serveArrived()
+{
+    QPointer<MessageLinker> alive(q);
+    bool timedOut = false;
+    if (server)
+        server->waitForNewConnection(0, &timedOut);   // emits newConnection
+    if (!alive)
+        return;
+    const auto current = connections;
+    for (const auto& c : current) {
+        if (!alive)
+            return;
+        QPointer<QLocalSocket> sock = c->socket;
+        if (!sock || c->dispatching)
+            continue;
+        sock->waitForReadyRead(0);
+        if (alive && sock && sock->bytesAvailable() > 0)
             process(c);
     }
 }
@@ -212,23 +262,6 @@ void MessageLinker::Impl::process(const std::shared_ptr<Connection>& c)
     }
 }
 
-void MessageLinker::Impl::collectFds(std::vector<pollfd>& fds,
-                                     std::vector<std::pair<Impl*, std::shared_ptr<Connection>>>& owners)
-{
-    if (!server)
-        return;
-    fds.push_back({int(server->socketDescriptor()), POLLIN, 0});
-    owners.push_back({this, nullptr});
-    for (const auto& c : connections) {
-        // A connection whose handler is running further up the stack is not
-        // polled: its sender only waits, and a hang-up there would spin this loop.
-        if (c->dispatching || !c->socket)
-            continue;
-        fds.push_back({int(c->socket->socketDescriptor()), POLLIN, 0});
-        owners.push_back({this, c});
-    }
-}
-
 MessageLinker::MessageLinker(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     d->q = this;
@@ -272,7 +305,7 @@ static bool listenAt(MessageLinker::Impl* d, const QString& handle, const QStrin
     d->handle = handle;
     d->socketPath = path;
     QMutexLocker lock(&g_boxesMutex);
-    boxes().append(d);
+    openBoxes().insert(handle, d);
     return true;
 }
 
@@ -317,7 +350,7 @@ void MessageLinker::close()
         return;
     {
         QMutexLocker lock(&g_boxesMutex);
-        boxes().removeAll(d.get());
+        openBoxes().remove(d->handle);
     }
     for (const auto& c : d->connections) {
         if (!c->socket)
@@ -351,90 +384,249 @@ int MessageLinker::send(const QString& handle, const QString& command, const QSt
     return sendText(handle, composeText(command, parameter), timeoutMs);
 }
 
-int MessageLinker::sendText(const QString& handle, const QString& text, int timeoutMs)
-{
-    const int fd = connectTo(handle);
-    if (fd < 0)
-        return 0;
-    QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    const QByteArray data = frame(text);
-    qsizetype written = 0;
-    QThread* const self = QThread::currentThread();
+namespace {
 
-    for (;;) {
-        // Our own boxes in this thread keep being served while we wait, as a
-        // window receives sent messages while its own SendMessage waits.
-        std::vector<pollfd> fds;
-        std::vector<std::pair<Impl*, std::shared_ptr<Connection>>> owners;
-        fds.push_back({fd, short(written < data.size() ? POLLOUT : POLLIN), 0});
-        owners.push_back({nullptr, nullptr});
-        {
-            QMutexLocker lock(&g_boxesMutex);
-            for (Impl* box : boxes())
-                if (box->q->thread() == self)
-                    box->collectFds(fds, owners);
+// One text on its way: connect, write the frame as the socket takes it, read the
+// acknowledgement, all from the event loop. `finished` carries 1 (acknowledged) or 0.
+class Delivery : public QObject {
+public:
+    Delivery(const QString& handle, const QString& text, QDeadlineTimer deadline, std::function<void(int)> done)
+        : m_data(frame(text)), m_done(std::move(done))
+    {
+        if (deadline.hasExpired() || (m_fd = connectTo(handle)) < 0) {
+            QTimer::singleShot(0, this, [this] { finish(0); });
+            return;
         }
+        m_writer = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Write, this);
+        m_reader = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
+        m_reader->setEnabled(false);
+        connect(m_writer, &QSocketNotifier::activated, this, [this] { writeMore(); });
+        connect(m_reader, &QSocketNotifier::activated, this, [this] { readAck(); });
+        if (!deadline.isForever()) {
+            m_timer.setSingleShot(true);
+            connect(&m_timer, &QTimer::timeout, this, [this] { finish(0); });
+            m_timer.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, qint64(1) << 30)));
+        }
+        // The frame goes into the socket now, so a text posted from inside a handler is
+        // there before that handler's acknowledgement; errors are seen by the notifier.
+        tryWrite();
+    }
+    ~Delivery() override { closeFd(); }
 
-        const qint64 remaining = deadline.remainingTime();   // -1 = forever
-        if (remaining == 0) {
-            ::close(fd);
-            return 0;
-        }
-        const int rc = ::poll(fds.data(), nfds_t(fds.size()), remaining < 0 ? -1 : int(qMin<qint64>(remaining, 1 << 30)));
-        if (rc < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return 0;
-        }
-        if (rc == 0)
-            continue;   // deadline check at the top
+    // Writes what the socket takes now without waiting (the end of the program).
+    void flush()
+    {
+        if (m_fd >= 0 && m_written < m_data.size())
+            ::send(m_fd, m_data.constData() + m_written, size_t(m_data.size() - m_written), MSG_NOSIGNAL);
+    }
 
-        const short own = fds[0].revents;
-        if (own & (POLLOUT | POLLIN | POLLHUP | POLLERR)) {
-            if (written < data.size()) {
-                const ssize_t n = ::send(fd, data.constData() + written, size_t(data.size() - written), MSG_NOSIGNAL);
-                if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                    ::close(fd);
-                    return 0;
-                }
-                if (n > 0)
-                    written += n;
-            } else {
-                char byte = 0;
-                const ssize_t n = ::recv(fd, &byte, 1, 0);
-                if (n == 1 || (n < 0 && errno != EAGAIN && errno != EINTR) || n == 0) {
-                    ::close(fd);
-                    return (n == 1 && byte == kAck) ? 1 : 0;
-                }
-            }
+private:
+    // False on a broken connection.
+    bool tryWrite()
+    {
+        if (m_written == m_data.size())
+            return true;
+        const ssize_t n = ::send(m_fd, m_data.constData() + m_written, size_t(m_data.size() - m_written), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        if (n > 0)
+            m_written += n;
+        if (m_written == m_data.size()) {
+            m_writer->setEnabled(false);
+            m_reader->setEnabled(true);
         }
+        return true;
+    }
+    void writeMore()
+    {
+        if (m_fd >= 0 && !tryWrite())
+            finish(0);
+    }
+    void readAck()
+    {
+        char byte = 0;
+        const ssize_t n = ::recv(m_fd, &byte, 1, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        finish(n == 1 && byte == kAck ? 1 : 0);
+    }
+    void closeFd()
+    {
+        if (m_fd < 0)
+            return;
+        delete m_writer;
+        delete m_reader;
+        m_writer = m_reader = nullptr;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    void finish(int result)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_timer.stop();
+        closeFd();
+        if (m_done)
+            m_done(result);
+    }
 
-        // Serve our boxes. A handler may close boxes meanwhile: re-check each one.
-        for (size_t i = 1; i < fds.size(); ++i) {
-            if (!fds[i].revents)
-                continue;
-            Impl* box = owners[i].first;
-            {
-                QMutexLocker lock(&g_boxesMutex);
-                if (!boxes().contains(box))
+    QByteArray m_data;
+    std::function<void(int)> m_done;
+    int m_fd = -1;
+    qsizetype m_written = 0;
+    QSocketNotifier* m_writer = nullptr;
+    QSocketNotifier* m_reader = nullptr;
+    QTimer m_timer;
+    bool m_finished = false;
+};
+
+// The posted texts of this thread, one queue per box: a box gets its texts in the
+// order they were posted, each after the one before was answered or given up.
+class Outbox : public QObject {
+public:
+    struct Pending {
+        QString text;
+        QDeadlineTimer deadline;
+        std::function<void(int)> done;
+    };
+
+    static Outbox* forThisThread()
+    {
+        thread_local QPointer<Outbox> box;
+        if (!box && QCoreApplication::instance()) {
+            box = new Outbox;
+            // Lives as long as the application of the main thread; ends with its thread elsewhere.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                box->setParent(QCoreApplication::instance());
+            else
+                connect(QThread::currentThread(), &QThread::finished, box.data(), &QObject::deleteLater);
+        }
+        return box;
+    }
+
+    ~Outbox() override
+    {
+        // The program ends: what can still go out goes out, unanswered; the rest is lost.
+        for (auto it = m_active.begin(); it != m_active.end(); ++it)
+            it.value()->flush();
+        for (auto it = m_queues.begin(); it != m_queues.end(); ++it)
+            for (const Pending& p : it.value()) {
+                const int fd = connectTo(it.key());
+                if (fd < 0)
                     continue;
+                const QByteArray data = frame(p.text);
+                ::send(fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL);
+                ::close(fd);
             }
-            const auto& conn = owners[i].second;
-            if (!conn) {
-                bool timedOut = false;
-                if (box->server)
-                    box->server->waitForNewConnection(0, &timedOut);   // emits newConnection
-            } else if (conn->socket && !conn->dispatching) {
-                QPointer<QLocalSocket> sock = conn->socket;
-                sock->waitForReadyRead(0);
-                if (sock && sock->state() == QLocalSocket::ConnectedState)
-                    box->process(conn);
-                else if (sock && sock->bytesAvailable() == 0)
-                    box->drop(conn);
-            }
+    }
+
+    void post(const QString& handle, Pending p)
+    {
+        std::deque<Pending>& queue = m_queues[handle];
+        if (queue.size() >= kMaxQueued) {
+            if (queue.front().done)
+                queue.front().done(0);
+            queue.pop_front();
+        }
+        queue.push_back(std::move(p));
+        if (!m_active.contains(handle))
+            next(handle);
+    }
+
+private:
+    static constexpr size_t kMaxQueued = 256;
+
+    void next(const QString& handle)
+    {
+        auto it = m_queues.find(handle);
+        if (it == m_queues.end() || it.value().empty()) {
+            m_queues.remove(handle);
+            return;
+        }
+        Pending p = std::move(it.value().front());
+        it.value().pop_front();
+        auto done = std::move(p.done);
+        auto* delivery = new Delivery(handle, p.text, p.deadline, [this, handle, done](int result) {
+            if (Delivery* d = m_active.take(handle))
+                d->deleteLater();
+            if (done)
+                done(result);
+            next(handle);
+        });
+        delivery->setParent(this);
+        m_active.insert(handle, delivery);
+    }
+
+    QHash<QString, std::deque<Pending>> m_queues;
+    QHash<QString, Delivery*> m_active;
+};
+
+QDeadlineTimer deadlineOf(int timeoutMs)
+{
+    return timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+}
+
+} // namespace
+
+bool MessageLinker::post(const QString& handle, const QString& command, const QString& parameter, int timeoutMs,
+                         std::function<void(int)> done)
+{
+    return postText(handle, composeText(command, parameter), timeoutMs, std::move(done));
+}
+
+bool MessageLinker::postText(const QString& handle, const QString& text, int timeoutMs, std::function<void(int)> done)
+{
+    if (isValidHandle(handle)) {
+        if (Impl* own = ownBoxOfThisThread(handle)) {
+            own->deliver(text);
+            if (done)
+                done(1);
+            return true;
         }
     }
+    Outbox* box = isValidHandle(handle) ? Outbox::forThisThread() : nullptr;
+    if (!box) {
+        if (done)
+            done(0);
+        return false;
+    }
+    box->post(handle, {text, deadlineOf(timeoutMs), std::move(done)});
+    return true;
+}
+
+int MessageLinker::sendText(const QString& handle, const QString& text, int timeoutMs)
+{
+    if (!isValidHandle(handle) || !QCoreApplication::instance())
+        return 0;
+    // Its own connection, not behind the posted texts: an answer sent to us from the
+    // receiver's handler must not wait for the text it answers.
+    int result = -1;
+    QEventLoop loop;
+    Delivery delivery(handle, text, deadlineOf(timeoutMs), [&](int r) {
+        result = r;
+        loop.quit();
+    });
+    // The event loop runs meanwhile: our boxes, timers and input are served.
+    if (result < 0)
+        loop.exec();
+    // A text the receiver sent us from inside its handler is in our box before its
+    // acknowledgement: take it in now, so the answer is there when we return.
+    QList<Impl*> own;
+    {
+        QMutexLocker lock(&g_boxesMutex);
+        for (Impl* box : openBoxes())
+            if (box->q->thread() == QThread::currentThread())
+                own << box;
+    }
+    for (Impl* box : own) {
+        QMutexLocker lock(&g_boxesMutex);
+        const bool open = openBoxes().values().contains(box);
+        lock.unlock();
+        if (open)
+            box->serveArrived();
+    }
+    return result;
 }
 
 bool MessageLinker::exists(const QString& handle) { return socketIsLive(handle); }

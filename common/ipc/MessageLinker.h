@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -19,10 +20,11 @@ namespace vantrel::ipc {
 //
 // Texts are "COMMAND" or "COMMAND|+|param" ("|+|" only with a non-empty
 // parameter), UTF-8 and length-framed, so CR LF and "|+|" inside a parameter
-// arrive intact. send() is synchronous like WM_SETTEXT: it returns after the
-// receiver's handlers ran and acknowledged; while it waits it keeps serving the
-// boxes of its own thread, so an answer sent from inside the peer's handler
-// cannot deadlock. Other events (timers, input) are not processed meanwhile.
+// arrive intact. post() sends without waiting: the text goes out from the event
+// loop, after the texts posted to the same box before it. send() returns after the
+// receiver's handlers ran and acknowledged, like WM_SETTEXT, but the event loop
+// runs while it waits (boxes, timers, input), so an answer sent from inside the
+// peer's handler cannot deadlock and a stopped peer stops nothing but the caller.
 //
 // Parameters are untrusted input for the handlers.
 class MessageLinker : public QObject {
@@ -45,7 +47,20 @@ public:
     // The text to hand to other programs; empty when not listening.
     QString handle() const;
 
-    // Sends "command" or "command|+|parameter" to the box `handle`.
+    // Posts "command" or "command|+|parameter" to the box `handle` and returns at
+    // once; the texts posted to one box arrive in their order. `done` (optional) gets
+    // 1 when the receiver acknowledged, 0 when no box listens, the receiver went away,
+    // or timeoutMs (counted from now; < 0 = none) passed first: a receiver that does
+    // not answer in time counts as gone for that text and those queued behind it that
+    // run out of time meanwhile. False when the handle is no handle (done(0) was called).
+    static bool post(const QString& handle, const QString& command, const QString& parameter = QString(),
+                     int timeoutMs = kPostTimeoutMs, std::function<void(int)> done = {});
+    static bool postText(const QString& handle, const QString& text, int timeoutMs = kPostTimeoutMs,
+                         std::function<void(int)> done = {});
+    static constexpr int kPostTimeoutMs = 10000;
+
+    // Sends "command" or "command|+|parameter" to the box `handle` and waits for the
+    // acknowledgement, running the event loop meanwhile; only where the answer is used.
     // timeoutMs < 0: wait until the receiver acknowledged or went away.
     // Returns 1 when the receiver acknowledged; 0 when the box does not exist (at
     // once), the receiver went away, or the time-out passed (the receiver may still

@@ -163,11 +163,11 @@ bool SessionAnswerer::handlePasswordRequest(const QString& parameter)
     const bool done = m_passwords && m_passwords(keyName, password, &reason);
     password.fill(QChar(0));
     if (done) {
-        ipc::MessageLinker::send(reply, QLatin1String(kPasswordDone), QString(), kAnswerTimeoutMs);
+        ipc::MessageLinker::post(reply, QLatin1String(kPasswordDone), QString(), kAnswerTimeoutMs);
     } else {
         if (reason.isEmpty())
             reason = QStringLiteral("Das Kennwort kann hier nicht geändert werden.");
-        ipc::MessageLinker::send(reply, QLatin1String(kPasswordRefused), reason, kAnswerTimeoutMs);
+        ipc::MessageLinker::post(reply, QLatin1String(kPasswordRefused), reason, kAnswerTimeoutMs);
     }
     return true;
 }
@@ -200,11 +200,11 @@ bool SessionAnswerer::handleKeyRequest(const QString& parameter)
     if (!key) {
         if (reason.isEmpty())
             reason = QStringLiteral("Der Schlüssel der Verbindungsdatenbank von %1 ist nicht verfügbar.").arg(keyName);
-        ipc::MessageLinker::send(reply, QLatin1String(kKeyRefused), reason, kAnswerTimeoutMs);
+        ipc::MessageLinker::post(reply, QLatin1String(kKeyRefused), reason, kAnswerTimeoutMs);
         return true;
     }
     QString text = QString::fromLatin1(key->toBase64());
-    ipc::MessageLinker::send(reply, QLatin1String(kKeyAnswer), text, kAnswerTimeoutMs);
+    ipc::MessageLinker::post(reply, QLatin1String(kKeyAnswer), text, kAnswerTimeoutMs);
     text.fill(QChar(0));
     return true;
 }
@@ -232,11 +232,11 @@ bool SessionAnswerer::handle(const QString& command, const QString& parameter)
         return true;
     const std::optional<SessionInfo> session = m_provider ? m_provider() : std::nullopt;
     if (!session) {
-        ipc::MessageLinker::send(parameter, QLatin1String(kSessionRefused), QString(), kAnswerTimeoutMs);
+        ipc::MessageLinker::post(parameter, QLatin1String(kSessionRefused), QString(), kAnswerTimeoutMs);
         return true;
     }
     QString text = session->encode();
-    ipc::MessageLinker::send(parameter, QLatin1String(kSessionAnswer), text, kAnswerTimeoutMs);
+    ipc::MessageLinker::post(parameter, QLatin1String(kSessionAnswer), text, kAnswerTimeoutMs);
     text.fill(QChar(0));
     return true;
 }

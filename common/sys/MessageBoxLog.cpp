@@ -39,6 +39,14 @@ void MessageBoxLog::information(const QString& text, const QString&, QWidget*) {
 void MessageBoxLog::warning(const QString& text, const QString&, QWidget*) { append(QStringLiteral("warning"), text); }
 void MessageBoxLog::critical(const QString& text, const QString&, QWidget*) { append(QStringLiteral("critical"), text); }
 
+void MessageBoxLog::notice(Icon icon, const QString& text, const QString&)
+{
+    append(icon == Icon::Critical ? QStringLiteral("critical")
+               : icon == Icon::Warning ? QStringLiteral("warning")
+                                       : QStringLiteral("information"),
+           text);
+}
+
 MessageBoxService::Answer MessageBoxLog::questionYesNo(const QString& text, const QString&, Icon, bool, QWidget*)
 {
     append(QStringLiteral("question"), text);

@@ -21,6 +21,8 @@ public:
     void information(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) override;
     void warning(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) override;
     void critical(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) override;
+    // Logged as the box of its icon.
+    void notice(Icon icon, const QString& text, const QString& title = QString()) override;
     Answer questionYesNo(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                          bool defaultNo = false, QWidget* parent = nullptr) override;
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,

@@ -40,6 +40,17 @@ void germanButtons(QMessageBox& box)
         b->setText(QStringLiteral("&Wiederholen"));
 }
 
+// A box opens above every window of the program: beneath an always-on-top window
+// (the connection summary) a modal box would leave that window dead to clicks.
+void aboveOwnWindows(QMessageBox& box)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &box && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+}
+
 QMessageBox::StandardButton run(MessageBoxService::Icon icon, const QString& text, const QString& title,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                                 QMessageBox::StandardButton escapeButton, QWidget* parent)
@@ -48,6 +59,7 @@ QMessageBox::StandardButton run(MessageBoxService::Icon icon, const QString& tex
     germanButtons(box);
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
+    aboveOwnWindows(box);
     const int rc = box.exec();
     return QMessageBox::StandardButton(rc);
 }
@@ -67,6 +79,17 @@ void QtMessageBoxService::warning(const QString& text, const QString& title, QWi
 void QtMessageBoxService::critical(const QString& text, const QString& title, QWidget* parent)
 {
     run(Icon::Critical, text, title, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
+void QtMessageBoxService::notice(Icon icon, const QString& text, const QString& title)
+{
+    auto* box = new QMessageBox(qtIcon(icon), titleOr(title), text, QMessageBox::Ok);
+    germanButtons(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    aboveOwnWindows(*box);
+    box->show();
+    box->raise();
 }
 
 MessageBoxService::Answer QtMessageBoxService::questionYesNo(const QString& text, const QString& title, Icon icon,

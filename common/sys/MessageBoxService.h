@@ -17,6 +17,10 @@ public:
     virtual void information(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) = 0;
     virtual void warning(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) = 0;
     virtual void critical(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) = 0;
+    // A box with OK that waits for nobody: it returns at once and the box stays until
+    // closed (failures of background jobs, which must not hold up storing or ending).
+    // `icon` is Information, Warning or Critical.
+    virtual void notice(Icon icon, const QString& text, const QString& title = QString()) = 0;
     // Yes / No; defaultNo puts the focus on "Nein". Closing the box answers No.
     virtual Answer questionYesNo(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                                  bool defaultNo = false, QWidget* parent = nullptr) = 0;
@@ -49,6 +53,7 @@ public:
     void information(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) override;
     void warning(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) override;
     void critical(const QString& text, const QString& title = QString(), QWidget* parent = nullptr) override;
+    void notice(Icon icon, const QString& text, const QString& title = QString()) override;
     Answer questionYesNo(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                          bool defaultNo = false, QWidget* parent = nullptr) override;
     Answer questionYesNoCancel(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
@@ -82,6 +87,10 @@ public:
     void critical(const QString& text, const QString& title = QString(), QWidget* = nullptr) override
     {
         shown.append({Icon::Critical, text, title, false});
+    }
+    void notice(Icon icon, const QString& text, const QString& title = QString()) override
+    {
+        shown.append({icon, text, title, false});
     }
     Answer questionYesNo(const QString& text, const QString& title = QString(), Icon icon = Icon::Question,
                          bool = false, QWidget* = nullptr) override

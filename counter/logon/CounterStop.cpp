@@ -20,7 +20,7 @@ void CounterStopHost::closeIsdnMonitor()
 {
     const QString box = ipc::MessageLinker::wellKnownHandle(QStringLiteral("VNCAPI"));
     if (ipc::MessageLinker::exists(box))
-        ipc::MessageLinker::sendText(box, QStringLiteral("WM_CLOSE"), 5000);
+        ipc::MessageLinker::postText(box, QStringLiteral("WM_CLOSE"));
 }
 
 CounterStop::CounterStop(settings::SettingsStore& settings, const sys::Clock& clock,
@@ -134,7 +134,8 @@ void CounterStop::run(const StopContext& c)
         }
     }
     try {
-        autostartQuestion(c);
+        if (c.mayAsk)
+            autostartQuestion(c);
     } catch (...) {
     }
 }

@@ -21,6 +21,7 @@ struct StopContext {
     bool isdnMonitoring = false;
     std::optional<double> weekBudgetCurrent;    // set while a week budget runs (fWBudget)
     std::optional<double> monthBudgetCurrent;   // set while a month budget runs (fMBudget)
+    bool mayAsk = true;               // false: the session or the system ends us, nobody is asked
 };
 
 // The parts of the stop that reach outside the settings.

@@ -174,7 +174,7 @@ void ConnectionSummary::sendToManagement(const QString& command, const QString& 
 {
     const QString box = m_ctx.requiredHost().managementBox();
     if (!box.isEmpty() && ipc::MessageLinker::exists(box))
-        ipc::MessageLinker::send(box, command, parameter, 10000);   // a busy VNApp must not stop the counter
+        ipc::MessageLinker::post(box, command, parameter);   // a busy VNApp must not stop the counter
 }
 
 StoreResult ConnectionSummary::storeRow(int& errorNumber)
@@ -241,6 +241,57 @@ StoreResult ConnectionSummary::storeRow(int& errorNumber)
     }
 }
 
+StoreResult ConnectionSummary::storeAtEnd()
+{
+    int errorNumber = 0;
+    const StoreResult result = storeRow(errorNumber);
+    // A row that could not be stored now is tried again by the confirmation.
+    m_storedAtEnd = result == StoreResult::Stored;
+    m_idleAtEnd = true;
+    m_ctx.requiredHost().returnToIdle();
+    return result;
+}
+
+StoreResult ConnectionSummary::updateStoredRow(int& errorNumber)
+{
+    QStringList sets{QStringLiteral("Kategorien = ?"), QStringLiteral("Kommentar = ?")};
+    db::Params params;
+    const QString categories = m_f.DontSaveCategories ? QString() : joinedCategories();
+    params.push_back(categories.isEmpty() ? db::Value() : db::Value(categories));
+    params.push_back(db::Value(txtKommentar.trimmed()));
+    if (m_f.sVerbindungsziel.isEmpty() && !txtVerbindung.isEmpty()) {
+        sets << QStringLiteral("Verbindung = ?");
+        params.push_back(db::Value(txtVerbindung.left(100)));
+    }
+    params.push_back(db::Value(OleDate::fromDateTime(m_f.dVerbindungsbeginn)));
+    try {
+        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, false}, m_ctx.databaseKey);
+        conn.execute(QStringLiteral("UPDATE Verbindungen SET ") + sets.join(QStringLiteral(", "))
+                         + QStringLiteral(" WHERE Beginn = ?"),
+                     params);
+        conn.close();
+    } catch (const db::DbError& e) {
+        // The row is stored; only the edits are missing.
+        errorNumber = e.number();
+        m_ctx.showCritical(texts::storeError(e.description(), e.number()));
+    }
+    return StoreResult::Stored;
+}
+
+bool ConnectionSummary::removeStoredRow()
+{
+    try {
+        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, false}, m_ctx.databaseKey);
+        conn.execute(QStringLiteral("DELETE FROM Verbindungen WHERE Beginn = ?"),
+                     {db::Value(OleDate::fromDateTime(m_f.dVerbindungsbeginn))});
+        conn.close();
+        return true;
+    } catch (const db::DbError& e) {
+        m_ctx.showCritical(texts::storeError(e.description(), e.number()));
+        return false;
+    }
+}
+
 bool ConnectionSummary::updateProvider(int& errorNumber, QString& description)
 {
     const FinishedConnection& f = m_f;
@@ -291,12 +342,14 @@ SummaryOutcome ConnectionSummary::confirm()
         if (b.fWBudget)
             b.sngWBudgetCurrent -= f.cVerbindungsgebuehr;
         out.result = StoreResult::NotKept;
-        out.recordDeleted = record.remove();
+        // A row stored at the end that cannot be taken back stays, and so does the record.
+        if (!m_storedAtEnd || removeStoredRow())
+            out.recordDeleted = record.remove();
         host.budgetSumsChanged(b);
     } else {
         // 4. Mended: the recovery record goes only once the row is in place (or already
         // was); a row that could not be stored keeps it for the restore at the next start.
-        out.result = storeRow(out.errorNumber);
+        out.result = m_storedAtEnd ? updateStoredRow(out.errorNumber) : storeRow(out.errorNumber);
         if (out.result == StoreResult::Stored || out.result == StoreResult::Duplicate)
             out.recordDeleted = record.remove();
         if (out.result == StoreResult::Stored) {
@@ -342,7 +395,7 @@ SummaryOutcome ConnectionSummary::confirm()
     if (m_view.Command1 == QLatin1String("Beenden")) {
         out.endedCounter = true;
         host.endCounter();
-    } else {
+    } else if (!m_idleAtEnd) {
         host.returnToIdle();
     }
     return out;

@@ -142,6 +142,12 @@ public:
     void startTimer(std::function<void()> onAutoConfirm = {});
     void stopTimer();
 
+    // The connection has ended and the summary opens: its row is stored now with what
+    // is known (the confirmation puts the summary's edits into it, or takes it back when
+    // it is not to be kept); the recovery record stays until the confirmation. The
+    // watch goes on meanwhile: the counter is returned to idle now, not by confirm().
+    StoreResult storeAtEnd();
+
     // The confirmation (unload), steps 1 to 10. Runs once.
     SummaryOutcome confirm();
     bool confirmed() const { return m_confirmed; }
@@ -154,6 +160,9 @@ private:
     // refresh: keep the marks of `keepMarked` instead of pre-selecting.
     void readCategories(bool refresh, const QStringList& keepMarked);
     StoreResult storeRow(int& errorNumber);
+    // The row stored at the end: the edits go in, or it is taken back.
+    StoreResult updateStoredRow(int& errorNumber);
+    bool removeStoredRow();
     bool updateProvider(int& errorNumber, QString& description);
     void sendToManagement(const QString& command, const QString& parameter = {});
     QString option(const QString& key, const QString& def = {}) const;
@@ -163,6 +172,8 @@ private:
     SummaryView m_view;
     std::vector<CategoryEntry> m_categories;
     bool m_confirmed = false;
+    bool m_storedAtEnd = false;
+    bool m_idleAtEnd = false;
     bool m_autoTab = false;
     int m_timer = 0;
     int m_ticks = 0;

@@ -303,6 +303,8 @@ std::optional<SummaryOutcome> RecordingEnd::unload()
         if (!m_flags.fShutDownIsHappening && autoTrennen == 2)
             m_window.powerOffComputer(settings::switchOn(option(QStringLiteral("PowerOffOnShutdown"), QStringLiteral("0"))));
     } else {
+        // Stored before the summary waits for anybody; the watch goes on meanwhile.
+        summary->storeAtEnd();
         m_window.showSummary(std::move(summary));
     }
     // 14.
@@ -319,7 +321,7 @@ std::optional<SummaryOutcome> RecordingEnd::unload()
     // 18.
     const QString box = m_ctx.requiredHost().managementBox();
     if (!box.isEmpty() && ipc::MessageLinker::exists(box))
-        ipc::MessageLinker::send(box, QStringLiteral("VERBINDUNG_GETRENNT"), QString(), 10000);
+        ipc::MessageLinker::post(box, QStringLiteral("VERBINDUNG_GETRENNT"));
     return outcome;
 }
 

@@ -76,6 +76,11 @@ public:
         texts << text;
         m_real.critical(text, title, parent);
     }
+    void notice(Icon icon, const QString& text, const QString& title) override
+    {
+        texts << text;
+        m_real.notice(icon, text, title);
+    }
     Answer questionYesNo(const QString& text, const QString& title, Icon icon, bool defaultNo, QWidget* parent) override
     {
         texts << text;

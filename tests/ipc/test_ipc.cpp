@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -294,4 +296,86 @@ TEST(MessageLinker, PeerOfAnotherUserIsDropped)
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << " errno " << errno;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(inbox.commands.isEmpty());
+}
+
+namespace {
+
+// Runs the event loop until `done` holds or `ms` pass.
+bool runUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+} // namespace
+
+// Posted texts leave without waiting and reach the box in their order, also texts
+// larger than a socket buffer; each one's result comes back through the loop.
+TEST(MessageLinker, PostedTextsArriveInTheirOrder)
+{
+    Inbox inbox;
+    Peer peer(inbox.box.handle());
+    ASSERT_FALSE(peer.handle().isEmpty());
+    QList<int> results;
+    QStringList sent;
+    for (int i = 0; i < 6; ++i) {
+        const QString parameter = i == 3 ? QString(70000, QChar(0x00C4)) : QString::number(i);
+        sent << MessageLinker::composeText("NR", parameter);
+        EXPECT_TRUE(MessageLinker::post(peer.handle(), "NR", parameter, 10000, [&](int r) { results << r; }));
+    }
+    EXPECT_TRUE(inbox.commands.isEmpty());   // nothing waited for the peer
+    ASSERT_TRUE(runUntil([&] { return inbox.commands.size() == 6 && results.size() == 6; }, 10000));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(inbox.commands[i].second, sent[i]) << i;
+    EXPECT_EQ(results, QList<int>({1, 1, 1, 1, 1, 1}));
+
+    // No box, or no handle: 0 at once, through the loop.
+    int gone = -1;
+    EXPECT_TRUE(MessageLinker::post("99999999", "BEENDEN", QString(), 10000, [&](int r) { gone = r; }));
+    EXPECT_TRUE(runUntil([&] { return gone == 0; }, 2000));
+    int bad = -1;
+    EXPECT_FALSE(MessageLinker::post("../x", "BEENDEN", QString(), 10000, [&](int r) { bad = r; }));
+    EXPECT_EQ(bad, 0);
+}
+
+// A stopped receiver (SIGSTOP) stops nothing: posting returns at once, timers tick
+// while a send waits, the stopped box counts as gone after the time-out, and once
+// continued it answers again.
+TEST(MessageLinker, StoppedReceiverBlocksNeitherPostNorTheLoop)
+{
+    Inbox inbox;
+    Peer peer(inbox.box.handle());
+    ASSERT_FALSE(peer.handle().isEmpty());
+    const pid_t pid = pid_t(peer.process().processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(20);
+
+    QElapsedTimer t;
+    t.start();
+    QList<int> results;
+    for (const char* text : {"EINS", "ZWEI"})
+        MessageLinker::post(peer.handle(), text, QString(), 400, [&](int r) { results << r; });
+    EXPECT_LT(t.elapsed(), 100);
+    ASSERT_TRUE(runUntil([&] { return results.size() == 2; }, 5000));
+    EXPECT_EQ(results, QList<int>({0, 0}));
+    EXPECT_LT(t.elapsed(), 2000);
+
+    ticks = 0;
+    t.restart();
+    EXPECT_EQ(MessageLinker::send(peer.handle(), "DREI", QString(), 500), 0);
+    EXPECT_GE(t.elapsed(), 450);
+    EXPECT_GE(ticks, 5);   // the loop ran while the send waited
+
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    int later = -1;
+    MessageLinker::post(peer.handle(), "VIER", QString(), 10000, [&](int r) { later = r; });
+    ASSERT_TRUE(runUntil([&] { return later == 1; }, 10000));
+    EXPECT_TRUE(inbox.texts.contains("GOT|+|VIER"));
 }

@@ -108,7 +108,7 @@ TEST(RecordRecordingEnd, AnUnnamedTargetShowsTheSummaryEvenWhenItIsSwitchedOff)
     ASSERT_TRUE(window.shown);
     EXPECT_TRUE(window.shown->view().txtVerbindungVisible);
     EXPECT_EQ(window.shown->view().DauerTop, 864);
-    EXPECT_EQ(rig.connectionCount(), 0);
+    EXPECT_EQ(rig.connectionCount(), 1);   // stored before the summary waits for anybody
 }
 
 TEST(RecordRecordingEnd, HangUpByKindOfConnection)

@@ -300,3 +300,59 @@ TEST(RecordSummaryLoad, AnAutomaticallyOpenedCategoriesTabGoesBackOnTheWayToOk)
     summary.mouseOverCommand1();
     EXPECT_EQ(summary.view().tab, 1);
 }
+
+// The row is stored when the connection ends, before anybody looks at the summary,
+// and the counter watches again at once; the confirmation puts the summary's edits
+// into that row, or takes the row back when it is not to be kept.
+TEST(RecordSummaryConfirm, RowStoredAtTheEndTakesTheEditsOrIsTakenBack)
+{
+    struct Case {
+        const char* name;
+        bool keep;
+    };
+    for (const Case& c : {Case{"kept", true}, Case{"not kept", false}}) {
+        SCOPED_TRACE(c.name);
+        RecordRig rig;
+        rig.openManagementBox();
+        rig.addTariff(QStringLiteral("Testnet"), 1200);
+        rig.addCategory(QStringLiteral("Arbeit"));
+        leaveRecord(rig);
+        FinishedConnection f = finished();
+        f.sVerbindungsziel.clear();   // unnamed: a name may be typed
+        ConnectionSummary summary(rig.ctx, f);
+        summary.load();
+
+        EXPECT_EQ(summary.storeAtEnd(), StoreResult::Stored);
+        EXPECT_EQ(rig.host.log.count(QStringLiteral("Leerlauf")), 1);
+        EXPECT_TRUE(RestoreRecordFile(rig.stateFolder).exists());   // until the confirmation
+        const QDateTime beginn(QDate(2004, 2, 6), QTime(17, 30));
+        {
+            db::Database conn = rig.openConnections();
+            db::Recordset rs = rowAt(conn, beginn);
+            ASSERT_FALSE(rs.eof());
+            EXPECT_EQ(rs.field(QStringLiteral("Dauer")).toLong(), 930);
+            EXPECT_TRUE(rs.field(QStringLiteral("Kategorien")).isNull());
+        }
+
+        summary.toggleCategory(0);
+        summary.txtKommentar = QStringLiteral("Recherche");
+        summary.txtVerbindung = QStringLiteral("Heimnetz");
+        summary.Hinzufuegen = c.keep;
+        const SummaryOutcome out = summary.confirm();
+        EXPECT_EQ(out.result, c.keep ? StoreResult::Stored : StoreResult::NotKept);
+        EXPECT_TRUE(out.recordDeleted);
+        EXPECT_FALSE(RestoreRecordFile(rig.stateFolder).exists());
+        EXPECT_EQ(rig.host.log.count(QStringLiteral("Leerlauf")), 1);   // not a second time
+        db::Database conn = rig.openConnections();
+        db::Recordset rs = rowAt(conn, beginn);
+        ASSERT_EQ(rs.eof(), !c.keep);
+        if (c.keep) {
+            EXPECT_EQ(rs.field(QStringLiteral("Kategorien")).toString(), QStringLiteral("Arbeit"));
+            EXPECT_EQ(rs.field(QStringLiteral("Kommentar")).toString(), QStringLiteral("Recherche"));
+            EXPECT_EQ(rs.field(QStringLiteral("Verbindung")).toString(), QStringLiteral("Heimnetz"));
+            EXPECT_EQ(rig.settings->get(QStringLiteral("Budget"), QStringLiteral("MBudgetCurrent")),
+                      QStringLiteral(" 12.5"));
+        }
+        EXPECT_TRUE(rig.messages.shown.isEmpty());
+    }
+}

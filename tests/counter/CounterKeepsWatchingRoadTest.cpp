@@ -1,0 +1,184 @@
+// The real counter keeps watching and storing whatever another program or a person
+// does: short connections one after the other while the summary waits for nobody,
+// the management program running or stopped (SIGSTOP); and an end by SIGTERM that
+// asks nobody and stores the running connection.
+#include "CounterProcessRig.h"
+
+#include "types/OleDate.h"
+
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <cstring>
+
+using vantrel::test::serveUntil;
+
+using namespace vantrel;
+using vantrel::ipc::MessageLinker;
+
+namespace {
+
+const QString kAutostartQuestion = QStringLiteral("automatisch gestartet wird");
+
+class CounterKeepsWatchingRoadTest : public test::CounterProcessTest {
+protected:
+    // The start of the connection the recovery record holds now (invalid: none).
+    static QDateTime recordedBegin()
+    {
+        QFile f(restoreFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray head = f.read(8);
+        if (head.size() != 8)
+            return {};
+        double serial = 0;
+        std::memcpy(&serial, head.constData(), 8);
+        return OleDate(serial).toDateTime();
+    }
+
+    // The target, the tariff and the summary on, as a user who looks at it.
+    void prepareWithSummary()
+    {
+        ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("Options", "ShowZusammenfassung", "1");
+        settings.sync();
+    }
+
+    // One connection of `seconds`: up until the counter records it, then down and
+    // gone until its row is stored.
+    void connectFor(int seconds, int rowsBefore)
+    {
+        const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
+        lineUp();
+        ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 8000))
+            << "connection " << rowsBefore + 1 << " not recorded; rows: " << rows().join(',').toStdString();
+        serveUntil([] { return false; }, seconds * 1000);
+        lineDown();
+        ASSERT_TRUE(serveUntil([&] { return rows().size() == rowsBefore + 1; }, 8000))
+            << "row " << rowsBefore + 1 << " not stored: " << rows().join(',').toStdString();
+        writeScript(QString());
+    }
+
+    // Three connections of 4 s, 2 s apart, with nobody to confirm a summary: three
+    // rows of about 4 s each.
+    void threeShortConnections()
+    {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NO_FATAL_FAILURE(connectFor(4, i));
+            if (i < 2)
+                serveUntil([] { return false; }, 2000);
+        }
+        const QStringList stored = rows();
+        ASSERT_EQ(stored.size(), 3) << stored.join(',').toStdString();
+        for (const QString& row : stored) {
+            EXPECT_TRUE(row.startsWith("Büro|")) << row.toStdString();
+            const int seconds = row.section('|', 1).toInt();
+            EXPECT_GE(seconds, 3) << row.toStdString();
+            EXPECT_LE(seconds, 6) << row.toStdString();
+        }
+    }
+
+    // The management program the counter started, once its command box is open.
+    QString startedManagementProgram()
+    {
+        const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+        EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
+        const QStringList pids = managementProgramPids();
+        EXPECT_EQ(pids.size(), 1);
+        if (pids.size() != 1)
+            return {};
+        const QString commandBox = QString::number(pids.first().toLongLong() * 100 + 2);
+        EXPECT_TRUE(serveUntil([&] { return MessageLinker::exists(commandBox); }, 15000));
+        return pids.first();
+    }
+};
+
+// The summary stays open (nobody clicks), the management program runs beside: every
+// connection is seen and stored with its own duration.
+TEST_F(CounterKeepsWatchingRoadTest, ShortConnectionsWithNobodyAtTheScreenAreEachStored)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareWithSummary());
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
+    const QString management = startedManagementProgram();
+    ASSERT_FALSE(management.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(threeShortConnections());
+    // The last summary is still open: its record waits for its confirmation, which
+    // the end gives.
+    EXPECT_TRUE(QFile::exists(restoreFile()));
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+    EXPECT_FALSE(QFile::exists(restoreFile()));
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_FALSE(boxes().contains("critical|")) << boxes().toStdString();
+}
+
+// The management program stopped (SIGSTOP) while the connections come and go: the
+// counter waits for none of its messages; continued, the program and the counter
+// still answer.
+TEST_F(CounterKeepsWatchingRoadTest, StoppedManagementProgramStopsNoRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareWithSummary());
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
+    const QString management = startedManagementProgram();
+    ASSERT_FALSE(management.isEmpty());
+    const pid_t pid = pid_t(management.toLongLong());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    ASSERT_NO_FATAL_FAILURE(threeShortConnections());
+
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
+    EXPECT_EQ(MessageLinker::send(QString::number(qint64(pid) * 100 + 2), "VERBINDUNGSSTATUS_MELDUNG",
+                                  "KEINE VERBINDUNG", 10000),
+              1);
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_FALSE(QFile::exists(restoreFile()));
+}
+
+// A fresh user's counter ended by SIGTERM in the middle of a connection, with no
+// answers prepared: it asks nothing, ends within 5 s and the row is stored; the
+// autostart question waits for the next end the user asks for.
+TEST_F(CounterKeepsWatchingRoadTest, TerminatedCounterEndsAtOnceAndLeavesTheQuestionForLater)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    {
+        // The preparation's own end asked already; a fresh user has never been asked.
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("DontShow", "AutoRunQuestion", "0");
+        settings.sync();
+    }
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart").removeRecursively();
+    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "");
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+
+    const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
+    lineUp();
+    ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 8000));
+    serveUntil([] { return false; }, 2000);
+
+    QElapsedTimer ending;
+    ending.start();
+    counter.terminate();   // SIGTERM, as a log-out or a shutdown sends it
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 5000))
+        << "still running after 5 s; boxes: " << boxes().toStdString();
+    EXPECT_LT(ending.elapsed(), 5000);
+    EXPECT_EQ(counter.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(counter.exitCode(), 0);
+    const QStringList stored = rows();
+    ASSERT_EQ(stored.size(), 1) << stored.join(',').toStdString();
+    EXPECT_GE(stored.first().section('|', 1).toInt(), 2);
+    EXPECT_FALSE(QFile::exists(restoreFile()));
+    EXPECT_FALSE(boxes().contains(kAutostartQuestion)) << boxes().toStdString();
+
+    // The next end the user asks for brings the question.
+    writeScript(QString());
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+    EXPECT_EQ(boxes().count(kAutostartQuestion), 1) << boxes().toStdString();
+    settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+    EXPECT_EQ(settings.get("DontShow", "AutoRunQuestion"), "1");
+}
+
+} // namespace
