@@ -100,8 +100,11 @@ CounterProgram::~CounterProgram() { db::Database::setNowFunction({}); }
 void CounterProgram::runSequence()
 {
     m_inStart = true;
-    // A record set aside while a new recording started comes back for the start's offer.
-    record::RestoreRecordFile(sys::XdgFolders::stateDir()).takeBackSetAside();
+    // A record set aside while a new recording started, or left waiting for a busy
+    // database, comes back for the start's offer.
+    const record::RestoreRecordFile restoreRecord(sys::XdgFolders::stateDir());
+    restoreRecord.releaseHeld();
+    restoreRecord.takeBackSetAside();
     StartupSequence sequence(*m_services, m_env.settings, *m_state, m_commandLine);
     m_sequence = &sequence;
     const auto outcome = sequence.run();

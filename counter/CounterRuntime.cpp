@@ -40,6 +40,7 @@
 #include "warnings/frmKontingentWarnung.h"
 #include "warnings/BudgetPie.h"
 #include "window/frmHinweis.h"
+#include "sys/PrivateFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +76,7 @@ CounterRuntime::CounterRuntime(CounterState& state, settings::SettingsStore& set
       m_pollTimer(clock, RasMonitor::kIdleMs, [this] { poll(); }),
       m_autoDialTimer(clock, AutoConnect::kTickMs, [this] { m_autoConnect.tick(); }),
       m_autoConnect(state, settings, ras, *this),
+      m_storeRetry(clock),
       m_dialogs(std::make_unique<TargetDialogs>(state, settings, messages, ras, clock)),
       m_isdn(std::make_unique<IsdnReceiverWiring>(state, settings, clock, *this, *m_dialogs))
 {
@@ -348,6 +350,7 @@ record::RecordContext CounterRuntime::recordContext()
     rc.ras = &m_ras;
     rc.sound = &soundPlayer();
     rc.host = this;
+    rc.storeRetry = &m_storeRetry;
     rc.counter = counterValues();
     rc.sAppPath = m_state.sAppPath;
     rc.stateFolder = m_state.sTempPath.isEmpty() ? sys::XdgFolders::stateDir() : m_state.sTempPath;
@@ -820,7 +823,7 @@ void CounterRuntime::pleaseWait(bool shown)
 
 bool CounterRuntime::dbNeuAngelegt()
 {
-    QDir().mkpath(m_state.session.sDatenordner);
+    sys::PrivateFiles::makePath(m_state.session.sDatenordner);
     const conndb::DBNeuAngelegtResult result = conndb::ConnectionDatabase::DBNeuAngelegt(
         m_state.session.sDatenordner, m_state.session.databaseKey, m_state.bLand, [this](const QString& question) {
             return m_messages.questionYesNo(question, QString(), sys::MessageBoxService::Icon::Warning)

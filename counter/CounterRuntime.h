@@ -10,6 +10,7 @@
 #include "legacy/LegacyStart.h"
 #include "meter/MeterServices.h"
 #include "record/RecordContext.h"
+#include "record/StoreRetry.h"
 #include "sys/Clock.h"
 
 #include <QObject>
@@ -206,6 +207,7 @@ private:
     std::unique_ptr<billing::ProviderListUpdate> m_recordingProviderList;
     std::unique_ptr<billing::MeterStartServices> m_recordingStartServices;
     record::RecordContext m_recordContext;   // of the recording and its summary
+    record::StoreRetry m_storeRetry;         // rows that wait for a busy connection database
     std::unique_ptr<RecordingSession> m_session;
     std::unique_ptr<TargetDialogs> m_dialogs;
     std::unique_ptr<IsdnReceiverWiring> m_isdn;

@@ -18,6 +18,7 @@
 #include "sys/Clock.h"
 #include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
+#include "sys/PrivateFiles.h"
 #include "sys/XdgFolders.h"
 #include "userdb/FirstRunDefaults.h"
 #include "userdb/ProviderDatabase.h"
@@ -155,6 +156,16 @@ bool CounterServices::fontAvailable(const QString& family)
 
 void CounterServices::grantSharedAccess() { m_parts.grantSharedAccess(); }
 
+void CounterServices::keepDataPrivate(const CounterState& state)
+{
+    // Installations made before their files were private are tightened here.
+    for (const QString& folder : {sys::XdgFolders::dataDir(), sys::XdgFolders::configDir(), sys::XdgFolders::stateDir()})
+        sys::PrivateFiles::tightenTree(folder);
+    // A data folder of the user's choice elsewhere may hold other things: its database only.
+    if (!state.session.sDatenordner.isEmpty())
+        sys::PrivateFiles::tighten(conndb::connectionDatabasePath(state.session.sDatenordner));
+}
+
 void CounterServices::rebuildHolidayList()
 {
     if (m_state)
@@ -204,7 +215,7 @@ void CounterServices::ensureProviderDatabase()
 
 bool CounterServices::createConnectionDatabase(const CounterState& state)
 {
-    QDir().mkpath(state.session.sDatenordner);
+    sys::PrivateFiles::makePath(state.session.sDatenordner);
     // The first start of a fresh installation makes the database as the installer
     // did; the question is for a database that went missing later.
     const bool ask = !state.freshInstallation;

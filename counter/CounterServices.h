@@ -48,6 +48,7 @@ public:
     LogOnOutcome logOn(const CounterCommandLine& commandLine, CounterState& state) override;
     bool fontAvailable(const QString& family) override;
     void grantSharedAccess() override;
+    void keepDataPrivate(const CounterState& state) override;
     void rebuildHolidayList() override;
     void writeFirstRunDefaults(CounterState& state) override;
     void takeOverOldData(const QString& versionText) override;

@@ -404,6 +404,7 @@ void StartupSequence::step(int n)
         s.fTahoma = m_services.fontAvailable(QStringLiteral("Tahoma"));
         break;
     case 14: {
+        m_services.keepDataPrivate(s);
         const QString marker = s.sAppPath + QStringLiteral("SetPerm.dat");
         if (m_services.fileExists(marker)) {
             m_services.grantSharedAccess();

@@ -76,7 +76,9 @@ public:
 
     // 13
     virtual bool fontAvailable(const QString& family) = 0;
-    // 14: access rights on the shared data files and the holiday refill of the marker.
+    // 14: the user's data files and folders private (files 0600, folders 0700), then
+    // access rights on the shared data files and the holiday refill of the marker.
+    virtual void keepDataPrivate(const CounterState& state) = 0;
     virtual void grantSharedAccess() = 0;
     virtual void rebuildHolidayList() = 0;
 

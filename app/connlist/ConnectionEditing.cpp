@@ -1,5 +1,7 @@
 #include "ConnectionEditing.h"
 
+#include "ConnectionBatch.h"
+
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "format/NumberFormat.h"
@@ -234,38 +236,14 @@ std::optional<PanelValues> loadConnection(const ListSource& source, OleDate key,
     return v;
 }
 
-namespace {
-
-void changeRows(const ListSource& source, const std::vector<OleDate>& keys, const QString& sql, const db::Params& head)
-{
-    db::Database database = db::Database::open(source.path(), {}, source.key);
-    database.beginTrans();
-    try {
-        for (const OleDate& key : keys) {
-            db::Params params = head;
-            params.push_back(key);
-            if (database.execute(sql, params) != 1)
-                throw db::DbError(db::JetError::NoCurrentRecord,
-                                  QStringLiteral("Eine der markierten Verbindungen ist nicht mehr vorhanden."));
-        }
-        database.commitTrans();
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
-}
-
-} // namespace
-
 void markConnections(const ListSource& source, const std::vector<OleDate>& keys, bool marked)
 {
-    changeRows(source, keys, QStringLiteral("UPDATE Verbindungen SET Gekennzeichnet = ? WHERE Beginn = ?"),
-               {std::int64_t(marked ? 1 : 0)});
+    markingBatch(source, keys, marked).runAll();
 }
 
 void deleteConnections(const ListSource& source, const std::vector<OleDate>& keys)
 {
-    changeRows(source, keys, QStringLiteral("DELETE FROM Verbindungen WHERE Beginn = ?"), {});
+    deletionBatch(source, keys).runAll();
 }
 
 MarkPlan planMarking(const std::vector<int>& icons)

@@ -81,8 +81,9 @@ struct PanelValues {
 // nullopt when no row has this begin. Throws db::DbError.
 std::optional<PanelValues> loadConnection(const ListSource& source, OleDate key, const format::LocaleTable& locale);
 
-// Marks or unmarks (Gekennzeichnet 1/0) and deletes the rows of these keys, each
-// in one transaction: a key no longer found rolls everything back (3021).
+// Marks or unmarks (Gekennzeichnet 1/0) and deletes the rows of these keys in short
+// transactions (ConnectionBatch): a key no longer found rolls back the step it is in
+// (3021); a small selection is one step.
 void markConnections(const ListSource& source, const std::vector<OleDate>& keys, bool marked);
 void deleteConnections(const ListSource& source, const std::vector<OleDate>& keys);
 

@@ -307,6 +307,11 @@ void frmVerbindungen::VerbindungenEinlesen()
         return;
     // A refresh, period or filter change during a read's pause: stop that read
     // and read once more when it has ended, never a read inside a read.
+    // A change of many rows running in steps reads when it has ended.
+    if (m_batchRunning) {
+        m_rereadPending = true;
+        return;
+    }
     if (m_flags.fWirdEingelesen) {
         m_flags.fEinlesenAbgebrochen = true;
         m_rereadPending = true;

@@ -11,12 +11,14 @@
 #include "ConnectionListReader.h"
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
 class QTableView;
 
 namespace vantrel::settings { class SettingsStore; }
+namespace vantrel::db { class DbError; }
 namespace vantrel::sys { class Clock; class MessageBoxService; }
 namespace vantrel::ui { class CAnimate32; }
 
@@ -26,6 +28,7 @@ struct LogOnValues;
 
 namespace vantrel::app::connlist {
 
+class ConnectionBatch;
 class ConnectionListHost;
 class ConnectionListModel;
 class picEigenschaften;
@@ -159,6 +162,9 @@ private:
     bool save();
     void selectRow(int row);
     std::vector<OleDate> selectedKeys(const std::vector<int>& rows) const;
+    // Runs a change of many rows in short steps; false when "Abbrechen" or a failed
+    // step (`error`) stopped it.
+    bool runInSteps(ConnectionBatch& batch, const QString& label, std::optional<db::DbError>& error);
     std::vector<int> selectedRowsInListOrder() const;
     std::vector<ExportRow> exportRows() const;
     QString viewedUser() const;
@@ -193,6 +199,7 @@ private:
     bool m_rereadPending = false;
     bool m_backToOwnView = false;
     bool m_unloaded = false;
+    bool m_batchRunning = false;   // a change of many rows runs in steps: no read meanwhile
 
     picFiltern* m_picFiltern = nullptr;
     bool m_filterSichtbar = false;

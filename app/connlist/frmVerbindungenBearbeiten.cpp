@@ -3,6 +3,7 @@
 #include "frmVerbindungen.h"
 
 #include "../shell/LogOnValues.h"
+#include "ConnectionBatch.h"
 #include "ConnectionEditing.h"
 #include "ConnectionListHost.h"
 #include "ConnectionListModel.h"
@@ -17,11 +18,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace vantrel::app::connlist {
 
@@ -29,6 +33,10 @@ namespace {
 const QString kTitle = QStringLiteral("Vantrel");
 using Icon = sys::MessageBoxService::Icon;
 using Answer = sys::MessageBoxService::Answer;
+// A change of many rows shows its progress once it lasts this long; between its steps
+// the file is free this long for another program (the counter storing a connection).
+constexpr int kProgressAfterMs = 500;
+constexpr int kPauseBetweenStepsMs = 30;
 }
 
 void frmVerbindungen::EigenschaftenAnzeigen()
@@ -365,21 +373,34 @@ std::vector<OleDate> frmVerbindungen::selectedKeys(const std::vector<int>& rows)
 
 void frmVerbindungen::Kennzeichnen()
 {
-    if (m_unloaded || m_flags.fWirdEingelesen)
+    if (m_unloaded || m_flags.fWirdEingelesen || m_batchRunning)
         return;
     const std::vector<int> rows = selectedRowsInListOrder();
     std::vector<int> icons;
     for (int r : rows)
         icons.push_back(m_model->row(r).smallImage);
     const MarkPlan plan = planMarking(icons);
+    std::optional<db::DbError> error;
+    int done = 0;
     try {
-        markConnections(m_source, selectedKeys(rows), plan.value);
+        ConnectionBatch batch = markingBatch(m_source, selectedKeys(rows), plan.value);
+        runInSteps(batch, QStringLiteral("Bitte warten..."), error);
+        done = batch.done();
     } catch (const db::DbError& e) {
-        // Nothing was changed: the list keeps its icons.
+        error = e;
+    }
+    if (error)
         m_s.boxes.critical(QStringLiteral("Die Verbindungen konnten nicht gekennzeichnet werden.\n\nFehler %1: %2")
-                               .arg(e.number())
-                               .arg(e.description()),
+                               .arg(error->number())
+                               .arg(error->description()),
                            kTitle, window());
+    if (m_unloaded)
+        return;
+    if (done != int(rows.size()) || m_rereadPending) {
+        // Stopped or failed after some steps, or a read was asked for meanwhile: the list
+        // shows the marks as they are stored.
+        if (done > 0 || m_rereadPending)
+            VerbindungenEinlesen();
         return;
     }
     for (size_t i = 0; i < rows.size(); ++i)
@@ -390,7 +411,7 @@ void frmVerbindungen::Kennzeichnen()
 
 void frmVerbindungen::VerbindungenLoeschen()
 {
-    if (m_unloaded || m_flags.fWirdEingelesen)
+    if (m_unloaded || m_flags.fWirdEingelesen || m_batchRunning)
         return;
     if (m_s.values.rights.fKeinRechtLoeschen && !m_s.values.isAdministrator()) {
         m_s.boxes.warning(QStringLiteral("Sie haben keine Berechtigung, aufgezeichnete Verbindungen zu löschen!\n"
@@ -417,23 +438,90 @@ void frmVerbindungen::VerbindungenLoeschen()
     m_host.setStatusPanelToolTip(3, QString());
     m_host.repaintStatusBar();
     m_timer1.stop();
+    std::optional<db::DbError> error;
+    int done = 0;
     try {
-        deleteConnections(m_source, selectedKeys(rows));
+        ConnectionBatch batch = deletionBatch(m_source, selectedKeys(rows));
+        runInSteps(batch, n == 1 ? QStringLiteral("Verbindung löschen...") : QStringLiteral("Verbindungen löschen..."),
+                   error);
+        done = batch.done();
     } catch (const db::DbError& e) {
-        // Rolled back: every row is still there.
+        error = e;
+    }
+    if (m_unloaded)
+        return;
+    if (error) {
         m_host.setBusyCursor(false);
         m_s.boxes.critical(QStringLiteral("Die Verbindungen konnten nicht gelöscht werden.\n\nFehler %1: %2")
-                               .arg(e.number())
-                               .arg(e.description()),
+                               .arg(error->number())
+                               .arg(error->description()),
                            kTitle, window());
+    }
+    if (done == 0) {
+        // Nothing deleted (the failed step was rolled back): every row is still there.
+        m_host.setBusyCursor(false);
         m_selectionChanged = true;
         m_timer1.start();
         return;
     }
+    // All, or the steps before "Abbrechen" or a failure: the sums and the list follow.
     m_host.sendCounterCommand(QStringLiteral("BUDGETS_AKTUALISIEREN"));
     VerbindungenEinlesen();
     if (!m_unloaded && m_eigenschaftenSichtbar && Verbindungsanzahl() > 0)
         selectRow(0);
+}
+
+bool frmVerbindungen::runInSteps(ConnectionBatch& batch, const QString& label, std::optional<db::DbError>& error)
+{
+    if (batch.finished())
+        return true;
+    // The first step at once: a small change needs no window.
+    try {
+        if (!batch.step())
+            return true;
+    } catch (const db::DbError& e) {
+        error = e;
+        return false;
+    }
+    // Then step by step, the event loop running between steps (the window paints, the
+    // command box answers, another program gets the file), with progress and "Abbrechen".
+    QProgressDialog progress(label, QStringLiteral("Abbrechen"), 0, batch.total(), window());
+    progress.setObjectName(QStringLiteral("frmFortschritt"));
+    progress.setWindowTitle(kTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(kProgressAfterMs);
+    progress.setValue(batch.done());
+    m_batchRunning = true;
+    QEventLoop loop;
+    QTimer next;
+    next.setSingleShot(true);
+    bool stopped = false;
+    const auto stop = [&] {
+        stopped = true;
+        next.stop();
+        loop.quit();
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, stop);
+    QObject::connect(&next, &QTimer::timeout, &loop, [&] {
+        if (stopped || m_unloaded)
+            return stop();
+        try {
+            if (!batch.step())
+                return loop.quit();
+        } catch (const db::DbError& e) {
+            error = e;
+            return stop();
+        }
+        progress.setValue(batch.done());
+        if (!stopped)
+            next.start(kPauseBetweenStepsMs);
+    });
+    next.start(kPauseBetweenStepsMs);
+    loop.exec();
+    m_batchRunning = false;
+    return !stopped && batch.finished();
 }
 
 } // namespace vantrel::app::connlist

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "userdb/UserDatabase.h"
+#include "sys/PrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,8 +32,10 @@ DataFolderMove::DataFolderMove(settings::SettingsStore& store) : m_store(store) 
 bool DataFolderMove::copyFile(const QString& from, const QString& to, QString* error)
 {
     QFile source(from);
-    if (source.copy(to))
+    if (source.copy(to)) {
+        sys::PrivateFiles::tighten(to);   // a copy keeps the old file's rights
         return true;
+    }
     *error = source.errorString();
     return false;
 }
@@ -82,7 +85,7 @@ DataFolderMove::Outcome DataFolderMove::run(const Request& r)
     // 1. Copy beside the target, compare, then put it in place (no half file under the real name).
     if (!QFile::exists(newFile)) {
         QFile::remove(staging);
-        if (!QDir().mkpath(r.newFolder)) {
+        if (!sys::PrivateFiles::makePath(r.newFolder)) {
             out.error = QStringLiteral("Der Ordner kann nicht angelegt werden.");
             out.errorNumber = 76;
             return out;

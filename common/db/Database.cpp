@@ -579,8 +579,21 @@ Database Database::create(const QString& path, const QByteArray& key, const QStr
         throwJet(JetError::DatabaseExists, path);
     auto c = std::make_shared<Connection>();
     c->path = QFileInfo(path).absoluteFilePath();
+    // The file is its owner's alone from its first byte (SQLite would make it 0644); in a
+    // folder shared on purpose (setgid) the group keeps read and write.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 && (folder.st_mode & S_ISGID))
+        mode |= folder.st_mode & (S_IRGRP | S_IWGRP);
+    const int made = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (made < 0)
+        throwJet(errno == EEXIST ? JetError::DatabaseExists : JetError::InvalidPath, path);
+    ::fchmod(made, mode);
+    ::close(made);
     int rc = 0;
     c->db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key, &rc);
+    if (!c->db)
+        QFile::remove(path);
     if (!c->db)
         throwJet(JetError::InvalidPath, path);
     try {
@@ -639,6 +652,7 @@ Database Database::openWith(const QString& path, const OpenOptions& options, con
     c->db = openHandle(path, flags, key, &rc, asPassphrase);
     if (!c->db)
         throwJet(rc == SQLITE_CANTOPEN ? JetError::FileInUse : JetError::UnrecognisedFormat, path);
+    sqlite3_busy_timeout(c->db, options.busyTimeoutMs);
     rc = probe(c->db);
     if (rc == SQLITE_NOTADB) {
         const Unreadable why = classify(path);
@@ -646,6 +660,8 @@ Database Database::openWith(const QString& path, const OpenOptions& options, con
             // An unprotected file opened with a password opens, as in Jet.
             sqlite3_close_v2(c->db);
             c->db = openHandle(path, flags, {}, &rc);
+            if (c->db)
+                sqlite3_busy_timeout(c->db, options.busyTimeoutMs);
             rc = c->db ? probe(c->db) : rc;
         } else if (why == Unreadable::WrongKey && !asPassphrase && isRawKey(key) && opensAsPassphrase(path, key)) {
             // Keyed the old way, with the hex digits as a passphrase: re-keyed once to the raw

@@ -28,6 +28,9 @@ struct OpenOptions {
     // The key was proven (by the authenticated unwrap of the user database): a file
     // that does not open with it is damaged (3343), never a wrong key (3031).
     bool keyProven = false;
+    // How long a statement waits for another connection's lock before it fails (busy
+    // timeout). A caller that retries on a timer of its own keeps this short.
+    int busyTimeoutMs = 3000;
 };
 
 // Values bound to "?" placeholders in order, or to ":name" placeholders by name.

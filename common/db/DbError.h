@@ -23,6 +23,11 @@ constexpr int NoCurrentRecord = 3021;
 constexpr int NotAValidPassword = 3031;    // wrong key: never the repair path
 constexpr int DatabaseExists = 3204;
 constexpr int ReadOnly = 3027;
+constexpr int Locked = 3218;               // another connection holds the write lock now
+
+// Held by another connection or program for now (locked, or opened exclusively): a later
+// try may succeed.
+inline bool isBusy(int number) { return number == FileInUse || number == Locked; }
 }
 
 // An error of the database layer: Jet's number and a German description.

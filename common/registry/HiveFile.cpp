@@ -39,8 +39,12 @@ bool HiveFile::modify(const std::function<bool(RegistryHive&)>& change, QString*
     if (m_path.isEmpty())
         return fail(QStringLiteral("no store for this root"));
     const QString folder = QFileInfo(m_path).absolutePath();
+    const bool newFolder = !QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot create %1").arg(folder));
+    // The user's settings: his alone.
+    if (newFolder)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(5000))
@@ -53,6 +57,7 @@ bool HiveFile::modify(const std::function<bool(RegistryHive&)>& change, QString*
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QByteArrayLiteral("; Vantrel registry store: one [key path] per key, name=type:value per value\n"));
     file.write(hive->toText().toUtf8());
     if (!file.commit())

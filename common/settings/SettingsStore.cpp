@@ -238,8 +238,12 @@ bool SettingsStore::sync()
         return true;
     }
     const QFileInfo info(d->path);
+    const bool newFolder = !QFileInfo::exists(info.absolutePath());
     if (!QDir().mkpath(info.absolutePath()))
         return false;
+    if (newFolder)
+        QFile::setPermissions(info.absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // Read-modify-write under the lock, so a program that wrote meanwhile keeps its keys.
     QLockFile fileLock(d->path + QStringLiteral(".lock"));

@@ -1,5 +1,7 @@
 #include "sys/XdgFolders.h"
 
+#include "sys/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,9 +23,10 @@ QString fromEnv(const char* name, const QString& fallbackBelowHome)
 
 QString created(const QString& path, bool privateMode = false)
 {
-    QDir().mkpath(path);
     if (privateMode)
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        PrivateFiles::makePath(path);
+    else
+        QDir().mkpath(path);
     return path;
 }
 
@@ -34,9 +37,9 @@ QString configHome() { return fromEnv("XDG_CONFIG_HOME", QStringLiteral(".config
 QString dataHome() { return fromEnv("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 QString stateHome() { return fromEnv("XDG_STATE_HOME", QStringLiteral(".local/state")); }
 
-QString dataDir() { return created(dataHome() + QStringLiteral("/vantrel")); }
+QString dataDir() { return created(dataHome() + QStringLiteral("/vantrel"), true); }
 QString stateDir() { return created(stateHome() + QStringLiteral("/vantrel"), true); }
-QString configDir() { return created(configHome() + QStringLiteral("/vantrel")); }
+QString configDir() { return created(configHome() + QStringLiteral("/vantrel"), true); }
 QString tempDir() { return QDir::cleanPath(QDir::tempPath()); }
 QString autostartDir() { return configHome() + QStringLiteral("/autostart"); }
 QString applicationsDir() { return dataHome() + QStringLiteral("/applications"); }

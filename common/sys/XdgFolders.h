@@ -9,11 +9,11 @@ namespace vantrel::sys {
 namespace XdgFolders {
 
 // $XDG_DATA_HOME/vantrel (~/.local/share/vantrel): VNBenutzer.dat, VNProvider.dat,
-// user data folders. Created.
+// user data folders. Created, 0700.
 QString dataDir();
 // $XDG_STATE_HOME/vantrel (~/.local/state/vantrel): VNRestore.tmp. Created, 0700.
 QString stateDir();
-// $XDG_CONFIG_HOME/vantrel (~/.config/vantrel): Vantrel.ini. Created.
+// $XDG_CONFIG_HOME/vantrel (~/.config/vantrel): Vantrel.ini. Created, 0700.
 QString configDir();
 // Throw-away files ($TMPDIR or /tmp).
 QString tempDir();

@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "settings/SettingsStore.h"
 #include "sys/PathGuard.h"
+#include "sys/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,7 @@ RemovalOutcome UserRemoval::remove(const RemovalPlan& p) const
         QFile::remove(temporary);
         // The earlier copy of that name is replaced only by a complete new one.
         if (QFileInfo::exists(database) && sys::isPathInside(backup, m_backupFolder) && QFile::copy(database, temporary)) {
+            sys::PrivateFiles::tighten(temporary);   // the copy keeps the old file's rights
             QFile::remove(backup);
             if (QFile::rename(temporary, backup))
                 out.databaseKept = QFile::remove(database);

@@ -12,6 +12,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
 #include "userdb/UserDatabase.h"
+#include "sys/PrivateFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -473,16 +474,18 @@ bool frmBenutzerEigenschaften::moveFolder(const QString& oldFolder, const QStrin
 {
     QString failure;
     const QString target = conndb::connectionDatabasePath(folder);
-    if (!QDir::isAbsolutePath(folder) || !QDir().mkpath(folder)) {
+    if (!QDir::isAbsolutePath(folder) || !sys::PrivateFiles::makePath(folder)) {
         failure = QStringLiteral("Der Ordner kann nicht angelegt werden.");
     } else if (!QFileInfo::exists(target)) {
         const QString source = conndb::connectionDatabasePath(withClosingSlash(oldFolder));
         if (!oldFolder.isEmpty() && QFileInfo::exists(source)) {
             if (!QFile::copy(source, target)) {
                 failure = QStringLiteral("Die Datei kann nicht kopiert werden.");
-            } else if (QDir::cleanPath(oldFolder) != QDir::cleanPath(userdb::UserDatabase::dataFolder())) {
+            } else {
+                sys::PrivateFiles::tighten(target);   // a copy keeps the old file's rights
                 // The shared data folder keeps its copy, as the program folder did.
-                QFile::remove(source);
+                if (QDir::cleanPath(oldFolder) != QDir::cleanPath(userdb::UserDatabase::dataFolder()))
+                    QFile::remove(source);
             }
         }
     }
@@ -515,7 +518,7 @@ bool frmBenutzerEigenschaften::addNewUser(const QString& folder)
     };
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         return refuseFolder(QStringLiteral("Der Ordnername ist ungültig."));
-    if (!QDir().mkpath(folder) && !QFileInfo(folder).isDir())
+    if (!sys::PrivateFiles::makePath(folder) && !QFileInfo(folder).isDir())
         return refuseFolder(QStringLiteral("Der Ordner kann nicht erstellt werden."));
     if (!QFileInfo(folder).isDir())
         return refuseFolder(QString());

@@ -15,6 +15,7 @@
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
 #include "userdb/FirstRunDefaults.h"
+#include "sys/PrivateFiles.h"
 
 namespace vantrel::legacy {
 
@@ -233,11 +234,12 @@ OldDataTakeover::Found OldDataTakeover::findStageFile(int stage, const QString& 
         }
         const QString candidate = QDir(folder).filePath(file);
         if (QFileInfo::exists(candidate)) {
-            QDir().mkpath(m_env.dataFolder);
+            sys::PrivateFiles::makePath(m_env.dataFolder);
             QFile::remove(path);
             if (!QFile::copy(candidate, path))
                 throw db::DbError(db::JetError::FileInUse,
                                   QStringLiteral("Die Datei '%1' konnte nicht kopiert werden.").arg(candidate));
+            sys::PrivateFiles::tighten(path);   // the copy keeps the old file's rights
             return Found::File;
         }
         m_ui.warning(texts::notInFolder(folder, file));

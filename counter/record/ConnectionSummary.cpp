@@ -6,9 +6,14 @@
 #include "ipc/MessageLinker.h"
 #include "record/RecordTexts.h"
 #include "record/RestoreRecord.h"
+#include "record/StoreRetry.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
+
+#include <QFile>
+
+#include <memory>
 
 namespace vantrel::record {
 
@@ -187,7 +192,10 @@ StoreResult ConnectionSummary::storeRow(int& errorNumber)
     for (int attempt = 0;; ++attempt) {
         try {
             // Not exclusive: a list being read in the management program must not cost the connection.
-            db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, false}, m_ctx.databaseKey);
+            db::OpenOptions options;
+            if (m_ctx.storeRetry)
+                options.busyTimeoutMs = StoreRetry::kBusyTimeoutMs;   // a busy file is tried again later
+            db::Database conn = db::Database::open(m_ctx.connectionDatabase, options, m_ctx.databaseKey);
             db::Recordset rs = conn.openTable(QStringLiteral("Verbindungen"));
             rs.addNew();
             if (!f.provName.isEmpty()) {
@@ -235,6 +243,9 @@ StoreResult ConnectionSummary::storeRow(int& errorNumber)
             }
             if (e.number() == db::JetError::DuplicateKey)
                 return StoreResult::Duplicate;
+            // Another program holds the file for now: no failure, the row waits for it.
+            if (db::JetError::isBusy(e.number()) && m_ctx.storeRetry)
+                return StoreResult::Busy;
             m_ctx.showCritical(texts::storeError(e.description(), e.number()));
             return StoreResult::Failed;
         }
@@ -322,6 +333,30 @@ bool ConnectionSummary::updateProvider(int& errorNumber, QString& description)
     }
 }
 
+void ConnectionSummary::storeWhenFree(const RestoreRecordFile& record)
+{
+    // A copy of what the row is made of, since this summary goes with its window.
+    auto later = std::make_shared<ConnectionSummary>(m_ctx, m_f);
+    later->m_view = m_view;
+    later->m_categories = m_categories;
+    later->txtVerbindung = txtVerbindung;
+    later->txtKommentar = txtKommentar;
+    later->m_confirmed = true;
+    const QString held = record.holdForRetry();
+    m_ctx.storeRetry->add([later, held] {
+        int number = 0;
+        const StoreResult result = later->storeRow(number);
+        if (result == StoreResult::Busy)
+            return false;
+        // Not stored otherwise: the held record is offered at the next start.
+        if (result == StoreResult::Stored || result == StoreResult::Duplicate)
+            QFile::remove(held);
+        if (result == StoreResult::Stored)
+            later->sendToManagement(QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"));
+        return true;
+    });
+}
+
 SummaryOutcome ConnectionSummary::confirm()
 {
     SummaryOutcome out;
@@ -350,9 +385,12 @@ SummaryOutcome ConnectionSummary::confirm()
         // 4. Mended: the recovery record goes only once the row is in place (or already
         // was); a row that could not be stored keeps it for the restore at the next start.
         out.result = m_storedAtEnd ? updateStoredRow(out.errorNumber) : storeRow(out.errorNumber);
+        if (out.result == StoreResult::Busy)
+            storeWhenFree(record);
         if (out.result == StoreResult::Stored || out.result == StoreResult::Duplicate)
             out.recordDeleted = record.remove();
-        if (out.result == StoreResult::Stored) {
+        // A row that waits for the file counts as stored for the tariff and the sums.
+        if (out.result == StoreResult::Stored || out.result == StoreResult::Busy) {
             // 5.
             QString description;
             int number = 0;

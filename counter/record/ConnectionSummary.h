@@ -13,6 +13,8 @@
 
 namespace vantrel::record {
 
+class RestoreRecordFile;
+
 // The finished connection: the summary's public variables and the module values it
 // reads, filled by the end of the recording (RecordingEnd) or by a test.
 struct FinishedConnection {
@@ -96,7 +98,8 @@ struct CategoryEntry {
 };
 
 // How the confirmation ended, for the caller and the tests.
-enum class StoreResult { Stored, NotKept, Duplicate, NoDatabase, Failed };
+// Busy: another program held the database; the row is stored once it is free (StoreRetry).
+enum class StoreResult { Stored, NotKept, Duplicate, NoDatabase, Failed, Busy };
 
 struct SummaryOutcome {
     StoreResult result = StoreResult::Failed;
@@ -163,6 +166,9 @@ private:
     // The row stored at the end: the edits go in, or it is taken back.
     StoreResult updateStoredRow(int& errorNumber);
     bool removeStoredRow();
+    // The row again from the context's StoreRetry until the database is free; the
+    // record waits meanwhile (RestoreRecordFile::holdForRetry).
+    void storeWhenFree(const RestoreRecordFile& record);
     bool updateProvider(int& errorNumber, QString& description);
     void sendToManagement(const QString& command, const QString& parameter = {});
     QString option(const QString& key, const QString& def = {}) const;

@@ -11,6 +11,8 @@ namespace vantrel::ras { class RasBackend; }
 
 namespace vantrel::record {
 
+class StoreRetry;
+
 enum class BudgetKind { Month, Week };
 
 // What the counter does for the end of a recording, the summary and the restore.
@@ -45,6 +47,9 @@ struct RecordContext {
     ras::RasBackend* ras = nullptr;
     sys::SoundPlayer* sound = nullptr;
     RecordHost* host = nullptr;
+    // Rows that wait for a database held by another program; none: a busy database is
+    // a failure with its message.
+    StoreRetry* storeRetry = nullptr;
 
     meter::CounterValues counter;          // bLand, decimals, VNUserKey, iWinVersion
     QString sAppPath;                      // program folder with "/" (sounds)

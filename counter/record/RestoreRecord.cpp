@@ -147,6 +147,7 @@ bool RestoreRecordFile::write(const RestoreRecord& record) const
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);   // the user's connection
     const QByteArray bytes = record.toBytes();
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
@@ -179,27 +180,53 @@ bool RestoreRecordFile::remove() const
 
 namespace {
 
+const QString kHeldPrefix = QStringLiteral("VNRestore-wartend-");
+
 QStringList setAsideFiles(const QString& recordPath)
 {
     const QFileInfo fi(recordPath);
-    return fi.dir().entryList({QStringLiteral("VNRestore-*.tmp")}, QDir::Files, QDir::Name);
+    QStringList files = fi.dir().entryList({QStringLiteral("VNRestore-*.tmp")}, QDir::Files, QDir::Name);
+    files.removeIf([](const QString& name) { return name.startsWith(kHeldPrefix); });
+    return files;
+}
+
+// Moves `from` to "<prefix><time>-NN.tmp" beside it; the new path, empty on failure.
+QString moveStamped(const QString& from, const QString& prefix)
+{
+    const QDir dir = QFileInfo(from).dir();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (int n = 0; n < 100; ++n) {
+        // The number keeps two set aside in the same millisecond in their order.
+        const QString name = QStringLiteral("%1%2-%3.tmp").arg(prefix, stamp).arg(n, 2, 10, QLatin1Char('0'));
+        if (!dir.exists(name))
+            return QFile::rename(from, dir.filePath(name)) ? dir.filePath(name) : QString();
+    }
+    return QString();
 }
 
 } // namespace
 
 bool RestoreRecordFile::setAside() const
 {
-    if (!exists())
-        return false;
+    return exists() && !moveStamped(m_path, QStringLiteral("VNRestore-")).isEmpty();
+}
+
+QString RestoreRecordFile::holdForRetry() const
+{
+    return exists() ? moveStamped(m_path, kHeldPrefix) : QString();
+}
+
+int RestoreRecordFile::releaseHeld() const
+{
     const QDir dir = QFileInfo(m_path).dir();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    for (int n = 0; n < 100; ++n) {
-        // The number keeps two set aside in the same millisecond in their order.
-        const QString name = QStringLiteral("VNRestore-%1-%2.tmp").arg(stamp).arg(n, 2, 10, QLatin1Char('0'));
-        if (!dir.exists(name))
-            return QFile::rename(m_path, dir.filePath(name));
+    int released = 0;
+    // Their time stays in the name, so they keep their order among the set-aside ones.
+    for (const QString& name : dir.entryList({kHeldPrefix + QStringLiteral("*.tmp")}, QDir::Files, QDir::Name)) {
+        const QString to = QStringLiteral("VNRestore-") + name.mid(kHeldPrefix.size());
+        if (!dir.exists(to) && QFile::rename(dir.filePath(name), dir.filePath(to)))
+            ++released;
     }
-    return false;
+    return released;
 }
 
 bool RestoreRecordFile::takeBackSetAside() const

@@ -59,6 +59,12 @@ public:
     bool setAside() const;
     bool takeBackSetAside() const;
     int setAsideCount() const;
+    // A record whose row waits until the database is free again (StoreRetry) goes to
+    // "VNRestore-wartend-<time>.tmp": neither in place nor set aside while this counter
+    // runs; the path, empty when it could not be moved. releaseHeld() (at the start)
+    // turns those left by an earlier run into set-aside records, offered as they are.
+    QString holdForRetry() const;
+    int releaseHeld() const;
     // A record that cannot be read goes aside as "VNRestore defekt.tmp", so it is not
     // offered again at every start.
     bool moveDamagedAside() const;

@@ -30,20 +30,7 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class ConnectionEditingMainRoad : public ::testing::Test, public test::CounterProcess {
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        env.insert("QT_QPA_PLATFORM", "xcb");
-    }
-    qint64 count(const QString& where) const
-    {
-        db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
-        return d.scalar("SELECT Count(*) FROM Verbindungen WHERE " + where).toLong();
-    }
-};
+class ConnectionEditingMainRoad : public test::TodaysListRoadTest {};
 
 } // namespace
 

@@ -5,10 +5,12 @@
 #include "CounterProcess.h"
 #include "TestEnv.h"
 
+#include "db/Database.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,23 @@ inline QString storedSetting(const QString& section, const QString& key)
     settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
     return settings.get(section, key);
 }
+
+// The counter process of those roads, on an X display.
+class TodaysListRoadTest : public ::testing::Test, public CounterProcess {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    // The rows of Verbindungen that match `where`.
+    qint64 count(const QString& where) const
+    {
+        db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
+        return d.scalar("SELECT Count(*) FROM Verbindungen WHERE " + where).toLong();
+    }
+};
 
 // The target, the tariff, and the options that send the program to today's list.
 inline void prepareTodaysListRoad(CounterProcess& c)

@@ -14,11 +14,14 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace vantrel::test {
 
@@ -186,6 +189,25 @@ QStringList CounterProcess::managementProgramPids() const
     pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
     pgrep.waitForFinished(5000);
     return QString::fromLatin1(pgrep.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList CounterProcess::openToOthers()
+{
+    QStringList open;
+    for (const char* base : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+        const QString root = qEnvironmentVariable(base) + "/vantrel";
+        QStringList paths{root};
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 077))
+                open << QString::number(st.st_mode & 07777, 8) + " " + path;
+        }
+    }
+    return open;
 }
 
 bool CounterProcess::processEnded(const QString& pid)

@@ -47,6 +47,9 @@ public:
     QStringList managementProgramPids() const;
     // A process that has ended (gone, or a zombie of ours).
     static bool processEnded(const QString& pid);
+    // Every file and folder below the data, config and state folders (and those folders)
+    // that the group or others may use, as "<octal mode> <path>"; empty when all are private.
+    static QStringList openToOthers();
 
     QString home, script, boxLog, counterHandle;
     QProcessEnvironment env;

@@ -77,6 +77,7 @@ public:
         return logOnOutcome;
     }
     bool fontAvailable(const QString&) override { return false; }
+    void keepDataPrivate(const CounterState&) override {}
     void grantSharedAccess() override { record("grantSharedAccess"); }
     void rebuildHolidayList() override { record("rebuildHolidayList"); }
     void writeFirstRunDefaults(CounterState& state) override

@@ -65,6 +65,39 @@ TEST(DatabaseFile, CreateAndOpenErrorNumbers)
     EXPECT_EQ(jetErrorOf([&] { db.execute("DELETE * FROM Verbindungen"); }), JetError::ReadOnly);
 }
 
+// A new file and its journal are the owner's alone; in a folder shared on purpose
+// (setgid) the group reads and writes too. A short busy timeout gives up on a writer
+// elsewhere at once with 3218, which counts as busy, as does 3045.
+TEST(DatabaseFile, NewFilesArePrivateAndABusyFileSaysSo)
+{
+    ::umask(022);
+    const QString path = dbPath("privat.mdb");
+    makeSmallDb(path, "k");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const QString shared = dbPath("gemeinsam");
+    ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+    Database::create(shared + "/geteilt.mdb").close();
+    ASSERT_EQ(::stat(QFile::encodeName(shared + "/geteilt.mdb").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+
+    Database writer = Database::open(path, {}, "k");
+    writer.beginTrans();
+    writer.execute("DELETE * FROM Verbindungen");
+    OpenOptions noWait;
+    noWait.busyTimeoutMs = 0;
+    Database other = Database::open(path, noWait, "k");
+    const int number = jetErrorOf([&] { other.execute("DELETE * FROM Verbindungen"); });
+    EXPECT_EQ(number, JetError::Locked);
+    EXPECT_TRUE(JetError::isBusy(number));
+    EXPECT_TRUE(JetError::isBusy(JetError::FileInUse));
+    EXPECT_FALSE(JetError::isBusy(JetError::DuplicateKey));
+    writer.rollback();
+    EXPECT_EQ(other.execute("DELETE * FROM Verbindungen"), 4);
+}
+
 TEST(DatabaseFile, EncryptedFileNeedsItsKeyAndWrongKeyIsNotDamage)
 {
     const QString path = dbPath("enc.dat");

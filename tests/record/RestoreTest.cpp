@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "RecordRig.h"
 #include "db/Recordset.h"
@@ -237,4 +238,19 @@ TEST(RecordRestoreOffer, DamagedRecordGoesAsideAndSetAsideRecordsComeBackInOrder
     ASSERT_TRUE(file.takeBackSetAside());
     EXPECT_EQ(file.read()->Verbindung, QStringLiteral("Zweite"));
     EXPECT_EQ(file.setAsideCount(), 0);
+
+    // A record held for a row that waits for a busy database: out of the place and not
+    // set aside while it waits; left by an ended counter, it is offered at the next start.
+    const QString held = file.holdForRetry();
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_TRUE(QFileInfo(held).fileName().startsWith(QStringLiteral("VNRestore-wartend-")));
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(file.setAsideCount(), 0);
+    EXPECT_FALSE(file.takeBackSetAside());
+    EXPECT_TRUE(file.holdForRetry().isEmpty());   // nothing in place to hold
+    EXPECT_EQ(file.releaseHeld(), 1);
+    EXPECT_FALSE(QFile::exists(held));
+    EXPECT_EQ(file.setAsideCount(), 1);
+    ASSERT_TRUE(file.takeBackSetAside());
+    EXPECT_EQ(file.read()->Verbindung, QStringLiteral("Zweite"));
 }

@@ -6,6 +6,11 @@
 #include "db/Recordset.h"
 #include "record/ConnectionSummary.h"
 #include "record/RestoreRecord.h"
+#include "record/StoreRetry.h"
+
+#include <QDir>
+
+#include <memory>
 
 using namespace vantrel;
 using namespace vantrel::record;
@@ -140,6 +145,79 @@ TEST(RecordSummaryConfirm, ALockedDatabaseKeepsTheRecordAndTheSums)
     EXPECT_EQ(rig.received, QStringList{QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN")});
     holder.close();
     EXPECT_EQ(rig.connectionCount(), 0);
+}
+
+// Mended: a database another program is writing is no failure. The row waits (its
+// record out of a new recording's way, but kept for a crash) and goes in from the
+// timer once the holder lets go; nobody sees a message.
+TEST(RecordSummaryConfirm, ABusyDatabaseTakesTheRowOnceTheHolderLetsGo)
+{
+    RecordRig rig;
+    rig.openManagementBox();
+    rig.addTariff(QStringLiteral("Testnet"), 1200);
+    leaveRecord(rig);
+    StoreRetry retry(rig.clock);
+    rig.ctx.storeRetry = &retry;
+    const auto heldRecords = [&] {
+        return QDir(rig.stateFolder).entryList({QStringLiteral("VNRestore-wartend-*.tmp")}, QDir::Files);
+    };
+    rig.addConnection(QDateTime(QDate(2004, 2, 5), QTime(9, 0)), QStringLiteral("Andere"), QString());
+    // Another program in the middle of a write: its transaction holds the write lock.
+    db::Database holder = db::Database::open(rig.connectionsPath, {}, rig.key);
+    holder.beginTrans();
+    holder.execute(QStringLiteral("DELETE FROM Verbindungen"));
+
+    auto summary = std::make_unique<ConnectionSummary>(rig.ctx, finished());
+    const SummaryOutcome out = summary->confirm();
+    summary.reset();   // its window closes; the row does not go with it
+    EXPECT_EQ(out.result, StoreResult::Busy);
+    EXPECT_FALSE(out.recordDeleted);
+    EXPECT_TRUE(rig.messages.shown.isEmpty());
+    // The tariff and the sums as for a stored row; the counter goes back to watching.
+    EXPECT_EQ(rig.providerField(QStringLiteral("Testnet"), QStringLiteral("Übrig")).toLong(), 270);
+    EXPECT_TRUE(rig.settings->contains(QStringLiteral("Budget"), QStringLiteral("MBudgetCurrent")));
+    EXPECT_EQ(rig.host.log.last(), QStringLiteral("Leerlauf"));
+    const RestoreRecordFile record(rig.stateFolder);
+    EXPECT_FALSE(record.exists());
+    EXPECT_EQ(record.setAsideCount(), 0);
+    EXPECT_EQ(heldRecords().size(), 1);
+
+    rig.clock.advance(5 * StoreRetry::kIntervalMs);   // still held: tried again, no message
+    EXPECT_EQ(retry.pending(), 1);
+    EXPECT_EQ(heldRecords().size(), 1);
+    EXPECT_TRUE(rig.messages.shown.isEmpty());
+
+    holder.rollback();
+    rig.clock.advance(StoreRetry::kIntervalMs);
+    EXPECT_EQ(retry.pending(), 0);
+    EXPECT_EQ(rig.connectionCount(), 2);
+    db::Database c = rig.openConnections();
+    EXPECT_EQ(rowAt(c, finished().dVerbindungsbeginn).field(QStringLiteral("Dauer")).toLong(), 930);
+    EXPECT_TRUE(heldRecords().isEmpty());
+    EXPECT_TRUE(rig.messages.shown.isEmpty());
+    EXPECT_EQ(rig.received.count(QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN")), 2);
+}
+
+// Rows that wait go in oldest first; one still busy holds the later ones back, and
+// nothing is tried without the timer.
+TEST(RecordStoreRetry, TriesInOrderFromTheTimerUntilEachIsDone)
+{
+    sys::ManualClock clock;
+    StoreRetry retry(clock);
+    QStringList tries;
+    bool firstBusy = true;
+    retry.add([&] { tries << QStringLiteral("erste"); return !firstBusy; });
+    retry.add([&] { tries << QStringLiteral("zweite"); return true; });
+    EXPECT_TRUE(tries.isEmpty());
+    clock.advance(StoreRetry::kIntervalMs);
+    clock.advance(StoreRetry::kIntervalMs);
+    EXPECT_EQ(tries, QStringList({QStringLiteral("erste"), QStringLiteral("erste")}));
+    firstBusy = false;
+    clock.advance(StoreRetry::kIntervalMs);
+    EXPECT_EQ(tries.mid(2), QStringList({QStringLiteral("erste"), QStringLiteral("zweite")}));
+    EXPECT_EQ(retry.pending(), 0);
+    clock.advance(10 * StoreRetry::kIntervalMs);
+    EXPECT_EQ(tries.size(), 4);
 }
 
 // Outcomes by case: kept or not, an existing row, a missing database.

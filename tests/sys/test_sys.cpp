@@ -1,6 +1,7 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/PathGuard.h"
+#include "sys/PrivateFiles.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/QtTranslations.h"
 #include "sys/SoundPlayer.h"
@@ -160,6 +161,10 @@ TEST(XdgFolders, FollowTheEnvironment)
     ASSERT_EQ(::stat(QFile::encodeName(root + "/state/vantrel").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(XdgFolders::configDir(), root + "/config/vantrel");
+    EXPECT_EQ(::stat(QFile::encodeName(root + "/data/vantrel").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(::stat(QFile::encodeName(root + "/config/vantrel").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(XdgFolders::autostartDir(), root + "/config/autostart");
     EXPECT_EQ(XdgFolders::applicationsDir(), root + "/data/applications");
     EXPECT_EQ(XdgFolders::tempDir(), QDir::cleanPath(QString::fromLocal8Bit(qgetenv("TMPDIR"))));
@@ -180,6 +185,63 @@ TEST(XdgFolders, FollowTheEnvironment)
     qputenv("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(XdgFolders::dataDir(), home + "/.local/share/vantrel");
     EXPECT_EQ(XdgFolders::configHome(), home + "/.config");
+}
+
+namespace {
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+void touch(const QString& path, unsigned mode)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+} // namespace
+
+// Folders made for a user's data are his alone, each level; a folder shared on purpose
+// (setgid) hands its group's rights down. Looser modes are tightened, links not followed.
+TEST(PrivateFiles, MadePrivateAndTightenedWithoutFollowingLinks)
+{
+    const QString root = vantrel::test::homeDir() + "/daten";
+    ASSERT_TRUE(PrivateFiles::makePath(root + "/a/b"));
+    EXPECT_EQ(modeOf(root), 0700u);
+    EXPECT_EQ(modeOf(root + "/a"), 0700u);
+    EXPECT_EQ(modeOf(root + "/a/b"), 0700u);
+    EXPECT_TRUE(PrivateFiles::makePath(root + "/a/b"));   // there already
+
+    const QString shared = vantrel::test::homeDir() + "/gemeinsam";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+    ASSERT_TRUE(PrivateFiles::makePath(shared + "/anna"));
+    EXPECT_EQ(modeOf(shared + "/anna"), 02770u);
+
+    // An older installation: folders 0755, files 0644, a link to a file outside.
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/a").constData(), 0755), 0);
+    touch(root + "/a/Vantrel530.mdb", 0644);
+    touch(root + "/a/b/Vantrel.ini", 0664);
+    touch(root + "/a/schon.dat", 0600);
+    const QString outside = vantrel::test::homeDir() + "/fremd.txt";
+    touch(outside, 0644);
+    ASSERT_TRUE(QFile::link(outside, root + "/a/verweis"));
+    touch(shared + "/anna/Vantrel530.mdb", 0664);
+    touch(shared + "/offen.dat", 0666);
+
+    EXPECT_EQ(PrivateFiles::tightenTree(root), 3);
+    EXPECT_EQ(modeOf(root + "/a"), 0700u);
+    EXPECT_EQ(modeOf(root + "/a/Vantrel530.mdb"), 0600u);
+    EXPECT_EQ(modeOf(root + "/a/b/Vantrel.ini"), 0600u);
+    EXPECT_EQ(modeOf(root + "/a/schon.dat"), 0600u);
+    EXPECT_EQ(modeOf(outside), 0644u);
+    EXPECT_EQ(PrivateFiles::tightenTree(root), 0);
+
+    EXPECT_EQ(PrivateFiles::tightenTree(shared), 2);   // the group keeps its rights, others lose theirs
+    EXPECT_EQ(modeOf(shared), 02770u);
+    EXPECT_EQ(modeOf(shared + "/anna/Vantrel530.mdb"), 0660u);
+    EXPECT_EQ(modeOf(shared + "/offen.dat"), 0660u);
 }
 
 TEST(ProcessLauncher, EveryValueIsOneArgument)
