@@ -9,6 +9,12 @@ namespace {
 
 namespace frames = jetframes;
 
+DbError damaged(const QString& path)
+{
+    return DbError(JetError::UnrecognisedFormat,
+                   QStringLiteral("Die Datei '%1' ist beschädigt und kann nicht gelesen werden.").arg(path));
+}
+
 // Runs `read` on the file in a confined child and hands back its reply; the
 // child's own DbError comes back as it was thrown.
 frames::Reply readConfined(const QString& path, const ChildLimits& limits,
@@ -29,8 +35,7 @@ frames::Reply readConfined(const QString& path, const ChildLimits& limits,
     if (result.outcome == ChildOutcome::Finished)
         reply = frames::parseReply(result.output);
     if (!reply)
-        throw DbError(JetError::UnrecognisedFormat,
-                      QStringLiteral("Die Datei '%1' ist beschädigt und kann nicht gelesen werden.").arg(path));
+        throw damaged(path);
     if (reply->error)
         throw DbError(reply->error->first, reply->error->second);
     return std::move(*reply);
@@ -41,7 +46,20 @@ void send(int fd, const QByteArray& frame)
     writeAll(fd, frame.constData(), frame.size());
 }
 
+ChildLimits& defaultLimits()
+{
+    static ChildLimits limits;
+    return limits;
+}
+
 } // namespace
+
+void JetReader::setDefaultLimits(const ChildLimits& limits)
+{
+    defaultLimits() = limits;
+}
+
+JetReader::JetReader(const QString& path) : JetReader(path, defaultLimits()) {}
 
 JetReader::JetReader(const QString& path, const ChildLimits& limits) : m_path(path), m_limits(limits)
 {
@@ -76,8 +94,7 @@ TableDef JetReader::tableDef(const QString& table) const
         send(fd, frames::defFrame(file.tableDef(table)));
     });
     if (!reply.def)
-        throw DbError(JetError::UnrecognisedFormat,
-                      QStringLiteral("Die Datei '%1' ist beschädigt und kann nicht gelesen werden.").arg(m_path));
+        throw damaged(m_path);
     return std::move(*reply.def);
 }
 

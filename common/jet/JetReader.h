@@ -22,7 +22,10 @@ public:
     // Jet's number for a file that exists but cannot be read (no permission).
     static constexpr int CannotOpen = 3051;
 
-    explicit JetReader(const QString& path, const ChildLimits& limits = {});
+    explicit JetReader(const QString& path);
+    JetReader(const QString& path, const ChildLimits& limits);
+    // The limits of readers made without their own (a fuzzer's are shorter).
+    static void setDefaultLimits(const ChildLimits& limits);
     ~JetReader();
     JetReader(const JetReader&) = delete;
     JetReader& operator=(const JetReader&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -16,10 +17,13 @@ using namespace std::chrono_literals;
 
 TEST(ConfinedChild, EveryFailureOfTheChildIsAnOutcome)
 {
+    // Only the silent loop may end by the idle limit; the rest must end by their own fault.
     ChildLimits limits;
-    limits.idle = 1000ms;
+    limits.idle = 30000ms;
     limits.memoryBytes = 64LL * 1024 * 1024;
     limits.maxOutputBytes = 1024 * 1024;
+    ChildLimits quick = limits;
+    quick.idle = 1000ms;
     struct Case {
         const char* what;
         std::function<void(int)> work;
@@ -33,9 +37,9 @@ TEST(ConfinedChild, EveryFailureOfTheChildIsAnOutcome)
         {"throws", [](int) { throw std::runtime_error("kaputt"); }, ChildOutcome::Failed, {}},
         {"takes all memory",
          [](int) {
-             std::vector<std::vector<char>> hog;
+             std::vector<std::unique_ptr<char[]>> hog;
              for (;;)
-                 hog.emplace_back(16 * 1024 * 1024, 'x');
+                 hog.emplace_back(new char[16 * 1024 * 1024]);
          },
          ChildOutcome::Failed, {}},
         {"loops silently", [](int) { for (;;) pause(); }, ChildOutcome::TimedOut, {}},
@@ -49,7 +53,7 @@ TEST(ConfinedChild, EveryFailureOfTheChildIsAnOutcome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ChildResult r = runConfined(limits, c.work);
+        const ChildResult r = runConfined(c.outcome == ChildOutcome::TimedOut ? quick : limits, c.work);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.output, c.output);
     }

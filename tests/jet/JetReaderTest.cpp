@@ -323,7 +323,7 @@ TEST(JetReader, DamagedFilesEndInAMessageNamingTheFile)
     quick.idle = std::chrono::milliseconds(1500);
     for (const char* name : {"catalog-block-copied.mdb", "truncated-update.mdb"}) {
         SCOPED_TRACE(name);
-        const QString path = QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/regressions/jet/") + QLatin1String(name);
+        const QString path = QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/regressions/jet_file/") + QLatin1String(name);
         try {
             JetReader reader(path, quick);
             for (const QString& t : reader.tableNames())
