@@ -189,8 +189,9 @@ QString TariffImport::invalidFileText()
 
 QString TariffImport::errorText(const db::DbError& e)
 {
+    // The reader's reason (a damaged file named, periods the save would refuse) follows.
     if (e.number() == db::JetError::UnrecognisedFormat)
-        return invalidFileText();
+        return invalidFileText() + CR + CR + e.description();
     if (e.number() == db::JetError::FileNotFound)
         return QStringLiteral("Die Datenbank für die Tarife wurde nicht gefunden!") + CR
             + QStringLiteral("Der Tarif kann daher nicht hinzugefügt werden. Starten Sie Vantrel komplett neu, damit "

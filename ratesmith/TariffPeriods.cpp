@@ -5,6 +5,7 @@
 
 #include "EntryNumbers.h"
 #include "format/NumberFormat.h"
+#include "tariff/PeriodRules.h"
 
 namespace vantrel::ratesmith {
 
@@ -42,27 +43,26 @@ PeriodListTexts periodListTexts(const TariffPeriod& p, const QString& sWaehrung,
     return t;
 }
 
+namespace {
+
+std::vector<tariff::HourSpan> spans(const std::vector<TariffPeriod>& periods)
+{
+    std::vector<tariff::HourSpan> out;
+    for (const TariffPeriod& p : periods)
+        out.push_back({p.beginn, p.ende});
+    return out;
+}
+
+} // namespace
+
 bool coversWholeDay(const std::vector<TariffPeriod>& periods)
 {
-    std::array<bool, 24> covered{};
-    for (const TariffPeriod& p : periods)
-        for (int h = std::max(0, p.beginn); h < std::min(24, p.ende); ++h)
-            covered[size_t(h)] = true;
-    for (bool c : covered)
-        if (!c)
-            return false;
-    return true;
+    return tariff::coversWholeDay(spans(periods));
 }
 
 CoverageFault coverageFault(const std::vector<TariffPeriod>& weekdays, const std::vector<TariffPeriod>& weekends)
 {
-    if (!coversWholeDay(weekdays))
-        return CoverageFault::WorkdaysIncomplete;
-    if (weekends.empty())
-        return CoverageFault::NoWeekendRow;
-    if (!coversWholeDay(weekends))
-        return CoverageFault::WeekendsIncomplete;
-    return CoverageFault::None;
+    return tariff::coverageFault(spans(weekdays), spans(weekends));
 }
 
 namespace {
@@ -152,7 +152,7 @@ PeriodCheck checkPeriodEntry(const PeriodEntry& e, const QString& name, int bLan
         if (int(i) + 1 == ursprungIndex)
             continue;
         const auto [s, en] = listed[i];
-        if (beginn < en && ende > s)
+        if (tariff::overlaps({int(beginn), int(ende)}, {s, en}))
             return fail(QStringLiteral("Ihre eben angegebene Tarifzeit überschneidet sich mit einer bereits "
                                        "vorhandenen Tarifzeit von ")
                             + name

@@ -6,6 +6,7 @@
 
 #include "db/Value.h"
 #include "format/LocaleTable.h"
+#include "tariff/PeriodRules.h"
 #include "types/Currency.h"
 
 namespace vantrel::ratesmith {
@@ -34,7 +35,7 @@ PeriodListTexts periodListTexts(const TariffPeriod& p, const QString& sWaehrung,
 bool coversWholeDay(const std::vector<TariffPeriod>& periods);
 
 // The save's test that both day types cover 0 to 24 h.
-enum class CoverageFault { None, WorkdaysIncomplete, NoWeekendRow, WeekendsIncomplete };
+using tariff::CoverageFault;
 CoverageFault coverageFault(const std::vector<TariffPeriod>& weekdays, const std::vector<TariffPeriod>& weekends);
 
 // What the period dialog holds when "OK" is pressed.

@@ -5,6 +5,7 @@
 #include "FreeTimeRules.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
+#include "tariff/PeriodRules.h"
 
 namespace vantrel::ratesmith {
 
@@ -36,28 +37,6 @@ QString separatorText(const QString& symbol, const QString& registerkarte)
                          "unter der Registerkarte '")
         + registerkarte
         + QStringLiteral("' ein anderes Dezimaltrennzeichen bzw. ein anderes Symbol für Zifferngruppierung an.");
-}
-
-QString p2(const QString& name)
-{
-    return QStringLiteral("WARNUNG: Die angegebenen Tarifzeiten für ") + name + QStringLiteral(" sind unvollständig!")
-        + CR + CR + QStringLiteral("Beachten Sie: Alle angegebenen Tarifzeiten für ") + name
-        + QStringLiteral("-Tarife müssen zusammen einen ganzen Tag von 0 bis 24 Uhr lückenlos abdecken, sowohl für "
-                         "Werktage als auch für Wochenenden. Fehlende, nicht angegebene Tarifzeiten haben zur Folge, "
-                         "dass in diesen Tagesabschnitten keine ")
-        + name + QStringLiteral("-Gebühren berechnet werden können.") + CR + CR
-        + QStringLiteral("Klicken Sie nach dem Schließen dieser Meldung auf ") + QUOTE + QStringLiteral("Hinzufügen")
-        + QUOTE + QStringLiteral(", um die noch fehlenden Tarifzeiten anzugeben.");
-}
-
-QString p3()
-{
-    return QStringLiteral("Sie haben noch keine Tarifzeiten für Wochenenden festgelegt!") + CR
-        + QStringLiteral("Da viele Tarife am Wochende günstiger als an Werktagen sind, verwaltet Vantrel Werktags- und "
-                         "Wochenend-Tarife getrennt.")
-        + CR + CR + QStringLiteral("Klicken Sie nach dem Schließen dieser Meldung auf ") + QUOTE
-        + QStringLiteral("Hinzufügen") + QUOTE
-        + QStringLiteral(", um mindestens eine Tarifzeit für Wochenenden anzugeben.");
 }
 
 // Seconds of hour, minute (and second) boxes read as leading numbers.
@@ -296,11 +275,11 @@ std::optional<SaveFault> TariffSave::write(const ProviderStore& store, const QSt
                                   ProviderStore::periods(d, name, DayType::Wochenenden))) {
             case CoverageFault::None: break;
             case CoverageFault::WorkdaysIncomplete:
-                return fault(p2(name), QStringLiteral("cmdHinzufuegen"), -1, 0);
+                return fault(tariff::incompletePeriodsText(name), QStringLiteral("cmdHinzufuegen"), -1, 0);
             case CoverageFault::NoWeekendRow:
-                return fault(p3(), QStringLiteral("cmdHinzufuegen"), -1, 1);
+                return fault(tariff::noWeekendPeriodsText(), QStringLiteral("cmdHinzufuegen"), -1, 1);
             case CoverageFault::WeekendsIncomplete:
-                return fault(p2(name), QStringLiteral("cmdHinzufuegen"), -1, 1);
+                return fault(tariff::incompletePeriodsText(name), QStringLiteral("cmdHinzufuegen"), -1, 1);
             }
         }
 

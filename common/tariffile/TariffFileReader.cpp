@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "db/Recordset.h"
 #include "jet/JetReader.h"
+#include "tariff/PeriodRules.h"
 
 namespace vantrel::tariffile {
 
@@ -274,6 +275,16 @@ TariffFileContent readFrom(const Source& s)
         *rows = readTable(s, inFile, periodLayout(ours), TariffFileReader::kMaxPeriodRows);
         checkPeriods(*rows, ours);
     }
+    // Refused whole as the editor's save would refuse it.
+    const auto hours = [](const std::vector<Row>& rows) {
+        std::vector<tariff::HourSpan> out;
+        for (const Row& r : rows)
+            out.push_back({int(field(r, QStringLiteral("Beginn")).toLong()), int(field(r, QStringLiteral("Ende")).toLong())});
+        return out;
+    };
+    if (const auto fault = tariff::periodsFault(name, hours(c.weekdays), hours(c.weekends),
+                                                field(c.provider, QStringLiteral("Flatrate")).toBool()))
+        invalid(*fault);
     const QString dialIns = tableIn(s, QString::fromUtf8(kDialInTable));
     if (!dialIns.isEmpty()) {
         try {

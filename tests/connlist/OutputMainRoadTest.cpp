@@ -296,3 +296,46 @@ TEST_F(ConnectionOutputMainRoad, BackupAndImportInTheRealWindow)
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
     ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
 }
+
+// A damaged Jet file chosen for import (one catalog block copied over another: the
+// library would loop and take memory without end): the box names the file, no row
+// arrives, and the management program and the counter go on.
+TEST_F(ConnectionOutputMainRoad, ADamagedFileIsRefusedAndTheProgramGoesOn)
+{
+    test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    env.insert("DISPLAY", x.display());
+    ASSERT_NO_FATAL_FAILURE(test::prepareTodaysListRoad(*this));
+    const QString damaged = home + QStringLiteral("/Vantrel400.mdb");
+    QFile::remove(damaged);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/regressions/jet_file/catalog-block-copied.mdb"),
+                            damaged));
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("CurrentSettings", "ImportPath", damaged);
+        settings.sync();
+    }
+    qint64 appPid = 0;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(showToday(x, appPid, window));
+    QPoint row;
+    ASSERT_NO_FATAL_FAILURE(clickRow(x, row));
+    pressKey(x, "alt+d");
+    pressKey(x, "t");
+    const QString import = x.windowNamed(QStringLiteral("Daten importieren"), 10000);
+    ASSERT_FALSE(import.isEmpty()) << boxes().toStdString();
+    x.run({"windowfocus", "--sync", import});
+    x.run({"key", "Return"});
+    const QString refused = QStringLiteral("Die von Ihnen ausgewählte Datei ") + damaged
+        + QStringLiteral(" ist offenbar keine Vantrel-Verbindungsdatenbank!");
+    ASSERT_TRUE(serveUntil([&] { return boxes().contains(refused); }, 40000)) << boxes().toStdString();
+    EXPECT_TRUE(x.picture("connlist_import_damaged.png", 800));
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QString("/proc/%1").arg(appPid)));
+    EXPECT_FALSE(x.windowNamed(QStringLiteral("Mein Vantrel"), 5000).isEmpty());
+
+    ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
+    ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_TRUE(serveUntil([&] { return !QFileInfo::exists(QString("/proc/%1").arg(appPid)); }, 15000));
+}

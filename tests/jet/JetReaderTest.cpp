@@ -313,3 +313,27 @@ TEST(JetReader, ErrorsCarryJetNumbers)
     // System tables are not user tables.
     EXPECT_EQ(errorOf([&] { reader.rows("MSysObjects"); }), JetError::ItemNotFound);
 }
+
+// Files that make the library loop and take memory without end (one catalog block
+// copied over another; the same file cut short): the reader gives up within its
+// limits with 3343 naming the file, and the calling process goes on.
+TEST(JetReader, DamagedFilesEndInAMessageNamingTheFile)
+{
+    ChildLimits quick;
+    quick.idle = std::chrono::milliseconds(1500);
+    for (const char* name : {"catalog-block-copied.mdb", "truncated-update.mdb"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/regressions/jet_file/") + QLatin1String(name);
+        try {
+            JetReader reader(path, quick);
+            for (const QString& t : reader.tableNames())
+                reader.rows(t);
+            ADD_FAILURE() << "damaged file read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), JetError::UnrecognisedFormat);
+            EXPECT_EQ(e.description(), QStringLiteral("Die Datei '%1' ist beschädigt und kann nicht gelesen werden.").arg(path));
+        }
+    }
+    // The same reader is still good for a sound file afterwards.
+    EXPECT_EQ(JetReader(jetFixture("DateTestDatabase.mdb")).tableNames(), QStringList{"DateTest"});
+}

@@ -75,6 +75,24 @@ QString jobPath(const QDate& day)
     return day.toString("/'pqt7redirects/onlineupdates/'yyyy_MM_dd'.job3'");
 }
 
+// The counter prepared for an update check against `server` that asks before it
+// downloads, with the data stand at `dataStand`.
+void prepareUpdate(vantrel::test::CounterProcess& run, const vantrel::test::XDesktop& x, const QString& clockFile,
+                   const vantrel::test::RoutedHttpServer& server, const QDate& dataStand)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
+    settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+    s.save("Global", "WebServer", server.host());
+    s.save("Global", "WebServerScheme", "http");
+    s.save("Internet", "AskBeforeDownloadingUpdates", "1");
+    s.save("Internet", "LastUpdateCheck", "01-01-2000");
+    s.save("Options", "SynchronizeTime", "0");
+    s.save("Options", "RateProviders", "0");
+    s.sync();
+    db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath());
+    p.setProperty("Gesamtdatenstand", db::Value(OleDate::fromDate(dataStand)));
+}
+
 } // namespace
 
 TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindow)
@@ -88,19 +106,7 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
 
     vantrel::test::CounterProcess run;
     const QString clockFile = vantrel::test::homeDir() + "/update-clock-offset.txt";
-    ASSERT_NO_FATAL_FAILURE(prepareCounter(run, x, clockFile));
-    {
-        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
-        s.save("Global", "WebServer", server.host());
-        s.save("Global", "WebServerScheme", "http");
-        s.save("Internet", "AskBeforeDownloadingUpdates", "1");
-        s.save("Internet", "LastUpdateCheck", "01-01-2000");
-        s.save("Options", "SynchronizeTime", "0");
-        s.save("Options", "RateProviders", "0");
-        s.sync();
-        db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath());
-        p.setProperty("Gesamtdatenstand", db::Value(OleDate::fromDate(today.addDays(-2))));
-    }
+    ASSERT_NO_FATAL_FAILURE(prepareUpdate(run, x, clockFile, server, today.addDays(-2)));
     // Yesterday a new tariff (compressed, as the server keeps them) and a line naming
     // "../x"; today the removal of the tariff the connection uses, which stays as expiring.
     const QByteArray neu = lzLiterals(tariffFile(vantrel::test::homeDir(), tariffContent("Neu im Netz")));
@@ -147,6 +153,51 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
     x.run({"windowactivate", "--sync", window});
     x.run({"key", "Return"});
     EXPECT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Vantrel aktualisieren$"}).isEmpty(); }, 10000));
+    run.lineDown();
+    ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 1 && !run.rows().first().startsWith('('); }, 20000));
+    run.stopCounter();
+}
+
+// A downloaded tariff file that is a damaged Jet file (cut short, its catalog
+// broken: the library would loop and take memory without end) costs the job a
+// German message naming the file; nothing of it is merged, the data stand stays,
+// and the counter goes on recording.
+TEST(UpdateMainRoad, ADamagedTariffFileIsRefusedAndTheCounterGoesOn)
+{
+    vantrel::test::XDesktop x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    vantrel::test::RoutedHttpServer server;
+    const QDate today = QDate::currentDate();
+    vantrel::test::CounterProcess run;
+    const QString clockFile = vantrel::test::homeDir() + "/update-clock-offset.txt";
+    ASSERT_NO_FATAL_FAILURE(prepareUpdate(run, x, clockFile, server, today.addDays(-1)));
+    QFile damaged(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/regressions/jet_file/truncated-update.mdb"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QByteArray file = damaged.readAll();
+    server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.71", false};
+    server.routes[jobPath(today).toLatin1()] = {200, "PROVIDER::ADD::Kaputt::kaputt.vnp::" + sha(file) + "\r\n", false};
+    server.routes["/pqt7redirects/onlineupdates/internettarife/kaputt.vnp"] = {200, file, false};
+
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
+    passFirstMinute(clockFile);
+    const QString window = x.windowNamed("Vantrel aktualisieren", 30000);
+    ASSERT_FALSE(window.isEmpty()) << run.boxes().toStdString();
+    x.run({"windowactivate", "--sync", window});
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "Return"});
+    ASSERT_TRUE(serveUntil([&] { return run.boxes().contains("beschädigt"); }, 40000)) << run.boxes().toStdString();
+    const QString boxes = run.boxes();
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Es ist folgender Fehler beim Integrieren des Tarifs von Kaputt")));
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Kaputt.vnp' ist beschädigt und kann nicht gelesen werden.")))
+        << boxes.toStdString();
+    ASSERT_TRUE(x.picture("online-update-damaged.png", 800));
+
+    db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath(), {false, true});
+    EXPECT_EQ(p.scalar("SELECT Count(*) FROM Provider WHERE Providername = 'Kaputt'").toLong(), 0);
+    EXPECT_EQ(p.property("Gesamtdatenstand").toDate().date(), today.addDays(-1));
+    p.close();
+    // Still recording: the line goes down and the connection is written.
     run.lineDown();
     ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 1 && !run.rows().first().startsWith('('); }, 20000));
     run.stopCounter();

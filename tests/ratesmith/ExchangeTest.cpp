@@ -259,6 +259,9 @@ TEST_F(ExchangeTest, FailedImportLeavesNothingAndCanBeRepeated)
 TEST_F(ExchangeTest, ImportMessagesByErrorNumber)
 {
     EXPECT_TRUE(TariffImport::errorText(db::DbError(3343, "x")).startsWith("Die angegebene Tarifdatei ist ungültig"));
+    // The reader's reason follows: the damaged file named, or the periods the save refuses.
+    EXPECT_EQ(TariffImport::errorText(db::DbError(3343, "Die Datei '/tmp/a.vnp' ist beschädigt.")),
+              TariffImport::invalidFileText() + "\r\rDie Datei '/tmp/a.vnp' ist beschädigt.");
     EXPECT_TRUE(TariffImport::errorText(db::DbError(3024, "x")).startsWith("Die Datenbank für die Tarife wurde nicht"));
     EXPECT_EQ(TariffImport::errorText(db::DbError(3045, "Datei belegt")),
               "Es ist folgender Fehler beim Hinzufügen des Tarifs aufgetreten: \rDatei belegt  (Fehlercode: 3045)\r\r"

@@ -295,3 +295,80 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }
+
+// The wizard's import refuses, one after the other, a damaged Jet file (the
+// library would loop on its catalog and take memory without end) and two tariff
+// files whose periods the editor's save would refuse (hours shared, hours left
+// open): each time an error box comes up, the editor stays up on the file page,
+// and the provider database keeps exactly what it had. The box texts are those
+// of TariffImport::errorText over the reader's reasons (ExchangeTest, TariffFileTest).
+TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp)
+{
+    const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    const auto snapshot = [&] {
+        db::Database d = db::Database::open(path);
+        QStringList rows;
+        for (const char* sql : {"SELECT Count(*) FROM Provider", "SELECT Count(*) FROM [Providertarife Werktage]",
+                                "SELECT Count(*) FROM [Providertarife Wochenenden]"})
+            rows << d.scalar(QString::fromUtf8(sql)).toString();
+        return rows;
+    };
+    const QStringList before = snapshot();
+
+    const QString damaged = home + "/Kaputt.vnp";
+    QFile::remove(damaged);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/regressions/jet_file/catalog-block-copied.mdb"),
+                            damaged));
+    const auto tariffWith = [&](const QString& file, std::vector<std::pair<int, int>> weekdays) {
+        tariffile::TariffFileContent c;
+        for (const db::FieldDef& f : tariffile::providerLayout().fields)
+            c.provider.emplace_back(f.name, db::Value());
+        tariffile::setField(c.provider, "Providername", QString("Surf Import"));
+        tariffile::setField(c.provider, "Freiminuten", db::Value(std::int64_t(0)));
+        for (const auto& [b, e] : weekdays)
+            c.weekdays.push_back({{"Beginn", db::Value(b)}, {"Ende", db::Value(e)},
+                                  {"Gebühren", db::Value(*Currency::parse("0.0391"))},
+                                  {"Zeiteinheit", db::Value(std::int64_t(1))}});
+        c.weekends = {{{"Beginn", db::Value(0)}, {"Ende", db::Value(24)},
+                       {"Gebühren", db::Value(*Currency::parse("0.0191"))}, {"Zeiteinheit", db::Value(std::int64_t(1))}}};
+        tariffile::TariffFileWriter::write(home + "/" + file, c);
+        return home + "/" + file;
+    };
+    const QString overlapping = tariffWith("Ueberschneidung.vnp", {{0, 9}, {8, 24}});
+    const QString gap = tariffWith("Luecke.vnp", {{0, 8}, {9, 24}});
+
+    MessageLinker caller;
+    ASSERT_TRUE(caller.listen());
+    editor.setProcessEnvironment(x.env);
+    editor.setProcessChannelMode(QProcess::ForwardedChannels);
+    editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", caller.handle()});
+    ASSERT_TRUE(editor.waitForStarted(5000));
+    const QString wizard = x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
+    ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
+    const auto keys = [&](const QString& window, const QStringList& k) {
+        x.run(QStringList{"windowfocus", "--sync", window});
+        x.run(QStringList{"key", "--delay", "120"} + k);
+    };
+    keys(wizard, {"Return"});   // page 2
+    // Back from "Weiter >" to the option group, the second option: the path box gets the focus.
+    keys(wizard, {"shift+Tab", "shift+Tab", "Down", "space"});
+    int n = 0;
+    for (const QString& file : {damaged, overlapping, gap}) {
+        SCOPED_TRACE(file.toStdString());
+        keys(wizard, {"ctrl+a"});
+        x.run({"type", "--delay", "40", file});
+        keys(wizard, {"Return"});
+        const QString box = x.windowNamed("Vantrel", 30000);
+        ASSERT_FALSE(box.isEmpty()) << "no error box";
+        ASSERT_TRUE(x.picture(QString("ratesmith_xvfb_wizard_refused_%1.png").arg(n++), 500));
+        EXPECT_EQ(editor.state(), QProcess::Running);
+        keys(box, {"Return"});
+        ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Vantrel$"}).isEmpty(); }, 10000));
+        // Still on the file page of the same wizard.
+        EXPECT_EQ(x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen", 5000), wizard);
+        EXPECT_EQ(snapshot(), before);
+    }
+    editor.kill();
+    editor.waitForFinished(5000);
+    EXPECT_EQ(snapshot(), before);
+}

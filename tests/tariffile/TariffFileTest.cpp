@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
+#include "tariff/PeriodRules.h"
 #include "tariffile/TariffFileReader.h"
 #include "tariffile/TariffFileWriter.h"
 #include "types/OleDate.h"
@@ -258,4 +259,49 @@ TEST(TariffFile, JetFilesGoThroughTheJetReader)
     EXPECT_TRUE(reason.contains("keine Tabelle 'Provider'")) << reason.toStdString();
     EXPECT_EQ(errorOf(vantrel::test::jetFixture("DateTestDatabase.mdb")), db::JetError::UnrecognisedFormat);
     EXPECT_EQ(errorOf(folder() + "/fehlt.vnp"), db::JetError::FileNotFound);
+}
+
+// A file's periods pass the editor's own rules or the file is refused whole, with
+// the save's message for hours left uncovered.
+TEST(TariffFile, PeriodsThatOverlapOrLeaveHoursOpenAreRefused)
+{
+    const QString name = "Surf & Spar 24";
+    struct Case {
+        const char* what;
+        std::vector<Row> weekdays, weekends;
+        QString message;   // empty: accepted
+    };
+    const Case cases[] = {
+        {"whole day in three pieces", {period(0, 8, "0.01"), period(18, 24, "0.02"), period(8, 18, "0.03")},
+         {period(0, 24, "0.01")}, {}},
+        {"weekday periods share an hour", {period(0, 9, "0.01"), period(8, 24, "0.02")}, {period(0, 24, "0.01")},
+         tariff::overlappingPeriodsText(name)},
+        {"weekend period inside another", {period(0, 24, "0.01")}, {period(0, 24, "0.01"), period(10, 12, "0.02")},
+         tariff::overlappingPeriodsText(name)},
+        {"weekdays leave 8 to 9 open", {period(0, 8, "0.01"), period(9, 24, "0.02")}, {period(0, 24, "0.01")},
+         tariff::incompletePeriodsText(name)},
+        {"weekends end at 23", {period(0, 24, "0.01")}, {period(0, 23, "0.01")}, tariff::incompletePeriodsText(name)},
+        {"no weekend periods", {period(0, 24, "0.01")}, {}, tariff::noWeekendPeriodsText()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TariffFileContent content = sample();
+        content.weekdays = c.weekdays;
+        content.weekends = c.weekends;
+        const QString path = folder() + QString("/zeiten%1.vnp").arg(n++);
+        TariffFileWriter::write(path, content);
+        QString reason;
+        EXPECT_EQ(errorOf(path, &reason), c.message.isEmpty() ? 0 : db::JetError::UnrecognisedFormat);
+        EXPECT_EQ(reason, c.message);
+    }
+    // A flat rate needs no full day, but its periods still may not overlap.
+    TariffFileContent flat = sample();
+    setField(flat.provider, "Flatrate", Value(true));
+    flat.weekends = {period(0, 12, "0")};
+    TariffFileWriter::write(folder() + "/flat.vnp", flat);
+    EXPECT_EQ(errorOf(folder() + "/flat.vnp"), 0);
+    flat.weekends.push_back(period(11, 13, "0"));
+    TariffFileWriter::write(folder() + "/flat.vnp", flat);
+    EXPECT_EQ(errorOf(folder() + "/flat.vnp"), db::JetError::UnrecognisedFormat);
 }
