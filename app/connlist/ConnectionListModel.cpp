@@ -33,8 +33,8 @@ QString ConnectionListModel::text(int row, int column) const
 
 void ConnectionListModel::setMark(int row, int smallImage)
 {
-    ConnectionRow& r = m_rows[size_t(row)];
-    r.smallImage = smallImage;
+    PackedRow& r = m_rows.packed(size_t(row));
+    r.smallImage = qint8(smallImage);
     if (smallImage != 6)
         r.marked = smallImage == 9;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -59,7 +59,7 @@ QVariant ConnectionListModel::data(const QModelIndex& index, int role) const
                                                  | Qt::AlignVCenter));
     case Qt::DecorationRole:
         if (index.column() == 0)
-            return smallRowImage(m_rows[size_t(index.row())].smallImage);
+            return smallRowImage(m_rows.packed(size_t(index.row())).smallImage);
         return {};
     case Qt::ToolTipRole: {
         const QString tip = infoTip(index.row());
@@ -72,7 +72,7 @@ QVariant ConnectionListModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::UserRole:   // the tag: the row's fee
-        return double(m_rows[size_t(index.row())].fee);
+        return double(m_rows.packed(size_t(index.row())).fee);
     default:
         return {};
     }
@@ -115,7 +115,7 @@ void ConnectionListModel::setOptions(const CellOptions& options)
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_codes.size()) - 1));
 }
 
-void ConnectionListModel::setRows(std::vector<ConnectionRow> rows)
+void ConnectionListModel::setRows(ConnectionRows rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -160,11 +160,11 @@ void ConnectionListModel::applyTextSort()
         const int c = collator.compare(a.first, b.first);
         return desc ? c > 0 : c < 0;
     });
-    std::vector<ConnectionRow> sorted;
-    sorted.reserve(m_rows.size());
+    std::vector<size_t> order;
+    order.reserve(keys.size());
     for (const auto& k : keys)
-        sorted.push_back(std::move(m_rows[k.second]));
-    m_rows = std::move(sorted);
+        order.push_back(k.second);
+    m_rows.reorder(order);
 }
 
 QIcon smallRowImage(int image)

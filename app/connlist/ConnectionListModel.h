@@ -6,6 +6,7 @@
 
 #include "ConnectionCells.h"
 #include "ConnectionRow.h"
+#include "ConnectionRows.h"
 
 #include <vector>
 
@@ -31,10 +32,10 @@ public:
     const CellOptions& options() const { return m_options; }
 
     // The rows of a read (or of a refill, which keeps their number).
-    void setRows(std::vector<ConnectionRow> rows);
+    void setRows(ConnectionRows rows);
     void clear();
-    const std::vector<ConnectionRow>& rows() const { return m_rows; }
-    const ConnectionRow& row(int i) const { return m_rows[size_t(i)]; }
+    const ConnectionRows& rows() const { return m_rows; }
+    ConnectionRow row(int i) const { return m_rows[size_t(i)]; }
     QString text(int row, int column) const;
     // Kennzeichnen: the row's small picture changed in place (9 marks it).
     void setMark(int row, int smallImage);
@@ -54,7 +55,7 @@ public:
 private:
     void applyTextSort();
 
-    std::vector<ConnectionRow> m_rows;
+    ConnectionRows m_rows;
     QStringList m_codes;
     QStringList m_headers;
     QList<bool> m_right;

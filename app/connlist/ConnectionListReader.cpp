@@ -39,106 +39,114 @@ struct Columns {
 };
 
 // A missing column reads as Null, as a field without a value.
-db::Value get(const db::RowReader& rs, int column)
+bool isNull(const db::RowReader& rs, int column)
 {
-    return column < 0 ? db::Value() : rs.field(column);
+    return column < 0 || rs.isNull(column);
 }
 
-std::optional<QString> text(const db::Value& v)
+quint32 text(ConnectionRows& rows, const db::RowReader& rs, int column)
 {
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-
-std::optional<Currency> amount(const db::Value& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<Currency>(v.toCurrency());
-}
-
-std::optional<double> number(const db::Value& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    return isNull(rs, column) ? 0 : rows.text(rs.utf8(column));
 }
 
 // The record's fields and the values that depend on it alone, written into a row
-// already in its place (a row is large: no copy of it per record); the running
-// totals come later.
-void fillRow(ConnectionRow& r, const db::RowReader& rs, const Columns& c)
+// already in its place; the running totals come later. Each field is converted as
+// the layer's Value would convert it, without making one.
+void fillRow(PackedRow& r, ConnectionRows& rows, const db::RowReader& rs, const Columns& c)
 {
-    r.beginn = get(rs, c.beginn).toDate();
-    const db::Value ende = get(rs, c.ende);
-    r.baseFee = ende.isNull();
-    r.fee = float(get(rs, c.gebuehren).toDouble());
-    r.provider = get(rs, c.provider).toString();
-    r.kategorien = text(get(rs, c.kategorien));
-    r.kommentar = text(get(rs, c.kommentar));
-    r.ipAdresse = get(rs, c.ip).toString();
+    r.beginn = c.beginn < 0 ? 0.0 : rs.toDate(c.beginn).serial();
+    r.baseFee = isNull(rs, c.ende);
+    r.fee = c.gebuehren < 0 ? 0.0f : float(rs.toDouble(c.gebuehren));
+    r.provider = text(rows, rs, c.provider);
+    r.kategorien = text(rows, rs, c.kategorien);
+    r.kommentar = text(rows, rs, c.kommentar);
+    r.ipAdresse = text(rows, rs, c.ip);
     if (r.baseFee) {
         r.smallImage = 6;
         r.largeImage = 5;
         return;
     }
-    r.ende = ende.toDate();
-    r.dauer = qint32(get(rs, c.dauer).toLong());
-    r.dauerStr = text(get(rs, c.dauerStr));
-    const db::Value units = get(rs, c.einheiten);
-    if (!units.isNull()) {
-        r.einheiten = units.toLong();
-        r.einheitenListe = qint32(*r.einheiten);
+    r.ende = rs.toDate(c.ende).serial();
+    r.dauer = c.dauer < 0 ? 0 : qint32(rs.toLong(c.dauer));
+    r.dauerStr = text(rows, rs, c.dauerStr);
+    if (!isNull(rs, c.einheiten)) {
+        r.has |= PackedRow::HasEinheiten;
+        r.einheiten = rs.toLong(c.einheiten);
+        r.einheitenListe = qint32(r.einheiten);
     }
-    r.verbindung = text(get(rs, c.verbindung));
-    r.datenGesamt = amount(get(rs, c.gesamt));
-    r.datenGesendet = amount(get(rs, c.gesendet));
-    r.datenEmpfangen = amount(get(rs, c.empfangen));
-    r.datenListe = r.datenGesamt.value_or(Currency());
-    r.telefon = number(get(rs, c.telefon));
-    r.providerFee = number(get(rs, c.providerFee));
+    r.verbindung = text(rows, rs, c.verbindung);
+    const std::pair<int, std::pair<quint16, qint64*>> data[] = {
+        {c.gesamt, {PackedRow::HasGesamt, &r.datenGesamt}},
+        {c.gesendet, {PackedRow::HasGesendet, &r.datenGesendet}},
+        {c.empfangen, {PackedRow::HasEmpfangen, &r.datenEmpfangen}},
+    };
+    for (const auto& [column, target] : data)
+        if (!isNull(rs, column)) {
+            r.has |= target.first;
+            *target.second = rs.toCurrency(column).raw();
+        }
+    if (!isNull(rs, c.telefon)) {
+        r.has |= PackedRow::HasTelefon;
+        r.telefon = rs.toDouble(c.telefon);
+    }
+    if (!isNull(rs, c.providerFee)) {
+        r.has |= PackedRow::HasProviderFee;
+        r.providerFee = rs.toDouble(c.providerFee);
+    }
     const bool longCall = r.dauer >= kDauerSymbolSchwelle;
     const bool dearCall = r.fee >= kGebuehrenSymbolSchwelle;
     r.largeImage = longCall && dearCall ? 4 : longCall ? 3 : dearCall ? 2 : 1;
     r.smallImage = 1;
-    r.marked = get(rs, c.gekennzeichnet).toLong() == 1;
+    r.marked = c.gekennzeichnet >= 0 && rs.toLong(c.gekennzeichnet) == 1;
     if (r.marked)
         r.smallImage = 9;
 }
 
 // Adds the row to the running totals of the list and records them on the row.
-void addToTotals(ConnectionRow& r, ListTotals& t)
+void addToTotals(PackedRow& r, ListTotals& t)
 {
     if (r.baseFee) {
         t.fee = t.fee + r.fee;
         t.provider = t.provider + r.fee;
     } else {
         t.units += r.einheitenListe;
-        t.data += r.datenListe;
+        t.data += r.datenListe();
         t.duration += r.dauer;
-        if (r.telefon)
-            t.phone = float(t.phone + *r.telefon);
-        if (r.providerFee)
-            t.provider = float(t.provider + *r.providerFee);
+        if (r.has & PackedRow::HasTelefon)
+            t.phone = float(t.phone + r.telefon);
+        if (r.has & PackedRow::HasProviderFee)
+            t.provider = float(t.provider + r.providerFee);
         t.fee = t.fee + r.fee;
     }
     r.unitsRunning = t.units;
     r.feeRunning = t.fee;
-    r.dataRunning = t.data;
+    r.dataRunning = t.data.raw();
     ++t.count;
 }
 
 // Every record as a row, read forward in one go. The file is held only while
 // the rows are stepped through, never across the list's pauses: the counter must
-// be able to store a finished connection meanwhile. A failing step keeps the rows
-// read before it and notes the error.
-std::vector<ConnectionRow> readRows(db::RowReader& rs, ReadResult& result)
+// be able to store a finished connection meanwhile. The first screen of rows goes
+// to `events` as soon as it is there. A failing step keeps the rows read before
+// it and notes the error.
+ConnectionRows readRows(db::RowReader& rs, ReadResult& result, ReadEvents* events)
 {
-    std::vector<ConnectionRow> rows;
+    ConnectionRows rows;
+    ListTotals running;
     try {
         const Columns columns(rs);
         while (rs.next()) {
-            ConnectionRow& row = rows.emplace_back();
+            PackedRow& row = rows.append();
             try {
-                fillRow(row, rs, columns);
+                fillRow(row, rows, rs, columns);
             } catch (...) {
-                rows.pop_back();   // only whole rows stay
+                rows.truncate(rows.size() - 1);   // only whole rows stay
                 throw;
+            }
+            if (events && int(rows.size()) <= kFirstScreenRows) {
+                addToTotals(row, running);
+                if (int(rows.size()) == kFirstScreenRows)
+                    events->firstRows(rows);
             }
         }
     } catch (const db::DbError& e) {
@@ -190,7 +198,7 @@ ReadResult readConnectionList(const ListSource& source, const QString& sql, cons
     } catch (const db::DbError& e) {
         return failure(e);
     }
-    std::vector<ConnectionRow> rows = readRows(reader, result);
+    ConnectionRows rows = readRows(reader, result, &events);
     const int count = int(rows.size());
     events.started(count);
     abort = false;
@@ -203,10 +211,10 @@ ReadResult readConnectionList(const ListSource& source, const QString& sql, cons
             break;
         }
         events.progress(i);
-        addToTotals(rows[size_t(i - 1)], result.totals);
+        addToTotals(rows.packed(size_t(i - 1)), result.totals);
         kept = i;
     }
-    rows.resize(size_t(kept));
+    rows.truncate(size_t(kept));
     result.rows = std::move(rows);
     result.totals.count = kept;
     return result;
@@ -222,9 +230,9 @@ ReadResult refillConnectionList(const ListSource& source, const QString& sql, co
     } catch (const db::DbError& e) {
         return failure(e);
     }
-    result.rows = readRows(reader, result);
-    for (ConnectionRow& r : result.rows)
-        addToTotals(r, result.totals);
+    result.rows = readRows(reader, result, nullptr);
+    for (std::size_t i = 0; i < result.rows.size(); ++i)
+        addToTotals(result.rows.packed(i), result.totals);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "ConnectionCells.h"
 #include "ConnectionRow.h"
+#include "ConnectionRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +32,15 @@ public:
     virtual void pause() = 0;
     // The database's amounts may not be in Euro yet (VNVersion old or missing).
     virtual void euroNotice() = 0;
+    // The first rows, with their running totals, while the rest is still stepped:
+    // enough for the list's first screen. Messages must not run here (the file is
+    // held), so a window paints them at once or not at all. Not called for a read
+    // of fewer rows than a screen.
+    virtual void firstRows(const ConnectionRows& rows) { (void)rows; }
 };
+
+// Rows handed to ReadEvents::firstRows.
+inline constexpr int kFirstScreenRows = 100;
 
 enum class ReadOutcome {
     Complete,
@@ -42,7 +51,7 @@ enum class ReadOutcome {
 
 struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Complete;
-    std::vector<ConnectionRow> rows;
+    ConnectionRows rows;
     ListTotals totals;
     int errorNumber = 0;
     QString errorText;
@@ -53,8 +62,9 @@ bool isEuroVersion(const QString& version);
 
 // VerbindungenEinlesen without the window: opens the database shared and
 // read-only (the counter may store a finished connection meanwhile), reads the
-// records of `sql` (filter values bound as `params`) forward into rows, then
-// goes through them adding the running totals. `abort` is EinlesenAbbrechen:
+// records of `sql` (filter values bound as `params`) forward into rows as they
+// are stepped (the first screen of them goes to the window at once), then goes
+// through them adding the running totals. `abort` is EinlesenAbbrechen:
 // set False before that loop, checked after each pause at every 100th row.
 // `euroCheck`: look at VNVersion (Germany, Austria).
 ReadResult readConnectionList(const ListSource& source, const QString& sql, const db::Params& params, bool euroCheck,

@@ -6,20 +6,20 @@
 
 namespace vantrel::app::connlist {
 
-SelectionSums sumSelection(const std::vector<ConnectionRow>& rows, const std::vector<int>& selected)
+SelectionSums sumSelection(const ConnectionRows& rows, const std::vector<int>& selected)
 {
     SelectionSums s;
     bool anyUnmarked = false;
     for (const int i : selected) {
         if (i < 0 || i >= int(rows.size()))
             continue;   // a row that is gone adds nothing
-        const ConnectionRow& r = rows[size_t(i)];
+        const PackedRow& r = rows.packed(size_t(i));
         if (s.firstRow < 0)
             s.firstRow = i;
         ++s.selected;
         s.seconds += r.dauer;
         s.fee += r.fee;
-        s.data += r.datenListe;
+        s.data += r.datenListe();
         s.units += r.einheitenListe;
         if (r.baseFee || !r.marked)
             anyUnmarked = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "ConnectionCells.h"
 #include "ConnectionRow.h"
+#include "ConnectionRows.h"
 
 #include <vector>
 
@@ -18,7 +19,7 @@ struct SelectionSums {
 };
 
 // `selected`: row positions in list order.
-SelectionSums sumSelection(const std::vector<ConnectionRow>& rows, const std::vector<int>& selected);
+SelectionSums sumSelection(const ConnectionRows& rows, const std::vector<int>& selected);
 
 // The duration of a selection: whole hours and minutes, or minutes and seconds;
 // a total of 0 seconds reads as one second.

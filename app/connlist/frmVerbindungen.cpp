@@ -1,5 +1,9 @@
 #include "frmVerbindungen.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "../shell/LogOnValues.h"
 #include "ColumnCodes.h"
 #include "ConnectionEditing.h"
@@ -90,6 +94,7 @@ public:
             m_f.m_progress->setValue(m_rows);
         QCoreApplication::processEvents();
     }
+    void firstRows(const ConnectionRows& rows) override { m_f.showFirstRows(rows); }
     void euroNotice() override
     {
         const QString u = m_f.m_ansichtBenutzer.isEmpty() ? QStringLiteral("Administrator") : m_f.m_ansichtBenutzer;
@@ -337,6 +342,8 @@ void frmVerbindungen::readOnce()
     m_progress->reset();
     m_host.setListToolEnabled(QStringLiteral("tlAbbrechen"), true);
     m_liste->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->setStretchFactor(m_readPanel, 1);
     m_readPanel->show();
     if (!m_filterSichtbar && !m_suchenSichtbar) {
         m_animation = std::make_unique<ui::CAnimate32>();
@@ -350,6 +357,11 @@ void frmVerbindungen::readOnce()
     m_tarifeinheitenText.clear();
     m_totals = ListTotals();
     m_model->clear();
+#ifdef __GLIBC__
+    // The old rows' memory goes back to the system: freed blocks between live ones
+    // would otherwise stay resident, and each re-read would leave the process larger.
+    malloc_trim(0);
+#endif
     QCoreApplication::processEvents();
 
     Events events(*this);
@@ -357,6 +369,23 @@ void frmVerbindungen::readOnce()
     if (!m_flags.fJetztSchliessen)
         result = readConnectionList(m_source, m_query.text(), m_query.parameters(), m_s.values.bLand < 2, m_flags.fEinlesenAbgebrochen, events);
     endOfRead(std::move(result));
+}
+
+void frmVerbindungen::showFirstRows(const ConnectionRows& rows)
+{
+    // The first screen while the rest is stepped, beside the clip and the count.
+    // Painted at once: no message may run while the file is held.
+    m_model->setOptions(cellOptions());
+    m_model->setRows(rows.first(rows.size()));
+    // Shown, not yet usable: a click or key on a row of a half-read list waits for the end.
+    m_liste->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_liste->setFocusPolicy(Qt::NoFocus);
+    m_liste->show();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->setStretchFactor(m_readPanel, 0);   // the list takes the room
+        box->activate();
+    }
+    repaint();
 }
 
 void frmVerbindungen::resetReadingDisplay()
@@ -413,6 +442,8 @@ void frmVerbindungen::endOfRead(ReadResult result)
     }
     m_progress->hide();
     m_readPanel->hide();
+    m_liste->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_liste->setFocusPolicy(Qt::StrongFocus);
     m_liste->show();
     resetReadingDisplay();
     m_host.setListToolVisible(QStringLiteral("tlInternettarifKennzeichnen"), true);
@@ -914,7 +945,9 @@ void frmVerbindungen::Timer1_Timer()
     if (n > 0) {
         const SelectionSums sums = sumSelection(m_model->rows(), selected);
         m_host.setListToolChecked(mark, sums.allMarked);
-        const ConnectionRow* single = n == 1 && sums.firstRow >= 0 ? &m_model->row(sums.firstRow) : nullptr;
+        const std::optional<ConnectionRow> selectedRow =
+            n == 1 && sums.firstRow >= 0 ? std::optional<ConnectionRow>(m_model->row(sums.firstRow)) : std::nullopt;
+        const ConnectionRow* single = selectedRow ? &*selectedRow : nullptr;
         const StatusPanels p = selectionPanels(sums, single, values);
         // One row: rewritten only when another row is selected or its texts changed;
         // the row's Beginn tells two rows of equal texts apart.

@@ -142,6 +142,7 @@ protected:
 private:
     class Events;
     void readOnce();
+    void showFirstRows(const ConnectionRows& rows);
     void endOfRead(ReadResult result);
     void resetReadingDisplay();
     void VerbindungenSortieren(const QString& spalte);

@@ -44,11 +44,11 @@ std::vector<ExportRow> frmVerbindungen::exportRows() const
     rows.reserve(m_model->rows().size());
     size_t next = 0;
     for (int i = 0; i < m_model->rowCount(); ++i) {
-        const ConnectionRow& r = m_model->row(i);
+        const PackedRow& r = m_model->rows().packed(size_t(i));
         const bool isSelected = next < selected.size() && selected[next] == i;
         if (isSelected)
             ++next;
-        rows.push_back({r.beginn, r.dauer, isSelected});
+        rows.push_back({OleDate(r.beginn), r.dauer, isSelected});
     }
     return rows;
 }

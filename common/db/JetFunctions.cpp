@@ -253,6 +253,11 @@ void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 template <bool Floor>
 void fnIntFix(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {   // a Date: the common case, no Value made
+        const double d = sqlite3_value_double(argv[0]);
+        sqlite3_result_double(ctx, Floor ? std::floor(d) : std::trunc(d));
+        return;
+    }
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
@@ -546,8 +551,12 @@ void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 // First / Last: the value of the first / last row of the group, Null included.
+// Numbers are kept in place: a copy of every row's value cost more than the sum beside it.
 struct FirstLast {
-    sqlite3_value* value;
+    sqlite3_value* value;   // a text or blob
+    sqlite3_int64 i;
+    double d;
+    int type;
     bool seen;
 };
 
@@ -559,16 +568,30 @@ void fnFirstLastStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         return sqlite3_result_error_nomem(ctx);
     if (st->seen && !Last)
         return;
-    if (st->value)
+    if (st->value) {
         sqlite3_value_free(st->value);
-    st->value = sqlite3_value_dup(argv[0]);
+        st->value = nullptr;
+    }
     st->seen = true;
+    st->type = sqlite3_value_type(argv[0]);
+    if (st->type == SQLITE_INTEGER)
+        st->i = sqlite3_value_int64(argv[0]);
+    else if (st->type == SQLITE_FLOAT)
+        st->d = sqlite3_value_double(argv[0]);
+    else if (st->type != SQLITE_NULL)
+        st->value = sqlite3_value_dup(argv[0]);
 }
 
 void fnFirstLastFinal(sqlite3_context* ctx)
 {
     auto* st = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, 0));
-    if (!st || !st->value)
+    if (!st || !st->seen)
+        return sqlite3_result_null(ctx);
+    if (st->type == SQLITE_INTEGER)
+        return sqlite3_result_int64(ctx, st->i);
+    if (st->type == SQLITE_FLOAT)
+        return sqlite3_result_double(ctx, st->d);
+    if (!st->value)
         return sqlite3_result_null(ctx);
     sqlite3_result_value(ctx, st->value);
     sqlite3_value_free(st->value);

@@ -14,8 +14,12 @@ RowReader::RowReader(std::shared_ptr<Connection> c, std::shared_ptr<Prepared> p)
     sqlite3_stmt* st = m_p->stmt;
     m_first = m_p->tr.editTable.isEmpty() ? 0 : 1;
     const int n = sqlite3_column_count(st);
-    for (int i = m_first; i < n; ++i)
+    const auto& types = m_p->tr.columnTypes;
+    for (int i = m_first; i < n; ++i) {
         m_names << QString::fromUtf8(sqlite3_column_name(st, i));
+        const size_t k = size_t(i - m_first);
+        m_types.push_back(k < types.size() && types[k] ? types[k] : fieldTypeFromDecl(sqlite3_column_decltype(st, i)));
+    }
 }
 
 bool RowReader::next()
@@ -63,8 +67,7 @@ Value RowReader::field(int index) const
         throwJet(JetError::ItemNotFound, QString::number(index));
     if (!m_onRow)
         throwJet(JetError::NoCurrentRecord);
-    const auto& types = m_p->tr.columnTypes;
-    return readColumn(m_p->stmt, index + m_first, index < int(types.size()) ? types[index] : std::nullopt);
+    return readColumn(m_p->stmt, index + m_first, m_types[size_t(index)]);
 }
 
 Value RowReader::field(const QString& name) const
@@ -73,6 +76,85 @@ Value RowReader::field(const QString& name) const
     if (i < 0)
         throwJet(JetError::ItemNotFound, name);
     return field(i);
+}
+
+int RowReader::storedKind(int index) const
+{
+    if (!m_p)
+        throwJet(JetError::ObjectsUnavailable);
+    if (index < 0 || index >= m_names.size())
+        throwJet(JetError::ItemNotFound, QString::number(index));
+    if (!m_onRow)
+        throwJet(JetError::NoCurrentRecord);
+    return sqlite3_column_type(m_p->stmt, index + m_first);
+}
+
+bool RowReader::isNull(int index) const
+{
+    return storedKind(index) == SQLITE_NULL;
+}
+
+template <typename T, typename Fast>
+T RowReader::converted(int index, Fast fast, T (Value::*slow)(T) const) const
+{
+    const int kind = storedKind(index);
+    if (kind == SQLITE_NULL)
+        return T();
+    if (const std::optional<T> v = fast(m_p->stmt, index + m_first, kind, m_types[size_t(index)]))
+        return *v;
+    return (field(index).*slow)(T());
+}
+
+qint64 RowReader::toLong(int index) const
+{
+    return converted<std::int64_t>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<std::int64_t> {
+        if (kind == SQLITE_INTEGER && (t == FieldType::Long || t == FieldType::Integer || t == FieldType::Byte))
+            return sqlite3_column_int64(st, col);
+        return std::nullopt;
+    }, &Value::toLong);
+}
+
+double RowReader::toDouble(int index) const
+{
+    return converted<double>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<double> {
+        if (kind == SQLITE_FLOAT && (t == FieldType::Double || t == FieldType::Single || t == FieldType::Date))
+            return sqlite3_column_double(st, col);
+        if (kind == SQLITE_INTEGER && t == FieldType::Currency)
+            return Currency::fromRaw(sqlite3_column_int64(st, col)).toDouble();
+        return std::nullopt;
+    }, &Value::toDouble);
+}
+
+Currency RowReader::toCurrency(int index) const
+{
+    return converted<Currency>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<Currency> {
+        if (kind == SQLITE_INTEGER && t == FieldType::Currency)
+            return Currency::fromRaw(sqlite3_column_int64(st, col));
+        return std::nullopt;
+    }, &Value::toCurrency);
+}
+
+OleDate RowReader::toDate(int index) const
+{
+    return converted<OleDate>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<OleDate> {
+        if (kind == SQLITE_FLOAT && t == FieldType::Date)
+            return OleDate(sqlite3_column_double(st, col));
+        return std::nullopt;
+    }, &Value::toDate);
+}
+
+QByteArrayView RowReader::utf8(int index) const
+{
+    const int kind = storedKind(index);
+    if (kind == SQLITE_NULL)
+        return {};
+    const auto type = m_types[size_t(index)];
+    if (kind == SQLITE_TEXT && (type == FieldType::Text || type == FieldType::Memo || !type)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_p->stmt, index + m_first));
+        return QByteArrayView(text, sqlite3_column_bytes(m_p->stmt, index + m_first));
+    }
+    m_scratch = field(index).toString().toUtf8();
+    return m_scratch;
 }
 
 void RowReader::close()

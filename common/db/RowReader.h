@@ -1,8 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <vector>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include "db/TableDef.h"
 #include "db/Value.h"
 
 namespace vantrel::db {
@@ -31,15 +36,33 @@ public:
     // The current row's field; 3021 before the first or after the last row, 3265 for a bad index.
     Value field(int index) const;
     Value field(const QString& name) const;
+
+    // The current row's field converted as field(index).toLong() etc. would, without
+    // making a Value where the stored value already has the field's type: a large read
+    // pays only for stepping. Same checks as field().
+    bool isNull(int index) const;
+    qint64 toLong(int index) const;
+    double toDouble(int index) const;
+    Currency toCurrency(int index) const;
+    OleDate toDate(int index) const;
+    // A text field's UTF-8 bytes, empty for Null; valid until the next step.
+    QByteArrayView utf8(int index) const;
     // Ends the statement; the file is no longer held for this read.
     void close();
 
 private:
     friend class Database;
     RowReader(std::shared_ptr<Connection> c, std::shared_ptr<Prepared> p);
+    // sqlite3_column_type of a checked field, or -1 when field() must convert it.
+    int storedKind(int index) const;
+    // Null gives T(); `fast` takes a stored value of the field's own type; anything else goes through field().
+    template <typename T, typename Fast>
+    T converted(int index, Fast fast, T (Value::*slow)(T) const) const;
     std::shared_ptr<Connection> m_c;
     std::shared_ptr<Prepared> m_p;
     QStringList m_names;
+    std::vector<std::optional<FieldType>> m_types;   // per field, resolved once
+    mutable QByteArray m_scratch;                    // utf8() of a value stored as no text
     int m_first = 0;          // 1 when the statement leads with a rowid
     bool m_onRow = false;
     bool m_done = false;

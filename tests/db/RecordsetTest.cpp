@@ -221,6 +221,35 @@ TEST(RowReader, ReadsWhatTheSnapshotHolds)
     }
 }
 
+// The typed reads of a large list give what field(i).toLong() etc. give, for values
+// stored in their field's type and for every other kind a query can yield.
+TEST(RowReader, TypedReadsConvertAsTheFieldWould)
+{
+    Database db = Database::create(dbPath("conn.mdb"), "k");
+    db.createTable(connectionsTable());
+    fillConnections(db);
+    db.execute("UPDATE Verbindungen SET Kommentar = '12,5', Einheiten = Null WHERE Verbindung = 'Zebra'");
+    RowReader rows = db.readRows("SELECT *, Gebühren * 2 AS Doppelt, Dauer & '' AS DauerText, Int(Beginn) AS Tag, "
+                                 "Null AS Nichts, Ende - Beginn AS Spanne FROM Verbindungen ORDER BY Beginn");
+    int n = 0;
+    while (rows.next()) {
+        for (int i = 0; i < rows.fieldNames().size(); ++i) {
+            SCOPED_TRACE(rows.fieldNames()[i].toStdString() + " of row " + std::to_string(n));
+            const Value v = rows.field(i);
+            EXPECT_EQ(rows.isNull(i), v.isNull());
+            EXPECT_EQ(rows.toLong(i), v.toLong());
+            EXPECT_EQ(rows.toDouble(i), v.toDouble());
+            EXPECT_EQ(rows.toCurrency(i), v.toCurrency());
+            EXPECT_EQ(rows.toDate(i).serial(), v.toDate().serial());
+            EXPECT_EQ(QString::fromUtf8(rows.utf8(i)), v.toString());
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(jetErrorOf([&] { rows.toLong(0); }), JetError::NoCurrentRecord);
+    EXPECT_EQ(jetErrorOf([&] { rows.utf8(99); }), JetError::ItemNotFound);
+}
+
 TEST(RowReader, ErrorsAndTheStatementKeptOwn)
 {
     Database db = Database::create(dbPath("conn.mdb"), "k");

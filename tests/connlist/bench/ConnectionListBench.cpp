@@ -1,5 +1,8 @@
-// Reading and showing 100,000 connections: the read alone, and the whole list
-// window from the call to a filled, painted list; exporting them to a file.
+// Reading and showing 100,000 (and 1,000,000) connections: the read alone, and the
+// whole list window from the call to a filled, painted list, each beside the same
+// rows stepped with bare SQLCipher calls (`_Raw`); exporting them to a file.
+// The window's benchmark reports when its first screen was painted and the
+// process's resident memory after its reads (ten per repetition at 100,000 rows).
 #include "connlist/ConnectionExport.h"
 #include "connlist/ConnectionListHost.h"
 #include "connlist/ListOutput.h"
@@ -15,12 +18,17 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "types/OleDate.h"
+#include "../../support/RawSqlCipher.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
 
 using namespace vantrel;
 using namespace vantrel::app;
@@ -28,14 +36,20 @@ using namespace vantrel::app::connlist;
 
 namespace {
 
+constexpr int kRows = 100000;
+// The list's query as the engine runs it, for the raw twins.
+constexpr const char* kRawListSql = "SELECT * FROM Verbindungen WHERE Beginn IS NOT NULL ORDER BY Beginn DESC";
+
 struct BenchData {
     QTemporaryDir dir;
     QString folder;
-    QByteArray key = QByteArrayLiteral("0123456789abcdef0123456789abcdef");
+    // A random key as every connection database has (raw, no passphrase derivation).
+    QByteArray key = QByteArrayLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+    int rows = 0;
     std::unique_ptr<settings::SettingsStore> store;
     LogOnValues values;
 
-    BenchData()
+    explicit BenchData(int count) : rows(count)
     {
         folder = dir.path() + QLatin1Char('/');
         store = std::make_unique<settings::SettingsStore>(folder + QStringLiteral("Vantrel.ini"));
@@ -49,7 +63,7 @@ struct BenchData {
         auto d = db::Database::open(folder + QStringLiteral("Vantrel530.mdb"), {}, key);
         d.beginTrans();
         const QDateTime start(QDate(2026, 12, 17), QTime(23, 50));
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QDateTime b = start.addSecs(-600LL * i);
             d.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, DauerStr, Einheiten, Gebühren, "
                                      "DatenGesamt, Provider, Verbindung, Kategorien) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -61,10 +75,13 @@ struct BenchData {
     }
 };
 
-BenchData& data()
+BenchData& data(int rows = kRows)
 {
-    static BenchData d;
-    return d;
+    static std::map<int, std::unique_ptr<BenchData>> all;
+    auto& d = all[rows];
+    if (!d)
+        d = std::make_unique<BenchData>(rows);
+    return *d;
 }
 
 struct NoEvents : ReadEvents {
@@ -162,10 +179,12 @@ void BM_StepRowsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_StepRowsOnly)->Unit(benchmark::kMillisecond);
 
-// The window's whole read: progress, pauses, model, status texts and the first paint.
+// The window's whole read: progress, pauses, model, status texts and the first
+// paint. first_screen_ms: from the call to the first paint of the list with rows;
+// rss_MB: the process's resident memory after this repetition's reads.
 void BM_FilledListWindow(benchmark::State& state)
 {
-    BenchData& d = data();
+    BenchData& d = data(int(state.range(0)));
     BenchHost host;
     ConnectionListFlags flags;
     sys::ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(23, 55)));
@@ -173,14 +192,56 @@ void BM_FilledListWindow(benchmark::State& state)
     frmVerbindungen form(host, flags, ConnectionListServices{*d.store, clock, boxes, d.values});
     form.resize(900, 600);
     form.show();
+    struct FirstPaint : QObject {
+        const frmVerbindungen* form = nullptr;
+        QElapsedTimer clock;
+        qint64 at = -1;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && at < 0 && form->Verbindungsanzahl() > 0)
+                at = clock.nsecsElapsed();
+            return false;
+        }
+    } firstPaint;
+    firstPaint.form = &form;
+    form.Liste()->viewport()->installEventFilter(&firstPaint);
+    double firstScreenMs = 0;
     for (auto _ : state) {
+        firstPaint.at = -1;
+        firstPaint.clock.start();
         form.VerbindungenEinlesen();
         form.Liste()->viewport()->repaint();
-        if (form.Verbindungsanzahl() != 100000)
+        firstScreenMs += double(firstPaint.at) / 1e6;
+        if (form.Verbindungsanzahl() != d.rows)
+            state.SkipWithError("rows missing");
+    }
+    state.counters["first_screen_ms"] = benchmark::Counter(firstScreenMs, benchmark::Counter::kAvgIterations);
+    state.counters["rss_MB"] = bench::residentMB();
+}
+BENCHMARK(BM_FilledListWindow)->Arg(kRows)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilledListWindow)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The list's rows stepped with bare SQLCipher calls, every column taken as stored.
+void BM_FilledListWindow_Raw(benchmark::State& state)
+{
+    BenchData& d = data(int(state.range(0)));
+    for (auto _ : state) {
+        sqlite3* db = bench::openRaw(d.folder + QStringLiteral("Vantrel530.mdb"), d.key);
+        sqlite3_stmt* st = bench::prepareRaw(db, kRawListSql);
+        int n = 0;
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += bench::takeRow(st);
+            ++n;
+        }
+        benchmark::DoNotOptimize(sum);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (n != d.rows)
             state.SkipWithError("rows missing");
     }
 }
-BENCHMARK(BM_FilledListWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilledListWindow_Raw)->Arg(kRows)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The export file of every row: one index seek and one line per row.
 void BM_ExportConnectionList(benchmark::State& state)
