@@ -374,13 +374,19 @@ protected:
 TEST_F(RatesmithFaultRoad, TooLargeVolumeIsRefusedAndTheDialogStays)
 {
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    const auto used = [&] {
+        db::Database d = db::Database::open(path);
+        return d.scalar("SELECT DatenvolumenZeitraumAngefallenBytes FROM Provider WHERE Providername = 'Testtarif'")
+            .toCurrency();
+    };
+    const Currency before = used();
     ASSERT_NO_FATAL_FAILURE(startCounter());
     const QString dialog = openEditor("Testtarif", "");
     ASSERT_FALSE(dialog.isEmpty()) << "no properties window";
-    // "Datenvolumen" is the sixth page; the used volume is its fourth field, its unit
-    // the fifth: the largest unit first (a unit rescales the number), then the number.
-    keys(dialog, {"ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "End",
-                  "shift+Tab", "ctrl+a"});
+    // "Datenvolumen" is the sixth page; from its tab the used volume is the sixth stop,
+    // its unit the seventh: the largest unit first (a unit rescales the number), then the number.
+    keys(dialog, {"ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
+                  "Tab", "End", "shift+Tab", "ctrl+a"});
     type(dialog, "1000000000");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_fault_volume_typed.png"));
     keys(dialog, {"Return"});
@@ -391,12 +397,7 @@ TEST_F(RatesmithFaultRoad, TooLargeVolumeIsRefusedAndTheDialogStays)
         << editorBoxes().toStdString();
     EXPECT_FALSE(x.run({"search", "--onlyvisible", "--name", "^Eigenschaften von Testtarif$"}).isEmpty());
     EXPECT_EQ(editor.state(), QProcess::Running);
-    {
-        db::Database d = db::Database::open(path);
-        EXPECT_EQ(d.scalar("SELECT DatenvolumenZeitraumAngefallenBytes FROM Provider WHERE Providername = 'Testtarif'")
-                      .toCurrency(),
-                  Currency());
-    }
+    EXPECT_EQ(used(), before);
     keys(dialog, {"Escape"});
     ASSERT_TRUE(editorEnded());
     EXPECT_TRUE(received.isEmpty()) << received.join(',').toStdString();
@@ -433,8 +434,9 @@ TEST_F(RatesmithFaultRoad, RenameCarriesTheTargetsAlongOrChangesNothing)
         }
         received.clear();
         const QString dialog = openEditor(from, c.answer);
-        ASSERT_FALSE(dialog.isEmpty()) << "no properties window";
-        // The name box has the keyboard on "Allgemein"; leaving it renames.
+        ASSERT_FALSE(dialog.isEmpty()) << "no properties window; " << editorBoxes().toStdString();
+        // A click into the name box at the top of "Allgemein"; leaving it renames.
+        x.run({"mousemove", "--window", dialog, "420", "56", "click", "1"});
         keys(dialog, {"ctrl+a"});
         type(dialog, to);
         keys(dialog, {"Tab"});
