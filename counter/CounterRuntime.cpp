@@ -154,6 +154,17 @@ void CounterRuntime::rereadMonitoringKinds()
         m_monitor.rereadOptions();
 }
 
+void CounterRuntime::monitoringKindsChanged()
+{
+    m_monitor.rereadOptions();
+    // Watching switched on again: a poll that stopped while it was off (a change seen
+    // then is not waited for any more) starts anew.
+    if (m_state.fCheckRAS && !m_session && !m_quitting && !m_pollTimer.isActive() && !m_resting) {
+        startPoll(m_monitor.interval());
+        poll();
+    }
+}
+
 void CounterRuntime::startIsdnRecording(const QString& target, const QString& number)
 {
     if (m_session)

@@ -95,7 +95,7 @@ public:
 
     // CounterParts
     void startMonitoring() override;
-    void monitoringKindsChanged() override { m_monitor.rereadOptions(); }
+    void monitoringKindsChanged() override;
     void startManualRecording(const QString& target) override;
     void unloadStartWindow(bool logOff) override;
     void startAutoConnect(int fiveSecondIntervals) override;

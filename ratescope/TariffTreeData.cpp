@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "TariffKey.h"
 
 namespace vantrel::ratescope {
 
@@ -37,6 +38,18 @@ std::vector<TreeNodeData> internetTariffNodes(db::Database& provider, int land, 
         nodes.push_back(n);
     }
     return nodes;
+}
+
+QString shownTariffKey(db::Database& provider, int land, const QString& vnUser, const QString& key)
+{
+    const TariffKey k = TariffKey::parse(key, land);
+    if (k.telephone)
+        return key;
+    const std::vector<TreeNodeData> tariffs = internetTariffNodes(provider, land, vnUser, {});
+    for (const TreeNodeData& n : tariffs)
+        if (n.text == k.carrier)
+            return key;
+    return tariffs.empty() ? key : tariffs.front().key;
 }
 
 std::vector<TreeNodeData> carrierZoneNodes(db::Database& connections, const QString& carrier)

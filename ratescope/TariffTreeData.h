@@ -25,6 +25,11 @@ QString userMark(const QString& vnUser);
 std::vector<TreeNodeData> internetTariffNodes(db::Database& provider, int land, const QString& vnUser,
                                               const QStringList& takenKeys);
 
+// The key a chart opens: `key` when it is a telephone zone or names an Internet
+// tariff of `land`, else the first Internet tariff (a saved or default key may name
+// a tariff this installation does not have); `key` when there is none.
+QString shownTariffKey(db::Database& provider, int land, const QString& vnUser, const QString& key);
+
 // The group and zone nodes of a carrier from table `Tarifzonen` of the
 // connection database: groups by `Tariftyp` (below 10 domestic, 10 foreign,
 // 100 mobile, 200 service; others skipped).

@@ -25,6 +25,7 @@
 #include "ChartView.h"
 #include "Favorites.h"
 #include "TariffKey.h"
+#include "TariffTreeData.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "frmFavoriten.h"
@@ -309,6 +310,14 @@ void frmRatescope::Form_Load()
     }
     if (m_s.PathSelected.isEmpty())
         m_s.PathSelected = m_d.settings.get(section(m_s), QStringLiteral("TarifinfoSelected"), defaultTariffKey(m_s.Land));
+    try {
+        db::OpenOptions o;
+        o.readOnly = true;
+        db::Database provider = db::Database::open(m_s.providerDatabase, o);
+        m_s.PathSelected = shownTariffKey(provider, m_s.Land, m_s.VNUser, m_s.PathSelected);
+    } catch (const std::exception&) {
+        // No provider database: the key stays, the chart shows what it can.
+    }
     // A low screen moves the caption and the picture down a little.
     const QScreen* low = QGuiApplication::primaryScreen();
     if (low && low->geometry().height() < 700) {
@@ -688,8 +697,8 @@ void frmRatescope::mnuEigenschaften_Click()
 
 void frmRatescope::mnuNeuesFenster_Click()
 {
-    // No key: the new window opens the tariff saved last.
-    m_d.services.startProgram(QStringLiteral("Ratescope"), {QStringLiteral("/Benutzer"), m_s.VNUser});
+    // The shown tariff: the one saved last is written only when this window closes.
+    m_d.services.startProgram(QStringLiteral("Ratescope"), {m_s.PathSelected, QStringLiteral("/Benutzer"), m_s.VNUser});
 }
 
 void frmRatescope::mnuKopieren_Click()

@@ -8,7 +8,7 @@ namespace vantrel::ratesmith {
 // (RatesmithServices); tests record them.
 class EditorServices {
 public:
-    enum class Icon { Information, Exclamation, Critical };
+    enum class Icon { None, Information, Exclamation, Critical };
     virtual ~EditorServices() = default;
 
     // A message box with an OK button. An empty title is the application title "Vantrel".
@@ -27,6 +27,8 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // Puts a command into the caller's box (sent only for a non-empty handle).
     virtual bool sendNotice(const QString& handle, const QString& command) = 0;
+    // A tariff was renamed: the connection targets bound to it follow.
+    virtual void tariffRenamed(const QString& from, const QString& to) = 0;
     // A destination that a later version of the editor brings.
     virtual void notYetAvailable() = 0;
 };

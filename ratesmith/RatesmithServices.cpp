@@ -4,11 +4,12 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QStandardPaths>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "ipc/MessageLinker.h"
 #include "session/SessionChannel.h"
+#include "TargetTariffs.h"
+
+#include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
 
 namespace vantrel::ratesmith {
@@ -33,19 +34,21 @@ void RatesmithServices::message(const QString& text, Icon icon, const QString& t
 {
     QWidget* parent = QApplication::activeModalWidget();
     switch (icon) {
+    case Icon::None: sys::showPlain(m_boxes, shown(text), titleOr(title), parent); break;
     case Icon::Information: m_boxes.information(shown(text), titleOr(title), parent); break;
     case Icon::Exclamation: m_boxes.warning(shown(text), titleOr(title), parent); break;
     case Icon::Critical: m_boxes.critical(shown(text), titleOr(title), parent); break;
     }
 }
 
+void RatesmithServices::tariffRenamed(const QString& from, const QString& to)
+{
+    moveTargetTariffs(m_settings, from, to);
+}
+
 bool RatesmithServices::confirmOkCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vantrel"), shown(text), QMessageBox::Ok | QMessageBox::Cancel,
-                    QApplication::activeModalWidget());
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    return box.exec() == QMessageBox::Ok;
+    return sys::askOkCancel(m_boxes, text, QStringLiteral("Vantrel"), QApplication::activeModalWidget());
 }
 
 bool RatesmithServices::askYesNo(const QString& text)

@@ -2,6 +2,7 @@
 #include "EditorServices.h"
 #include "RatesmithProgram.h"
 
+namespace vantrel::settings { class SettingsStore; }
 namespace vantrel::sys { class MessageBoxService; }
 
 namespace vantrel::ratesmith {
@@ -10,7 +11,10 @@ namespace vantrel::ratesmith {
 // browser, mail and telephone programs, and the command channel.
 class RatesmithServices : public EditorServices {
 public:
-    explicit RatesmithServices(sys::MessageBoxService& boxes) : m_boxes(boxes) {}
+    RatesmithServices(sys::MessageBoxService& boxes, settings::SettingsStore& settings)
+        : m_boxes(boxes), m_settings(settings)
+    {
+    }
     void message(const QString& text, Icon icon, const QString& title = QString()) override;
     bool confirmOkCancel(const QString& text) override;
     bool askYesNo(const QString& text) override;
@@ -19,10 +23,12 @@ public:
     QString chooseTariffFile(const QString& startPath) override;
     bool openUrl(const QUrl& url) override;
     bool sendNotice(const QString& handle, const QString& command) override;
+    void tariffRenamed(const QString& from, const QString& to) override;
     void notYetAvailable() override;
 
 private:
     sys::MessageBoxService& m_boxes;
+    settings::SettingsStore& m_settings;
 };
 
 // The session of the counter that runs for this OS user, asked at its

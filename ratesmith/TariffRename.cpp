@@ -22,8 +22,7 @@ RenameResult TariffRename::run(const ProviderStore& store, const QString& name, 
     }
     if (!services.confirmOkCancel(QStringLiteral("Der Name des Tarifs wird jetzt von '") + name
                                   + QStringLiteral("' in '") + typed + QStringLiteral("' geändert."))) {
-        services.message(QStringLiteral("Der Name des Tarifs wurde nicht geändert."),
-                         EditorServices::Icon::Information);
+        services.message(QStringLiteral("Der Name des Tarifs wurde nicht geändert."), EditorServices::Icon::None);
         r.outcome = RenameResult::Outcome::Cancelled;
         return r;
     }
@@ -47,6 +46,7 @@ RenameResult TariffRename::run(const ProviderStore& store, const QString& name, 
         r.boxText = loaded;
         return r;
     }
+    services.tariffRenamed(loaded, wanted);
     r.outcome = RenameResult::Outcome::Renamed;
     r.name = wanted;
     r.boxText = wanted;

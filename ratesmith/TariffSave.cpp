@@ -7,6 +7,8 @@
 #include "db/Transaction.h"
 #include "tariff/PeriodRules.h"
 
+#include <cmath>
+
 namespace vantrel::ratesmith {
 
 namespace {
@@ -53,6 +55,9 @@ std::optional<Currency> nonZeroAmount(const QString& text, const format::LocaleT
         return std::nullopt;
     return c;
 }
+
+// The largest amount a currency field holds (bytes are stored as amounts).
+constexpr double kLargestVolumeBytes = 922337203685477.0;
 
 } // namespace
 
@@ -141,6 +146,21 @@ std::optional<SaveFault> TariffSave::checkEntries(const TariffEntries& e, const 
             return fault(QStringLiteral("Geben Sie an, wie viel in diesem Monat bereits an Datenvolumen angefallen "
                                         "ist. Wenn Sie dies nicht wissen, geben Sie 0 an."),
                          QStringLiteral("txtDatenvolumenAngefallen"), TabDatenvolumen);
+    }
+
+    // A volume the row cannot hold is refused, not cut to the largest amount it holds.
+    struct Volume { const QString& text; const QString& unit; bool written; const char* box; };
+    const bool unitPrice = localeNumber(e.einheitText, m_table) && localeNumber(e.einheitGebuehren, m_table);
+    for (const Volume& v : {Volume{e.angefallen, e.angefallenUnit, true, "txtDatenvolumenAngefallen"},
+                            Volume{e.kontingentText, e.kontingentUnit, e.kontingent, "txtDatenvolumenKontingentBytes"},
+                            Volume{e.einheitText, e.einheitUnit, unitPrice, "txtDatenvolumenEinheitBytes"}}) {
+        const auto n = v.written ? localeNumber(v.text, m_table) : std::nullopt;
+        if (n && std::fabs(*n * bytesPerUnit(volumeUnit(v.unit), e.basis1024)) > kLargestVolumeBytes)
+            return fault(QStringLiteral("Das angegebene Datenvolumen von ") + v.text.trimmed() + QLatin1Char(' ')
+                             + v.unit.trimmed()
+                             + QStringLiteral(" ist zu groß und kann nicht gespeichert werden.") + CR
+                             + QStringLiteral("Geben Sie bitte einen kleineren Wert an."),
+                         QString::fromLatin1(v.box), TabDatenvolumen);
     }
 
     if (periodListEmpty && !e.flatrate)

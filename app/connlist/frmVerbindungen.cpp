@@ -724,6 +724,12 @@ void frmVerbindungen::ChangeUserView(const QString& benutzer)
     WechsleVerbindungszeitraum(period);
 }
 
+void frmVerbindungen::ownDataFolderMoved()
+{
+    if (m_ansichtBenutzer == m_s.values.sUrsprungsbenutzername)
+        m_source.dataFolder = m_s.values.sDatenordner;
+}
+
 // ---- Events of the list view ----
 
 bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)

@@ -123,6 +123,8 @@ public:
     QString AnsichtDatenordner() const { return m_source.dataFolder; }
     // The shown user's database (AngezeigterDatenordner and its key).
     const ListSource& source() const { return m_source; }
+    // The own database was moved: a list that shows it reads the new file from now on.
+    void ownDataFolderMoved();
     CustomPeriod customPeriod() const { return m_custom; }
     void setCustomPeriod(const CustomPeriod& custom) { m_custom = custom; }
     QTableView* Liste() const { return m_liste; }

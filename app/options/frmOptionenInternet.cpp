@@ -11,6 +11,7 @@
 #include "sys/MessageBoxService.h"
 #include "ui/TahomaFont.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -177,7 +178,6 @@ void frmOptionenInternet::buildTime()
                                                                 "(empfohlen)"),
                                                  p),
                                 "optTimeServerIntern");
-    optTimeServerIntern->setChecked(true);
     optTimeServerEigener =
         named(new QRadioButton(QStringLiteral("Immer den folgenden Time-Server verwenden:"), p), "optTimeServerEigener");
     cmbTimeserver = named(new QComboBox(p), "cmbTimeserver");
@@ -191,11 +191,19 @@ void frmOptionenInternet::buildTime()
     v->addWidget(heading(QStringLiteral("Häufigkeit"), p));
     optStellenJedeVerbindung = named(new QRadioButton(QStringLiteral("Systemuhr bei jeder Verbindung abgleichen"), p),
                                      "optStellenJedeVerbindung");
-    optStellenJedeVerbindung->setChecked(true);
     optStellenTaeglich =
         named(new QRadioButton(QStringLiteral("Systemuhr nur einmal täglich abgleichen"), p), "optStellenTäglich");
     v->addWidget(optStellenJedeVerbindung);
     v->addWidget(optStellenTaeglich);
+    // Server and frequency share one page but are two independent choices.
+    auto* serverGroup = new QButtonGroup(p);
+    serverGroup->addButton(optTimeServerIntern);
+    serverGroup->addButton(optTimeServerEigener);
+    auto* frequencyGroup = new QButtonGroup(p);
+    frequencyGroup->addButton(optStellenJedeVerbindung);
+    frequencyGroup->addButton(optStellenTaeglich);
+    optTimeServerIntern->setChecked(true);
+    optStellenJedeVerbindung->setChecked(true);
     v->addWidget(heading(QStringLiteral("Protokollierung"), p));
     v->addWidget(note(QStringLiteral("Sie können bestimmen, dass jedes Abgleichen der Systemuhr in einer Logdatei "
                                      "protokolliert wird."),

@@ -1343,6 +1343,8 @@ void frmVNMain::setDataFolder(const QString& folder)
 {
     m_values.sDatenordner = folder;
     m_values.sVerbindungsDB = folder + QStringLiteral("Vantrel530.mdb");
+    if (m_verbindungen)
+        m_verbindungen->ownDataFolderMoved();
 }
 
 void frmVNMain::openFile(const QString& path)

@@ -81,6 +81,20 @@ bool MessageBoxLog::okCancel(const QString& text)
     return nextAnswer() == QLatin1String("ok");
 }
 
+void MessageBoxLog::plain(const QString& text) { append(QStringLiteral("plain"), text); }
+
+void showPlain(MessageBoxService& messages, const QString& text, const QString& title, QWidget* parent)
+{
+    if (auto* log = dynamic_cast<MessageBoxLog*>(&messages)) {
+        log->plain(text);
+        return;
+    }
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 bool askOkCancel(MessageBoxService& messages, const QString& text, const QString& title, QWidget* parent,
                  bool information)
 {

@@ -33,6 +33,8 @@ public:
                                QWidget* parent = nullptr) override;
     // Warning with OK and Cancel.
     bool okCancel(const QString& text);
+    // A message without an icon.
+    void plain(const QString& text);
 
 private:
     void append(const QString& kind, const QString& text);
@@ -46,5 +48,8 @@ private:
 // answers from its list. True for OK.
 bool askOkCancel(MessageBoxService& messages, const QString& text, const QString& title, QWidget* parent = nullptr,
                  bool information = false);
+
+// A message with only an OK button and no icon; a message log (no person) notes it as "plain".
+void showPlain(MessageBoxService& messages, const QString& text, const QString& title, QWidget* parent = nullptr);
 
 } // namespace vantrel::sys

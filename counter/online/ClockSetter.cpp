@@ -3,6 +3,7 @@
 #include "sys/ShiftedClock.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QFile>
 #include <QSaveFile>
@@ -13,11 +14,19 @@ namespace vantrel::online {
 
 ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, bool interactive, QString* error)
 {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        if (error)
+            *error = bus.lastError().message();
+        return Result::Unavailable;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
     call << qint64(milliseconds * 1000) << true << interactive;   // microseconds, relative
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 30000);
+    // Without this flag polkit never asks, even when the call says "interactive".
+    call.setInteractiveAuthorizationAllowed(interactive);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 30000);
     if (reply.type() != QDBusMessage::ErrorMessage)
         return Result::Ok;
     if (error)
@@ -29,6 +38,14 @@ ClockSetter::Result TimedatedClockSetter::moveClock(qint64 milliseconds, bool in
         return Result::NotAllowed;
     if (name == QLatin1String("org.freedesktop.timedate1.AutomaticTimeSyncEnabled"))
         return Result::SelfSynchronised;
+    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+        || name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NoServer")
+        || name.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn")))
+        return Result::Unavailable;
     return Result::Failed;
 }
 

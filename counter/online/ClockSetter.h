@@ -12,7 +12,9 @@ namespace vantrel::online {
 class ClockSetter {
 public:
     // SelfSynchronised: the system keeps its clock by a time service of its own.
-    enum class Result { Ok, NotAllowed, SelfSynchronised, Failed };
+    // Unavailable: nothing on this system sets the clock for us (no system bus, no
+    // systemd-timedated).
+    enum class Result { Ok, NotAllowed, SelfSynchronised, Unavailable, Failed };
     virtual ~ClockSetter() = default;
     // Moves the clock by `milliseconds` in one call (date and time together).
     // `interactive`: the system may ask the user for the authorisation (a manual run).
@@ -20,8 +22,8 @@ public:
 };
 
 // systemd-timedated over the system bus (SetTime, relative). A user without the
-// right is refused by its authorisation; a system that synchronises its clock by
-// itself refuses too (nothing to do then).
+// right is refused by polkit (a manual run lets it ask for a password); a system that
+// synchronises its clock by itself refuses too (nothing to do then).
 class TimedatedClockSetter : public ClockSetter {
 public:
     Result moveClock(qint64 milliseconds, bool interactive, QString* error) override;

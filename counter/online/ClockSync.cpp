@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace vantrel::online {
@@ -141,6 +143,11 @@ void ClockSync::setClock(const QDateTime& server)
                            + QStringLiteral(" sek"));
         m_port.setLastTime();
     }
+    if (r == ClockSetter::Result::Unavailable || r == ClockSetter::Result::Failed) {
+        cannotSet(r, ms);
+        end();
+        return;
+    }
     if (r != ClockSetter::Result::Ok) {
         end();
         return;
@@ -166,11 +173,39 @@ void ClockSync::setClock(const QDateTime& server)
     end();
 }
 
+// The clock stays wrong: the user learns why and what he can do. A run he asked for
+// always tells him; the runs at connecting tell him once, as the missing right does.
+void ClockSync::cannotSet(ClockSetter::Result r, qint64 ms)
+{
+    const QString dontShow = m_userKey + QStringLiteral("DontShow");
+    const QString flag = QStringLiteral("NoTimeSynchronizationAllowedWarning");
+    if (!m_manual && on(m_settings.get(dontShow, flag, QStringLiteral("0"))))
+        return;
+    const QString why = r == ClockSetter::Result::Unavailable
+        ? QStringLiteral("Auf diesem PC ist der Systemdienst systemd-timedated, über den Vantrel die Systemuhr stellt, "
+                         "nicht erreichbar.")
+        : QStringLiteral("Das Betriebssystem hat das Stellen der Systemuhr abgelehnt.");
+    m_port.warning(QStringLiteral("Die Systemuhr konnte nicht nach dem Time-Server ") + m_host
+                   + QStringLiteral(" gestellt werden. ") + why + QStringLiteral("\r\rAbweichung zum Time-Server: ")
+                   + QString::number(qint64(std::llround(double(ms) / 1000.0)))
+                   + QStringLiteral(" sek\r\rStellen Sie die Uhr in den Systemeinstellungen unter \"Datum und Uhrzeit\" "
+                                    "selbst oder schalten Sie dort die automatische Zeiteinstellung ein. Wenn Vantrel die "
+                                    "Uhr stellen soll, installieren Sie systemd-timedated (Paket systemd) oder wenden "
+                                    "Sie sich an Ihren Systemadministrator."));
+    m_port.setLastTime();
+    if (!m_manual)
+        m_settings.save(dontShow, flag, QStringLiteral("1"));
+}
+
 bool ClockSync::writeLog(const QDateTime& after, const QDateTime& before, qint64 c)
 {
     QString path = option("SynchonizeTimeLogfile", "");
     if (path.trimmed().isEmpty())
         path = defaultLogFile();
+    // The default folder (the documents folder) is missing in a fresh home: made here.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QDir::cleanPath(folder) == QFileInfo(defaultLogFile()).absolutePath())
+        QDir().mkpath(folder);
     QFile f(path);
     QString failure;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {

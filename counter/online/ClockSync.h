@@ -61,6 +61,7 @@ signals:
 private:
     void answered(const QDateTime& local, int code, const QString& text);
     void setClock(const QDateTime& server);
+    void cannotSet(ClockSetter::Result r, qint64 ms);
     bool writeLog(const QDateTime& after, const QDateTime& before, qint64 c);
     void end();
     QString option(const char* key, const char* def) const;

@@ -128,7 +128,7 @@ TEST(FeedbackSend, OutcomeFollowsTheServer)
     sender.send(BuildFeedbackUrl(QStringLiteral("127.0.0.1:%1").arg(port), FeedbackAnswers()), 5000);
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.first().first().value<FeedbackSender::Outcome>(), FeedbackSender::Outcome::Failed);
-    EXPECT_FALSE(sender.errorText().isEmpty());
+    EXPECT_EQ(sender.errorText(), QStringLiteral("Der Server hat die Verbindung abgelehnt"));
 }
 
 struct CountingHost : FeedbackHost {
@@ -219,15 +219,20 @@ TEST(FeedbackForm, HintBalloonComesBackOnlyAfterTheMouseVisitedTheForm)
 TEST(FeedbackForm, SendsOnceAndShowsTheRealOutcome)
 {
     const struct {
+        int status;
         bool silent;
         QString text;
     } cases[] = {
-        {false, texts::t1732()},
-        {true, texts::notDelivered(QStringLiteral("Zeitüberschreitung"))},
+        {200, false, texts::t1732()},
+        {200, true, texts::notDelivered(QStringLiteral("Zeitüberschreitung"))},
+        // The server's own reason phrase is English: the user reads German only.
+        {500, false, texts::notDelivered(QStringLiteral("Der Server meldete den HTTP-Fehler 500 (interner Fehler des Servers)"))},
+        {404, false, texts::notDelivered(QStringLiteral("Der Server meldete den HTTP-Fehler 404 (Seite nicht gefunden)"))},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
         SCOPED_TRACE(c.silent);
-        LocalHttpServer server(200, c.silent);
+        LocalHttpServer server(c.status, c.silent);
         CountingHost host;
         frmFeedback form(host, server.hostAndPort(), 0, 6, 800);
         form.load();

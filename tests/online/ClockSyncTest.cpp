@@ -4,7 +4,9 @@
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -214,3 +216,56 @@ TEST_F(ClockSyncTest, ServerThatDoesNotAnswer)
 }
 
 } // namespace
+
+// Nothing on the system sets the clock, or it refuses: the user is told why and what he
+// can do, every time he asked and once for the runs at connecting; the clock stays.
+TEST_F(ClockSyncTest, ClockThatCannotBeSetIsExplained)
+{
+    server.answer = clock.now().addSecs(-90);
+    const struct {
+        ClockSetter::Result result;
+        const char* why;
+    } cases[] = {
+        {ClockSetter::Result::Unavailable, "Auf diesem PC ist der Systemdienst systemd-timedated"},
+        {ClockSetter::Result::Failed, "Das Betriebssystem hat das Stellen der Systemuhr abgelehnt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        store->deleteKey("Anna_DontShow", "NoTimeSynchronizationAllowedWarning");
+        setter.result = c.result;
+        port.boxes.clear();
+        for (bool manual : {true, true, false, false})
+            run(manual);
+        ASSERT_EQ(port.boxes.size(), 3) << port.boxes.join('\n').toStdString();
+        for (const QString& box : port.boxes) {
+            EXPECT_TRUE(box.startsWith("warning:Die Systemuhr konnte nicht nach dem Time-Server " + server.host()
+                                       + " gestellt werden. " + c.why))
+                << box.toStdString();
+            EXPECT_TRUE(box.contains("Abweichung zum Time-Server: -90 sek")) << box.toStdString();
+            EXPECT_TRUE(box.contains("Stellen Sie die Uhr in den Systemeinstellungen")) << box.toStdString();
+        }
+        EXPECT_EQ(store->get("Anna_DontShow", "NoTimeSynchronizationAllowedWarning"), QString("1"));
+        EXPECT_EQ(port.moved, 0);
+        EXPECT_TRUE(port.notices.isEmpty());
+    }
+}
+
+// A fresh home has no documents folder: the default log is written all the same, a
+// log the user put into a folder that is gone still fails with the notice.
+TEST_F(ClockSyncTest, DefaultLogFolderIsMadeWhenMissing)
+{
+    const QString documents = QFileInfo(ClockSync::defaultLogFile()).absolutePath();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    server.answer = clock.now().addSecs(30);
+    store->save("Anna_Options", "SynchonizeTimeLog", "1");
+    run(true);
+    EXPECT_TRUE(QFile::exists(ClockSync::defaultLogFile()));
+    EXPECT_TRUE(port.boxes.isEmpty()) << port.boxes.join('\n').toStdString();
+    ASSERT_EQ(port.notices.size(), 1);
+
+    store->save("Anna_Options", "SynchonizeTimeLogfile", dir.filePath("fehlt/uhr.log"));
+    run(true);
+    ASSERT_EQ(port.boxes.size(), 1);
+    EXPECT_TRUE(port.boxes[0].startsWith("logFailed:")) << port.boxes[0].toStdString();
+    EXPECT_FALSE(QDir(dir.filePath("fehlt")).exists());
+}

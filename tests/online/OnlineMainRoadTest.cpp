@@ -17,13 +17,21 @@
 #include "settings/SettingsStore.h"
 #include "types/OleDate.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkDatagram>
+#include <QStandardPaths>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantrel;
 using namespace vantrel::online::test;
@@ -68,6 +76,18 @@ void startAndConnect(vantrel::test::CounterProcess& run, const vantrel::test::XD
     run.lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
     ASSERT_FALSE(x.windowNamed("Vantrel - [Verbunden]", 15000).isEmpty());
+}
+
+// The time server's answer to `request`: the time `ms` (milliseconds since 1970).
+void answerTime(QUdpSocket& server, const QNetworkDatagram& request, qint64 ms)
+{
+    QByteArray reply(48, '\0');
+    reply[0] = char(0x24);
+    reply[1] = char(2);
+    auto* p = reinterpret_cast<uchar*>(reply.data());
+    qToBigEndian<quint32>(quint32(ms / 1000 + 2208988800LL), p + 40);
+    qToBigEndian<quint32>(quint32((quint64(ms % 1000) << 32) / 1000), p + 44);
+    server.writeDatagram(reply, request.senderAddress(), request.senderPort());
 }
 
 QString jobPath(const QDate& day)
@@ -217,14 +237,7 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
             const QNetworkDatagram d = timeServer.receiveDatagram();
             QFile offset(clockFile);   // the counter's clock: the system's and this shift
             const qint64 shift = offset.open(QIODevice::ReadOnly) ? offset.readAll().trimmed().toLongLong() : 0;
-            const qint64 ms = QDateTime::currentMSecsSinceEpoch() + (shift + 600) * 1000;
-            QByteArray reply(48, '\0');
-            reply[0] = char(0x24);
-            reply[1] = char(2);
-            auto* p = reinterpret_cast<uchar*>(reply.data());
-            qToBigEndian<quint32>(quint32(ms / 1000 + 2208988800LL), p + 40);
-            qToBigEndian<quint32>(quint32((quint64(ms % 1000) << 32) / 1000), p + 44);
-            timeServer.writeDatagram(reply, d.senderAddress(), d.senderPort());
+            answerTime(timeServer, d, QDateTime::currentMSecsSinceEpoch() + (shift + 600) * 1000);
         }
     });
 
@@ -349,4 +362,197 @@ TEST(RatingMainRoad, FirstMinuteInvitesAndTheWizardSendsTheRating)
     EXPECT_DOUBLE_EQ(p.scalar("SELECT WertungErreichbarkeit FROM Provider WHERE Providername = 'Testtarif'").toDouble(), 3.0);
     db::Database c = db::Database::open(connections, {false, true}, run.administratorKey());
     EXPECT_EQ(c.property("NextProviderVote").toDate().date(), today.addDays(7));
+}
+
+namespace {
+
+// A private bus that stands in for the system bus of the counter: empty (no
+// systemd-timedated), or with python-dbusmock's timedated on it, whose SetTime does
+// what polkit answers (nothing moves the PC clock). Its calls go to a log file.
+class PrivateSystemBus {
+public:
+    enum class Timedated { Missing, Allows, Refuses };
+
+    ~PrivateSystemBus()
+    {
+        for (QProcess* p : {&m_mock, &m_daemon})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+
+    // Empty when it runs; otherwise why not.
+    QString start(Timedated timedated)
+    {
+        const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            return "dbus-daemon is not installed";
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
+                                       "--address=unix:tmpdir=" + QDir::tempPath()});
+        if (!m_daemon.waitForStarted(5000))
+            return "dbus-daemon did not start";
+        serveUntil([&] { return m_daemon.canReadLine(); }, 10000);
+        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (address.isEmpty())
+            return "dbus-daemon printed no address";
+        if (timedated == Timedated::Missing)
+            return {};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        m_mock.setProcessEnvironment(env);
+        m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        log = vantrel::test::homeDir() + "/timedated-calls.log";
+        m_mock.start(python, {"-m", "dbusmock", "--template", "timedated", "--session", "-l", log});
+        if (!m_mock.waitForStarted(5000))
+            return "python3-dbusmock did not start";
+        QDBusConnection bus = QDBusConnection::connectToBus(address, "timedated-test");
+        if (!serveUntil([&] {
+                return m_mock.state() == QProcess::Running
+                    && bus.interface()->isServiceRegistered("org.freedesktop.timedate1").value();
+            }, 15000))
+            return "python3-dbusmock's timedated did not come up";
+        if (timedated == Timedated::Refuses) {
+            // polkit's answer to a caller that may not set the clock.
+            QDBusMessage add = QDBusMessage::createMethodCall("org.freedesktop.timedate1", "/org/freedesktop/timedate1",
+                                                              "org.freedesktop.DBus.Mock", "AddMethod");
+            add << QString("org.freedesktop.timedate1") << QString("SetTime") << QString("xbb") << QString()
+                << QString("raise dbus.exceptions.DBusException('Access denied', "
+                           "name='org.freedesktop.DBus.Error.AccessDenied')");
+            if (bus.call(add, QDBus::Block, 10000).type() == QDBusMessage::ErrorMessage)
+                return "the refusing SetTime could not be added";
+        }
+        return {};
+    }
+
+    // The SetTime calls the mock logged: "<microseconds> <relative> <interactive>".
+    QStringList setTimeCalls() const
+    {
+        QFile f(log);
+        QStringList calls;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))
+                if (line.contains(" SetTime "))
+                    calls << line.section(" SetTime ", 1).trimmed();
+        return calls;
+    }
+
+    QString address, log;
+
+private:
+    QProcess m_daemon, m_mock;
+};
+
+// The counter on the real clock, its system bus the private one; a time server ten
+// minutes ahead. The first minute of a connection sets the clock.
+class ClockThroughTimedatedRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.start())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        ASSERT_TRUE(timeServer.bind(QHostAddress::LocalHost, 0));
+        QObject::connect(&timeServer, &QUdpSocket::readyRead, [this] {
+            while (timeServer.hasPendingDatagrams()) {
+                const QNetworkDatagram d = timeServer.receiveDatagram();
+                answerTime(timeServer, d, QDateTime::currentMSecsSinceEpoch() + 600 * 1000);
+            }
+        });
+    }
+
+    // Records a connection until the first minute's synchronisation has answered `done`.
+    void connectUntil(PrivateSystemBus::Timedated timedated, const std::function<bool()>& done)
+    {
+        const QString why = bus.start(timedated);
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        // Never the machine's own system bus: its timedated would set the PC clock.
+        ASSERT_TRUE(bus.address.startsWith("unix:"));
+        run.env.remove("VANTREL_CLOCK_OFFSET_FILE");
+        run.env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address);
+        run.env.insert("DISPLAY", x.display());
+        run.env.insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+        {
+            settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+            s.save("Options", "SynchronizeTime", "1");
+            s.save("Options", "UseCustomTimeserver", "1");
+            s.save("Options", "CustomTimeserver", QString("127.0.0.1:%1").arg(timeServer.localPort()));
+            s.save("Options", "SynchonizeTimeLog", "1");
+            s.deleteKey("Options", "SynchonizeTimeLogfile");
+            s.save("Options", "RateProviders", "0");
+            s.save("Internet", "CheckForUpdates", "0");
+            s.sync();
+        }
+        // A fresh home has no documents folder, where the log goes by default.
+        ASSERT_TRUE(QDir(documents()).removeRecursively());
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
+        ASSERT_TRUE(serveUntil(done, 120000)) << run.boxes().toStdString();
+    }
+
+    void expectExplained(PrivateSystemBus::Timedated timedated, const QStringList& texts);
+    static QString documents() { return vantrel::test::homeDir() + "/Documents"; }
+
+    vantrel::test::XDesktop x;
+    QUdpSocket timeServer;
+    PrivateSystemBus bus;
+    vantrel::test::CounterProcess run;
+};
+
+} // namespace
+
+// timedated sets the clock without asking (an automatic run): one relative SetTime of
+// the ten minutes; the log is written into the documents folder, made for it.
+TEST_F(ClockThroughTimedatedRoad, SetTimeMovesTheClockAndTheLogFolderIsMade)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        connectUntil(PrivateSystemBus::Timedated::Allows, [&] { return QFile::exists(documents() + "/Vantrel-Systemuhrabgleich.log"); }));
+    const QStringList calls = bus.setTimeCalls();
+    ASSERT_EQ(calls.size(), 1) << calls.join('\n').toStdString();
+    const QStringList args = calls.first().split(' ');
+    ASSERT_EQ(args.size(), 3) << calls.first().toStdString();
+    EXPECT_NEAR(args[0].toLongLong() / 1e6, 600.0, 5.0);
+    EXPECT_EQ(args[1], "True");    // relative
+    EXPECT_EQ(args[2], "False");   // no password asked at connecting
+    QFile log(documents() + "/Vantrel-Systemuhrabgleich.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count('\n'), 2);
+    EXPECT_FALSE(run.boxes().contains("Protokollieren")) << run.boxes().toStdString();
+    ASSERT_TRUE(x.picture("online-clock-timedated.png", 1000));
+    run.lineDown();
+    run.stopCounter();
+}
+
+// Without timedated the clock stays as it is and the user is told in German why and
+// what he can do; with polkit refusing he learns that he lacks the right. Nothing is
+// logged as set.
+void ClockThroughTimedatedRoad::expectExplained(PrivateSystemBus::Timedated timedated, const QStringList& texts)
+{
+    const QString port = QString::number(timeServer.localPort());
+    const auto shown = [&] {
+        for (const QString& t : texts)
+            if (!run.boxes().contains(QString(t).replace("PORT", port)))
+                return false;
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(connectUntil(timedated, shown));
+    EXPECT_FALSE(QFile::exists(documents() + "/Vantrel-Systemuhrabgleich.log"));
+    run.lineDown();
+    run.stopCounter();
+}
+
+TEST_F(ClockThroughTimedatedRoad, WithoutTimedatedTheUserLearnsWhyAndWhatToDo)
+{
+    expectExplained(PrivateSystemBus::Timedated::Missing,
+                    {"warning|Die Systemuhr konnte nicht nach dem Time-Server 127.0.0.1:PORT gestellt werden. Auf "
+                     "diesem PC ist der Systemdienst systemd-timedated, über den Vantrel die Systemuhr stellt, nicht "
+                     "erreichbar.",
+                     "Stellen Sie die Uhr in den Systemeinstellungen unter"});
+}
+
+TEST_F(ClockThroughTimedatedRoad, PolkitRefusalIsShown)
+{
+    expectExplained(PrivateSystemBus::Timedated::Refuses,
+                    {"information|Das Stellen der Systemuhr nach einem Time-Server im Internet ist nicht möglich, da "
+                     "Sie nicht das Recht besitzen, die Systemzeit zu ändern."});
 }

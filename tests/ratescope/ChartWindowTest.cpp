@@ -10,6 +10,7 @@
 #include "frmTariftree.h"
 
 #include "TestEnv.h"
+#include "db/Database.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
 
@@ -145,6 +146,38 @@ TEST_F(ChartWindowTest, ShowsTheTariffDrawsAndStoresOnClose)
     auto again = open({"/Benutzer", "Anna"});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->state().PathSelected, "Tagtarif");
+    again->close();
+
+    // A key that names no tariff of this system, saved, built in or given, shows the
+    // first tariff of the user's country instead of an empty chart; telephone zones stay.
+    const QString first = [&] {
+        db::Database d = db::Database::open(provider);
+        return d.scalar("SELECT Providername FROM Provider WHERE Land = 0 ORDER BY Providername").toString();
+    }();
+    const struct {
+        const char* saved;   // nullptr: nothing saved
+        QStringList args;
+        const char* shown;   // nullptr: the first tariff
+    } cases[] = {
+        {nullptr, {"/Benutzer", "Anna"}, nullptr},
+        {"Alttarif", {"/Benutzer", "Anna"}, nullptr},
+        {"Tagtarif", {"Weggefallen", "/Benutzer", "Anna"}, nullptr},
+        {"Tagtarif", {"Wien Online", "/Benutzer", "Anna"}, nullptr},
+        {"Alttarif", {"Markiert", "/Benutzer", "Anna"}, "Markiert"},
+        {"Alttarif", {"PROVIDERTagtarif", "/Benutzer", "Anna"}, "PROVIDERTagtarif"},
+        {"Alttarif", {"Deutsche Telekom\\Inlandstarife\\City", "/Benutzer", "Anna"}, "Deutsche Telekom\\Inlandstarife\\City"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        if (c.saved)
+            settings.save("Anna_CurrentSettings", "TarifinfoSelected", c.saved);
+        else
+            settings.deleteKey("Anna_CurrentSettings", "TarifinfoSelected");
+        auto w = open(c.args);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->state().PathSelected, c.shown ? QString::fromUtf8(c.shown) : first);
+        w->close();
+    }
 }
 
 TEST_F(ChartWindowTest, DurationBoxLimitsAndStoresTheLength)
@@ -305,7 +338,8 @@ TEST_F(ChartWindowTest, PopUpMenuAndCommandsStartPrograms)
     EXPECT_EQ(services.starts[1].program, "Ratesmith");
     EXPECT_EQ(services.starts[1].arguments, (QStringList{"/Prop", "Markiert", "/Usr", "Anna", "/hWnd", "0"}));
     EXPECT_EQ(services.starts[2].arguments, (QStringList{"/Prop", "Tagtarif", "/Usr", "Anna", "/hWnd", "0"}));
-    EXPECT_EQ(services.starts[3].arguments, (QStringList{"/Benutzer", "Anna"}));
+    // The new window opens the shown tariff, not the one saved when a window closed last.
+    EXPECT_EQ(services.starts[3].arguments, (QStringList{"Tagtarif", "/Benutzer", "Anna"}));
 
     // A carrier built into the system, and one whose setup program is not there yet.
     w->NewSelection("PTA\\Inlandstarife\\Regionalzone");
@@ -325,9 +359,14 @@ TEST_F(ChartWindowTest, PopUpMenuAndCommandsStartPrograms)
 
 TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
 {
+    // The German default names no tariff of this system: the first German tariff, drawn.
+    const QString firstGerman = [&] {
+        db::Database d = db::Database::open(provider);
+        return d.scalar("SELECT Providername FROM Provider WHERE Land = 0 ORDER BY Providername").toString();
+    }();
     struct Case { const char* locale; int land; QString currency; QString close; bool variants; QString key; };
     const Case cases[] = {
-        {"de_DE.UTF-8", 0, "EUR", "&Schließen", false, "T-Online eco"},
+        {"de_DE.UTF-8", 0, "EUR", "&Schließen", false, firstGerman},
         {"de_AT.UTF-8", 1, "€", "&Schließen", true, "PTA\\Inlandstarife\\Regionalzone"},
         {"de_CH.UTF-8", 2, "Fr.", "&Schliessen", false, "swisscom\\Inlandstarife\\Nahbereich"},
     };
@@ -350,9 +389,9 @@ TEST_F(ChartWindowTest, CountryDecidesMenusCurrencyAndDefaultTariff)
             w->action("mnuGeschäftstarif2")->trigger();
             EXPECT_EQ(w->state().bTarifmodel, 4);
         }
-        // A tariff without rows leaves the chart empty; the window still opens.
-        EXPECT_TRUE(w->state().periods.periods.empty());
-        EXPECT_TRUE(w->Grafik()->ops().empty());
+        // A zone without rows leaves the chart empty; the window still opens.
+        EXPECT_EQ(w->state().periods.periods.empty(), c.land != 0);
+        EXPECT_EQ(w->Grafik()->ops().empty(), c.land != 0);
     }
 }
 

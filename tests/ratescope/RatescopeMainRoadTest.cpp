@@ -12,6 +12,7 @@
 #include "CounterProcess.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
+#include "db/Database.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
@@ -72,7 +73,7 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     second.weekdays = {{0, 12, "0.03"}, {12, 24, "0.01", 1, 1}};
     second.weekends = second.weekdays;
     makeProviderDatabase({dayTariff(), second});
-    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope /Benutzer "),
+    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope Zweittarif /Benutzer "),
                     QStringLiteral(VANTREL_BIN_DIR "/Ratesmith /Prop Zweittarif /Usr  /hWnd 0")};
 
     ASSERT_NO_FATAL_FAILURE(startCounter({}));
@@ -174,5 +175,77 @@ TEST_F(RatescopeMainRoadTest, CounterStartsTheChartOfTheRecordedConnection)
     ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Tarifgrafik$"}).isEmpty(); }, 15000));
     EXPECT_EQ(setting("TarifinfoSelected"), "Testtarif");
     lineDown();
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+}
+
+// A chart opened without a key shows a tariff that exists: the one saved last when
+// it exists, else the first tariff (not a default name this system does not have);
+// "Neues Fenster" opens the tariff shown, the one chosen in the management program.
+TEST_F(RatescopeMainRoadTest, ChartsOpenATariffThatExists)
+{
+    FixtureTariff second = dayTariff();
+    second.name = "Zweittarif";
+    const QString providers = makeProviderDatabase({dayTariff(), second});
+    QString first;   // in name order, as the tree lists them
+    {
+        db::Database d = db::Database::open(providers);
+        first = d.scalar("SELECT Providername FROM Provider WHERE Land = 0 ORDER BY Providername").toString();
+    }
+    ASSERT_FALSE(first.isEmpty());
+    startedLines = {QStringLiteral(VANTREL_BIN_DIR "/Ratescope Zweittarif /Benutzer ")};
+    ASSERT_NO_FATAL_FAILURE(startCounter({}));
+    const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 30000)) << "VNApp did not get its session";
+
+    const auto closeChart = [&](const QString& window) {
+        x.run({"windowactivate", "--sync", window});
+        x.run({"windowfocus", "--sync", window});
+        x.run({"key", "Escape"});
+        return serveUntil([&] { return !x.run({"search", "--name", "^Tarifgrafik$"}).split('\n').contains(window); },
+                          15000);
+    };
+    // Without a key: nothing saved yet (the built-in default names no tariff here), and a
+    // saved tariff that is gone. Closing keeps the key the window showed.
+    for (const char* saved : {"", "Alttarif"}) {
+        SCOPED_TRACE(saved);
+        {
+            settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+            if (*saved)
+                s.save("CurrentSettings", "TarifinfoSelected", saved);
+            else
+                s.deleteKey("CurrentSettings", "TarifinfoSelected");
+            ASSERT_TRUE(s.sync());
+        }
+        chart.setProcessEnvironment(env);
+        chart.setProcessChannelMode(QProcess::ForwardedChannels);
+        chart.start(QStringLiteral(VANTREL_BIN_DIR "/Ratescope"), {"/Benutzer", ""});
+        ASSERT_TRUE(chart.waitForStarted(5000));
+        const QString window = x.windowNamed("Tarifgrafik");
+        ASSERT_FALSE(window.isEmpty()) << "no chart window";
+        ASSERT_NO_FATAL_FAILURE(picture(QString("ratescope_fault_first_%1.png").arg(*saved ? saved : "default")));
+        ASSERT_TRUE(closeChart(window));
+        ASSERT_TRUE(chart.waitForFinished(15000));
+        EXPECT_EQ(setting("TarifinfoSelected"), first);
+    }
+
+    // As the management program starts it for its selected tariff; Ctrl+N opens another
+    // window on that tariff while the first one is still open.
+    chart.start(QStringLiteral(VANTREL_BIN_DIR "/Ratescope"), {"Zweittarif", "/Benutzer", ""});
+    ASSERT_TRUE(chart.waitForStarted(5000));
+    const QString window = x.windowNamed("Tarifgrafik");
+    ASSERT_FALSE(window.isEmpty()) << "no chart window";
+    x.run({"windowfocus", "--sync", window});
+    x.run({"key", "ctrl+n"});
+    QString other;
+    ASSERT_TRUE(serveUntil([&] {
+        for (const QString& id : x.run({"search", "--name", "^Tarifgrafik$"}).split('\n', Qt::SkipEmptyParts))
+            if (id != window)
+                other = id;
+        return !other.isEmpty();
+    }, 20000)) << "no second chart window";
+    ASSERT_NO_FATAL_FAILURE(picture("ratescope_fault_new_window.png"));
+    ASSERT_TRUE(closeChart(other));
+    EXPECT_EQ(setting("TarifinfoSelected"), "Zweittarif");
+    ASSERT_TRUE(closeChart(window));
     ASSERT_NO_FATAL_FAILURE(stopCounter());
 }

@@ -1,6 +1,7 @@
 // Tariff files, renaming and dial-in numbers against a real VNProvider.dat
 // (which also holds the starter tariffs: every query names its tariff).
 #include "TariffFixture.h"
+#include "TargetTariffs.h"
 
 #include "ProviderStore.h"
 #include "TariffEntries.h"
@@ -14,6 +15,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
+#include "settings/SettingsStore.h"
 #include "tariffile/TariffFileReader.h"
 #include "tariffile/TariffFileWriter.h"
 #include "userdb/StarterTariffs.h"
@@ -302,12 +304,18 @@ TEST_F(ExchangeTest, RenameRules)
         SCOPED_TRACE(c.typed);
         RecordingServices s;
         s.okAnswer = c.confirm;
+        const QString before = current;
         const RenameResult r = TariffRename::run(store, current, current, c.typed, s);
         current = r.name;
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.name, c.nameAfter);
         EXPECT_EQ(s.asked.size(), c.questions);
         EXPECT_EQ(s.shown.empty() ? QString() : s.shown.front().text.left(40), QString(c.message).left(40));
+        // The refusal's notice has no icon; only a rename moves the targets along.
+        if (!s.shown.empty() && c.outcome == O::Cancelled) {
+            EXPECT_EQ(s.shown.front().icon, EditorServices::Icon::None);
+        }
+        EXPECT_EQ(s.renamed, c.outcome == O::Renamed ? QStringList{before + "|" + c.nameAfter} : QStringList());
     }
 
     RecordingServices s;
@@ -360,4 +368,35 @@ TEST_F(ExchangeTest, DialInNumbersAreReplacedAsAWhole)
     store.replaceDialIns("Testtarif", {});
     EXPECT_TRUE(store.dialIns("Testtarif").empty());
     EXPECT_FALSE(QFile::exists(path + ".compact"));
+}
+
+// The targets bound to a renamed tariff follow it: every user's dial-up, ISDN, modem and
+// manual tariff keys; other keys, other tariffs and other sections keep their values.
+TEST(TargetTariffs, EveryTargetKeyOfTheOldNameFollows)
+{
+    settings::SettingsStore store(vantrel::test::homeDir() + "/targets.ini");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    } keys[] = {
+        {"Phonebook", "RASProvider_Büro", "Surf Tag", "Surf Tag Plus"},
+        {"Phonebook", "ISDN2Provider_0301234", "Surf Tag", "Surf Tag Plus"},
+        {"Phonebook", "ModemProvider_Alt", "Surf Tag", "Surf Tag Plus"},
+        {"Phonebook", "ManualProvider_Handy", "Surf Tag", "Surf Tag Plus"},
+        {"Gast_Phonebook", "RasProvider_Modem", "Surf Tag", "Surf Tag Plus"},
+        {"Phonebook", "RASProvider_Arbeit", "Surf Tag Nacht", "Surf Tag Nacht"},
+        {"Phonebook", "RASConnection_Surf", "Surf Tag", "Surf Tag"},
+        {"Options", "RASProvider_Büro", "Surf Tag", "Surf Tag"},
+        {"CurrentSettings", "TarifinfoSelected", "Surf Tag", "Surf Tag"},
+    };
+    for (const auto& k : keys)
+        store.save(k.section, k.key, k.value);
+    store.sync();
+    EXPECT_EQ(moveTargetTariffs(store, "Surf Tag", "Surf Tag Plus"), 5);
+    settings::SettingsStore written(vantrel::test::homeDir() + "/targets.ini");
+    for (const auto& k : keys)
+        EXPECT_EQ(written.get(k.section, k.key), QString::fromUtf8(k.after)) << k.section << " " << k.key;
+    EXPECT_EQ(moveTargetTariffs(written, "Surf Tag", "Surf Tag Plus"), 0);
 }

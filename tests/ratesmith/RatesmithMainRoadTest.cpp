@@ -14,6 +14,7 @@
 #include "db/Recordset.h"
 #include "tariffile/TariffFileWriter.h"
 #include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
 #include "types/OleDate.h"
 
 #include <QDir>
@@ -85,6 +86,20 @@ protected:
 
     void picture(const QString& file) { ASSERT_TRUE(x.picture(file)); }
 
+    // The editor started by the test shows its boxes as windows, to be answered by keys.
+    QProcessEnvironment withRealBoxes() const
+    {
+        QProcessEnvironment env = x.env;
+        env.remove("VANTREL_MESSAGEBOX_LOG");
+        return env;
+    }
+
+    QString boxLog() const
+    {
+        QFile f(home + "/counter-boxes.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     vantrel::test::XDesktop x;
     QString home, script, counterHandle;
     QProcess counter, editor;
@@ -104,7 +119,7 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     QStringList received;
     QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
 
-    editor.setProcessEnvironment(x.env);
+    editor.setProcessEnvironment(withRealBoxes());
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"),
                  {"/Prop", "Testtarif**A", "/Usr", "", "/hWnd", box.handle()});
@@ -173,7 +188,7 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     QStringList received;
     QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& t) { received << t; });
 
-    editor.setProcessEnvironment(x.env);
+    editor.setProcessEnvironment(withRealBoxes());
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", box.handle()});
     ASSERT_TRUE(editor.waitForStarted(5000));
@@ -279,12 +294,11 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     keys(dialog, {"Return"});              // step 13
     keys(dialog, {"Return"});              // step 14
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step14.png"));
-    keys(dialog, {"Escape"});              // the cancel question, "Nein" preselected
-    const QString question = x.windowNamed("Vantrel", 15000);
-    ASSERT_FALSE(question.isEmpty()) << "no cancel question";
-    serveUntil([] { return false; }, 500);
-    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_cancel.png"));
-    keys(question, {"alt+j"});             // "Ja"
+    // The cancel question of the editor the management program started goes to the box
+    // log, which answers "Ja".
+    keys(dialog, {"Escape"});
+    ASSERT_TRUE(serveUntil([&] { return boxLog().contains("question|Der neue Tarif wurde noch nicht hinzugefügt!"); }, 15000))
+        << "no cancel question";
     // The wizard closes without a question of its own, and the editor with it.
     EXPECT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).isEmpty(); },
                            20000));
@@ -294,6 +308,157 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
 
     EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
+}
+
+namespace {
+
+// The editor on one tariff, started as the management program starts it, its boxes
+// logged into a file of its own and answered from `answers`.
+class RatesmithFaultRoad : public RatesmithMainRoadTest {
+protected:
+    QString openEditor(const QString& tariff, const QString& answers)
+    {
+        QProcessEnvironment env = x.env;
+        env.insert("VANTREL_MESSAGEBOX_LOG", editorLog());
+        env.insert("VANTREL_MESSAGEBOX_ANSWERS", answers);
+        QFile::remove(editorLog());
+        editor.setProcessEnvironment(env);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/Prop", tariff, "/Usr", "", "/hWnd", box.handle()});
+        if (!editor.waitForStarted(5000))
+            return {};
+        const QString dialog = x.windowNamed("Eigenschaften von " + tariff);
+        serveUntil([] { return false; }, 800);   // drawn
+        return dialog;
+    }
+
+    void keys(const QString& window, const QStringList& k)
+    {
+        x.run({"windowfocus", "--sync", window});
+        x.run(QStringList{"key", "--delay", "150"} + k);
+        serveUntil([] { return false; }, 400);
+    }
+
+    void type(const QString& window, const QString& text)
+    {
+        x.run({"windowfocus", "--sync", window});
+        x.run({"type", "--delay", "40", text});
+    }
+
+    QString editorLog() const { return home + "/editor-boxes.log"; }
+    QString editorBoxes() const
+    {
+        QFile f(editorLog());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    bool editorEnded() { return serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000); }
+
+    void SetUp() override
+    {
+        RatesmithMainRoadTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(box.listen());
+        QObject::connect(&box, &MessageLinker::textReceived, [this](const QString& t) { received << t; });
+    }
+
+    MessageLinker box;
+    QStringList received;
+};
+
+} // namespace
+
+// A used volume larger than the row can hold: refused with a message, the dialog stays
+// open, the row keeps its value and the caller hears of no change.
+TEST_F(RatesmithFaultRoad, TooLargeVolumeIsRefusedAndTheDialogStays)
+{
+    const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
+    const auto used = [&] {
+        db::Database d = db::Database::open(path);
+        return d.scalar("SELECT DatenvolumenZeitraumAngefallenBytes FROM Provider WHERE Providername = 'Testtarif'")
+            .toCurrency();
+    };
+    const Currency before = used();
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    const QString dialog = openEditor("Testtarif", "");
+    ASSERT_FALSE(dialog.isEmpty()) << "no properties window";
+    // "Datenvolumen" is the sixth page; from its tab the used volume is the sixth stop,
+    // its unit the seventh: the largest unit first (a unit rescales the number), then the number.
+    keys(dialog, {"ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
+                  "Tab", "End", "shift+Tab", "ctrl+a"});
+    type(dialog, "1000000000");
+    ASSERT_NO_FATAL_FAILURE(picture("ratesmith_fault_volume_typed.png"));
+    keys(dialog, {"Return"});
+    ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("ist zu groß und kann nicht gespeichert werden."); },
+                           15000))
+        << editorBoxes().toStdString();
+    EXPECT_TRUE(editorBoxes().startsWith("warning|Das angegebene Datenvolumen von 1000000000 GB ist zu groß"))
+        << editorBoxes().toStdString();
+    EXPECT_FALSE(x.run({"search", "--onlyvisible", "--name", "^Eigenschaften von Testtarif$"}).isEmpty());
+    EXPECT_EQ(editor.state(), QProcess::Running);
+    EXPECT_EQ(used(), before);
+    keys(dialog, {"Escape"});
+    ASSERT_TRUE(editorEnded());
+    EXPECT_TRUE(received.isEmpty()) << received.join(',').toStdString();
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+}
+
+// Renaming an own tariff through the name box: confirmed, every connection target
+// bound to it (dial-up, ISDN, manual; every user's) follows the new name; refused,
+// nothing changes and the notice comes without an icon.
+TEST_F(RatesmithFaultRoad, RenameCarriesTheTargetsAlongOrChangesNothing)
+{
+    const QString from = "Surf Tag", to = "Surf Tag Plus";
+    const QString path = makeProviderDatabase(from, {wholeDay()}, {wholeDay()}, true);
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    // Refused first: the tariff keeps its name for the second, confirmed try.
+    const struct {
+        const char* answer;
+        bool renamed;
+    } cases[] = {{"cancel", false}, {"ok", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const struct {
+            const char* section;
+            const char* key;
+            QString tariff;
+        } targets[] = {{"Phonebook", "RASProvider_Büro", from},      {"Phonebook", "ISDN2Provider_0301234", from},
+                       {"Phonebook", "ManualProvider_Handy", from},  {"Gast_Phonebook", "RASProvider_Modem", from},
+                       {"Phonebook", "ModemProvider_Alt", "Testtarif"}};
+        {
+            settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+            for (const auto& t : targets)
+                s.save(t.section, t.key, t.tariff);
+            ASSERT_TRUE(s.sync());
+        }
+        received.clear();
+        const QString dialog = openEditor(from, c.answer);
+        ASSERT_FALSE(dialog.isEmpty()) << "no properties window; " << editorBoxes().toStdString();
+        // A click into the name box at the top of "Allgemein"; leaving it renames.
+        x.run({"mousemove", "--window", dialog, "420", "56", "click", "1"});
+        keys(dialog, {"ctrl+a"});
+        type(dialog, to);
+        keys(dialog, {"Tab"});
+        ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("okcancel|"); }, 15000)) << editorBoxes().toStdString();
+        ASSERT_NO_FATAL_FAILURE(picture(QString("ratesmith_fault_rename_%1.png").arg(c.answer)));
+        keys(dialog, {"Escape"});
+        ASSERT_TRUE(editorEnded());
+
+        const QString boxes = editorBoxes();
+        EXPECT_TRUE(boxes.startsWith("okcancel|Der Name des Tarifs wird jetzt von 'Surf Tag' in 'Surf Tag Plus' geändert.\n"))
+            << boxes.toStdString();
+        EXPECT_EQ(boxes.contains("plain|Der Name des Tarifs wurde nicht geändert.\n"), !c.renamed) << boxes.toStdString();
+        EXPECT_FALSE(boxes.contains("information|")) << boxes.toStdString();
+        db::Database d = db::Database::open(path);
+        EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(to)}).toLong(),
+                  c.renamed ? 1 : 0);
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        for (const auto& t : targets)
+            EXPECT_EQ(s.get(t.section, t.key), t.tariff == from && c.renamed ? to : t.tariff) << t.key;
+        EXPECT_EQ(received.contains("INTERNET-TARIFE_AKTUALISIEREN"), c.renamed);
+    }
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
 }
 
 // The wizard's import refuses, one after the other, a damaged Jet file (the

@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace vantrel;
 using namespace vantrel::ratesmith;
 
 namespace {
 
 const QString kName = QStringLiteral("Testtarif");
+
+QString tooLarge(const char* volume)
+{
+    return QStringLiteral("Das angegebene Datenvolumen von ") + QString::fromUtf8(volume)
+        + QStringLiteral(" ist zu groß und kann nicht gespeichert werden.\rGeben Sie bitte einen kleineren Wert an.");
+}
 
 TariffEntries flatEntries()
 {
@@ -75,6 +83,15 @@ TEST(TariffSaveChecks, MessagesFieldsAndTabs)
          false, w4, "txtDatenvolumenAngefallen", TabDatenvolumen, -1},
         {"no periods and no flat rate", [](auto& e) { e.flatrate = false; }, true, p1, "cmdHinzufuegen",
          TabTarifzeiten, 0},
+        // A volume the row cannot hold is refused, not cut down to the largest amount.
+        {"used volume beyond the field", [](auto& e) { e.angefallen = "1000000000"; e.angefallenUnit = "GB"; }, false,
+         tooLarge("1000000000 GB"), "txtDatenvolumenAngefallen", TabDatenvolumen, -1},
+        {"free volume beyond the field", [](auto& e) {
+             e.kontingent = true; e.kontingentText = "1000000"; e.kontingentUnit = "GB"; e.angefallen = "0"; },
+         false, tooLarge("1000000 GB"), "txtDatenvolumenKontingentBytes", TabDatenvolumen, -1},
+        {"priced volume unit beyond the field", [](auto& e) {
+             e.einheitText = "1000000000"; e.einheitUnit = "GB"; e.einheitGebuehren = "1"; },
+         false, tooLarge("1000000000 GB"), "txtDatenvolumenEinheitBytes", TabDatenvolumen, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +114,16 @@ TEST(TariffSaveChecks, MessagesFieldsAndTabs)
     ok.freiMinuten = "0";
     EXPECT_FALSE(save.checkEntries(ok, kName, true).has_value()) << "700 h exactly, a flat rate without periods";
     EXPECT_FALSE(save.checkEntries(flatEntries(), kName, true).has_value());
+    // The largest volumes the row holds, and a too large one whose field is not written.
+    for (const auto& [used, unit, priced] : {std::tuple{"800000", "GB", ""}, std::tuple{"900000000000000", "Bytes", ""},
+                                             std::tuple{"0", "GB", "1000000000"}}) {
+        TariffEntries e = flatEntries();
+        e.angefallen = used;
+        e.angefallenUnit = unit;
+        e.einheitText = priced;   // no price: the unit is not written
+        e.einheitUnit = "GB";
+        EXPECT_FALSE(save.checkEntries(e, kName, true).has_value()) << used << " " << unit;
+    }
 }
 
 TEST(TariffSaveChecks, EqualSeparatorsEndTheProgram)

@@ -49,12 +49,14 @@ public:
     QString chooseTariffFile(const QString& startPath) override { asked << startPath; return fileAnswer; }
     bool openUrl(const QUrl& url) override { opened << url; return openResult; }
     bool sendNotice(const QString& handle, const QString& command) override;
+    void tariffRenamed(const QString& from, const QString& to) override { renamed << from + "|" + to; }
     void notYetAvailable() override { ++notYet; }
 
     std::vector<Shown> shown;
     QStringList asked;
     QList<QUrl> opened;
     QStringList notices;   // "handle|command"
+    QStringList renamed;   // "from|to"
     int notYet = 0;
     bool okAnswer = true;
     bool yesAnswer = true;

@@ -43,6 +43,42 @@ QUrl BuildFeedbackUrl(const QString& host, const FeedbackAnswers& answers)
     return url.isValid() ? url : QUrl();
 }
 
+QString FeedbackSender::failureText(QNetworkReply::NetworkError error, int status)
+{
+    // The server's own reason phrase and Qt's texts are English: the user reads German.
+    if (status >= 400) {
+        QString meaning;
+        switch (status) {
+        case 400: meaning = QStringLiteral("ungültige Anfrage"); break;
+        case 401:
+        case 403: meaning = QStringLiteral("Zugriff verweigert"); break;
+        case 404: meaning = QStringLiteral("Seite nicht gefunden"); break;
+        case 500: meaning = QStringLiteral("interner Fehler des Servers"); break;
+        case 502:
+        case 504: meaning = QStringLiteral("Fehler eines vorgeschalteten Servers"); break;
+        case 503: meaning = QStringLiteral("Dienst vorübergehend nicht verfügbar"); break;
+        default: meaning = status < 500 ? QStringLiteral("Anfrage abgelehnt") : QStringLiteral("Fehler des Servers");
+        }
+        return QStringLiteral("Der Server meldete den HTTP-Fehler %1 (%2)").arg(status).arg(meaning);
+    }
+    switch (error) {
+    case QNetworkReply::NoError: return QStringLiteral("Unerwartete Antwort des Servers (HTTP-Status %1)").arg(status);
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("Der Server hat die Verbindung abgelehnt");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("Der Server hat die Verbindung vorzeitig beendet");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("Der Server wurde nicht gefunden");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("Zeitüberschreitung");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("Keine Verbindung zum Internet");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("Der Proxy-Server ist nicht erreichbar");
+    default: return QStringLiteral("Netzwerkfehler (Nummer %1)").arg(int(error));
+    }
+}
+
 FeedbackSender::FeedbackSender(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this))
 {
     m_limit.setSingleShot(true);
@@ -78,8 +114,7 @@ void FeedbackSender::send(const QUrl& url, int limitMs)
         if (m_reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             done(Outcome::Delivered);
         } else {
-            m_error = m_reply->error() != QNetworkReply::NoError ? m_reply->errorString()
-                                                                  : QStringLiteral("HTTP-Status %1").arg(status);
+            m_error = failureText(m_reply->error(), status);
             done(Outcome::Failed);
         }
     });

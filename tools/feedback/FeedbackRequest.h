@@ -47,6 +47,8 @@ public:
     void send(const QUrl& url, int limitMs = kLimitMs);
     bool busy() const { return m_reply != nullptr; }
     QString errorText() const { return m_error; }
+    // Why a request failed, in German (an HTTP error status, else the network error).
+    static QString failureText(QNetworkReply::NetworkError error, int status);
 
 signals:
     void finished(vantrel::feedback::FeedbackSender::Outcome outcome);
