@@ -3,6 +3,7 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
 #include "sys/QtTranslations.h"
 #include "userdb/ProviderDatabase.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    vantrel::sys::HelpKey help(vantrel::sys::QtMessageBoxService::instance(), QStringLiteral("ratesmith.htm"));
+    app.installEventFilter(&help);
     vantrel::ratesmith::RatesmithServices services(vantrel::sys::QtMessageBoxService::instance());
     vantrel::ratesmith::CounterSessionSource sessions;
     vantrel::ratesmith::RatesmithProgram program({services, vantrel::settings::SettingsStore::instance(),
