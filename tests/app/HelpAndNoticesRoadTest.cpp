@@ -46,6 +46,32 @@ QList<quint32> stackingOrder()
     return order;
 }
 
+// The screen area of a window with the frame a window manager put around it.
+QRect outerGeometry(quint32 id)
+{
+    QRect r;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return r;
+    }
+    xcb_window_t w = id;
+    while (auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr)) {
+        const bool top = t->parent == t->root;
+        if (!top)
+            w = t->parent;
+        std::free(t);
+        if (top)
+            break;
+    }
+    if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
+        r = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+        std::free(g);
+    }
+    xcb_disconnect(c);
+    return r;
+}
+
 bool windowManagerRuns()
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -283,20 +309,16 @@ TEST_F(HelpAndNoticesRoad, RestoreOfferIsCentred)
             }
             return false;
         }, 30000));
-        const auto value = [&](const char* key) {
-            const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)"));
-            return re.match(shell).captured(1).toInt();
-        };
-        QPoint centre;
-        // A manager may place the window a moment after it maps.
+        // The whole window, its frame included; a manager may place it a moment after it maps.
+        QRect outer;
         serveUntil([&] {
-            shell = run({"getwindowgeometry", "--shell", offer});
-            centre = QPoint(value("X") + value("WIDTH") / 2, value("Y") + value("HEIGHT") / 2);
-            return (centre - screen.center()).manhattanLength() <= 40;
+            outer = outerGeometry(offer.toUInt());
+            return (outer.center() - screen.center()).manhattanLength() <= 40;
         }, 5000);
         photograph(withManager ? QStringLiteral("restore_mitte_wm.png") : QStringLiteral("restore_mitte.png"));
-        EXPECT_LE(std::abs(centre.x() - screen.center().x()), 30) << shell.toStdString();
-        EXPECT_LE(std::abs(centre.y() - screen.center().y()), 30) << shell.toStdString();
+        const QPoint off = outer.center() - screen.center();
+        EXPECT_LE(std::abs(off.x()), 30) << off.x() << "," << off.y() << " " << shell.toStdString();
+        EXPECT_LE(std::abs(off.y()), 30) << off.x() << "," << off.y() << " " << shell.toStdString();
         keys({"Escape"}, offer);
         ASSERT_TRUE(serveUntil([&] { return ipc::MessageLinker::send(rig->counterBox(), "BEENDEN", QString(), 5000) == 1; },
                                20000));
