@@ -3,6 +3,7 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     const auto boxLog = vantrel::sys::MessageBoxLog::fromEnvironment();
     vantrel::sys::MessageBoxService& boxes =
         boxLog ? static_cast<vantrel::sys::MessageBoxService&>(*boxLog) : vantrel::sys::QtMessageBoxService::instance();
+    vantrel::sys::HelpKey help(boxes, QStringLiteral("vnapp.htm"));
+    app.installEventFilter(&help);
     vantrel::app::ManagementProgram program({boxes,
                                              vantrel::settings::SettingsStore::instance(),
                                              vantrel::sys::SystemClock::instance(),

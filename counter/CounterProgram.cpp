@@ -17,6 +17,7 @@
 
 #include "window/DontShowTags.h"
 #include "window/frmCounter.h"
+#include "window/KeepAbove.h"
 #include "window/frmHinweis.h"
 
 #include "db/Database.h"
@@ -26,6 +27,7 @@
 #include "sys/Clock.h"
 #include "sys/Desktop.h"
 #include "sys/ShiftedClock.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/QtTranslations.h"
@@ -93,6 +95,8 @@ void CounterProgram::showNoTrayNotice(const QString& text)
     hint->setTag(QStringLiteral("OhneTray"));
     hint->setText(text);
     hint->show();
+    // The management program usually opens right after and must not cover the hint.
+    window::KeepAbove::keep(hint);
 }
 
 CounterProgram::~CounterProgram() { db::Database::setNowFunction({}); }
@@ -201,7 +205,7 @@ void CounterProgram::endOfSession(bool mayAsk)
         const QString text =
             QStringLiteral("Es besteht noch eine DFÜ-Verbindung mit ") + session->state().sVerbindungsziel
             + QStringLiteral(".\rMöchten Sie, dass Vantrel diese Verbindung jetzt trennt?\r\r(Sie sollten die "
-                             "Verbindung allerdings nicht trennen, wenn zur Zeit noch\randere Benutzer bei Windows "
+                             "Verbindung allerdings nicht trennen, wenn zur Zeit noch\randere Benutzer am Computer "
                              "angemeldet sind und diese die\rVerbindung möglicherweise weiterhin nutzen möchten.)\r\r"
                              "Ja = Verbindung trennen\rNein = Verbindung nicht trennen");
         stayOnline = m_env.messageBox.questionYesNo(text, QStringLiteral("Vantrel")) == sys::MessageBoxService::Answer::No;
@@ -250,6 +254,8 @@ int runCounter(int argc, char** argv)
     sys::MessageBoxService& messageBox =
         messageBoxLog ? static_cast<sys::MessageBoxService&>(*messageBoxLog) : sys::QtMessageBoxService::instance();
     app.setMessageBoxService(&messageBox);
+    sys::HelpKey help(messageBox, QStringLiteral("vantrel.htm"));
+    app.installEventFilter(&help);
     // Before anything reads the settings: damage is kept aside and told, then the
     // default check writes what is missing.
     const QString settingsPath = settings::SettingsStore::defaultFilePath();

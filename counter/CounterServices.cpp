@@ -19,6 +19,7 @@
 #include "sys/Desktop.h"
 #include "sys/MessageBoxService.h"
 #include "sys/PrivateFiles.h"
+#include "sys/ProductVersion.h"
 #include "sys/XdgFolders.h"
 #include "userdb/FirstRunDefaults.h"
 #include "userdb/ProviderDatabase.h"
@@ -180,6 +181,8 @@ void CounterServices::writeFirstRunDefaults(CounterState& state)
     context.appPath = state.sAppPath;
     context.today = today();
     context.country = state.bLand;
+    context.programMajor = sys::productVersionMajor();
+    context.programMinor = sys::productVersionMinor();
     const userdb::FirstRunState written = userdb::FirstRunDefaults::write(m_settings, context);
     if (written.austriaTariffModel) {
         state.Tarifmodel = *written.austriaTariffModel;

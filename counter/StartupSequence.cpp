@@ -8,6 +8,7 @@
 #include "meter/DayType.h"
 #include "settings/SettingsStore.h"
 #include "sys/MessageBoxService.h"
+#include "sys/ProductVersion.h"
 #include "userdb/FirstRunDefaults.h"
 
 #include <QRegularExpression>
@@ -48,8 +49,8 @@ int StartupSequence::windowsVersion(const OsVersion& os, QString* message)
 {
     if (!os.nt) {
         if (message)
-            *message = QStringLiteral("Vantrel 2.71 läuft nicht mehr unter Windows 95, 98 und Me, sondern erfordert "
-                                      "Windows XP, Vista oder 2000.");
+            *message = QStringLiteral("Vantrel %1 läuft auf diesem Betriebssystem nicht, sondern erfordert "
+                                      "ein neueres.").arg(sys::productVersion());
         return 0;
     }
     if (os.major == 5)
@@ -57,8 +58,8 @@ int StartupSequence::windowsVersion(const OsVersion& os, QString* message)
     if (os.major == 6)
         return 6;
     if (message)
-        *message = QStringLiteral("Vantrel 2.71 läuft nicht mehr unter Windows NT 4.0, sondern erfordert Windows XP, "
-                                  "Vista oder 2000!");
+        *message = QStringLiteral("Vantrel %1 läuft auf dieser Betriebssystem-Version nicht, sondern erfordert "
+                                  "eine neuere!").arg(sys::productVersion());
     return 0;
 }
 

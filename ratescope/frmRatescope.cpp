@@ -33,6 +33,8 @@
 #include "frmTariftree.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Help.h"
+#include "sys/MessageBoxService.h"
 #include "ui/TahomaFont.h"
 
 namespace vantrel::ratescope {
@@ -185,13 +187,13 @@ void frmRatescope::buildMenus()
 
     QMenu* help = bar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("mnuHilfe"));
-    // The help file is not delivered: the topics item stays hidden.
+    // The chart's help page in the browser, as F1 opens it.
     QAction* topics = help->addAction(QStringLiteral("&Hilfethemen"));
     topics->setObjectName(QStringLiteral("mnuHilfethemen"));
-    topics->setVisible(false);
+    connect(topics, &QAction::triggered, this,
+            [this] { sys::Help::open(QStringLiteral("ratescope.htm"), sys::QtMessageBoxService::instance(), this); });
     QAction* dash = help->addSeparator();
     dash->setObjectName(QStringLiteral("mnuDash"));
-    dash->setVisible(false);
     add(help, "mnuInfo", QStringLiteral("Inf&o"), &frmRatescope::mnuInfo_Click);
 }
 

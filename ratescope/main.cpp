@@ -3,6 +3,7 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
 #include "sys/QtTranslations.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    vantrel::sys::HelpKey help(vantrel::sys::QtMessageBoxService::instance(), QStringLiteral("ratescope.htm"));
+    app.installEventFilter(&help);
     vantrel::ratescope::ChartDesktop desktop(vantrel::sys::QtMessageBoxService::instance(),
                                              vantrel::sys::QtProcessLauncher::instance());
     vantrel::ratescope::RatescopeProgram program({desktop, vantrel::settings::SettingsStore::instance(),

@@ -88,7 +88,7 @@ QString TariffImport::euroQuestion(const tariffile::TariffFileContent& file, con
         return {};
     if (bLand == 1)
         return QStringLiteral("Die Tarifdatei für ") + name
-            + QStringLiteral(" enthält noch Tarife auf Schilling-Basis. Sollen die Tarife bei der Übernahme in PQT7 "
+            + QStringLiteral(" enthält noch Tarife auf Schilling-Basis. Sollen die Tarife bei der Übernahme in "
                              "Vantrel 2004 automatisch in Euro umgerechnet werden?");
     return QStringLiteral("Die Tarifdatei für ") + name
         + QStringLiteral(" enthält noch Tarife auf DM-Basis. Sollen die Tarife bei der Übernahme in Vantrel 2004 "

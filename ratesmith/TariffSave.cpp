@@ -29,16 +29,16 @@ SaveFault fault(const QString& message, const QString& focus, int tab = -1, int 
 QString separatorText(const QString& symbol, const QString& registerkarte)
 {
     return QStringLiteral("Das Symbol für Zifferngruppierung und das Dezimaltrennzeichen in Ihren "
-                          "Windows-Ländereinstellungen sind identisch! Beide sollten jedoch verschieden sein.")
+                          "System-Ländereinstellungen sind identisch! Beide sollten jedoch verschieden sein.")
         + CR + CR
         + QStringLiteral("Dies führt dazu, dass Vantrel die Gebühren im Verbindungsordner nicht richtig verarbeiten "
                          "kann. Beispielsweise werden durch die jetzigen Einstellungen Währungsangaben fehlerhaft als "
                          "2.000.00 ")
         + symbol + QStringLiteral(" interpretiert - richtig müsste es heißen: 2.000,20 ") + symbol + CR + CR
-        + QStringLiteral("Öffnen Sie daher jetzt die 'Ländereinstellungen' in der Systemsteuerung und geben Sie "
-                         "unter der Registerkarte '")
+        + QStringLiteral("Öffnen Sie daher jetzt 'Region und Sprache' in den Einstellungen und wählen Sie "
+                         "unter '")
         + registerkarte
-        + QStringLiteral("' ein anderes Dezimaltrennzeichen bzw. ein anderes Symbol für Zifferngruppierung an.");
+        + QStringLiteral("' ein Format mit anderem Dezimaltrennzeichen bzw. anderem Symbol für Zifferngruppierung.");
 }
 
 // Seconds of hour, minute (and second) boxes read as leading numbers.
@@ -88,7 +88,7 @@ std::optional<SaveFault> TariffSave::checkEntries(const TariffEntries& e, const 
 {
     // Separators: the program cannot read amounts when both are the same.
     if (m_table.decimalSeparator == m_table.groupSeparator) {
-        SaveFault f = fault(separatorText(m_state.sWaehrung, QStringLiteral("Zahlen")), QString());
+        SaveFault f = fault(separatorText(m_state.sWaehrung, QStringLiteral("Formate")), QString());
         f.icon = EditorServices::Icon::Critical;
         f.endProgram = true;
         return f;

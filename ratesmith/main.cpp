@@ -3,6 +3,7 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
 #include "sys/QtTranslations.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     const auto boxLog = vantrel::sys::MessageBoxLog::fromEnvironment();
     vantrel::sys::MessageBoxService& boxes =
         boxLog ? static_cast<vantrel::sys::MessageBoxService&>(*boxLog) : vantrel::sys::QtMessageBoxService::instance();
+    vantrel::sys::HelpKey help(boxes, QStringLiteral("ratesmith.htm"));
+    app.installEventFilter(&help);
     vantrel::ratesmith::RatesmithServices services(boxes, vantrel::settings::SettingsStore::instance());
     vantrel::ratesmith::CounterSessionSource sessions;
     vantrel::ratesmith::RatesmithProgram program({services, vantrel::settings::SettingsStore::instance(),

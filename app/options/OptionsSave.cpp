@@ -103,8 +103,8 @@ bool OptionsSave::run(const OptionValues& working, const OkState& state, QWidget
             const bool ok = Autostart::switchOn(m_autostartFolder, m_values.sAppPath, &error);
             m_host.setBusyCursor(false);
             if (ok)
-                m_boxes.information(QStringLiteral("Der Autostart von Vantrel wurde eingeschaltet!\n\nBeim nächsten Start "
-                                                   "von Windows wird Vantrel automatisch\nausgeführt werden und sofort mit "
+                m_boxes.information(QStringLiteral("Der Autostart von Vantrel wurde eingeschaltet!\n\nBeim nächsten "
+                                                   "Anmelden wird Vantrel automatisch\nausgeführt werden und sofort mit "
                                                    "dem Überwachen Ihrer\nVerbindungen beginnen."),
                                     QString(), parent);
             else
@@ -112,8 +112,8 @@ bool OptionsSave::run(const OptionValues& working, const OkState& state, QWidget
                                  QString(), parent);
         } else {
             if (Autostart::switchOff(m_autostartFolder, &error))
-                m_boxes.warning(QStringLiteral("Der Autostart von Vantrel wurde abgeschaltet!\n\nBeim nächsten Start von "
-                                               "Windows wird Vantrel nicht mehr automatisch ausgeführt werden. Sie werden "
+                m_boxes.warning(QStringLiteral("Der Autostart von Vantrel wurde abgeschaltet!\n\nBeim nächsten "
+                                               "Anmelden wird Vantrel nicht mehr automatisch ausgeführt werden. Sie werden "
                                                "in Zukunft Vantrel also zuerst manuell starten müssen, bevor Sie eine "
                                                "Verbindung aufzeichnen können."),
                                 QString(), parent);

@@ -15,6 +15,7 @@
 #include "format/ProgramValues.h"
 #include "settings/SettingsStore.h"
 #include "shell/SpecialFolders.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
 #include "sys/XdgFolders.h"
 #include "types/Currency.h"
@@ -108,6 +109,7 @@ frmOptionen::frmOptionen(OptionsHost& host, settings::SettingsStore& store, sys:
     setObjectName(QStringLiteral("frmOptionen"));
     setWindowTitle(QStringLiteral("Optionen"));
     setModal(true);
+    sys::Help::setPage(this, QStringLiteral("optionen/optionen.htm"));
     buildPages();
 }
 
@@ -181,7 +183,7 @@ void frmOptionen::buildPages()
         g->addWidget(box(0, "chkVerbindungen", "Verbindungsprotokoll des bisherigen Tages anzeigen"), 6, 1);
         g->addWidget(box(0, "chkTrennenKlang", "Klang wiedergeben"), 7, 1);
         g->addWidget(box(0, "chkVerbBeenden", "Vantrel beenden"), 8, 1);
-        auto* label22 = heading(QStringLiteral("Beim Start von Windows"), p, "Label22");
+        auto* label22 = heading(QStringLiteral("Beim Anmelden"), p, "Label22");
         g->addWidget(label22, 9, 0, 1, 2);
         g->addWidget(icon(QStyle::SP_ComputerIcon, p, "Image12"), 10, 0);
         g->addWidget(box(0, "chkAutostart", "Vantrel automatisch ausführen (Autostart)"), 10, 1);
@@ -474,7 +476,7 @@ void frmOptionen::loadAutostart()
                == QLatin1String("0")
         && Autostart::oldEditionExists(folder)) {
         const auto answer = m_boxes.questionYesNo(
-            QStringLiteral("Vantrel hat festgestellt, dass beim Start von Windows automatisch PQT7 Vantrel ausgeführt "
+            QStringLiteral("Vantrel hat festgestellt, dass beim Anmelden automatisch eine ältere Vantrel-Ausgabe ausgeführt "
                            "wurde.\nMöchten Sie, dass in Zukunft stattdessen die neue Version von Vantrel ausgeführt "
                            "werden soll?"),
             QString(), sys::MessageBoxService::Icon::Question, false, this);

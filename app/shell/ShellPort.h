@@ -39,6 +39,7 @@ public:
     virtual void showDialerWarningOptions() = 0; // tlDialerWarnung, the start page's 0900 links
     // tlWhatsNew: the start page area with the page of what is new.
     virtual void showWhatsNew() = 0;
+    virtual void showHelp() = 0;   // tlHilfe: the current area's help page in the browser
     // A destination that is not there yet: the user is told so.
     virtual void notYetAvailable(const QString& tool) = 0;
 

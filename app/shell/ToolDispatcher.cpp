@@ -220,7 +220,7 @@ void ToolDispatcher::toolClicked(const QString& band, const QString& tool)
     } else if (tool == QLatin1String("tlAbbrechen")) {
         m_port.abbrechen();
     } else if (tool == QLatin1String("tlHilfe")) {
-        switchTo(QStringLiteral("Hilfe"));
+        m_port.showHelp();
     } else if (tool == QLatin1String("tlNeuVerbindung")) {
         switchTo(connections);
         m_port.listCommand(QStringLiteral("ToolSubHinzufuegen"));

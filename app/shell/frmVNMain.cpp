@@ -29,6 +29,7 @@
 #include "../startpage/frmInfo.h"
 #include "../targets/frmVerknuepfung.h"
 #include "AreaHeader.h"
+#include "AreaHelp.h"
 #include "BarSwitches.h"
 #include "frmAnpassen.h"
 #include "BarWidgets.h"
@@ -46,7 +47,9 @@
 #include "userdb/ProviderDatabase.h"
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
+#include "sys/ProductVersion.h"
 #include "shell/SpecialFolders.h"
 #include "ui/TahomaFont.h"
 #include "sys/SoundPlayer.h"
@@ -133,7 +136,7 @@ frmVNMain::frmVNMain(const LogOnValues& values, MainWindowServices services, ipc
         env.providerDbPath = userdb::ProviderDatabase::defaultPath();
         env.fragmentFolder = defaultFragmentFolder();
         env.pagePath = defaultStartPagePath(m_values);
-        env.programVersion = programVersionNumber(6, 0);
+        env.programVersion = programVersionNumber(sys::productVersionMajor(), sys::productVersionMinor());
         env.downloadServer = defaultDownloadServer();
         m_startPage = std::make_unique<StartPageBuilder>(std::move(env));
     }
@@ -374,8 +377,13 @@ QWidget* frmVNMain::loadAreaWindow(const QString& area)
         auto* browser = new QTextBrowser(frame);
         browser->setObjectName(QStringLiteral("wbrIE"));
         browser->setOpenLinks(false);
-        // The help files are not part of this installation.
-        browser->setHtml(QStringLiteral("<h2>Vantrel-Hilfe</h2><p>Die Hilfe ist nicht installiert.</p>"));
+        // The contents page of the help; its links stay in this area.
+        browser->setOpenLinks(true);
+        const QString contents = sys::Help::pagePath(QStringLiteral("index.htm"));
+        if (contents.isEmpty())
+            browser->setHtml(QStringLiteral("<h2>Vantrel-Hilfe</h2><p>Die Hilfe ist nicht installiert.</p>"));
+        else
+            browser->setSource(QUrl::fromLocalFile(contents), QTextDocument::HtmlResource);
         layout->addWidget(browser);
         return frame;
     }
@@ -464,6 +472,7 @@ void frmVNMain::showArea(const QString& area)
 void frmVNMain::embedArea(const QString& area)
 {
     m_areaWidget = loadAreaWindow(area);
+    sys::Help::setPage(this, areaHelpPage(area));
     // The list windows apply their stored widths and switches as they load.
     const QString a = activeArea();
     m_listStyles->SpaltenbreitenEinlesen(a, m_areaWidget);
@@ -1359,10 +1368,12 @@ std::optional<QString> frmVNMain::probeCapi()
 
 void frmVNMain::openHelp(const QString& topic)
 {
-    Q_UNUSED(topic);
-    // The help files are not part of this installation.
-    m_services.boxes.information(QStringLiteral("Die Vantrel-Hilfe ist nicht installiert."), QStringLiteral("Mein Vantrel"),
-                                 this);
+    sys::Help::open(topic, m_services.boxes, this);
+}
+
+void frmVNMain::showHelp()
+{
+    sys::Help::open(areaHelpPage(activeArea()), m_services.boxes, this);
 }
 
 void frmVNMain::showAutoVerbinden()

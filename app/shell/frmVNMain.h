@@ -200,6 +200,7 @@ public:
     void showAutoVerbinden() override;
     void setKommentarSuchenAktiv() override;
     void showWhatsNew() override;
+    void showHelp() override;
     void notYetAvailable(const QString& tool) override;
     bool browserCanGoBack() const override;
     bool browserCanGoForward() const override;

@@ -17,6 +17,7 @@
 static void initStartPageResources()
 {
     Q_INIT_RESOURCE(startpage);
+    Q_INIT_RESOURCE(startpage_version);
 }
 
 namespace vantrel::app {

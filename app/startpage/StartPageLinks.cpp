@@ -99,7 +99,7 @@ bool StartPageLinks::beforeNavigate(const QString& address)
             const QString mail = address.mid(14);
             if (mail.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) && !m_urls.openUrl(QUrl(mail))) {
                 m_boxes.information(
-                    QStringLiteral("Vermutlich ist kein E-Mail-Programm als Standard-E-Mail-Programm in Ihrem Windows "
+                    QStringLiteral("Vermutlich ist kein E-Mail-Programm als Standard-E-Mail-Programm auf Ihrem System "
                                    "eingerichtet!\rVantrel kann daher nicht automatisch ein E-Mail-Formular für Sie "
                                    "öffnen.\r\rBitte schreiben Sie manuell eine E-Mail-Nachricht an ")
                         + supportMailAddress() + QStringLiteral(" mit Ihrer Anfrage."),

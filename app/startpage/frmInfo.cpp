@@ -1,6 +1,7 @@
 #include "frmInfo.h"
 
 #include "StartPagePictures.h"
+#include "sys/ProductVersion.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -36,8 +37,7 @@ frmInfo::frmInfo(int iOSKind, QWidget* parent) : QDialog(parent), m_iOSKind(iOSK
     layout->addLayout(top);
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    const QString version = QCoreApplication::applicationVersion();
-    m_label2->setText(QStringLiteral("Vantrel") + (version.isEmpty() ? QString() : QStringLiteral(" Version ") + version));
+    m_label2->setText(QStringLiteral("Vantrel Version ") + sys::productVersion());
     layout->addWidget(m_label2);
     auto* label4 = new QLabel(QStringLiteral("Alle Rechte vorbehalten"), this);
     label4->setObjectName(QStringLiteral("Label4"));

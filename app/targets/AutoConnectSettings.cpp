@@ -53,16 +53,16 @@ QString noIntervalText()
 QString dialUpMissingText()
 {
     return QStringLiteral("Das DFÜ-Netzwerk ist noch nicht installiert!\nDaher kann AuoVerbinden noch nicht verwendet "
-                          "werden.\n\nSie können das DFÜ-Netzwerk unter Systemsteuerung - Software,\nRegisterkarte "
-                          "'Windows-Komponenten' installieren.");
+                          "werden.\n\nSie können das DFÜ-Netzwerk über die Paketverwaltung\nIhres Systems "
+                          "(NetworkManager) installieren.");
 }
 
 QString noEntriesQuestion(int iOSKind)
 {
     if (iOSKind == 6)
-        return QStringLiteral("Es sind keine Wählverbindungen in Windows eingerichtet!\nDaher kann AutoVerbinden nicht "
+        return QStringLiteral("Es sind keine Wählverbindungen im System eingerichtet!\nDaher kann AutoVerbinden nicht "
                               "genutzt werden.\n\nMöchten Sie jetzt eine neue Wählverbindung einrichten?");
-    return QStringLiteral("Es sind keine DFÜ-Verbindungen in Windows eingerichtet!\nDaher kann AutoVerbinden nicht "
+    return QStringLiteral("Es sind keine DFÜ-Verbindungen im System eingerichtet!\nDaher kann AutoVerbinden nicht "
                           "genutzt werden.\n\nMöchten Sie jetzt eine neue DFÜ-Verbindung einrichten?");
 }
 

@@ -33,7 +33,7 @@ PathNotice pathNotice(const QString& text, const PathNotice& current, bool visib
         if (!visible || current.boxEnabled) {
             n.label = QStringLiteral("Sie haben eine Verknüpfung mit ") + (visible ? text : shownName)
                 + QStringLiteral(" für AutoAusführen angegeben. Für Verknüpfungen steht AutoBeenden nicht zur "
-                                 "Verfügung.\nWenn Sie AutoBeenden verwenden möchten, klicken Sie auf \"Startmenü\" "
+                                 "Verfügung.\nWenn Sie AutoBeenden verwenden möchten, klicken Sie auf \"Anwendungen\" "
                                  "oder \"Durchsuchen\", um ein Programm oder Dokument dafür auszuwählen.");
         }
         n.boxEnabled = false;

@@ -68,7 +68,7 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     txtPfad->setMinimumWidth(300);
     Command2 = namedDialogButton(QStringLiteral("Command2"), QStringLiteral("Durchsuchen..."), this);
     Command4 = namedDialogButton(QStringLiteral("Command4"), QStringLiteral("Favoriten..."), this);
-    Command5 = namedDialogButton(QStringLiteral("Command5"), QStringLiteral("Startmenü..."), this);
+    Command5 = namedDialogButton(QStringLiteral("Command5"), QStringLiteral("Anwendungen..."), this);
     Label4 = namedLabel(QStringLiteral("Label4"), QStringLiteral("Startparameter:"), this, false);
     txtStartschalter = new QLineEdit(this);
     txtStartschalter->setObjectName(QStringLiteral("txtStartschalter"));
@@ -205,7 +205,7 @@ void frmAutoAusfuehren::Command4_Click()
 
 void frmAutoAusfuehren::Command5_Click()
 {
-    browse(QStringLiteral("Startmenü durchsuchen"), shell::CSIDL_PROGRAMS, {QStringLiteral("Alle Dateien (*)")}, true);
+    browse(QStringLiteral("Anwendungen durchsuchen"), shell::CSIDL_PROGRAMS, {QStringLiteral("Alle Dateien (*)")}, true);
 }
 
 void frmAutoAusfuehren::Command1_Click()

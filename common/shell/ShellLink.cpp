@@ -32,7 +32,7 @@ ShellLinkData autostartLink(const QString& folder, const QString& appPath, const
     // The counter itself starts with the session; there is no separate autostart program.
     link.target = appPath + QStringLiteral("Vantrel");
     link.workingFolder = appPath;
-    link.description = QStringLiteral("Startet Vantrel beim Start von Windows und überwacht im Hintergrund auf "
+    link.description = QStringLiteral("Startet Vantrel beim Anmelden und überwacht im Hintergrund auf "
                                       "Verbindungen, um sie aufzuzeichnen.");
     link.iconFile = iconName;
     link.showCommand = SW_SHOWNORMAL;

@@ -50,7 +50,7 @@ frmOptionenInfoBarVerhalten::frmOptionenInfoBarVerhalten(InfoBarBehaviour& value
     chkMausflucht = box("chkMausflucht", "Vor der Maus fliehen");
     chkMausfluchtAnimieren = box("chkMausfluchtAnimieren", "Flucht vor der Maus animieren");
     chkMausfluchtAnimieren->setContentsMargins(20, 0, 0, 0);
-    chkIEVollbild = box("chkIEVollbild", "Bei Internet Explorer-Vollbild automatisch einblenden");
+    chkIEVollbild = box("chkIEVollbild", "Bei Browser-Vollbild automatisch einblenden");
     chkImmerImVordergrund = box("chkImmerImVordergrund", "Immer im Vordergrund");
     v->addSpacing(8);
     v->addWidget(heading(QStringLiteral("Transparenz"), this));

@@ -213,7 +213,7 @@ void frmBenutzer::buildLogOnTab(QWidget* page)
     v->addWidget(chkAnmeldungNeuerBenutzer);
     v->addWidget(wrappedLabel(
         QStringLiteral("Um die Anmeldung von Benutzern zu beschleunigen, kann \"AutoAnmelden\" verwendet werden. Dabei wird "
-                       "automatisch derjenige Benutzer bei Vantrel angemeldet, der gerade auch bei Windows angemeldet ist. "
+                       "automatisch derjenige Benutzer bei Vantrel angemeldet, der gerade auch am Computer angemeldet ist. "
                        "\"AutoAnmelden\" ist nicht möglich für Benutzer, die durch ein Kennwort geschützt sind."),
         QStringLiteral("Label4"), page));
     chkAutoAnmelden = new QCheckBox(QStringLiteral("Benutzer bei Vantrel automatisch anmelden"), page);

@@ -172,6 +172,8 @@ TakeoverResult OldDataTakeover::UpgradeFromOldVersion(const QString& version)
         context.appPath = m_env.programFolder;
         context.today = m_env.today;
         context.country = m_env.country;
+        context.programMajor = sys::productVersionMajor();
+        context.programMinor = sys::productVersionMinor();
         for (const userdb::DefaultSetting& s : userdb::FirstRunDefaults::values(context))
             if (s.section == QLatin1String("Global")
                 && (s.key == QLatin1String("LastTarifCheck") || s.key == QLatin1String("LastUpgradeCheck")

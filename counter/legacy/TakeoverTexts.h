@@ -1,4 +1,6 @@
 #pragma once
+#include "sys/ProductVersion.h"
+
 #include <QString>
 
 // Texts of the takeover of older data.
@@ -9,11 +11,11 @@ inline QString welcome(const QString& version)
     const QString tail = QStringLiteral("\r\rVantrel wird Ihre bisherige Verbindungsdatenbank\rin ein neues Format umwandeln.");
     if (version < QStringLiteral("5.0"))
         return QStringLiteral("Willkommen bei einer neuen Version von Vantrel!\r\rSie upgraden von Vantrel 97, Version ")
-            + version + QStringLiteral(" auf\rVantrel Version 2.71.") + tail;
+            + version + QStringLiteral(" auf\rVantrel Version ") + sys::productVersion() + QLatin1Char('.') + tail;
     if (version < QStringLiteral("5.10"))
         return QStringLiteral("Sie updaten von Vantrel 98, Version ") + version
-            + QStringLiteral("\rauf Vantrel Version 2.71.") + tail;
-    return QStringLiteral("Sie updaten von Vantrel 98,\rVersion ") + version + QStringLiteral(" auf Vantrel Version 2.71.") + tail;
+            + QStringLiteral("\rauf Vantrel Version ") + sys::productVersion() + QLatin1Char('.') + tail;
+    return QStringLiteral("Sie updaten von Vantrel 98,\rVersion ") + version + QStringLiteral(" auf Vantrel Version ") + sys::productVersion() + QLatin1Char('.') + tail;
 }
 
 inline QString monthBudgetCleared()

@@ -92,7 +92,7 @@ bool CounterStop::autostartQuestion(const StopContext& c)
             return false;
     }
     const auto answer = m_messages.questionYesNo(
-        QStringLiteral("Möchten Sie, dass Vantrel in Zukunft beim Start von Windows\nautomatisch gestartet wird, um "
+        QStringLiteral("Möchten Sie, dass Vantrel in Zukunft beim Anmelden\nautomatisch gestartet wird, um "
                        "Ihre Verbindungen aufzuzeichnen?"),
         QStringLiteral("Vantrel"));
     if (answer != sys::MessageBoxService::Answer::Yes)

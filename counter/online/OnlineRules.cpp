@@ -2,6 +2,7 @@
 
 #include "net/ServerHost.h"
 #include "settings/SettingsStore.h"
+#include "sys/ProductVersion.h"
 
 namespace vantrel::online {
 
@@ -84,7 +85,7 @@ double leadingNumber(const QString& text)
     return ok ? v : 0.0;
 }
 
-double ownVersion() { return kOwnMajor + kOwnMinor / 100.0; }
+double ownVersion() { return sys::productVersionMajor() + sys::productVersionMinor() / 100.0; }
 
 QString jobFilePath(const QDate& day)
 {

@@ -11,8 +11,6 @@ namespace vantrel::online {
 
 // Sent with every request to the maker's server.
 inline constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; VN2.71; Vantrel Version 2.71)";
-inline constexpr int kOwnMajor = 2;
-inline constexpr int kOwnMinor = 71;
 // The maker's server: `WebServer` (host, optional port) and `WebServerScheme` of the
 // bare `Global` section. https unless the scheme setting says "http" (local tests).
 inline constexpr const char* kDefaultWebServer = "www.vantrel.de";

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsStore.h"
 #include "sys/Clock.h"
+#include "sys/ProductVersion.h"
 
 #include <algorithm>
 
@@ -116,8 +117,8 @@ void UpdateCheck::versionStep(const QString& answer)
                 m_port.doneNotice(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.\r\rSie verwenden "
                                                  "Version %1.%2 von Vantrel.\rDiese Version ist die zur Zeit aktuelle "
                                                  "Version.\rGegenwärtig ist keine neuere Version von Vantrel verfügbar.")
-                                      .arg(kOwnMajor)
-                                      .arg(kOwnMinor));
+                                      .arg(sys::productVersionMajor())
+                                      .arg(sys::productVersionMinor()));
                 m_port.setLastTime();
             }
         } else {

@@ -148,7 +148,7 @@ frmProviderBewerten::frmProviderBewerten(const Request& request, RatingPort& por
     m_end = new QWidget(pages);
     lblAbschluss = wrapped(m_end);
     chkWiederErinnern = new QCheckBox(
-        QStringLiteral("PQT7 Vantrel soll mich nächste Woche wieder an die Tarifbewertung erinnern"), m_end);
+        QStringLiteral("Vantrel soll mich nächste Woche wieder an die Tarifbewertung erinnern"), m_end);
     chkWiederErinnern->setChecked(true);
     chkWiederErinnern->hide();
     auto* e = new QVBoxLayout(m_end);

@@ -13,11 +13,11 @@ namespace vantrel::record {
 struct RestoreView {
     QString Label1 = QStringLiteral("AutoSicherung wiederherstellen?");
     QString Label2 = QStringLiteral(
-        "PQT7 Vantrel hat festgestellt, dass die letzte Verbindungsaufzeichnung nicht ordnungsgemäß beendet, sondern "
+        "Vantrel hat festgestellt, dass die letzte Verbindungsaufzeichnung nicht ordnungsgemäß beendet, sondern "
         "unvorhergesehen abgebrochen wurde. Dies kann z. B. durch einen Systemabsturz verursacht worden sein.");
     QString Label3 = QStringLiteral(
         "Der letzte verfügbare Gebührenstand der abgebrochenen Verbindung wurde in einer AutoSicherung abgespeichert. "
-        "PQT7 Vantrel kann diese AutoSicherung wiederherstellen. Dabei werden die angefallenen Gebühren der Verbindung "
+        "Vantrel kann diese AutoSicherung wiederherstellen. Dabei werden die angefallenen Gebühren der Verbindung "
         "nachträglich zu Ihrer Verbindungsdatenbank hinzugefügt.");
     QString Label4 = QStringLiteral(
         "Es wird empfohlen, die AutoSicherung jetzt wiederherzustellen, damit die Verbindung zu Ihrer "

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -104,6 +105,9 @@ frmRestore::frmRestore(RecordContext& ctx, QWidget* parent) : QDialog(parent), m
         Liste->clearSelection();
     });
     showView();
+    // Centred on the screen: its owner, the start window, is never shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     m_offer.startTimer([this] {
         showView();
         accept();

@@ -73,7 +73,7 @@ frmDialerWarnfenster::frmDialerWarnfenster(settings::SettingsStore& store, QStri
                        "hergestellte Verbindung mit einem seriösen Anbieter handelt"),
         shpBack);
     chkNichtMehrWarnen->setObjectName(QStringLiteral("chkNichtMehrWarnen"));
-    chkNichtMehrWarnen->setToolTip(QStringLiteral("Aktivieren Sie dieses Kontrollkästchen, wenn PQT7 Vantrel von "
+    chkNichtMehrWarnen->setToolTip(QStringLiteral("Aktivieren Sie dieses Kontrollkästchen, wenn Vantrel von "
                                                   "Verbindungen mit dieser Rufnummer in Zukunft nicht mehr warnen soll."));
     // A long check box text needs wrapping: keep the box, put the text beside it.
     chkNichtMehrWarnen->setText(QString());

@@ -58,7 +58,7 @@ QString AutoTrennenWizard::chosenText()
 
 QString AutoTrennenWizard::confirmText()
 {
-    return QStringLiteral("Klicken Sie auf \"Aktivieren\", um AutoTrennen für dieses Fenster einzuschalten. PQT7 Vantrel wird dann die Verbindung selbständig trennen, sobald das Fenster geschlossen wird.");
+    return QStringLiteral("Klicken Sie auf \"Aktivieren\", um AutoTrennen für dieses Fenster einzuschalten. Vantrel wird dann die Verbindung selbständig trennen, sobald das Fenster geschlossen wird.");
 }
 
 QString AutoTrennenWizard::powerOffHint()

@@ -120,7 +120,7 @@ void frmAutoTrennen::chosen()
     Label3->setText(m_wizard.chosenTitle());
     Label3->show();
     m_shutdownCaption = true;
-    chkDontShow->setText(QStringLiteral("Windows nach dem AutoTrennen herunterfahren"));
+    chkDontShow->setText(QStringLiteral("Computer nach dem AutoTrennen herunterfahren"));
     chkDontShow->setChecked(false);
     chkDontShow->show();
     Command2->setText(QStringLiteral("Aktivieren"));

@@ -45,6 +45,7 @@ public:
     void showAbout() override { calls << QStringLiteral("frmInfo"); }
     void showAnpassen() override { calls << QStringLiteral("frmAnpassen"); }
     void showDialerWarningOptions() override { calls << QStringLiteral("frmDialerWarnungOpt"); }
+    void showHelp() override { calls << QStringLiteral("help"); }
     void showWhatsNew() override
     {
         area = QStringLiteral("Vantrel-Startseite");

@@ -37,15 +37,6 @@ protected:
         rig->env.insert("VANTREL_CAPI_REPLAY", replay);
     }
 
-    QString findWindow(const QString& pattern, int ms = 20000)
-    {
-        QString id;
-        serveUntil([&] {
-            id = run({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, ms);
-        return id;
-    }
     // Keys to a named window.
     void keys(const QString& target, const QStringList& sequence) { RealWindowRoad::keys(sequence, target); }
 };

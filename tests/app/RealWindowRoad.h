@@ -61,6 +61,17 @@ protected:
 
     static void pause(int ms) { serveUntil([] { return false; }, ms); }
 
+    // The first visible window whose title matches `pattern`, waiting up to `ms`; empty when none came.
+    QString findWindow(const QString& pattern, int ms = 20000)
+    {
+        QString id;
+        serveUntil([&] {
+            id = run({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+            return !id.isEmpty();
+        }, ms);
+        return id;
+    }
+
     // Keys to a window (the management window unless named; focused once: an open
     // menu keeps the keyboard), each after the previous one was handled.
     void keys(const QStringList& sequence, const QString& target = {})

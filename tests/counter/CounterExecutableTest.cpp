@@ -6,6 +6,7 @@
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
+#include "sys/ProductVersion.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -127,7 +128,8 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
 
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     EXPECT_EQ(settings.get("Global", "AppPath"), QStringLiteral(VANTREL_BIN_DIR "/"));
-    EXPECT_EQ(settings.get("Global", "Version"), "7.00");
+    EXPECT_EQ(settings.get("Global", "Version"), "7.00");   // the settings' own marker: "first run done"
+    EXPECT_EQ(settings.get("Global", "LastUpgradeCheckVersionFound"), vantrel::sys::productVersion());
     EXPECT_EQ(settings.get("Options", "CheckRAS"), "1");
     // The first start stands in for the installer: no question, no message at all.
     EXPECT_EQ(messages(), QString());

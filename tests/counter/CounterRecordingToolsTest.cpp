@@ -300,7 +300,7 @@ TEST_F(CounterRecordingToolsTest, AutoTrennenWizardArmsTheWatchAndItsEndHangsUpA
     desktop.active = kBrowser;
     run(1);
     EXPECT_EQ(wizard->Label3->text(), QStringLiteral("Großer Download - Browser"));
-    wizard->chkDontShow->setChecked(true);   // "Windows nach dem AutoTrennen herunterfahren"
+    wizard->chkDontShow->setChecked(true);   // "Computer nach dem AutoTrennen herunterfahren"
     wizard->chkPowerOff->setChecked(true);
     save(wizard->grab().toImage(), "warn-recording-autotrennen.png");
     wizard->Command2->click();   // "Aktivieren"

@@ -99,7 +99,7 @@ TEST(RecordRestoreOffer, ErrorCasesSayWhatHappened)
     const Case cases[] = {
         {"charge of 10000", "10000", false, false, RestoreResult::TooExpensive, "Die Verbindung wurde nicht hinzugefügt", false, 0},
         {"existing Beginn", "2.75", true, false, RestoreResult::Duplicate, "Die Verbindung ist bereits", false, 1},
-        {"locked database", "2.75", false, true, RestoreResult::Failed, "PQT7 Vantrel hat festgestellt", true, 0},
+        {"locked database", "2.75", false, true, RestoreResult::Failed, "Vantrel hat festgestellt, dass die letzte", true, 0},
     };
     for (const Case& c : cases) {
         RecordRig rig;

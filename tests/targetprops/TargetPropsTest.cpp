@@ -400,7 +400,7 @@ TEST(TargetPropsAutoConnect, DialogLoadsWritesAndTellsTheCounter)
         frmAutoVerbinden dialog(host, settings, boxes, "O", 6, nullptr);
         EXPECT_FALSE(dialog.Form_Load());
         ASSERT_EQ(boxes.shown.size(), 1);
-        EXPECT_TRUE(boxes.shown[0].text.startsWith("Es sind keine Wählverbindungen in Windows eingerichtet!"));
+        EXPECT_TRUE(boxes.shown[0].text.startsWith("Es sind keine Wählverbindungen im System eingerichtet!"));
         EXPECT_EQ(host.newEntryDialogs, 0);
     }
     boxes.answers = {sys::MessageBoxService::Answer::Yes, sys::MessageBoxService::Answer::Yes};

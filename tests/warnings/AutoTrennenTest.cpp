@@ -83,7 +83,7 @@ TEST(WarnAutoTrennen, WizardWindowFromIntroToActivation)
         d.fg = 6;
         clock.advance(300);
         EXPECT_EQ(w.Label3->text(), QStringLiteral("Download läuft - Browser"));
-        EXPECT_EQ(w.chkDontShow->text(), QStringLiteral("Windows nach dem AutoTrennen herunterfahren"));
+        EXPECT_EQ(w.chkDontShow->text(), QStringLiteral("Computer nach dem AutoTrennen herunterfahren"));
         w.chkDontShow->setChecked(true);
         EXPECT_FALSE(w.chkPowerOff->isHidden());
         QApplication::processEvents();

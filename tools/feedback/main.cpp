@@ -1,6 +1,7 @@
 #include "FeedbackProgram.h"
 
 #include "settings/SettingsStore.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
 #include "sys/QtTranslations.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("VNFeedback"));
+    vantrel::sys::HelpKey help(vantrel::sys::QtMessageBoxService::instance(), QStringLiteral("vnfeedback.htm"));
+    app.installEventFilter(&help);
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     vantrel::feedback::FeedbackProgram program(settings, vantrel::sys::QtMessageBoxService::instance());
     if (!program.start(QApplication::arguments().mid(1)))

@@ -4,6 +4,7 @@
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxLog.h"
 #include "sys/MessageBoxService.h"
 #include "sys/QtTranslations.h"
@@ -58,6 +59,8 @@ int runRekovo(int argc, char** argv)
     const auto log = sys::MessageBoxLog::fromEnvironment();
     sys::MessageBoxService& messages =
         log ? static_cast<sys::MessageBoxService&>(*log) : sys::QtMessageBoxService::instance();
+    sys::HelpKey help(messages, QStringLiteral("rekovo.htm"));
+    app.installEventFilter(&help);
     RekovoHost host(log.get());
     const bool automatic = repairSwitchGiven(QApplication::arguments().mid(1));
     Maintenance maintenance(settings::SettingsStore::instance(), messages, host, automatic);

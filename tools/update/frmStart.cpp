@@ -3,6 +3,7 @@
 #include "UpdateTexts.h"
 
 #include "sys/MessageBoxService.h"
+#include "sys/ProductVersion.h"
 #include "ui/TahomaFont.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ frmStart::frmStart(UpdateInstaller& installer, sys::MessageBoxService& boxes, QW
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 2);
     lettering->setFont(big);
-    auto* sub = new QLabel(QStringLiteral("Update 2.71"), banner);
+    auto* sub = new QLabel(QStringLiteral("Update ") + sys::productVersion(), banner);
     auto* icon = new QLabel(banner);
     icon->setPixmap(QIcon(QStringLiteral(":/update/AA")).pixmap(32, 32));
     auto* bannerText = new QVBoxLayout;

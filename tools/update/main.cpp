@@ -2,6 +2,7 @@
 #include "frmStart.h"
 
 #include "settings/SettingsStore.h"
+#include "sys/Help.h"
 #include "sys/MessageBoxService.h"
 #include "sys/QtTranslations.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vantrel::sys::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("VantrelUpdate"));
+    vantrel::sys::HelpKey help(vantrel::sys::QtMessageBoxService::instance(), QStringLiteral("vantrelupdate.htm"));
+    app.installEventFilter(&help);
     vantrel::settings::SettingsStore settings(vantrel::settings::SettingsStore::defaultFilePath());
     vantrel::update::RunningPrograms running;
     vantrel::update::UpdateInstaller installer(settings, QApplication::applicationDirPath(), running);
