@@ -19,7 +19,8 @@ using db::FieldType;
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("ladder-key");
+// A raw 256-bit key, as every connection database has: no passphrase derivation at each open.
+const QByteArray kKey = QByteArrayLiteral("6c61646465722d6b65792d6c61646465722d6b65792d6c61646465722d6b6579");
 
 db::IndexDef idx(const QString& f, bool primary = false) { return db::IndexDef{ f, f, primary, primary }; }
 
