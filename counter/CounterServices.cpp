@@ -127,7 +127,7 @@ bool CounterServices::folderExists(const QString& path) { return QFileInfo(path)
 
 void CounterServices::buildUserDatabase(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    sys::PrivateFiles::makePath(QFileInfo(path).absolutePath());
     QString error;
     // The result is not examined: counting the users fails next when the file is missing.
     userdb::UserDatabase::BuildUserDB(path, userdb::UserDatabase::installationKey(m_settings), &error);

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "settings/SettingsStore.h"
+#include "sys/PrivateFiles.h"
 #include "sys/XdgFolders.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ std::optional<StartPageFigures> StartPageBuilder::BuildVantrelHeuteFile()
     // and rename it over the old one; a failed write is reported, not ignored.
     // The page holds the user's fees: its folder and the file are the OS user's alone.
     const QString folder = QFileInfo(m_env.pagePath).absolutePath();
-    QDir().mkpath(folder);
+    sys::PrivateFiles::makePath(folder);   // every level, "Startseite" too
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(m_env.pagePath);
     // Unbuffered: a write that a full disk cuts short is seen here, not committed as the page.

@@ -88,7 +88,7 @@ TEST_F(ConnectionDeleteMainRoad, TwentyConnectionsAreStoredWhileThreeHundredThou
         return !x.run({"search", "--onlyvisible", "--pid", QString::number(appPid), "--name", "^Vantrel$"}).isEmpty();
     };
     ASSERT_TRUE(serveUntil(progressShown, 20000)) << boxes().toStdString();
-    EXPECT_TRUE(x.picture("connlist_delete_progress.png"));
+    EXPECT_TRUE(x.picture("connlist_delete_progress.png", 1000));
     int answers = 0;
     qint64 slowest = 0;
     const auto ask = [&] {

@@ -72,14 +72,17 @@ TEST_F(CounterLifeTest, SignalWithTheTargetQuestionOpenEnds)
     EXPECT_EQ(counter.exitCode(), 0);
 }
 
-// The first connection ends while another program holds the connection database: its
-// row cannot be stored and the record stays. The next connection first restores it,
-// then records itself: both rows are there.
-TEST_F(CounterLifeTest, RowNotStorableIsRestoredBeforeTheNextRecording)
+// The first connection ends while another program holds the connection database: no
+// message, its record waits out of the way and its row goes in once the file is free;
+// the next connection records itself without a restore: both rows are there.
+TEST_F(CounterLifeTest, RowOfABusyDatabaseIsStoredOnceItIsFreeWithoutAMessage)
 {
     ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
-    env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");   // the restore offer before the second recording
     ASSERT_NO_FATAL_FAILURE(startCounter());
+    const auto stored = [&](int count) {
+        const QStringList r = rows();
+        return r.size() == count && !r.contains(QStringLiteral("(gesperrt)"));
+    };
     {
         // Held exclusively, as an open management program's backup would.
         db::Database held = db::Database::open(dataFolder() + "Vantrel530.mdb", {true, false}, administratorKey());
@@ -87,17 +90,18 @@ TEST_F(CounterLifeTest, RowNotStorableIsRestoredBeforeTheNextRecording)
         ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 20000));
         serveUntil([] { return false; }, 1500);
         writeScript(down);
-        ASSERT_TRUE(serveUntil([&] { return boxes().contains("nicht gespeichert") || boxes().contains("3045"); }, 30000))
-            << boxes().toStdString();
-        EXPECT_TRUE(QFile::exists(restoreFile()));
+        // The record leaves its place (it waits under a name of its own); nobody is asked.
+        ASSERT_TRUE(serveUntil([&] { return !QFile::exists(restoreFile()); }, 30000)) << boxes().toStdString();
     }
-    serveUntil([] { return false; }, 1500);   // back to idle polling
+    ASSERT_TRUE(serveUntil([&] { return stored(1); }, 30000)) << boxes().toStdString();
+    EXPECT_FALSE(boxes().contains("3045")) << boxes().toStdString();
+    EXPECT_FALSE(boxes().contains("nicht gespeichert")) << boxes().toStdString();
     writeScript(up);
-    ASSERT_TRUE(serveUntil([&] { return boxes().contains("AutoSicherung wiederhergestellt!"); }, 30000))
-        << boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 20000));
     serveUntil([] { return false; }, 1500);
     writeScript(down);
-    ASSERT_TRUE(serveUntil([&] { return rows().size() == 2; }, 30000)) << boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return stored(2); }, 30000)) << boxes().toStdString();
+    EXPECT_FALSE(boxes().contains("AutoSicherung")) << boxes().toStdString();
     EXPECT_FALSE(QFile::exists(restoreFile()));
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 20000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));

@@ -14,7 +14,7 @@ namespace {
 
 class PrivateData : public CounterProcessTest {};
 
-QString modes(const QStringList& open) { return open.join('\n'); }
+std::string modes(const QStringList& open) { return open.join('\n').toStdString(); }
 
 } // namespace
 
@@ -27,16 +27,16 @@ TEST_F(PrivateData, NothingBelowTheDataConfigAndStateFoldersIsOpenToOthers)
     lineDown();
     ASSERT_TRUE(serveUntil([&] { return rows().size() == 1; }, 20000)) << boxes().toStdString();
     ASSERT_NO_FATAL_FAILURE(stopCounter());
-    EXPECT_EQ(modes(openToOthers()), QString());
+    EXPECT_EQ(modes(openToOthers()), "");
 
     // An installation from before: readable by all; the next start tightens it.
     for (const QString& path : {dataFolder(), dataFolder() + "Vantrel530.mdb", dataFolder() + "VNBenutzer.dat",
                                 settings::SettingsStore::defaultFilePath(), QFileInfo(restoreFile()).path()})
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
-    ASSERT_NE(modes(openToOthers()), QString());
+    ASSERT_NE(modes(openToOthers()), "");
     ASSERT_NO_FATAL_FAILURE(startCounter());
     ASSERT_NO_FATAL_FAILURE(stopCounter());
-    EXPECT_EQ(modes(openToOthers()), QString());
+    EXPECT_EQ(modes(openToOthers()), "");
 
     // The Administrator's data folder moved into a new folder below the data folder,
     // and a backup of his connection database beside it.
@@ -48,5 +48,5 @@ TEST_F(PrivateData, NothingBelowTheDataConfigAndStateFoldersIsOpenToOthers)
     ASSERT_TRUE(outcome.moved) << outcome.error.toStdString();
     conndb::backupConnectionDatabase(moved + "Vantrel530.mdb", administratorKey(), dataFolder() + "Sicherung.mdb");
     EXPECT_TRUE(QFileInfo::exists(dataFolder() + "Sicherung.mdb"));
-    EXPECT_EQ(modes(openToOthers()), QString());
+    EXPECT_EQ(modes(openToOthers()), "");
 }

@@ -192,7 +192,7 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
     EXPECT_TRUE(x.windowNamed("Benutzerverwaltung", 2000).isEmpty());
     // The first start, the second user's folder and database, the removal's copy: the
     // user's alone.
-    EXPECT_EQ(CounterProcess::openToOthers(), QStringList());
+    EXPECT_EQ(CounterProcess::openToOthers().join("\n").toStdString(), "");
 }
 
 // A user sets her own password in Extras > Kennwort: the running counter re-wraps her
