@@ -153,7 +153,7 @@ TEST_F(CounterExecutableTest, FirstStartAnswersStatusSecondStartHandsOverAndBeen
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(data + "Vantrel530.mdb"); })) << messages().toStdString();
     const QStringList boxes = messages().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(boxes.size(), 2) << messages().toStdString();
-    EXPECT_TRUE(boxes[0].startsWith("question|Möchten Sie, dass Vantrel in Zukunft beim Start"));
+    EXPECT_TRUE(boxes[0].startsWith("question|Möchten Sie, dass Vantrel in Zukunft beim Anmelden"));
     EXPECT_TRUE(boxes[1].startsWith("question|Ihre Vantrel-Verbindungsdatenbank"));
     received.clear();
     ASSERT_TRUE(serveUntil([&] {

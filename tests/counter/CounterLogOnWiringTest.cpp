@@ -192,7 +192,7 @@ TEST_F(CounterLogOnWiringTest, LogOnLogOffOtherUserThenEndWithOneBackupPerDate)
     EXPECT_TRUE(program->logOnDialog().turn().dontAutolog());
     // Anna's stop asked the autostart question, then Bernd's wrong password was refused.
     ASSERT_EQ(boxes.shown.size(), 2);
-    EXPECT_TRUE(boxes.shown[0].text.startsWith("Möchten Sie, dass Vantrel in Zukunft beim Start"));
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("Möchten Sie, dass Vantrel in Zukunft beim Anmelden"));
     EXPECT_TRUE(boxes.shown[1].text.startsWith("Das angegebene Kennwort für den Benutzer 'Bernd' ist nicht korrekt!"))
         << boxes.shown[1].text.toStdString();
     // Anna's day was closed: log-off time, backup, the autostart question once.

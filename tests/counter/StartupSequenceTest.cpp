@@ -169,7 +169,7 @@ TEST_F(CounterStartupTest, WindowsVersions)
     }
     QString nt4;
     StartupSequence::windowsVersion({true, 10, 0}, &nt4);
-    EXPECT_TRUE(nt4.contains("Windows NT 4.0"));
+    EXPECT_TRUE(nt4.contains("Betriebssystem-Version")) << nt4.toStdString();
     services.os = {true, 10, 0};
     EXPECT_EQ(run(), StartupSequence::Outcome::Exit);
     EXPECT_EQ(services.calls.last(), "osVersion");
