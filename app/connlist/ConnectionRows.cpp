@@ -1,6 +1,8 @@
 #include "ConnectionRows.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 namespace vantrel::app::connlist {
 
@@ -47,11 +49,12 @@ ConnectionRow ConnectionRows::operator[](std::size_t i) const
 
 PackedRow& ConnectionRows::append()
 {
+    static_assert(std::is_trivially_destructible_v<PackedRow>);
     if ((m_size >> kShift) == m_blocks.size())
-        m_blocks.push_back(std::make_unique<PackedRow[]>(kBlock));
-    PackedRow& p = packed(m_size++);
-    p = PackedRow();
-    return p;
+        m_blocks.emplace_back(static_cast<PackedRow*>(::operator new(kBlock * sizeof(PackedRow))));
+    PackedRow* p = new (&m_blocks[m_size >> kShift].get()[m_size & kMask]) PackedRow();
+    ++m_size;
+    return *p;
 }
 
 void ConnectionRows::push_back(const ConnectionRow& r)

@@ -45,8 +45,8 @@ public:
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     ConnectionRow operator[](std::size_t i) const;
-    const PackedRow& packed(std::size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-    PackedRow& packed(std::size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+    const PackedRow& packed(std::size_t i) const { return m_blocks[i >> kShift].get()[i & kMask]; }
+    PackedRow& packed(std::size_t i) { return m_blocks[i >> kShift].get()[i & kMask]; }
 
     // A new row at the end, all values empty.
     PackedRow& append();
@@ -87,7 +87,11 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    std::vector<std::unique_ptr<PackedRow[]>> m_blocks;
+    // Blocks are left unwritten until rows go in: no pass over memory no row uses yet.
+    struct BlockFree {
+        void operator()(PackedRow* p) const { ::operator delete(p); }
+    };
+    std::vector<std::unique_ptr<PackedRow, BlockFree>> m_blocks;
     std::size_t m_size = 0;
     std::vector<QString> m_texts;   // [0] stands for Null
     std::unordered_map<std::string, quint32, Hash, std::equal_to<>> m_textIds;

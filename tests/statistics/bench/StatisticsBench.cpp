@@ -1,4 +1,4 @@
-// A year of 100,000 (and 1,000,000) connections, evenly spread: the daily
+// A year of 100,000 (and 1,000,000) connections, evenly spread (the million ends a week early): the daily
 // overview's read with its 365 rows, the target breakdown's two queries and the
 // month chart's read of one month, each beside the same queries run with bare
 // SQLCipher calls on the same rows (`_Raw`).
@@ -109,7 +109,7 @@ void DailyOverviewYear(benchmark::State& state)
     for (auto _ : state) {
         const DailyResult r = readDailyOverview(d.source, kYear, dailyOrderBy(1, true));
         benchmark::DoNotOptimize(averageLine(r.rows, format::ProgramValues()));
-        if (r.rows.size() < 360)
+        if (r.rows.size() < 350)
             state.SkipWithError("too few days");
     }
 }
@@ -121,7 +121,7 @@ void DailyOverviewYear_Raw(benchmark::State& state)
                  "SELECT CAST(Beginn AS INTEGER), count(Beginn), sum(Dauer), sum(Einheiten), sum(\"Gebühren\"), "
                  "sum(DatenGesamt) FROM Verbindungen WHERE Beginn >= ?1 AND Ende <= ?2 AND Ende IS NOT NULL "
                  "GROUP BY CAST(Beginn AS INTEGER) ORDER BY max(Beginn) DESC",
-                 kYear.begin, kYear.end.addDays(1), [](int n) { return n >= 360; });
+                 kYear.begin, kYear.end.addDays(1), [](int n) { return n >= 350; });
 }
 BENCHMARK(DailyOverviewYear_Raw)->Arg(kRows)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
