@@ -46,36 +46,45 @@ protected:
     }
 
     // One connection of `seconds`: up until the counter records it, then down and
-    // gone until its row is stored.
-    void connectFor(int seconds, int rowsBefore)
+    // gone until its row is stored. Returns how long it was up after the counter
+    // took its begin (a start held up by a locked database counts).
+    qint64 connectFor(int seconds, int rowsBefore)
     {
         const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
         lineUp();
-        ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 8000))
+        QDateTime begin;
+        EXPECT_TRUE(serveUntil([&] { return (begin = recordedBegin()) >= up.addSecs(-1); }, 15000))
             << "connection " << rowsBefore + 1 << " not recorded; rows: " << rows().join(',').toStdString();
         serveUntil([] { return false; }, seconds * 1000);
         lineDown();
-        ASSERT_TRUE(serveUntil([&] { return rows().size() == rowsBefore + 1; }, 8000))
+        const qint64 upFor = begin.secsTo(QDateTime::currentDateTime());
+        EXPECT_TRUE(serveUntil([&] { return rows().size() == rowsBefore + 1; }, 15000))
             << "row " << rowsBefore + 1 << " not stored: " << rows().join(',').toStdString();
         writeScript(QString());
+        return upFor;
     }
 
     // Three connections of 4 s, 2 s apart, with nobody to confirm a summary: three
-    // rows of about 4 s each.
+    // rows, each as long as its connection (a missed connection leaves a row out, a
+    // merged one lasts 10 s or more).
     void threeShortConnections()
     {
+        QList<qint64> upFor;
         for (int i = 0; i < 3; ++i) {
-            ASSERT_NO_FATAL_FAILURE(connectFor(4, i));
+            upFor << connectFor(4, i);
+            if (::testing::Test::HasFatalFailure() || rows().size() != i + 1)
+                break;
             if (i < 2)
                 serveUntil([] { return false; }, 2000);
         }
         const QStringList stored = rows();
         ASSERT_EQ(stored.size(), 3) << stored.join(',').toStdString();
-        for (const QString& row : stored) {
+        for (int i = 0; i < 3; ++i) {
+            const QString& row = stored[i];
             EXPECT_TRUE(row.startsWith("Büro|")) << row.toStdString();
             const int seconds = row.section('|', 1).toInt();
             EXPECT_GE(seconds, 3) << row.toStdString();
-            EXPECT_LE(seconds, 6) << row.toStdString();
+            EXPECT_LE(std::abs(seconds - upFor[i]), 2) << row.toStdString() << " up for " << upFor[i];
         }
     }
 
@@ -155,7 +164,7 @@ TEST_F(CounterKeepsWatchingRoadTest, TerminatedCounterEndsAtOnceAndLeavesTheQues
 
     const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
     lineUp();
-    ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 8000));
+    ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 15000));
     serveUntil([] { return false; }, 2000);
 
     QElapsedTimer ending;
