@@ -275,14 +275,29 @@ StoreResult ConnectionSummary::updateStoredRow(int& errorNumber)
         params.push_back(db::Value(txtVerbindung.left(100)));
     }
     params.push_back(db::Value(OleDate::fromDateTime(m_f.dVerbindungsbeginn)));
-    try {
-        db::Database conn = db::Database::open(m_ctx.connectionDatabase, {false, false}, m_ctx.databaseKey);
-        conn.execute(QStringLiteral("UPDATE Verbindungen SET ") + sets.join(QStringLiteral(", "))
-                         + QStringLiteral(" WHERE Beginn = ?"),
-                     params);
+    const QString sql =
+        QStringLiteral("UPDATE Verbindungen SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Beginn = ?");
+    const auto update = [path = m_ctx.connectionDatabase, key = m_ctx.databaseKey, sql, params] {
+        db::Database conn = db::Database::open(path, {false, false}, key);
+        conn.execute(sql, params);
         conn.close();
+    };
+    try {
+        update();
     } catch (const db::DbError& e) {
-        // The row is stored; only the edits are missing.
+        // The row is stored; only the edits are missing. Another program holding the
+        // file is no failure: the edits go in once it lets go.
+        if (db::JetError::isBusy(e.number()) && m_ctx.storeRetry) {
+            m_ctx.storeRetry->add([update] {
+                try {
+                    update();
+                } catch (const db::DbError& again) {
+                    return !db::JetError::isBusy(again.number());
+                }
+                return true;
+            });
+            return StoreResult::Stored;
+        }
         errorNumber = e.number();
         m_ctx.showCritical(texts::storeError(e.description(), e.number()));
     }
