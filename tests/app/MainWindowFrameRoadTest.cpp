@@ -41,7 +41,8 @@ protected:
             if (MessageLinker::exists(box))
                 MessageLinker::send(box, "BEENDEN", QString(), 2000);
             return false;
-        }, 30000)) << rig->boxes().toStdString();
+        }, 30000)) << "still running, its command box " << (MessageLinker::exists(box) ? "open" : "gone") << "\n"
+                   << rig->boxes().toStdString();
     }
 
     // Starts it again with the command line the counter gave it, and waits for its window.
@@ -75,6 +76,7 @@ protected:
         const QRect first = firstRects->frame;
         EXPECT_EQ(framed, first != firstRects->client) << "a frame only with a window manager";
         for (int start = 1; start <= 10; ++start) {
+            SCOPED_TRACE(QStringLiteral("start %1").arg(start).toStdString());
             ASSERT_NO_FATAL_FAILURE(endManagementProgram());
             ASSERT_NO_FATAL_FAILURE(startManagementProgram(commandLine));
             QRect frame;

@@ -87,6 +87,7 @@ public:
         if (openbox.isEmpty())
             return false;
         m_proc.setProcessEnvironment(env);
+        m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.start(openbox, {QStringLiteral("--sm-disable")});
         if (!m_proc.waitForStarted(5000))
             return false;
@@ -103,7 +104,7 @@ public:
             return managed || m_proc.state() != QProcess::Running;
         }, 30000);
         if (m_proc.state() != QProcess::Running)
-            error = QString::fromLocal8Bit(m_proc.readAllStandardError());
+            error = QStringLiteral("exit %1: ").arg(m_proc.exitCode()) + QString::fromLocal8Bit(m_proc.readAll());
         return up && m_proc.state() == QProcess::Running;
     }
 
