@@ -8,7 +8,7 @@ PKGS=(
   libsqlcipher-dev sqlcipher mdbtools-dev libcapi20-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool trayer dbus at-spi2-core python3-dbusmock faketime libglib2.0-bin
-  fonts-dejavu-core xdg-utils poppler-utils xclip
+  fonts-dejavu-core xdg-utils poppler-utils xclip openbox
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -9,6 +9,8 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTreeView>
 
@@ -65,10 +67,62 @@ void fitColumn(QAbstractItemView* list, int column)
         tree->resizeColumnToContents(column);
 }
 
-// A report list selects whole rows either way (the item is the row); the switch is
-// kept on the list for its highlight.
+// A report list selects whole rows either way (the item is the row). Without
+// full-row selection a selected row is highlighted in its first column only, as a
+// report list shows its item label selected and not its sub-items.
+class SelectionScopeStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelItemViewRow || element == PE_PanelItemViewItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && labelOnly(*item, widget)) {
+                QStyleOptionViewItem plain = *item;
+                plain.state &= ~State_Selected;
+                QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_ItemViewItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && labelOnly(*item, widget)) {
+                QStyleOptionViewItem plain = *item;
+                plain.state &= ~State_Selected;
+                QProxyStyle::drawControl(element, &plain, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    static bool labelOnly(const QStyleOptionViewItem& item, const QWidget* widget)
+    {
+        const QWidget* w = widget;
+        while (w && !qobject_cast<const QAbstractItemView*>(w))
+            w = w->parentWidget();
+        const auto* view = qobject_cast<const QAbstractItemView*>(w);
+        if (!view || view->property("vantrelFullRow").toBool())
+            return false;
+        // A table paints a cell's panel without its index: the cell under its middle.
+        const QModelIndex index = item.index.isValid() ? item.index : view->indexAt(item.rect.center());
+        return index.isValid() && index.column() != 0;
+    }
+};
+
 void setFullRow(QAbstractItemView* list, bool on)
 {
+    if (!list->property("vantrelSelectionScope").toBool()) {
+        auto* style = new SelectionScopeStyle;   // over the application's style
+        style->setParent(list);
+        list->setStyle(style);
+        list->setProperty("vantrelSelectionScope", true);
+    }
     list->setProperty("vantrelFullRow", on);
     list->viewport()->update();
 }

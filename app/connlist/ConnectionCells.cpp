@@ -19,6 +19,16 @@ QString twoDigits(qint64 n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// A line break, stored as CR LF or (from the properties panel) as a lone LF,
+// shows as two blanks: the cell has one line.
+QString commentCell(QString comment)
+{
+    comment.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
+    comment.replace(QLatin1Char('\n'), QStringLiteral("  "));
+    comment.replace(QLatin1Char('\r'), QStringLiteral("  "));
+    return comment;
+}
+
 } // namespace
 
 QString dataText(Currency bytes, bool inMB, int bLand)
@@ -93,7 +103,7 @@ QString cellText(const ConnectionRow& r, const QString& code, const CellOptions&
     if (is("CAT"))
         return r.kategorien.value_or(QString());
     if (is("COM"))
-        return r.kommentar ? QString(*r.kommentar).replace(QStringLiteral("\r\n"), QStringLiteral("  ")) : QString();
+        return r.kommentar ? commentCell(*r.kommentar) : QString();
     if (is("IPA"))
         return r.ipAdresse;
     if (is("DST")) {
@@ -120,9 +130,10 @@ QString cellText(const ConnectionRow& r, const QString& code, const CellOptions&
     if (is("DTR"))
         return r.datenEmpfangen ? dataText(*r.datenEmpfangen, o.datenInMB, o.values.bLand) : QString();
     if (is("DTD")) {
-        if (!r.datenEmpfangen)
+        // Any of the three without a value leaves the difference without one.
+        if (!r.datenEmpfangen || !r.datenGesendet || !r.datenGesamt)
             return QString();
-        const Currency loss = r.datenGesamt.value_or(Currency()) - (r.datenGesendet.value_or(Currency()) + *r.datenEmpfangen);
+        const Currency loss = *r.datenGesamt - (*r.datenGesendet + *r.datenEmpfangen);
         if (loss <= Currency())
             return QString();
         return format::formatNumber(loss, QStringLiteral("#,###"), table) + QStringLiteral(" Bytes");

@@ -1,5 +1,7 @@
 #include "frmImport.h"
 
+#include "ui/WrappingCheckBox.h"
+
 #include "../shell/LogOnValues.h"
 #include "ConnectionImport.h"
 #include "DialogTwips.h"
@@ -26,6 +28,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 #include <QStyle>
 
 namespace vantrel::app::connlist {
@@ -89,13 +93,7 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
                                   "Verbindungsdatenbanken aus einer früheren Vantrel-Version oder von anderen Benutzern "
                                   "handeln, die zu Auswertungszwecken in der aktuellen Verbindungsdatenbank "
                                   "zusammengeführt werden sollen."),
-                   816, 192, 5300, 1338);   // up to the frame below: the desktop's fonts are larger
-    {
-        // The introduction must fit above the first frame in the desktop's larger fonts.
-        QFont smaller = Label1->font();
-        smaller.setPointSizeF(smaller.pointSizeF() - 1);
-        Label1->setFont(smaller);
-    }
+                   816, 192, 5300, 1338);
     prgFortschritt = new QProgressBar(this);
     prgFortschritt->setObjectName(QStringLiteral("prgFortschritt"));
     prgFortschritt->setGeometry(px(810), px(1110), px(4545), px(225));
@@ -115,7 +113,7 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
     cmbKategorien->setEditable(true);
     cmbKategorien->setInsertPolicy(QComboBox::NoInsert);
     cmbKategorien->setGeometry(px(855), px(4275), px(4032), px(315));
-    chkLoeschen = new QCheckBox(QStringLiteral("Importierte Verbindungen aus der ursprünglichen Verbindungsdatenbank löschen"),
+    chkLoeschen = new ui::WrappingCheckBox(QStringLiteral("Importierte Verbindungen aus der ursprünglichen Verbindungsdatenbank löschen"),
                                 this);
     chkLoeschen->setObjectName(QStringLiteral("chkLöschen"));
     chkLoeschen->setGeometry(px(525), px(4725), px(5400), px(468));
@@ -195,6 +193,7 @@ void frmImport::updateDeleteOption()
     chkLoeschen->setText(jet ? QStringLiteral("Importierte Verbindungen aus der ursprünglichen Verbindungsdatenbank "
                                               "löschen (bei Datenbanken älterer Versionen nicht möglich)")
                              : QStringLiteral("Importierte Verbindungen aus der ursprünglichen Verbindungsdatenbank löschen"));
+    layOut();
 }
 
 void frmImport::keyPressEvent(QKeyEvent* event)
@@ -234,7 +233,54 @@ void frmImport::fold(bool unfold, int buttonTop)
 void frmImport::setLayoutHeight()
 {
     // The client area: the buttons' top and 590 twips (the caption is the window manager's).
-    setFixedSize(px(6270), Command1->y() + px(590));
+    layOut();
+}
+
+void frmImport::layOut()
+{
+    // The design's twips assume other fonts: every text gets the lines it needs
+    // at its width, and what lies below it moves down; the dialog grows to fit.
+    if (m_finished || !m_frameQuelle->hWndFrame)
+        return;
+    const int width = px(6270);
+    const int gap = 6;
+    const auto place = [](QWidget* w, int x, int y, int wide) {
+        const int high = w->hasHeightForWidth() ? w->heightForWidth(wide) : w->sizeHint().height();
+        w->setGeometry(x, y, wide, std::max(high, w->sizeHint().height()));
+        return y + w->height();
+    };
+    QGroupBox* source = m_frameQuelle->hWndFrame;
+    QGroupBox* more = m_frameErweitert->hWndFrame;
+    const int frameLeft = source->x();
+    const int frameRight = width - frameLeft;
+    const int caption = source->fontMetrics().height();
+    const int textLeft = px(525), indent = px(825);
+
+    int y = place(Label1, Label1->x(), px(192), frameRight - Label1->x());
+    const int sourceTop = std::max(y + 2 * gap, source->y());
+    y = place(Label3, textLeft, sourceTop + caption + gap, frameRight - gap - textLeft);
+    y = place(Label4, indent, y + gap, frameRight - gap - indent);
+    cmdDurchsuchen->setGeometry(indent, y + gap, std::max(px(1500), cmdDurchsuchen->sizeHint().width()),
+                                std::max(px(360), cmdDurchsuchen->sizeHint().height()));
+    y = cmdDurchsuchen->geometry().bottom() + 1 + 2 * gap;
+    source->setGeometry(frameLeft, sourceTop, frameRight - frameLeft, y - sourceTop);
+    if (unfolded()) {
+        const int moreTop = y + 2 * gap;
+        y = place(Label2, textLeft, moreTop + caption + gap, frameRight - gap - textLeft);
+        cmbKategorien->setGeometry(indent, y + gap, px(4032), cmbKategorien->sizeHint().height());
+        y = place(chkLoeschen, textLeft, cmbKategorien->geometry().bottom() + 1 + gap, frameRight - gap - textLeft);
+        y += 2 * gap;
+        more->setGeometry(frameLeft, moreTop, frameRight - frameLeft, y - moreTop);
+    }
+    // The buttons side by side at the right, each as wide as its text needs.
+    int right = frameRight;
+    const int buttonTop = y + 2 * gap;
+    for (QPushButton* b : {cmdErweitert, Command2, Command1}) {
+        const QSize size(std::max(px(1320), b->sizeHint().width()), std::max(px(360), b->sizeHint().height()));
+        b->setGeometry(right - size.width(), buttonTop, size.width(), size.height());
+        right -= size.width() + px(90);
+    }
+    setFixedSize(width, Command1->geometry().bottom() + 1 + 2 * gap);
 }
 
 void frmImport::cmdErweitert_Click()

@@ -72,6 +72,7 @@ private:
     void updateDeleteOption();
     void fold(bool unfold, int buttonTop);
     void setLayoutHeight();
+    void layOut();
     void closeWith(const QString& criticalText);
     void runImport();
 

@@ -3,6 +3,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include "../areas/HeaderArrowStyle.h"
 
 #include "../shell/LogOnValues.h"
 #include "ColumnCodes.h"
@@ -129,9 +130,10 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
             [this] { applyFilter(FilterChange::Target); });
     connect(m_picFiltern->cmdSuchen, &QPushButton::clicked, this, [this] { applyFilter(FilterChange::Search); });
     connect(m_picFiltern, &picFiltern::closeClicked, this, &frmVerbindungen::KategorienFilterAusblenden);
-    // Enter in a list applies the text it shows; keys of the search box.
-    m_picFiltern->cmbKategorien->lineEdit()->installEventFilter(this);
-    m_picFiltern->cmbVerbindungszielFilter->lineEdit()->installEventFilter(this);
+    // Enter in a list applies the text it shows; keys of the search box. The
+    // keyboard goes to the combo box, which hands keys to its line edit directly.
+    m_picFiltern->cmbKategorien->installEventFilter(this);
+    m_picFiltern->cmbVerbindungszielFilter->installEventFilter(this);
     m_picFiltern->txtSuchbegriff->installEventFilter(this);
 
     // What shows while the list reads: the clip, the count and the progress bar.
@@ -174,6 +176,7 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
     m_liste->horizontalHeader()->setHighlightSections(false);
     m_liste->horizontalHeader()->setStretchLastSection(false);
     m_liste->horizontalHeader()->setSortIndicatorShown(false);
+    HeaderArrowStyle::applyTo(m_liste->horizontalHeader());
     m_liste->setIconSize(QSize(16, 16));
     m_liste->setShowGrid(settings::switchOn(m_s.settings.get(m_s.values.sSectionCurrentSettings,
                                                    QStringLiteral("ShowGridVerbindungsprotokoll"), QStringLiteral("0"))));
@@ -744,10 +747,10 @@ bool frmVerbindungen::eventFilter(QObject* watched, QEvent* event)
                 applyFilter(FilterChange::Search);
                 return true;
             }
-        } else if (enter && watched == m_picFiltern->cmbKategorien->lineEdit()) {
+        } else if (enter && watched == m_picFiltern->cmbKategorien) {
             applyFilter(FilterChange::Category);
             return true;
-        } else if (enter && watched == m_picFiltern->cmbVerbindungszielFilter->lineEdit()) {
+        } else if (enter && watched == m_picFiltern->cmbVerbindungszielFilter) {
             applyFilter(FilterChange::Target);
             return true;
         }

@@ -10,9 +10,13 @@
 #include "ui/CDateTimePicker32.h"
 #include "ui/cFrame.h"
 
+#include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vantrel::app::connlist {
 
@@ -95,6 +99,54 @@ frmZeitraumBenutzerdefiniert::frmZeitraumBenutzerdefiniert(frmVerbindungen& list
         m_delete->setEnabled(true);
     }
     m_end->setDateTimeSelected(OleDate::fromDate(custom.ende.isValid() ? custom.ende : today));
+    layOut();
+}
+
+void frmZeitraumBenutzerdefiniert::layOut()
+{
+    // The design's sizes assume other fonts: the pickers get the width their
+    // longest date needs (weekday and year included), the labels their lines;
+    // frame, buttons and dialog follow.
+    QDateTimeEdit* start = m_start->hWnd();
+    QDateTimeEdit* end = m_end->hWnd();
+    auto* intro = findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* startLabel = findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* endLabel = findChild<QLabel*>(QStringLiteral("Label3"));
+    QGroupBox* frame = m_frame->hWndFrame;
+    if (!start || !end || !intro || !startLabel || !endLabel || !frame)
+        return;
+    const int gap = 6;
+    const QFontMetrics fm = start->fontMetrics();
+    const int widestDate = fm.horizontalAdvance(QStringLiteral("Mi, 00.00.0000"));
+    const int pickerWidth = std::max({start->width(), start->sizeHint().width(),
+                                      widestDate + start->sizeHint().width() - fm.horizontalAdvance(start->text())});
+    const int pickerHeight = std::max(start->height(), start->sizeHint().height());
+    const int labelWidth = std::max(startLabel->sizeHint().width(), endLabel->sizeHint().width());
+    const int left = intro->x();
+    const int pickerLeft = std::max(start->x(), left + labelWidth + gap);
+    const int frameRight = std::max(frame->geometry().right() + 1, pickerLeft + pickerWidth + 2 * gap);
+    const int introWidth = frameRight - gap - left;
+    intro->setGeometry(left, intro->y(), introWidth, intro->heightForWidth(introWidth));
+    const int startTop = std::max(start->y(), intro->geometry().bottom() + 1 + 2 * gap);
+    start->setGeometry(pickerLeft, startTop, pickerWidth, pickerHeight);
+    end->setGeometry(pickerLeft, std::max(end->y() - start->y() + startTop, startTop + pickerHeight + gap), pickerWidth,
+                     pickerHeight);
+    for (const auto& [label, picker] : {std::pair{startLabel, start}, std::pair{endLabel, end}}) {
+        label->setWordWrap(false);
+        label->setGeometry(left, picker->y() + (pickerHeight - label->sizeHint().height()) / 2, labelWidth,
+                           label->sizeHint().height());
+    }
+    frame->setGeometry(frame->x(), frame->y(), frameRight - frame->x(),
+                       std::max(frame->height(), end->geometry().bottom() + 1 + 2 * gap - frame->y()));
+    // The buttons right of the frame, as wide as their texts need.
+    int buttonWidth = 0;
+    for (QPushButton* b : {m_ok, m_cancel, m_delete})
+        buttonWidth = std::max({buttonWidth, b->width(), b->sizeHint().width()});
+    const int buttonLeft = std::max(m_ok->x(), frameRight + 2 * gap);
+    for (QPushButton* b : {m_ok, m_cancel, m_delete})
+        b->setGeometry(buttonLeft, b->y(), buttonWidth, std::max(b->height(), b->sizeHint().height()));
+    setFixedSize(std::max(width(), buttonLeft + buttonWidth + 2 * gap),
+                 std::max(height(), frame->geometry().bottom() + 1 + 2 * gap));
 }
 
 frmZeitraumBenutzerdefiniert::~frmZeitraumBenutzerdefiniert() = default;

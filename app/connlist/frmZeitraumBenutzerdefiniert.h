@@ -32,6 +32,7 @@ public:
 private:
     void ok();
     void remove();
+    void layOut();
 
     frmVerbindungen& m_list;
     settings::SettingsStore& m_settings;

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace vantrel::app::connlist {
 
 namespace {
@@ -109,11 +111,40 @@ void picFiltern::showMode(bool search)
     Label1->setText(search ? QStringLiteral("Geben Sie einen Begriff an, nach dem in den Kommentaren gesucht werden soll:")
                            : QStringLiteral("Nach folgender Kategorie filtern:"));
     Label1->adjustSize();
+    layOutColumns();
+}
+
+void picFiltern::layOutColumns()
+{
+    // The designed places hold in the designed fonts; in larger ones the boxes get
+    // the height their text needs and a column moves right of a wider one before it.
+    const int gap = 13;
+    for (QWidget* box : std::initializer_list<QWidget*>{cmbKategorien, cmbVerbindungszielFilter, txtSuchbegriff})
+        box->resize(box->width(), std::max(330 / 15, box->sizeHint().height()));
+    cmdSuchen->resize(std::max(924 / 15, cmdSuchen->sizeHint().width()), std::max(390 / 15, cmdSuchen->sizeHint().height()));
+    cmdSuchen->move(std::max(6528 / 15, txtSuchbegriff->geometry().right() + 1 + gap / 2), cmdSuchen->y());
+    const int second = std::max({4068 / 15, Label1->geometry().right() + 1 + gap, cmbKategorien->geometry().right() + 1 + gap});
+    lblVerbindungszielFilter->move(second, lblVerbindungszielFilter->y());
+    cmbVerbindungszielFilter->move(second, cmbVerbindungszielFilter->y());
+    const int third = std::max({7296 / 15, lblVerbindungszielFilter->geometry().right() + 1 + gap,
+                                cmbVerbindungszielFilter->geometry().right() + 1 + gap});
+    chkFilterGekennzeichnete->move(third, chkFilterGekennzeichnete->y());
+    // The check box's text in two lines as designed, in more where the panel is narrow.
+    const int textLeft = chkFilterGekennzeichnete->geometry().right() + 5;
+    const int wanted = std::max(150, lblFilterGekennzeichnete->fontMetrics().horizontalAdvance(QStringLiteral("Nur gekennzeichnete")) + 8);
+    const int room = width() - textLeft - lblAusblendenFilter->width() - kCloseRightMargin - 4;
+    const int textWidth = std::max(90, std::min(wanted, room));
+    const int textHeight = std::max(660 / 15, lblFilterGekennzeichnete->heightForWidth(textWidth));
+    lblFilterGekennzeichnete->setGeometry(textLeft, std::max(2, std::min(300 / 15, height() - textHeight - 2)), textWidth,
+                                          textHeight);
+    lblAusblendenFilter->resize(std::max(396 / 15, lblAusblendenFilter->sizeHint().width()),
+                                std::max(240 / 15, lblAusblendenFilter->sizeHint().height()));
 }
 
 void picFiltern::resizeEvent(QResizeEvent* event)
 {
     // The cross stays at the right edge, wherever the designed one would fall.
+    layOutColumns();
     lblAusblendenFilter->move(std::max(8796 / 15, width() - lblAusblendenFilter->width() - kCloseRightMargin), 36 / 15);
     QWidget::resizeEvent(event);
 }

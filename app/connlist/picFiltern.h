@@ -39,6 +39,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOutColumns();
 };
 
 } // namespace vantrel::app::connlist

@@ -1,6 +1,7 @@
 #include "ToolRegistry.h"
 
 #include <QAction>
+#include <QFile>
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
@@ -289,8 +290,14 @@ void ToolRegistry::setCaptionPosition(const QString& band, const QString& tool, 
 }
 void ToolRegistry::setPicture(const QString& band, const QString& tool, const QString& picture)
 {
+    // A picture the program does not carry leaves the tool its own: the greyed
+    // one alone would be drawn for it, enabled or not. Another picture than the
+    // designed one is greyed by Qt itself when the tool is disabled.
+    if (!picture.isEmpty() && !QFile::exists(QStringLiteral(":/vnres/") + picture))
+        return;
     if (ToolPlace* p = place(band, tool)) {
         p->picture = picture;
+        p->disabledPicture = picture == p->design.picture ? p->design.disabledPicture : QString();
         applyPlace(p);
     }
 }
@@ -314,6 +321,9 @@ void ToolRegistry::applyState(const QString& tool)
     for (ToolPlace* p : state.places) {
         p->action->setEnabled(state.enabled);
         p->action->setVisible(state.visible);
+        // A tool the program checks is drawn checked from then on, in menus and bars.
+        if (state.checked && !p->action->isCheckable())
+            p->action->setCheckable(true);
         if (p->action->isCheckable())
             p->action->setChecked(state.checked);
     }

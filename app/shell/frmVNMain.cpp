@@ -471,6 +471,11 @@ void frmVNMain::showArea(const QString& area)
 
 void frmVNMain::embedArea(const QString& area)
 {
+    // A balloon tip points at a tool of the area that was left: it goes with it.
+    if (m_tooltipWatch->running()) {
+        m_tooltipWatch->stop();
+        m_cTT->SetTracking(m_statusBar, false);
+    }
     m_areaWidget = loadAreaWindow(area);
     sys::Help::setPage(this, areaHelpPage(area));
     // The list windows apply their stored widths and switches as they load.
@@ -1743,23 +1748,34 @@ void frmVNMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     placeBands();
     recalcClientLayout();
+    fitFrameOnScreen();
+}
+
+void frmVNMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fitFrameOnScreen();
 }
 
 void frmVNMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_framePlaced) {
-        m_framePlaced = true;
-        // The window manager adds its frame once the window is mapped.
-        QTimer::singleShot(0, this, &frmVNMain::fitFrameOnScreen);
-    }
+    QTimer::singleShot(0, this, &frmVNMain::fitFrameOnScreen);
 }
 
 void frmVNMain::fitFrameOnScreen()
 {
-    if (isMaximized() || isMinimized() || !m_wantedFrame.isValid())
+    // The stored rectangle is the frame, but the window was opened with it as its
+    // client size: once the window manager has put its frame round the window
+    // (some time after the map, announced by a move), the client shrinks by that
+    // frame. Without a frame nothing changes; after the first fit the user's own
+    // moves and sizes are left alone.
+    if (m_framePlaced || !isVisible() || isMaximized() || isMinimized() || !m_wantedFrame.isValid())
         return;
     const QSize extra = frameGeometry().size() - size();
+    if (extra.width() <= 0 && extra.height() <= 0)
+        return;
+    m_framePlaced = true;
     const QScreen* screen = this->screen();
     const QRect frame(pos(), m_wantedFrame.size());
     const QRect placed = placeFrameOnScreen(frame, screen ? screen->availableGeometry() : QRect(), minimumSize() + extra);

@@ -86,7 +86,11 @@ std::optional<QString> StartPageBuilder::buildPageText(StartPageFigures* figures
     StartPageFigures figures;
     try {
         db::Database connections =
-            db::Database::open(v.sVerbindungsDB, {.exclusive = false, .readOnly = true}, v.databaseKey);
+            // The key comes from the session's authenticated unwrap: a file it does not
+            // open is damaged, not locked with another password.
+            db::Database::open(v.sVerbindungsDB,
+                               {.exclusive = false, .readOnly = true, .keyProven = !v.databaseKey.isEmpty()},
+                               v.databaseKey);
         FigureSources src;
         src.connections = &connections;
         src.providerDbPath = m_env.providerDbPath;

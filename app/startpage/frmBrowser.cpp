@@ -44,6 +44,14 @@ QString pageForDisplay(const QString& html)
     // browser's own font is that size, so the size attribute is left out.
     s.replace(QStringLiteral(" size=\"1\""), QString());
     s.replace(QStringLiteral(" size=1"), QString());
+    // The what-is-new notice's table is never closed: the tables after it would
+    // become its cells.
+    s.replace(QStringLiteral("Was ist neu in dieser Version?</a></b></td></tr>"),
+              QStringLiteral("Was ist neu in dieser Version?</a></b></td></tr></TABLE></DIV>"));
+    // A cell "width=*" takes the room left over in the old browser; the text
+    // browser reads it as no width at all and sets one letter per line.
+    s.replace(QStringLiteral(" width=\"*\""), QString(), Qt::CaseInsensitive);
+    s.replace(QStringLiteral(" width=*"), QString(), Qt::CaseInsensitive);
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "frmTarifbewertungen.h"
 
+#include "../areas/HeaderArrowStyle.h"
+
 #include "TariffAreaHost.h"
 
 #include "db/Database.h"
@@ -46,6 +48,10 @@ frmTarifbewertungen::frmTarifbewertungen(TariffAreaHost& host, RatingsServices s
     m_liste->setSortingEnabled(false);
     m_liste->header()->setSectionsClickable(true);
     m_liste->header()->setSortIndicatorShown(false);
+    HeaderArrowStyle::applyTo(m_liste->header());
+    // A caption longer than its designed width in the desktop's fonts widens its column.
+    for (int c = 0; c < kRatingColumns; ++c)
+        m_liste->setColumnWidth(c, std::max(m_liste->columnWidth(c), m_liste->header()->sectionSizeHint(c)));
     layout->addWidget(m_liste);
     connect(m_liste->header(), &QHeaderView::sectionClicked, this, [this](int logical) { Liste_ColumnClick(logical + 1); });
 

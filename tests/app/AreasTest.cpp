@@ -13,6 +13,8 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -499,4 +501,41 @@ TEST(ListStyles, FullRowGridAndFittedColumns)
     ListRig chart(QStringLiteral("Monatsgrafik"));
     chart.styles.ToolSubSpaltenbreitenAnpassen(QStringLiteral("Monatsgrafik"), chart.window.get(), QString());
     EXPECT_EQ(chart.widths("Liste"), (std::vector<int>{150, 90, 60}));
+}
+
+// A selected row is highlighted across the row with full-row selection, and in its
+// first column only without it, in table and tree lists alike.
+TEST(ListStyles, FullRowSelectionChangesTheHighlightedCells)
+{
+    for (const char* area : {"Kategorien", "Tarife"}) {
+        ListRig rig(QString::fromLatin1(area));
+        QAbstractItemView* list = rig.list("Liste");
+        if (auto* tree = qobject_cast<QTreeWidget*>(list))
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->resize(320, 120);
+        rig.window->resize(340, 140);
+        rig.window->show();
+        list->setFocus();
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Whether the highlight (of an active or inactive window) shows at a cell's edge, beside its text.
+        const auto highlighted = [&](int column) {
+            const QRect cell = list->visualRect(list->model()->index(0, column));
+            const QImage shot = list->viewport()->grab().toImage();
+            const QColor c = shot.pixelColor(cell.right() - 3, cell.top() + 2);
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                const QColor h = list->palette().color(group, QPalette::Highlight);
+                if (std::abs(c.red() - h.red()) + std::abs(c.green() - h.green()) + std::abs(c.blue() - h.blue()) < 60)
+                    return true;
+            }
+            return false;
+        };
+        for (const bool on : {true, false}) {
+            rig.styles.ToolSubGanzeZeileMarkieren(QString::fromLatin1(area), rig.window.get(), on, true);
+            EXPECT_TRUE(highlighted(0)) << area << " " << on;
+            EXPECT_EQ(highlighted(2), on) << area << " " << on;
+            EXPECT_EQ(rig.tools.isChecked(QStringLiteral("tlGanzeZeileMarkieren")), on) << area;
+        }
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -183,4 +185,61 @@ TEST(Bars, PicturesOfTheXpProfileAndTheLibrary)
             for (const QString& pic : {p->picture, p->disabledPicture})
                 if (!pic.isEmpty())
                     EXPECT_TRUE(QFile::exists(QStringLiteral(":/vnres/") + pic)) << pic.toStdString();
+}
+
+// Tools the program checks (a marked row, an open filter, the list switches) are
+// drawn checked in the menus and on the tool bar; tools never checked stay plain.
+TEST(Bars, ToolsCheckedByTheProgramShowTheirMark)
+{
+    ToolRegistry tools;
+    QWidget parent;
+    BandMenus menus(tools, &parent);
+    BandToolBar toolbar(tools, QStringLiteral("bdToolbarMain"));
+    const struct {
+        const char* band;
+        const char* tool;
+    } checkedTools[] = {
+        {"bdMenuAnsicht", "tlRasterlinien"},
+        {"bdMenuAnsicht", "tlGanzeZeileMarkieren"},
+        {"bdToolbarMain", "tlInternettarifKennzeichnen"},
+        {"bdToolbarMain", "tlKategorienFilter"},
+        {"bdToolbarMain", "tlKommentarSuchen"},
+        {"bdToolbarMain", "tlHinzufuegen"},
+        {"bdToolbarMain", "tlBearbeiten"},
+    };
+    for (const auto& c : checkedTools) {
+        const QString tool = QString::fromLatin1(c.tool);
+        QAction* action = tools.action(QString::fromLatin1(c.band), tool);
+        ASSERT_TRUE(action) << c.tool;
+        tools.setChecked(tool, true);
+        EXPECT_TRUE(action->isCheckable() && action->isChecked()) << c.tool;
+        if (QToolButton* b = toolbar.button(tool)) {
+            EXPECT_TRUE(b->isChecked()) << c.tool;
+        }
+        // A click leaves the mark to the program.
+        action->trigger();
+        EXPECT_TRUE(action->isChecked()) << c.tool;
+        tools.setChecked(tool, false);
+        EXPECT_FALSE(action->isChecked()) << c.tool;
+    }
+    EXPECT_FALSE(tools.action(QStringLiteral("bdMenuBearbeiten"), QStringLiteral("tlKopieren"))->isCheckable());
+}
+
+// A tool given a picture the program does not carry keeps its own, enabled and
+// disabled; a picture it carries replaces both looks.
+TEST(Bars, PictureChangesKeepTheToolDrawnAsItsState)
+{
+    ToolRegistry tools;
+    const QString band = QStringLiteral("bdToolbarMain"), tool = QStringLiteral("tlVerbindenToolbar");
+    tools.setPicture(band, tool, QStringLiteral("BMP_VERBINDUNGSZIEL_16"));
+    EXPECT_EQ(tools.place(band, tool)->picture, QStringLiteral("Starten_16_XP"));
+    EXPECT_EQ(tools.place(band, tool)->disabledPicture, QStringLiteral("Starten_Deaktiviert_16_XP"));
+    tools.setPicture(band, tool, QStringLiteral("Hinzufuegen_16_XP"));
+    EXPECT_TRUE(tools.place(band, tool)->disabledPicture.isEmpty());
+    // Enabled, the new picture itself, not a greyed one.
+    const QImage normal = tools.action(band, tool)->icon().pixmap(16, QIcon::Normal).toImage();
+    EXPECT_EQ(normal, QIcon(QStringLiteral(":/vnres/Hinzufuegen_16_XP")).pixmap(16, QIcon::Normal).toImage());
+    // The designed picture brings its designed greyed look back.
+    tools.setPicture(band, tool, QStringLiteral("Starten_16_XP"));
+    EXPECT_EQ(tools.place(band, tool)->disabledPicture, QStringLiteral("Starten_Deaktiviert_16_XP"));
 }

@@ -9,11 +9,18 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 #include "sys/ProcessLauncher.h"
+#include "ui/BalloonToolTip.h"
+#include "ui/cTooltips.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -239,4 +246,78 @@ TEST(AppStartPageWindow, StartPageAfterRecordedConnections)
     vista->OK()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmInfo::exists());
+}
+
+namespace {
+
+// The real main window over a fixture's user, shown at 1000 x 760 on the start page.
+struct ShownMainWindow {
+    explicit ShownMainWindow(StartPageFixture& fx)
+        : w(fx.values, MainWindowServices{*fx.store, clock, boxes, launcher, &urls, [&fx] { return fx.entries; }}, nullptr,
+            QStringLiteral("1"))
+    {
+        clock.setNow(QDateTime(fx.today, QTime(10, 30)));
+        w.startPageEnvironment().providerDbPath = fx.providerPath;
+        w.load();
+        w.resize(1000, 760);
+        w.show();
+        QCoreApplication::sendPostedEvents();
+    }
+    sys::ScriptedMessageBoxService boxes;
+    sys::ManualClock clock;
+    sys::RecordingProcessLauncher launcher;
+    RecordingUrlOpener urls;
+    frmVNMain w;
+};
+
+} // namespace
+
+// The dialer monitoring's notice beside the date: set in lines across its cell,
+// not one letter per line down the page's left edge.
+TEST(AppStartPageWindow, DialerMonitoringNoticeRunsAcrossItsCell)
+{
+    const struct {
+        const char* dialerWarning;
+        const char* text;
+    } cases[] = {
+        {"1", "Ihre ISDN-Karte wird auf 0900-Anwahlen überwacht."},
+        {"0", "Die 0900-Überwachung ist nicht aktiv!"},
+    };
+    for (const auto& c : cases) {
+        StartPageFixture fx(QStringLiteral("dialer"));
+        fx.today = QDate(2026, 12, 17);
+        fx.set(fx.values.sSectionOptions, QStringLiteral("CheckISDNCAPI"), QStringLiteral("1"));
+        fx.set(fx.values.sSectionOptions, QStringLiteral("DialerWarning"), QString::fromLatin1(c.dialerWarning));
+        ShownMainWindow shown(fx);
+        frmVNMain& w = shown.w;
+        ASSERT_NE(w.browser(), nullptr);
+        QTextDocument* page = w.browser()->wbrIE()->document();
+        page->documentLayout()->documentSize();   // laid out at the browser's width
+        const QTextCursor found = page->find(QString::fromUtf8(c.text));
+        ASSERT_FALSE(found.isNull()) << c.text;
+        const QTextLayout* layout = found.block().layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_LE(layout->lineCount(), 4) << c.text;   // its own lines and the link
+        EXPECT_GT(layout->boundingRect().width(), 200) << c.text;
+        QDir().mkpath(test::outputDir());
+        EXPECT_TRUE(w.grab().save(test::outputDir() + QStringLiteral("/vnapp_startpage_dialer_%1.png").arg(c.dialerWarning)));
+    }
+}
+
+// The tariff area's balloon tip points at a tool of that area: leaving the area
+// takes it away, without Esc.
+TEST(AppMainWindow, BalloonTipGoesWithTheAreaThatShowedIt)
+{
+    StartPageFixture fx(QStringLiteral("balloon"));
+    fx.today = QDate(2026, 12, 17);
+    ShownMainWindow shown(fx);
+    frmVNMain& w = shown.w;
+    static_cast<tariffs::TariffAreaHost&>(w).showToolTipAt(w.mapToGlobal(QPoint(200, 60)),
+                                                          QStringLiteral("Vermissen Sie Ihren Tarif?"),
+                                                          QStringLiteral("Wenn Ihr gewünschter Tarif ..."));
+    ASSERT_NE(w.Tooltips().hWnd(), nullptr);
+    EXPECT_TRUE(w.Tooltips().hWnd()->isVisible());
+    w.ActivateAreaPublic(QStringLiteral("Kategorien"));
+    EXPECT_FALSE(w.Tooltips().hWnd()->isVisible());
+    EXPECT_FALSE(w.tooltipWatchRunning());
 }

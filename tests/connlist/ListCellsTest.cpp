@@ -150,6 +150,48 @@ TEST(ConnectionListCells, EveryColumnCodeOfEveryKindOfRow)
     EXPECT_EQ(netFee(r.rows[0], at), *Currency::parse("0.9667"));
 }
 
+// Comments as the properties panel stores them (LF) or imported (CR alone) are one
+// line; the lost-data column needs all three data fields.
+TEST(ConnectionListCells, LineBreaksOfCommentsAndDataFieldsWithoutValue)
+{
+    const CellOptions o = germanOptions();
+    const struct {
+        const char* comment;
+        const char* cell;
+    } comments[] = {
+        {"Zeile eins\nZeile zwei", "Zeile eins  Zeile zwei"},
+        {"Zeile eins\r\nZeile zwei", "Zeile eins  Zeile zwei"},
+        {"Zeile eins\rZeile zwei", "Zeile eins  Zeile zwei"},
+        {"a\n\nb\r\n", "a    b  "},
+    };
+    for (const auto& c : comments) {
+        ConnectionRow row;
+        row.kommentar = QString::fromLatin1(c.comment);
+        EXPECT_EQ(cellText(row, "COM", o), QString::fromLatin1(c.cell)) << c.comment;
+        EXPECT_EQ(infoTip(row), QString::fromLatin1(c.comment));   // the tip keeps the break
+    }
+
+    const auto bytes = [](qint64 n) { return std::optional<Currency>(Currency::fromDouble(double(n))); };
+    const struct {
+        std::optional<Currency> total, sent, received;
+        const char* dtd;
+    } data[] = {
+        {bytes(1099), bytes(500), bytes(500), "99 Bytes"},
+        {bytes(1099), std::nullopt, bytes(500), ""},
+        {std::nullopt, bytes(500), bytes(500), ""},
+        {bytes(1099), bytes(500), std::nullopt, ""},
+        {bytes(1000), bytes(500), bytes(500), ""},
+    };
+    for (const auto& d : data) {
+        ConnectionRow row;
+        row.datenGesamt = d.total;
+        row.datenGesendet = d.sent;
+        row.datenEmpfangen = d.received;
+        EXPECT_EQ(cellText(row, "DTD", o), QString::fromLatin1(d.dtd))
+            << d.total.has_value() << d.sent.has_value() << d.received.has_value();
+    }
+}
+
 TEST(ConnectionListCells, StatusPanelsOfTheWholeList)
 {
     ListFixture f;

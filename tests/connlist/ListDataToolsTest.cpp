@@ -2,6 +2,7 @@
 // opens with its key) and its dialog, the import of older connection databases
 // (files of ours built here in older schemas, and Jet files) and its dialog.
 #include "ListFormRig.h"
+#include "TextsFit.h"
 
 #include "connlist/ConnectionImport.h"
 #include "connlist/frmDatensicherung.h"
@@ -558,5 +559,35 @@ TEST(ConnectionImport, TheDialogFromChoosingTheSourceToTheSummary)
         d->cmdDurchsuchen_Click();
         EXPECT_FALSE(d->chkLoeschen->isEnabled());
         EXPECT_TRUE(d->chkLoeschen->text().contains(QStringLiteral("nicht möglich")));
+    }
+}
+
+// Unfolded, at the font sizes of 96 and 120 dpi, with both texts of the deletion
+// check box: the introduction, the captions, the category line and the check box
+// show whole, each below the one before.
+TEST(ConnectionImport, TheUnfoldedDialogShowsEveryTextWhole)
+{
+    for (const double scale : {1.0, 1.25}) {
+        const vantrel::test::ScaledFont font(scale);
+        ImportRig r;
+        r.rig.f.store->save(r.rig.f.values.sSectionCurrentSettings, QStringLiteral("ImportDialogExpanded"), QStringLiteral("1"));
+        for (const bool jet : {false, true}) {
+            auto d = r.dialog();
+            if (jet) {
+                r.rig.host.output.chosenOpenFile = vantrel::test::jetFixture(QStringLiteral("nwind.mdb"));
+                d->cmdDurchsuchen_Click();
+            }
+            ASSERT_TRUE(d->unfolded());
+            d->show();
+            const QStringList cut = vantrel::test::textsThatDoNotFit(d.get());
+            EXPECT_TRUE(cut.isEmpty()) << scale << " " << jet << ": " << cut.join(QStringLiteral("; ")).toStdString();
+            // Top to bottom without overlap: intro, source caption's frame, category line, check box, buttons.
+            const QWidget* order[] = {d->Label1, d->Label3, d->Label4, d->cmdDurchsuchen, d->Label2, d->cmbKategorien,
+                                      d->chkLoeschen, d->Command1};
+            for (size_t i = 1; i < std::size(order); ++i)
+                EXPECT_GE(order[i]->y(), order[i - 1]->geometry().bottom()) << scale << " " << i;
+            QDir().mkpath(vantrel::test::outputDir());
+            d->grab().save(vantrel::test::outputDir() + QStringLiteral("/import_dialog_%1_%2.png").arg(scale).arg(jet));
+        }
     }
 }

@@ -1,11 +1,13 @@
 // The list window with a recording main window: reading and re-reading, failures,
 // the sort's refill, the period menu and the Administrator's view.
 #include "ListFormRig.h"
+#include "TextsFit.h"
 
 #include "connlist/ConnectionListHost.h"
 #include "connlist/ConnectionListModel.h"
 #include "connlist/frmVerbindungen.h"
 #include "connlist/frmZeitraumBenutzerdefiniert.h"
+#include "connlist/picFiltern.h"
 
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
@@ -14,9 +16,15 @@
 #include "userdb/UserKeys.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDateTimeEdit>
+#include <QDir>
 #include <QApplication>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTableView>
@@ -357,4 +365,85 @@ TEST(ConnectionListForm, CustomPeriodDialogDefinesShowsAndDeletesThePeriod)
     EXPECT_EQ(rig.host.periods.actions().size(), 18);
     EXPECT_FALSE(rig.f.store->contains("Anna_CurrentSettings", "MyConnCustomStartDate"));
     EXPECT_FALSE(form.customPeriod().defined());
+}
+
+// The custom period's dialog at the font sizes of 96 and 120 dpi, for both kinds of
+// system fonts: the pickers show weekday, day, month and the whole year.
+TEST(ConnectionListForm, CustomPeriodDialogShowsWholeDates)
+{
+    for (const double scale : {1.0, 1.25}) {
+        for (const bool smallFonts : {true, false}) {
+            const vantrel::test::ScaledFont font(scale);
+            FormRig rig;
+            rig.f.values.fSmallFonts = smallFonts;
+            frmVerbindungen& form = rig.load();
+            frmZeitraumBenutzerdefiniert dialog(form, *rig.f.store, rig.f.values, rig.clock, rig.boxes);
+            dialog.show();
+            const QStringList cut = vantrel::test::textsThatDoNotFit(&dialog);
+            EXPECT_TRUE(cut.isEmpty()) << scale << " " << smallFonts << ": " << cut.join(QStringLiteral("; ")).toStdString();
+            QDateTimeEdit* start = dialog.startPicker().hWnd();
+            ASSERT_NE(start, nullptr);
+            EXPECT_TRUE(start->text().endsWith(QStringLiteral("2026"))) << start->text().toStdString();
+            // The year's last digit lies inside the field, left of its drop-down button.
+            const int textWidth = start->fontMetrics().horizontalAdvance(start->text());
+            EXPECT_LT(textWidth, start->width() - 20) << scale;
+            QDir().mkpath(vantrel::test::outputDir());
+            dialog.grab().save(vantrel::test::outputDir()
+                               + QStringLiteral("/custom_period_%1_%2.png").arg(scale).arg(smallFonts));
+        }
+    }
+}
+
+// Sorted by fee, the header "Gebühren in €" keeps all of its room for the caption:
+// the arrow is drawn above it, at 96 and 120 dpi.
+TEST(ConnectionListForm, SortArrowLeavesTheCaptionItsRoom)
+{
+    for (const double scale : {1.0, 1.25}) {
+        const vantrel::test::ScaledFont font(scale);
+        FormRig rig;
+        rig.rows(3);
+        frmVerbindungen& form = rig.load();
+        form.VerbindungenEinlesen();
+        const int eur = form.model().columnOf("EUR");
+        form.Liste_ColumnClick(eur);
+        ASSERT_EQ(form.sortArrowColumn(), eur);
+        QHeaderView* header = form.Liste()->horizontalHeader();
+        const QString caption = form.model().headerData(eur, Qt::Horizontal, Qt::DisplayRole).toString();
+        ASSERT_TRUE(caption.startsWith(QStringLiteral("Gebühren in"))) << caption.toStdString();
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, header->sectionSize(eur), 24);
+        option.text = caption;
+        option.orientation = Qt::Horizontal;
+        QStyleOptionHeader arrow = option;
+        arrow.sortIndicator = QStyleOptionHeader::SortDown;
+        const QRect plainLabel = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        const QRect arrowLabel = header->style()->subElementRect(QStyle::SE_HeaderLabel, &arrow, header);
+        EXPECT_EQ(arrowLabel, plainLabel) << scale;
+        const QRect arrowPlace = header->style()->subElementRect(QStyle::SE_HeaderArrow, &arrow, header);
+        EXPECT_LE(arrowPlace.bottom(), option.rect.height() / 2) << scale;   // above the caption's middle
+    }
+}
+
+// The filter panel in both modes at 96 and 120 dpi: every caption, box and the check
+// box's text show whole, and the columns do not run into each other.
+TEST(ConnectionListForm, FilterPanelShowsEveryTextWhole)
+{
+    for (const double scale : {1.0, 1.25}) {
+        for (const bool search : {false, true}) {
+            const vantrel::test::ScaledFont font(scale);
+            picFiltern panel;
+            panel.showMode(search);
+            panel.resize(900, panel.height());
+            panel.show();
+            const QStringList cut = vantrel::test::textsThatDoNotFit(&panel);
+            EXPECT_TRUE(cut.isEmpty()) << scale << " " << search << ": " << cut.join(QStringLiteral("; ")).toStdString();
+            for (QWidget* box : std::initializer_list<QWidget*>{panel.cmbKategorien, panel.txtSuchbegriff})
+                EXPECT_GE(box->height(), box->sizeHint().height()) << scale;
+            if (!search) {
+                EXPECT_GT(panel.lblVerbindungszielFilter->x(), panel.Label1->geometry().right()) << scale;
+                EXPECT_GT(panel.chkFilterGekennzeichnete->x(), panel.lblVerbindungszielFilter->geometry().right()) << scale;
+            }
+        }
+    }
 }

@@ -164,9 +164,15 @@ TEST(ConnectionListFilters, ThePanelFiltersReadsAgainAndClosesAsTheToolsSay)
     emit p.cmbKategorien->activated(1);
     EXPECT_EQ(rig.host.panels[1], "2 Verbindungen");
     EXPECT_EQ(reads(), 2);
-    p.cmbVerbindungszielFilter->setEditText(QStringLiteral("Büro"));
-    pressKey(p.cmbVerbindungszielFilter->lineEdit(), Qt::Key_Return);
+    // Enter reaches the combo box, which has the keyboard: a typed text that is no
+    // entry filters too.
+    p.cmbVerbindungszielFilter->setEditText(QStringLiteral("xyz"));
+    pressKey(p.cmbVerbindungszielFilter, Qt::Key_Return);
     EXPECT_EQ(reads(), 3);
+    EXPECT_EQ(form.Verbindungsanzahl(), 0);
+    p.cmbVerbindungszielFilter->setEditText(QStringLiteral("Büro"));
+    pressKey(p.cmbVerbindungszielFilter, Qt::Key_Return);
+    EXPECT_EQ(reads(), 4);
     p.chkFilterGekennzeichnete->click();
     EXPECT_EQ(form.Verbindungsanzahl(), 1);
     EXPECT_EQ(form.model().row(0).beginn.toDateTime().date().day(), 1);

@@ -2,6 +2,7 @@
 // each on small fixture databases.
 #include "FakeTariffHost.h"
 #include "TariffFixture.h"
+#include "TextsFit.h"
 
 #include "tariffs/RatingsList.h"
 #include "tariffs/TariffTrees.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -395,4 +397,28 @@ TEST_F(RatingsArea, AClickOnAHeaderSorts)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(f.sortState().sortierspalte, 3);
     EXPECT_EQ(column(f, 2), (QStringList{"5", "12", "40"}));
+}
+
+// Every column header shows its whole caption at 96 and 120 dpi, and the sort
+// arrow, drawn above the caption, takes none of its room.
+TEST_F(RatingsArea, HeadersShowWholeCaptionsBesideTheSortArrow)
+{
+    for (const double scale : {1.0, 1.25}) {
+        const test::ScaledFont font(scale);
+        frmTarifbewertungen f(host, services());
+        QHeaderView* header = f.Liste()->header();
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = f.Liste()->headerItem()->text(c);
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(0, 0, header->sectionSize(c), header->height());
+            option.text = caption;
+            option.orientation = Qt::Horizontal;
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            EXPECT_GE(label.width(), header->fontMetrics().horizontalAdvance(caption))
+                << scale << " " << caption.toStdString();
+        }
+    }
 }
