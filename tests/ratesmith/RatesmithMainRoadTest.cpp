@@ -502,6 +502,9 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
     const QString overlapping = tariffWith("Ueberschneidung.vnp", {{0, 9}, {8, 24}});
     const QString gap = tariffWith("Luecke.vnp", {{0, 8}, {9, 24}});
 
+    // The editor takes the Administrator's session from the counter.
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
     MessageLinker caller;
     ASSERT_TRUE(caller.listen());
     editor.setProcessEnvironment(x.env);
@@ -514,6 +517,9 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
         x.run(QStringList{"windowfocus", "--sync", window});
         x.run(QStringList{"key", "--delay", "120"} + k);
     };
+    const auto vantrelWindows = [&] {
+        return x.run({"search", "--name", "^Vantrel$"}).split('\n', Qt::SkipEmptyParts);
+    };
     keys(wizard, {"Return"});   // page 2
     // Back from "Weiter >" to the option group, the second option: the path box gets the focus.
     keys(wizard, {"shift+Tab", "shift+Tab", "Down", "space"});
@@ -522,13 +528,20 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
         SCOPED_TRACE(file.toStdString());
         keys(wizard, {"ctrl+a"});
         x.run({"type", "--delay", "40", file});
+        // Other programs have windows of that title too: the box is the new one.
+        const QStringList others = vantrelWindows();
         keys(wizard, {"Return"});
-        const QString box = x.windowNamed("Vantrel", 30000);
-        ASSERT_FALSE(box.isEmpty()) << "no error box";
+        QString box;
+        ASSERT_TRUE(serveUntil([&] {
+            for (const QString& w : vantrelWindows())
+                if (!others.contains(w))
+                    box = w;
+            return !box.isEmpty();
+        }, 30000)) << "no error box";
         ASSERT_TRUE(x.picture(QString("ratesmith_xvfb_wizard_refused_%1.png").arg(n++), 500));
         EXPECT_EQ(editor.state(), QProcess::Running);
         keys(box, {"Return"});
-        ASSERT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Vantrel$"}).isEmpty(); }, 10000));
+        ASSERT_TRUE(serveUntil([&] { return !vantrelWindows().contains(box); }, 10000));
         // Still on the file page of the same wizard.
         EXPECT_EQ(x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen", 5000), wizard);
         EXPECT_EQ(snapshot(), before);
@@ -536,4 +549,6 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
     editor.kill();
     editor.waitForFinished(5000);
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
+    EXPECT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
 }

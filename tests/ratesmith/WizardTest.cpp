@@ -331,6 +331,7 @@ TEST_F(WizardTest, ImportRoadThroughTheWizard)
     tariffile::setField(c.provider, "Freiminuten", Value(std::int64_t(60)));
     c.weekdays = {{{"Beginn", Value(0)}, {"Ende", Value(24)}, {"Gebühren", Value(*Currency::parse("0.0391"))},
                    {"Zeiteinheit", Value(std::int64_t(1))}}};
+    c.weekends = c.weekdays;   // a whole day each, as the save demands
     const QString file = vantrel::test::homeDir() + "/Importiert.vnp";
     tariffile::TariffFileWriter::write(file, c);   // no VNVersion: an old DM file
 
