@@ -221,6 +221,11 @@ TEST_F(HelpAndNoticesRoad, F1AndTheHelpMenuOpenThePageOfTheCurrentWindow)
 TEST_F(HelpAndNoticesRoad, NoTrayHintStaysAboveTheManagementWindow)
 {
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
+    {
+        settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
+        settings.save("DontShow", "NoTrayNotice", "0");
+        settings.sync();
+    }
     for (const bool withManager : {false, true}) {
         SCOPED_TRACE(withManager ? "with a window manager" : "without a window manager");
         if (withManager) {

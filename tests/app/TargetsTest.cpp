@@ -543,8 +543,12 @@ TEST(TargetsArea, DialUpAddPropertiesAndProviderTargets)
     rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlHinzufuegen"));
     ASSERT_EQ(rig.ras.callsOf(Op::EntryEditor).size(), 1);
     EXPECT_EQ(rig.ras.callsOf(Op::EntryEditor).first().argument, QString());
+    // The counter's answer refreshes the start page at once; this fixture has no
+    // connection database for it, so only the editor's box counts here.
     ASSERT_FALSE(rig.boxes.shown.isEmpty());
-    EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Die Verbindungseinstellungen des Systems")));
+    EXPECT_TRUE(std::any_of(rig.boxes.shown.begin(), rig.boxes.shown.end(), [](const auto& box) {
+        return box.text.startsWith(QStringLiteral("Die Verbindungseinstellungen des Systems"));
+    }));
     EXPECT_EQ(rig.received, QStringList{QStringLiteral("VERBINDUNGSZIELE_RAS_AKTUALISIEREN")});
 
     // System properties: the entry's editor; the provider software only explains.

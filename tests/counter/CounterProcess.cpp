@@ -120,6 +120,8 @@ void CounterProcess::prepareTargetAndTariff()
         settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
         settings.save("Options", "ShowZusammenfassung", "0");
         settings.save("Options", "RASConfirmConn", "0");
+        // The hint that there is no tray stays above every window and would take the roads' clicks.
+        settings.save("DontShow", "NoTrayNotice", "1");
         settings.sync();
     }
     QFile::remove(boxLog);

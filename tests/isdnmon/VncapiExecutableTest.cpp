@@ -44,6 +44,11 @@ protected:
     }
 
     bool serveUntilEnded() { return serveUntil([this] { return process.state() == QProcess::NotRunning; }); }
+    // Posted texts may still wait in the socket when the monitor has ended.
+    void serveUntilLastText(const QString& last)
+    {
+        serveUntil([&] { return !texts.isEmpty() && texts.last() == last; }, 5000);
+    }
 
     MessageLinker counterBox;
     QStringList texts;
@@ -55,6 +60,7 @@ TEST_F(IsdnVncapiExecutableTest, TestRunSendsVersionAndOk)
 {
     start("manufacturer AVM Berlin\nversion 2 0 0x31 0x05\n", {QStringLiteral("/test")});
     ASSERT_TRUE(serveUntilEnded());
+    serveUntilLastText(QStringLiteral("OK"));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(texts, (QStringList{"CAPI: AVM Berlin Capi 2.0 (V3.105)", "OK"}));
 }
@@ -63,6 +69,7 @@ TEST_F(IsdnVncapiExecutableTest, WithoutCapiTheErrorIsSent)
 {
     start("library absent\n", {QStringLiteral("/test")});
     ASSERT_TRUE(serveUntilEnded());
+    serveUntilLastText(QStringLiteral("ERROR: CAPI nicht installiert!"));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(texts, QStringList{"ERROR: CAPI nicht installiert!"});
 }
@@ -80,6 +87,7 @@ TEST_F(IsdnVncapiExecutableTest, CallTextsThenCloseThroughTheMonitorsBox)
     ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox); }));
     EXPECT_EQ(MessageLinker::sendText(monitorBox, QStringLiteral("WM_CLOSE"), 5000), 1);
     ASSERT_TRUE(serveUntilEnded());
+    serveUntilLastText(QStringLiteral("VNCAPI exit"));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(texts.last(), "VNCAPI exit");
 }
@@ -115,6 +123,7 @@ TEST_F(IsdnVncapiExecutableTest, SecondMonitorEndsAtOnce)
 
     EXPECT_EQ(MessageLinker::sendText(monitorBox, QStringLiteral("WM_CLOSE"), 5000), 1);
     ASSERT_TRUE(serveUntilEnded());
+    serveUntilLastText(QStringLiteral("VNCAPI exit"));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(texts, textsOfTheFirst + QStringList{"VNCAPI exit"}) << "the second sent nothing";
 }

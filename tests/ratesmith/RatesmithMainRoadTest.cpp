@@ -507,7 +507,7 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
     ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
     MessageLinker caller;
     ASSERT_TRUE(caller.listen());
-    editor.setProcessEnvironment(x.env);
+    editor.setProcessEnvironment(withRealBoxes());
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", caller.handle()});
     ASSERT_TRUE(editor.waitForStarted(5000));
