@@ -387,41 +387,49 @@ bool AtNode::doAction(const QString& actionName) const
     return firstResult(call(m_reader->bus(), m_service, m_path, iface, QStringLiteral("DoAction"), {index})).toBool();
 }
 
-std::vector<AtNode> AtNode::findAll(const std::function<bool(const AtNode&)>& match, int maxNodes) const
+namespace {
+
+// Depth-first through what shows (the start node itself always), until `visit` says stop.
+void walkShown(const AtNode& start, int maxNodes, const std::function<bool(const AtNode&)>& visit)
 {
-    std::vector<AtNode> out;
-    std::vector<AtNode> stack{*this};
+    std::vector<AtNode> stack{start};
     int seen = 0;
     while (!stack.empty() && seen++ < maxNodes) {
         const AtNode n = stack.back();
         stack.pop_back();
         if (!n.valid() || (seen > 1 && !n.has(QStringLiteral("showing"))))
             continue;
-        if (match(n))
-            out.push_back(n);
+        if (visit(n))
+            return;
         std::vector<AtNode> kids = n.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack.push_back(*it);
     }
+}
+
+} // namespace
+
+std::vector<AtNode> AtNode::findAll(const std::function<bool(const AtNode&)>& match, int maxNodes) const
+{
+    std::vector<AtNode> out;
+    walkShown(*this, maxNodes, [&](const AtNode& n) {
+        if (match(n))
+            out.push_back(n);
+        return false;
+    });
     return out;
 }
 
 AtNode AtNode::find(const std::function<bool(const AtNode&)>& match, int maxNodes) const
 {
-    std::vector<AtNode> stack{*this};
-    int seen = 0;
-    while (!stack.empty() && seen++ < maxNodes) {
-        const AtNode n = stack.back();
-        stack.pop_back();
-        if (!n.valid() || (seen > 1 && !n.has(QStringLiteral("showing"))))
-            continue;
-        if (match(n))
-            return n;
-        std::vector<AtNode> kids = n.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(*it);
-    }
-    return {};
+    AtNode found;
+    walkShown(*this, maxNodes, [&](const AtNode& n) {
+        if (!match(n))
+            return false;
+        found = n;
+        return true;
+    });
+    return found;
 }
 
 AtNode AtNode::findByName(const QString& name, const QString& role) const

@@ -86,12 +86,21 @@ public:
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (openbox.isEmpty())
             return false;
+        const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLatin1();
+        // A server that has just come up on a busy machine may not take connections yet.
+        serveUntil([&] {
+            int n = 0;
+            xcb_connection_t* c = xcb_connect(display.constData(), &n);
+            const bool reachable = c && !xcb_connection_has_error(c);
+            if (c)
+                xcb_disconnect(c);
+            return reachable;
+        }, 15000);
         m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.start(openbox, {QStringLiteral("--sm-disable")});
         if (!m_proc.waitForStarted(5000))
             return false;
-        const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLatin1();
         const bool up = serveUntil([&] {
             int n = 0;
             xcb_connection_t* c = xcb_connect(display.constData(), &n);
