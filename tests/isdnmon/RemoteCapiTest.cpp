@@ -153,6 +153,8 @@ TEST_F(IsdnRemoteCapiTest, TestRunThroughLibcapi20)
 {
     start({QStringLiteral("/test")});
     ASSERT_TRUE(serveUntil([&] { return process.state() == QProcess::NotRunning; }));
+    // Posted texts may still wait in the socket when the monitor has ended.
+    serveUntil([&] { return !texts.isEmpty() && texts.last() == QLatin1String("OK"); }, 5000);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(texts, (QStringList{"CAPI: AVM Berlin Capi 2.0 (V3.105)", "OK"}));
 }
@@ -188,6 +190,7 @@ TEST_F(IsdnRemoteCapiTest, TraceOnFramesDecodedAndIndicationsAnswered)
     const QString monitorBox = MessageLinker::wellKnownHandle(QStringLiteral("VNCAPI"));
     EXPECT_EQ(MessageLinker::sendText(monitorBox, QStringLiteral("WM_CLOSE"), 5000), 1);
     ASSERT_TRUE(serveUntil([&] { return process.state() == QProcess::NotRunning; }));
+    serveUntil([&] { return !texts.isEmpty() && texts.last() == QLatin1String("VNCAPI exit"); }, 5000);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(texts.last(), "VNCAPI exit");
 }
