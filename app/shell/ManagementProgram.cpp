@@ -79,17 +79,28 @@ int ManagementProgram::start(const QStringList& arguments)
         w->raise();
         w->activateWindow();
     });
+    // Commands are served while the start waits for the counter's answers; a BEENDEN
+    // among them comes before the caller wires the unload to the end of the event loop.
+    bool unloadedWhileStarting = false;
+    const QMetaObject::Connection unloadWatch = QObject::connect(
+        m_window.get(), &frmVNMain::unloaded, m_window.get(), [&unloadedWhileStarting] { unloadedWhileStarting = true; });
     m_window->load();
     m_window->show();
 
     // The counter learns this program's command box only here; one that ended in the
     // meantime can no longer tell it to end (BEENDEN), so it ends now by itself.
     if (m_window->SendVNMessage(QStringLiteral("VNAPP_HANDLE_SENT"), m_appBox->handle()) == 0) {
+        QObject::disconnect(unloadWatch);
         m_window->unloadMainWindow();
         return 0;
     }
-    m_window->SendVNMessage(QStringLiteral("VNAPP_MAINWINDOW_HANDLE_SENT"), m_mainBox->handle());
-    m_window->SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
+    if (!unloadedWhileStarting)
+        m_window->SendVNMessage(QStringLiteral("VNAPP_MAINWINDOW_HANDLE_SENT"), m_mainBox->handle());
+    if (!unloadedWhileStarting)
+        m_window->SendVNMessage(QStringLiteral("VERBINDUNGSSTATUS_MELDEN"));
+    QObject::disconnect(unloadWatch);
+    if (unloadedWhileStarting)
+        return 0;   // told to end while it announced itself
     // A counter that ended without BEENDEN (a crash, a kill) leaves no window behind:
     // the session it gave belongs to nobody any more.
     m_counterWatch = std::make_unique<QTimer>();

@@ -37,7 +37,8 @@ public:
     ~ManagementProgram();
 
     // Returns -1 when the window runs (enter the event loop), otherwise the exit
-    // code: 0 for a second instance, 1 after the refusal.
+    // code: 0 for a second instance or when told to end (BEENDEN) during the start,
+    // 1 after the refusal.
     int start(const QStringList& arguments);
     static constexpr int kCounterWatchMs = 2000;
 

@@ -67,9 +67,11 @@ QByteArray encodeStartPage(const QString& page)
     QByteArray out;
     out.reserve(page.size() + 64);
     for (qsizetype i = 0; i < page.size(); ++i) {
-        const char32_t u = page[i].isHighSurrogate() && i + 1 < page.size() && page[i + 1].isLowSurrogate()
-            ? QChar::surrogateToUcs4(page[i], page[++i])
-            : page[i].unicode();
+        char32_t u = page[i].unicode();
+        if (page[i].isHighSurrogate() && i + 1 < page.size() && page[i + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(page[i], page[i + 1]);
+            ++i;
+        }
         if (u < 0x100)
             out.append(char(u));
         else

@@ -20,6 +20,8 @@ struct FakeCounter {
     QStringList received;
     QString appHandle;
     QString statusAnswer = QStringLiteral("KEINE VERBINDUNG");
+    // Tells the management program to end from inside the handler of this command.
+    QString endOn;
 
     FakeCounter()
     {
@@ -32,6 +34,8 @@ struct FakeCounter {
                 appHandle = p;
             if (c == QLatin1String("VERBINDUNGSSTATUS_MELDEN"))
                 ipc::MessageLinker::send(appHandle, QStringLiteral("VERBINDUNGSSTATUS_MELDUNG"), statusAnswer, 5000);
+            if (c == endOn)
+                ipc::MessageLinker::post(appHandle, QStringLiteral("BEENDEN"));
         });
     }
 };

@@ -29,7 +29,8 @@ protected:
         return r ? r->frame : QRect();
     }
 
-    // Ends the running management program as the counter's BEENDEN does.
+    // Ends the running management program as the counter's BEENDEN does; told as soon
+    // as its box answers, so also while the start still announces itself to the counter.
     void endManagementProgram()
     {
         const QString pid = QString::number(appPid);
@@ -105,17 +106,14 @@ protected:
 
 } // namespace
 
-// Off for now: after the command channel's posted texts came in, the management
-// program started again by hand (start 2) no longer ends on BEENDEN here, so the
-// ten starts never get past the second. To be found before these run again.
-TEST_F(MainWindowFrameRoad, DISABLED_TenStartsUnderAWindowManagerKeepTheFrame)
+TEST_F(MainWindowFrameRoad, TenStartsUnderAWindowManagerKeepTheFrame)
 {
     ASSERT_TRUE(wm.start(x.env)) << "needs openbox: " << wm.error.toStdString();
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
     startTenTimes(QStringLiteral("main_window_frame_openbox.png"), true);
 }
 
-TEST_F(MainWindowFrameRoad, DISABLED_TenStartsWithoutAWindowManagerKeepTheWindow)
+TEST_F(MainWindowFrameRoad, TenStartsWithoutAWindowManagerKeepTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
     startTenTimes(QStringLiteral("main_window_frame_bare.png"), false);

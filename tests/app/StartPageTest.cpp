@@ -317,4 +317,7 @@ TEST(AppStartPageFile, OldPageStaysWhenTheNewOneCannotBeWritten)
 
     // A target name outside the page's charset survives as a character reference.
     EXPECT_EQ(encodeStartPage(QStringLiteral("ä€")), QByteArray("\xe4&#8364;"));
+    // A character beyond 16 bits is one reference, not two halves; a lone half stays itself.
+    EXPECT_EQ(encodeStartPage(QString::fromUtf8("a\xf0\x9f\x98\x80" "b")), QByteArray("a&#128512;b"));
+    EXPECT_EQ(encodeStartPage(QStringLiteral("x") + QChar(0xD83D)), QByteArray("x&#55357;"));
 }

@@ -127,3 +127,33 @@ TEST(Start, StartedByTheCounterAnnouncesItselfInOrder)
     EXPECT_EQ(s.store.get(QStringLiteral("Anna_CurrentSettings"), QStringLiteral("MyConnMaximized")), QStringLiteral("0"));
     EXPECT_EQ(s.store.get(QStringLiteral("Anna_CurrentSettings"), QStringLiteral("DataBarWidth")), QStringLiteral("1620"));
 }
+
+TEST(Start, BeendenWhileItAnnouncesItselfEndsTheProgram)
+{
+    // The counter ends (or another program tells it to) while the start still waits for
+    // the counter's answers: the start returns the exit code instead of a hidden window
+    // whose event loop nobody would end.
+    struct Row {
+        const char* endOn;
+        const char* announced;
+    };
+    const Row rows[] = {
+        {"VNAPP_HANDLE_SENT", "VNAPP_HANDLE_SENT"},
+        {"VNAPP_MAINWINDOW_HANDLE_SENT", "VNAPP_HANDLE_SENT VNAPP_MAINWINDOW_HANDLE_SENT"},
+        {"VERBINDUNGSSTATUS_MELDEN", "VNAPP_HANDLE_SENT VNAPP_MAINWINDOW_HANDLE_SENT VERBINDUNGSSTATUS_MELDEN"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.endOn);
+        FakeCounter counter;
+        counter.session = annasSession();
+        counter.endOn = QString::fromLatin1(r.endOn);
+        Services s;
+        ManagementProgram program(s.get());
+        EXPECT_EQ(program.start({QStringLiteral("/Usr"), QStringLiteral("Anna"), QStringLiteral("/hWnd"), counter.box.handle()}), 0);
+        EXPECT_EQ(counter.received.join(QLatin1Char(' ')).toStdString(), r.announced);
+        ASSERT_NE(program.window(), nullptr);
+        EXPECT_FALSE(program.window()->isVisible());
+        // The placement was stored as at every end.
+        EXPECT_EQ(s.store.get(QStringLiteral("Anna_CurrentSettings"), QStringLiteral("DataBarWidth")), QStringLiteral("1620"));
+    }
+}
