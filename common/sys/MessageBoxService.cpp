@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 namespace vantrel::sys {
 
@@ -51,6 +54,41 @@ void aboveOwnWindows(QMessageBox& box)
         }
 }
 
+// While a modal box waits, a window of the program that opens later (the summary at
+// a connection's end) would cover it: the box blocks that window, which then looks
+// dead. A window manager keeps a modal box above its program's windows; without one
+// nothing restacks, so the box goes on top again, always-on-top too when the new
+// window is.
+class ModalBoxStaysAbove : public QObject {
+public:
+    explicit ModalBoxStaysAbove(QMessageBox& box) : m_box(&box) { qApp->installEventFilter(this); }
+    ~ModalBoxStaysAbove() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!m_box || w == m_box || !w->isWindow() || m_box->isAncestorOf(w) || w->windowType() == Qt::ToolTip
+            || w->windowType() == Qt::Popup)
+            return false;
+        const bool onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
+        // After the new window has been mapped.
+        QTimer::singleShot(0, m_box, [box = m_box, onTop] {
+            if (!box || !box->isVisible())
+                return;
+            if (onTop && box->windowHandle() && !(box->windowHandle()->flags() & Qt::WindowStaysOnTopHint))
+                box->windowHandle()->setFlags(box->windowHandle()->flags() | Qt::WindowStaysOnTopHint);
+            box->raise();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QMessageBox> m_box;
+};
+
 QMessageBox::StandardButton run(MessageBoxService::Icon icon, const QString& text, const QString& title,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                                 QMessageBox::StandardButton escapeButton, QWidget* parent)
@@ -60,6 +98,7 @@ QMessageBox::StandardButton run(MessageBoxService::Icon icon, const QString& tex
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
     aboveOwnWindows(box);
+    ModalBoxStaysAbove above(box);
     const int rc = box.exec();
     return QMessageBox::StandardButton(rc);
 }

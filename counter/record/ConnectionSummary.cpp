@@ -325,23 +325,44 @@ bool ConnectionSummary::updateProvider(int& errorNumber, QString& description)
     const bool volume = f.cGesamtTrafficAbrechnungszeitraumBytes > Currency();
     if (!freeTime && !(!f.provName.isEmpty() && volume))
         return true;
-    try {
-        db::Database p = db::Database::open(m_ctx.providerDatabase, {true, false});
+    // Not exclusive: the tariff editor or the management program reading the tariffs
+    // must not cost the connection its tariff update.
+    db::OpenOptions options;
+    if (m_ctx.storeRetry)
+        options.busyTimeoutMs = StoreRetry::kBusyTimeoutMs;
+    const auto update = [path = m_ctx.providerDatabase, options, name = f.provName, freeTime, volume,
+                         rest = std::max<qint32>(0, f.ProvFreiminutenRest),
+                         bytes = f.cGesamtTrafficAbrechnungszeitraumBytes] {
+        db::Database p = db::Database::open(path, options);
         db::Recordset rs = p.openTable(QStringLiteral("Provider"));
         rs.setIndex(QStringLiteral("Providername"));
-        if (rs.seek(db::Value(f.provName))) {
+        if (rs.seek(db::Value(name))) {
             rs.edit();
             if (freeTime)
                 // Mended: every negative rest (free time that ran out) is stored as 0.
-                rs.setField(QStringLiteral("Übrig"), std::int64_t(std::max<qint32>(0, f.ProvFreiminutenRest)));
+                rs.setField(QStringLiteral("Übrig"), std::int64_t(rest));
             if (volume)
-                rs.setField(QStringLiteral("DatenvolumenZeitraumAngefallenBytes"),
-                            f.cGesamtTrafficAbrechnungszeitraumBytes);
+                rs.setField(QStringLiteral("DatenvolumenZeitraumAngefallenBytes"), bytes);
             rs.update();
         }
         rs.close();
+    };
+    try {
+        update();
         return true;
     } catch (const db::DbError& e) {
+        // Another program holds the file: no failure, the update goes in once it lets go.
+        if (db::JetError::isBusy(e.number()) && m_ctx.storeRetry) {
+            m_ctx.storeRetry->add([update] {
+                try {
+                    update();
+                } catch (const db::DbError& again) {
+                    return !db::JetError::isBusy(again.number());
+                }
+                return true;
+            });
+            return true;
+        }
         errorNumber = e.number();
         description = e.description();
         return false;

@@ -198,6 +198,52 @@ TEST(RecordSummaryConfirm, ABusyDatabaseTakesTheRowOnceTheHolderLetsGo)
     EXPECT_EQ(rig.received.count(QStringLiteral("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN")), 2);
 }
 
+// Mended: a tariff file another program holds (the tariff editor opened it alone, or
+// is writing) costs no message and no stored sum; the free time and the volume go in
+// from the timer once it lets go.
+TEST(RecordSummaryConfirm, AHeldTariffFileTakesTheUpdateOnceTheHolderLetsGo)
+{
+    struct Holder {
+        const char* name;
+        bool exclusive, writing;
+    };
+    for (const Holder h : {Holder{"alone", true, false}, Holder{"writing", false, true}}) {
+        SCOPED_TRACE(h.name);
+        RecordRig rig;
+        rig.openManagementBox();
+        rig.addTariff(QStringLiteral("Testnet"), 1200);
+        leaveRecord(rig);
+        StoreRetry retry(rig.clock);
+        rig.ctx.storeRetry = &retry;
+        auto holder = std::make_unique<db::Database>(db::Database::open(rig.providerPath, {h.exclusive, false}));
+        if (h.writing) {
+            holder->beginTrans();
+            holder->execute(QStringLiteral("UPDATE Provider SET [Übrig] = 1000"));
+        }
+
+        const SummaryOutcome out = ConnectionSummary(rig.ctx, finished()).confirm();
+        EXPECT_EQ(out.result, StoreResult::Stored);
+        EXPECT_TRUE(out.providerUpdated);
+        EXPECT_TRUE(out.recordDeleted);
+        EXPECT_TRUE(rig.messages.shown.isEmpty());
+        EXPECT_EQ(rig.settings->get(QStringLiteral("Budget"), QStringLiteral("MBudgetCurrent")), QStringLiteral(" 12.5"));
+        EXPECT_EQ(rig.connectionCount(), 1);
+        rig.clock.advance(3 * StoreRetry::kIntervalMs);   // still held: waits, no message
+        EXPECT_EQ(retry.pending(), 1);
+
+        if (h.writing)
+            holder->rollback();
+        holder.reset();
+        rig.clock.advance(StoreRetry::kIntervalMs);
+        EXPECT_EQ(retry.pending(), 0);
+        EXPECT_EQ(rig.providerField(QStringLiteral("Testnet"), QStringLiteral("Übrig")).toLong(), 270);
+        EXPECT_EQ(rig.providerField(QStringLiteral("Testnet"), QStringLiteral("DatenvolumenZeitraumAngefallenBytes"))
+                      .toCurrency(),
+                  Currency::fromUnits(5000000));
+        EXPECT_TRUE(rig.messages.shown.isEmpty());
+    }
+}
+
 // Rows that wait go in oldest first; one still busy holds the later ones back, and
 // nothing is tried without the timer.
 TEST(RecordStoreRetry, TriesInOrderFromTheTimerUntilEachIsDone)
