@@ -198,9 +198,11 @@ void frmVerbindungsziele::fill(QTreeWidget* list, const std::vector<TargetRow>& 
         if (list != Liste)
             item->setFlags(item->flags() | Qt::ItemIsEditable);   // the dial-up list has no rename
     }
-    // F2 and the rename tool act on the current row: the first one until the user picks another.
+    // The first row is the chosen one until the user picks another, as the list control
+    // did: the connect, shortcut and rename tools, enabled for a filled list, act on it.
     if (list->topLevelItemCount() > 0)
-        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_filling = false;
 }
 
