@@ -208,6 +208,15 @@ void frmImport::keyPressEvent(QKeyEvent* event)
 
 frmImport::~frmImport() = default;
 
+void frmImport::reject()
+{
+    if (m_importing) {
+        m_cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void frmImport::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -423,7 +432,6 @@ void frmImport::runImport()
         w->hide();
     prgFortschritt->show();
     cmdErweitert->setEnabled(false);
-    Command2->setEnabled(false);
     Command1->setEnabled(false);
     QCoreApplication::processEvents();
     Label1->setText(QStringLiteral("Importieren der Verbindungen läuft..."));
@@ -435,11 +443,24 @@ void frmImport::runImport()
     options.deleteAtSource = deleteFlag && source->canDelete();
     prgFortschritt->setMaximum(source->rowCount());
     ImportCounts counts;
+    m_importing = true;
+    m_cancelRequested = false;
     try {
-        counts = importConnections(*source, m_target, options, [this](int row) { prgFortschritt->setValue(row); });
+        // Between its short transactions the window answers: "Abbrechen" takes effect there.
+        counts = importConnections(*source, m_target, options, [this](int row) { prgFortschritt->setValue(row); },
+                                   [this] {
+                                       QCoreApplication::processEvents();
+                                       return m_cancelRequested;
+                                   });
     } catch (const db::DbError& e) {
-        // Nothing was added: the transaction was rolled back.
+        m_importing = false;
+        // Nothing was added: what the import had written was taken out again.
         return closeWith(generalErrorText(e.number(), e.description()));
+    }
+    m_importing = false;
+    if (counts.cancelled) {
+        QApplication::restoreOverrideCursor();
+        return reject();
     }
     source.reset();
     if (counts.inserted > 0)
