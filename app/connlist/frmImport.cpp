@@ -9,6 +9,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "jet/JetReader.h"
 #include "format/CurrencyFormat.h"
 #include "format/LocaleTable.h"
 #include "settings/SettingsStore.h"
@@ -389,8 +390,9 @@ void frmImport::runImport()
                 password = *entry;
                 continue;
             }
+            // A file that says it is a Jet database but cannot be read is damaged, not foreign.
             if (e.number() == db::JetError::UnrecognisedFormat)
-                return closeWith(notADatabaseText(path));
+                return closeWith(isJetFile(path) ? db::JetReader::damagedText(path) : notADatabaseText(path));
             if (e.number() == 3011)
                 return closeWith(noTableText(path));
             return closeWith(generalErrorText(e.number(), e.description()));

@@ -538,19 +538,41 @@ TEST(ConnectionImport, TheDialogFromChoosingTheSourceToTheSummary)
         EXPECT_TRUE(d->Label1->text().contains(QStringLiteral("Neu übernommen: 0, bereits vorhanden: 2")));
     }
 
-    // An empty source table and a file that is no database: the message, the dialog closed.
+    // An empty source table, a sound database that holds no connections, a file that is
+    // no database, and a damaged Jet file: each its message, the dialog closed.
     const QString empty = olderDatabase(folder, QStringLiteral("Vantrel300.mdb"), QString(), 0);
-    for (const QString& path : {empty, vantrel::test::jetFixture(QStringLiteral("nwind.mdb"))}) {
+    const QString text = folder + QStringLiteral("Notizen.mdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Keine Datenbank, nur Text.\n");
+    }
+    // One catalog block copied over another: the library would take memory without end.
+    const QString damaged =
+        QDir::cleanPath(vantrel::test::jetFixture(QStringLiteral("../../../fuzz/regressions/jet_file/catalog-block-copied.mdb")));
+    const QString foreign = QStringLiteral(" ist offenbar keine Vantrel-Verbindungsdatenbank!");
+    const struct {
+        QString path;
+        QString message;
+    } refusals[] = {
+        {empty, QString()},
+        {vantrel::test::jetFixture(QStringLiteral("nwind.mdb")), foreign},
+        {text, foreign},
+        {damaged, QStringLiteral("Die Datei '") + damaged + QStringLiteral("' ist beschädigt und kann nicht gelesen werden.")},
+    };
+    for (const auto& c : refusals) {
         rig.boxes.shown.clear();
         auto d = r.dialog();
-        rig.host.output.chosenOpenFile = path;
+        rig.host.output.chosenOpenFile = c.path;
         d->cmdDurchsuchen_Click();
         d->Command1_Click();
-        ASSERT_EQ(rig.boxes.shown.size(), 1) << path.toStdString();
+        ASSERT_EQ(rig.boxes.shown.size(), 1) << c.path.toStdString();
         EXPECT_EQ(rig.boxes.shown[0].icon, sys::MessageBoxService::Icon::Critical);
         EXPECT_EQ(d->result(), QDialog::Rejected);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(rig.boxes.shown[0].text.contains(c.message)) << rig.boxes.shown[0].text.toStdString();
+        }
     }
-    EXPECT_TRUE(rig.boxes.shown[0].text.contains(QStringLiteral("ist offenbar keine Vantrel-Verbindungsdatenbank!")));
     // A Jet file offers no deletion at the source.
     {
         auto d = r.dialog();
