@@ -115,6 +115,9 @@ frmVerbindungsziele::frmVerbindungsziele(TargetAreaHost& host, TargetAreaService
                          {2200, 1100, 2200}, this);
     ListeManuell = makeList(QStringLiteral("ListeManuell"), {QStringLiteral("Verbindungsziel"), QStringLiteral("Tarif")},
                             {2200, 2200}, this);
+    // Each list is named by its tab.
+    for (int i = 0; i < regVerbindungsziele->count() && i < 3; ++i)
+        (i == 0 ? Liste : i == 1 ? ListeISDN : ListeManuell)->setAccessibleName(regVerbindungsziele->tabText(i).remove(u'&'));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
