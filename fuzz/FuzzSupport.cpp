@@ -51,6 +51,18 @@ QString inputFile(const std::uint8_t* data, std::size_t size, const QString& suf
     return path;
 }
 
+void privateBoxes()
+{
+    static QTemporaryDir* runtime = [] {
+        auto* dir = new QTemporaryDir;
+        require(dir->isValid());
+        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
+        return dir;
+    }();
+    (void)runtime;
+}
+
 } // namespace vantrel::fuzz
 
 #ifdef VANTREL_FUZZ_REPLAY

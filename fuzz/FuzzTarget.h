@@ -32,6 +32,10 @@ inline QByteArray bytes(const std::uint8_t* data, std::size_t size)
 // A file holding the input, in a private folder that lives as long as the process.
 QString inputFile(const std::uint8_t* data, std::size_t size, const QString& suffix = QStringLiteral(".dat"));
 
+// Points the command channel at a private folder (once per process): no box of a
+// program running on this machine can be reached, whatever handle an input names.
+void privateBoxes();
+
 } // namespace vantrel::fuzz
 
 #ifdef VANTREL_FUZZ_REPLAY

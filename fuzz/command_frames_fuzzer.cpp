@@ -7,15 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalSocket>
-#include <QTemporaryDir>
 
 VANTREL_FUZZ_TARGET(command_frames)(const std::uint8_t* data, std::size_t size)
 {
     using namespace vantrel;
-    static QTemporaryDir runtime;
     static ipc::MessageLinker* box = [] {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        fuzz::privateBoxes();
         auto* b = new ipc::MessageLinker;
         fuzz::require(b->listen());
         QObject::connect(b, &ipc::MessageLinker::commandReceived, b, [](const QString& command, const QString& parameter) {

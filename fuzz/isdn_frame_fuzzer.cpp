@@ -1,4 +1,4 @@
-// libFuzzer target for the D-channel trace decoder (built by run-isdn-fuzzer.sh).
+// libFuzzer target for the D-channel trace decoder (run-fuzzers.sh isdn_frame).
 #include "IsdnFrameSequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -106,3 +106,42 @@ put("http_reply", "update-cut", b"\x00HTTP/1.1 200 OK\r\nContent-Length: 100\r\n
 put("http_reply", "update-missing", b"\x00HTTP/1.0 404 Not Found\r\n\r\n")
 put("http_reply", "survey-ok", b"\x01" + ok)
 put("http_reply", "survey-error", b"\x01HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n")
+
+# Texts into the counter's boxes; the first byte is the state they meet
+# (1 may end, 2 recording, 4 dial-up monitoring, 8 CAPI checked, 16 logged on).
+for name, flags, t in [("session", 16, "SITZUNG_ANFORDERN|+|12345"),
+                       ("key", 16, "SCHLUESSEL_ANFORDERN|+|12345|anna"),
+                       ("password", 16, "KENNWORT_SETZEN|+|12345|YW5uYQ==|geheim"),
+                       ("end", 1, "BEENDEN"),
+                       ("logoff-recording", 2, "ABMELDEN"),
+                       ("database", 0, "BUILD_NEW_DATABASE|+|/tmp/../tmp/Vantrel530.mdb"),
+                       ("holidays", 0, "FEIERTAGE_ZURÜCKSETZEN|+|/home/a/Vantrel530.mdb"),
+                       ("handle", 8, "VNAPP_HANDLE_SENT|+|4711"),
+                       ("status", 2, "VERBINDUNGSSTATUS_MELDEN"),
+                       ("isdn-call", 4, "1:> besetzt,030123456,1\x001:,,,0"),
+                       ("isdn-dialer", 0, "1:> ruft,09001234567\x00ERROR: CAPI nicht installiert!")]:
+    put("counter_commands", name, bytes([flags]) + t.encode("utf-8"))
+
+# Texts into VNApp's command box; the first byte picks the area (and 0x80 withholds "Beenden").
+for name, area, t in [("connected", 2, "VERBINDUNG_HERGESTELLT|+|Surf & Spar"),
+                      ("disconnected", 0x80, "VERBINDUNG_GETRENNT"),
+                      ("status", 0, "VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG"),
+                      ("budgets", 1, "BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"),
+                      ("today", 0, "WECHSELN_ZU_VERBINDUNGEN_HEUTIGE"),
+                      ("end", 3, "BEENDEN"),
+                      ("capi", 4, "1:CAPI 2.0")]:
+    put("management_commands", name, bytes([area]) + t.encode("utf-8"))
+
+# The counter's answers; the first byte picks the request (session, key, password).
+put("session_reply", "session", b"\x00SITZUNG_DATEN|+|" + open(os.path.join(HERE, "corpus", "session", "session"), "rb").read())
+put("session_reply", "refused-then-data", b"\x00SITZUNG_VERWEIGERT\x00SITZUNG_DATEN|+|{}")
+put("session_reply", "key", b"\x01SCHLUESSEL_DATEN|+|AAECAwQ=")
+put("session_reply", "key-refused", b"\x01SCHLUESSEL_VERWEIGERT|+|Nur der Administrator.")
+put("session_reply", "password", b"\x02KENNWORT_GESETZT")
+put("session_reply", "password-refused", b"\x02fremd\x00KENNWORT_VERWEIGERT")
+
+put("monitor_commands", "close", "WM_CLOSE")
+put("monitor_commands", "other", "WM_CLOSE|+|jetzt")
+
+put("tool_command_line", "uninstall", "/uninstallmode")
+put("tool_command_line", "repair", "-x\x00/RepairDBs")

@@ -35,7 +35,8 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 ALL=(jet_reply jet_file connection_import tariff_file update_file lz_expand update_texts time_answer
-     settings_ini session command_line command_frames restore_record http_reply isdn_frame)
+     settings_ini session command_line tool_command_line command_frames counter_commands management_commands
+     session_reply monitor_commands restore_record http_reply isdn_frame)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL[@]}")
 
@@ -57,9 +58,33 @@ seeds() {
     jet_file) echo "$ROOT/tests/fixtures/jet" ;;
     connection_import) echo "$ROOT/tests/fixtures/jet" "$ROOT/fuzz/regressions/jet_file" ;;
     tariff_file) echo "$ROOT/fuzz/regressions/jet_file" ;;
-    isdn_frame) echo "$ROOT/fuzz/corpus/isdn" "$ROOT/fuzz/regressions/isdn" ;;
+    isdn_frame) echo "$ROOT/fuzz/corpus/isdn" "$ROOT/fuzz/regressions/isdn" "$ROOT/$BUILD/isdn-fixture-seeds" ;;
   esac
 }
+
+# The decoder's seeds from the replay fixtures: each recorded frame as one record,
+# and each fixture's frames as one sequence.
+isdn_fixture_seeds() {
+  python3 - "$ROOT/tests/isdnmon/fixtures" "$ROOT/$BUILD/isdn-fixture-seeds" <<'PY'
+import os, sys
+src, dst = sys.argv[1], sys.argv[2]
+os.makedirs(dst, exist_ok=True)
+n = 0
+for name in sorted(os.listdir(src)):
+    frames = []
+    for line in open(os.path.join(src, name)):
+        line = line.split('#')[0].split()
+        if len(line) > 3 and line[0].isdigit() and line[1] == 'trace':
+            frames.append((int(line[2]), bytes.fromhex(''.join(line[3:]))))
+    whole = b''
+    for ctrl, f in frames:
+        rec = bytes([ctrl, 1, len(f)]) + f
+        whole += rec
+        open(os.path.join(dst, 'seed-%03d' % n), 'wb').write(rec); n += 1
+    open(os.path.join(dst, 'seed-%s' % name), 'wb').write(whole)
+PY
+}
+[[ " ${TARGETS[*]} " == *" isdn_frame "* ]] && isdn_fixture_seeds
 
 run_one() {
   local t=$1 work="$BUILD/work/$1"
@@ -67,9 +92,11 @@ run_one() {
   for d in $(seeds "$t"); do
     [ -d "$d" ] && find "$d" -maxdepth 1 -type f -exec cp -n {} "$work/corpus/" \;
   done
-  local start=$SECONDS rc=0
+  local start=$SECONDS rc=0 maxlen=300000
+  # A D-channel frame sequence is short; long inputs only slow the decoder's run.
+  [ "$t" = isdn_frame ] && maxlen=1024
   (cd "$work" && "$ROOT/$BUILD/bin/${t}_fuzzer" corpus -max_total_time="$SECONDS_EACH" -rss_limit_mb="$RSS" \
-      -malloc_limit_mb="$RSS" -timeout="$TIMEOUT" -max_len=300000 -artifact_prefix="$ROOT/$BUILD/crashes/$t-" \
+      -malloc_limit_mb="$RSS" -timeout="$TIMEOUT" -max_len="$maxlen" -artifact_prefix="$ROOT/$BUILD/crashes/$t-" \
       -print_final_stats=1) >"$BUILD/logs/$t.log" 2>&1 || rc=$?
   local took=$((SECONDS - start))
   local runs cov ft

@@ -1,6 +1,7 @@
 // VNCAPI: the ISDN call monitor. Wires the library to CAPI, the command channel
 // and the process's close requests.
 #include "CapiSharedLock.h"
+#include "CloseRequest.h"
 #include "CommandLine.h"
 #include "LibCapiTransport.h"
 #include "MessageLinkerSink.h"
@@ -28,10 +29,7 @@ using namespace vantrel::isdnmon;
 
 namespace {
 
-// The counter's close request: the text "WM_CLOSE" into the monitor's
-// well-known box, or SIGTERM/SIGINT.
-constexpr const char* kCloseText = "WM_CLOSE";
-
+// SIGTERM/SIGINT close the monitor as the counter's close request does.
 int g_signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
@@ -63,10 +61,7 @@ int runMonitor(const QStringList& arguments, sys::MessageBoxService& messageBox)
         return closeBox.listenWellKnown(QString::fromLatin1(ipc::kIsdnMonitorWindow));
     };
     services.onRunning = [&](MonitorRunner& runner) {
-        QObject::connect(&closeBox, &ipc::MessageLinker::textReceived, &runner, [&runner](const QString& text) {
-            if (text == QLatin1String(kCloseText))
-                runner.requestClose();
-        });
+        acceptCloseRequests(closeBox, &runner, [&runner] { runner.requestClose(); });
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
             signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
             QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &runner, [&runner] {

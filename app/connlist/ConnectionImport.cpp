@@ -2,9 +2,12 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Recordset.h"
+#include "db/Transaction.h"
 #include "jet/JetReader.h"
 #include "types/Currency.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -175,8 +178,30 @@ const QStringList& importedFields()
     return fields;
 }
 
+namespace {
+
+// Takes the rows this import added out again, in short transactions; false when the
+// file could not be had for it.
+bool removeImported(db::Database& d, const std::vector<db::Value>& keys)
+{
+    constexpr size_t kPerTransaction = 500;
+    try {
+        for (size_t from = 0; from < keys.size(); from += kPerTransaction) {
+            db::Transaction t(d);
+            for (size_t i = from; i < std::min(keys.size(), from + kPerTransaction); ++i)
+                d.execute(QStringLiteral("DELETE FROM Verbindungen WHERE Beginn = ?"), {keys[i]});
+            t.commit();
+        }
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 ImportCounts importConnections(ImportSource& source, const ListSource& target, const ImportOptions& options,
-                               const std::function<void(int)>& progress)
+                               const std::function<void(int)>& progress, const std::function<bool()>& cancelled)
 {
     ImportCounts counts;
     counts.rows = source.rowCount();
@@ -190,54 +215,73 @@ ImportCounts importConnections(ImportSource& source, const ListSource& target, c
         if (inTarget && (source.hasField(f) || f == QLatin1String("Kategorien")))
             fields << f;
     }
-    std::vector<db::Value> inserted;
-    d.beginTrans();
-    db::Recordset table = d.openTable(kTable);
-    table.setIndex(QStringLiteral("Beginn"));
-    for (int row = 0; row < counts.rows; ++row) {
-        const db::Value key = source.field(row, QStringLiteral("Beginn"));
-        try {
-            if (table.seek(key)) {
-                ++counts.duplicates;
-            } else {
-                table.addNew();
-                for (const QString& f : fields) {
-                    db::Value v = source.field(row, f);
-                    if (f == QStringLiteral("Gebühren") || f == QStringLiteral("Telefongebühren")
-                        || f == QStringLiteral("Providergebühren"))
-                        v = divided(v, options.euroFactor);
-                    if (f == QStringLiteral("Kategorien") && !options.categories.isEmpty())
-                        v = v.isNull() ? db::Value(options.categories)
-                                       : db::Value(v.toString() + QStringLiteral(", ") + options.categories);
-                    try {
-                        table.setField(f, v);
-                    } catch (const db::DbError&) {
-                        // A value the field cannot hold: that field stays unset.
-                    }
-                }
-                table.update();
-                ++counts.inserted;
-                inserted.push_back(key);
-            }
-        } catch (const db::DbError& e) {
-            try {
-                table.cancelUpdate();
-            } catch (const db::DbError&) {
-            }
-            if (e.number() == db::JetError::DuplicateKey)
-                ++counts.duplicates;
-            else
-                ++counts.failed;
-        }
-        if (progress)
-            progress(row + 1);
-    }
-    table.close();
+    std::vector<db::Value> inserted;   // committed by this import
+    std::vector<db::Value> pending;    // in the open transaction
+    int row = 0;
     try {
-        d.commitTrans();
+        while (row < counts.rows) {
+            // One short transaction: the counter stores a finished connection in between.
+            QElapsedTimer held;
+            held.start();
+            db::Transaction t(d);
+            db::Recordset table = d.openTable(kTable);
+            table.setIndex(QStringLiteral("Beginn"));
+            do {
+                const db::Value key = source.field(row, QStringLiteral("Beginn"));
+                try {
+                    if (table.seek(key)) {
+                        ++counts.duplicates;
+                    } else {
+                        table.addNew();
+                        for (const QString& f : fields) {
+                            db::Value v = source.field(row, f);
+                            if (f == QStringLiteral("Gebühren") || f == QStringLiteral("Telefongebühren")
+                                || f == QStringLiteral("Providergebühren"))
+                                v = divided(v, options.euroFactor);
+                            if (f == QStringLiteral("Kategorien") && !options.categories.isEmpty())
+                                v = v.isNull() ? db::Value(options.categories)
+                                               : db::Value(v.toString() + QStringLiteral(", ") + options.categories);
+                            try {
+                                table.setField(f, v);
+                            } catch (const db::DbError&) {
+                                // A value the field cannot hold: that field stays unset.
+                            }
+                        }
+                        table.update();
+                        ++counts.inserted;
+                        pending.push_back(key);
+                    }
+                } catch (const db::DbError& e) {
+                    try {
+                        table.cancelUpdate();
+                    } catch (const db::DbError&) {
+                    }
+                    if (e.number() == db::JetError::DuplicateKey)
+                        ++counts.duplicates;
+                    else
+                        ++counts.failed;
+                }
+                if (progress)
+                    progress(row + 1);
+                ++row;
+            } while (row < counts.rows && held.elapsed() < options.transactionMs);
+            table.close();
+            t.commit();
+            inserted.insert(inserted.end(), pending.begin(), pending.end());
+            pending.clear();
+            if (row < counts.rows && cancelled && cancelled()) {
+                // All or nothing for the user: what this import added goes again.
+                removeImported(d, inserted);
+                ImportCounts none;
+                none.rows = counts.rows;
+                none.cancelled = true;
+                return none;
+            }
+        }
     } catch (...) {
         if (d.inTransaction())
             d.rollback();
+        removeImported(d, inserted);
         throw;
     }
     d.close();

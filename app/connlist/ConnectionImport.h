@@ -39,10 +39,14 @@ bool isJetFile(const QString& path);
 std::unique_ptr<ImportSource> openImportSource(const QString& path, const QByteArray& ownKey,
                                                const QString& password, bool forDeleting);
 
+// How long one transaction of an import holds the target at most (about).
+inline constexpr int kImportTransactionMs = 100;
+
 struct ImportOptions {
     double euroFactor = 0;       // 1.95583 or 13.7603 to convert; 0 keeps the amounts
     QString categories;          // added to every imported row; empty adds none
     bool deleteAtSource = false;
+    int transactionMs = kImportTransactionMs;   // how long one transaction may take (at least one row)
 };
 
 struct ImportCounts {
@@ -52,17 +56,21 @@ struct ImportCounts {
     int failed = 0;      // refused by the target for another reason
     bool deletedAtSource = false;
     QString deleteError;   // why the source kept its rows
+    bool cancelled = false;   // "Abbrechen": nothing was added
 };
 
 // The twenty fields that travel, in their order.
 const QStringList& importedFields();
 
-// Copies every row of `source` into the target database in one transaction:
-// a row whose Beginn exists is a duplicate, a row the target refuses otherwise
-// is counted as failed. A failed commit rolls everything back and throws
-// (DbError). Then, with deleteAtSource, the inserted rows are removed from the
-// source. `progress(row)` after each row.
+// Copies every row of `source` into the target database: a row whose Beginn
+// exists is a duplicate, a row the target refuses otherwise is counted as failed.
+// Short transactions (kImportTransactionMs), so other programs store in between;
+// still all or nothing: a failure takes the rows this import added out again and
+// throws (DbError), and so does `cancelled()` (asked between the transactions),
+// which gives counts with `cancelled` set and nothing added. Then, with
+// deleteAtSource, the inserted rows are removed from the source. `progress(row)`
+// after each row.
 ImportCounts importConnections(ImportSource& source, const ListSource& target, const ImportOptions& options,
-                               const std::function<void(int)>& progress);
+                               const std::function<void(int)>& progress, const std::function<bool()>& cancelled = {});
 
 } // namespace vantrel::app::connlist

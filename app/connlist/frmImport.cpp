@@ -9,6 +9,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "jet/JetReader.h"
 #include "format/CurrencyFormat.h"
 #include "format/LocaleTable.h"
 #include "settings/SettingsStore.h"
@@ -208,6 +209,15 @@ void frmImport::keyPressEvent(QKeyEvent* event)
 
 frmImport::~frmImport() = default;
 
+void frmImport::reject()
+{
+    if (m_importing) {
+        m_cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void frmImport::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -389,8 +399,9 @@ void frmImport::runImport()
                 password = *entry;
                 continue;
             }
+            // A file that says it is a Jet database but cannot be read is damaged, not foreign.
             if (e.number() == db::JetError::UnrecognisedFormat)
-                return closeWith(notADatabaseText(path));
+                return closeWith(isJetFile(path) ? db::JetReader::damagedText(path) : notADatabaseText(path));
             if (e.number() == 3011)
                 return closeWith(noTableText(path));
             return closeWith(generalErrorText(e.number(), e.description()));
@@ -423,7 +434,6 @@ void frmImport::runImport()
         w->hide();
     prgFortschritt->show();
     cmdErweitert->setEnabled(false);
-    Command2->setEnabled(false);
     Command1->setEnabled(false);
     QCoreApplication::processEvents();
     Label1->setText(QStringLiteral("Importieren der Verbindungen läuft..."));
@@ -435,11 +445,24 @@ void frmImport::runImport()
     options.deleteAtSource = deleteFlag && source->canDelete();
     prgFortschritt->setMaximum(source->rowCount());
     ImportCounts counts;
+    m_importing = true;
+    m_cancelRequested = false;
     try {
-        counts = importConnections(*source, m_target, options, [this](int row) { prgFortschritt->setValue(row); });
+        // Between its short transactions the window answers: "Abbrechen" takes effect there.
+        counts = importConnections(*source, m_target, options, [this](int row) { prgFortschritt->setValue(row); },
+                                   [this] {
+                                       QCoreApplication::processEvents();
+                                       return m_cancelRequested;
+                                   });
     } catch (const db::DbError& e) {
-        // Nothing was added: the transaction was rolled back.
+        m_importing = false;
+        // Nothing was added: what the import had written was taken out again.
         return closeWith(generalErrorText(e.number(), e.description()));
+    }
+    m_importing = false;
+    if (counts.cancelled) {
+        QApplication::restoreOverrideCursor();
+        return reject();
     }
     source.reset();
     if (counts.inserted > 0)

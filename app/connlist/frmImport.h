@@ -67,6 +67,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // While the rows are copied, "Abbrechen", Escape and the close box cancel the import.
+    void reject() override;
 
 private:
     void updateDeleteOption();
@@ -85,6 +87,8 @@ private:
     std::unique_ptr<ui::cFrame> m_frameQuelle, m_frameErweitert;
     bool m_closedAfterImport = false;
     bool m_finished = false;
+    bool m_importing = false;
+    bool m_cancelRequested = false;
 };
 
 } // namespace vantrel::app::connlist

@@ -163,6 +163,7 @@ frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& 
     m_model = new ConnectionListModel(this);
     m_liste = new QTableView(this);
     m_liste->setObjectName(QStringLiteral("Liste"));
+    m_liste->setAccessibleName(QStringLiteral("Verbindungen"));
     m_liste->setModel(m_model);
     m_liste->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_liste->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -82,6 +82,7 @@ frmVerbindungenSpalten::frmVerbindungenSpalten(frmVerbindungen& list, settings::
     auto* row = new QHBoxLayout;
     lbxSpalten = new QListWidget(picAuswahl);
     lbxSpalten->setObjectName(QStringLiteral("lbxSpalten"));
+    lbxSpalten->setAccessibleName(QStringLiteral("Spalten"));
     lbxSpalten->setMinimumHeight(240);
     row->addWidget(lbxSpalten, 1);
     auto* buttons = new QVBoxLayout;

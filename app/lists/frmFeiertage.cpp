@@ -32,6 +32,7 @@ frmFeiertage::frmFeiertage(ListsHost& host, sys::MessageBoxService& boxes, const
     setWindowTitle(kTitle);
     setModal(true);
     Liste = new QTreeWidget(this);
+    Liste->setAccessibleName(QStringLiteral("Feiertage"));
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Feiertag"), QStringLiteral("Wochentag")});
     Liste->setRootIsDecorated(false);

@@ -31,6 +31,7 @@ frmKategorien::frmKategorien(ListsHost& host, sys::MessageBoxService& boxes, Cat
 {
     setObjectName(QStringLiteral("picKategorien"));
     Liste = new QTreeWidget(this);
+    Liste->setAccessibleName(QStringLiteral("Kategorien"));
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setHeaderLabels({QStringLiteral("Kategorie"), QStringLiteral("Beschreibung")});
     Liste->setRootIsDecorated(false);

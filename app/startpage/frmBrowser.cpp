@@ -35,10 +35,19 @@ QString pageForDisplay(const QString& html)
     s.replace(QStringLiteral("HEIGHT=\"1\"></td></tr><center>"), QStringLiteral("HEIGHT=\"1\"></td></tr><tr>"));
     s.replace(QStringLiteral("</font></center></tr><tr HEIGHT=\"1\">"), QStringLiteral("</font></td></tr><tr HEIGHT=\"1\">"));
     // The thin separator rows: one pixel high across the three columns (the text
-    // browser gives an empty cell a line's height and counts five columns).
+    // browser gives an empty cell a line's height and counts five columns). Their
+    // "100%" and the two 400-pixel columns in a 490-pixel table would leave the text
+    // browser's over-full table to the one-pixel line between the columns, drawn as a
+    // wide bar; the old browser shared the table out by the widths asked for.
     s.replace(QStringLiteral("<td COLSPAN=\"5\" WIDTH=\"100%\" BGCOLOR=\"#6699cc\" HEIGHT=\"1\"></td>"),
-              QStringLiteral("<td COLSPAN=\"3\" WIDTH=\"100%\" BGCOLOR=\"#6699cc\" HEIGHT=\"1\" "
+              QStringLiteral("<td COLSPAN=\"3\" BGCOLOR=\"#6699cc\" HEIGHT=\"1\" "
                              "style=\"font-size:1px; line-height:1px\"></td>"));
+    s.replace(QStringLiteral("<td valign=\"top\" width=\"400\" height=\"482\">"),
+              QStringLiteral("<td valign=\"top\" width=\"228\" height=\"482\">"));
+    // The date beside the logo: its 360 pixels would push the page past a narrow
+    // window and cut the date; on one line it ends at the columns' right edge.
+    s.replace(QStringLiteral("<td valign=\"bottom\" width=\"360\" height=\"0\" align=\"right\">"),
+              QStringLiteral("<td valign=\"bottom\" height=\"0\" align=\"right\" style=\"white-space:nowrap\">"));
     // Every text of the page is meant in the small Verdana of size 1, also where
     // tags are mis-nested and the text browser ends the outer <font> early: the
     // browser's own font is that size, so the size attribute is left out.

@@ -73,6 +73,7 @@ QToolButton* StatisticsView::stepButton(const char* name, Qt::ArrowType arrow, c
     button->setObjectName(QString::fromUtf8(name));
     button->setArrowType(arrow);
     button->setToolTip(tip);
+    button->setAccessibleName(tip.section(QStringLiteral("  ("), 0, 0));   // without the key hint
     button->setGeometry(left, top, 24, 22);
     return button;
 }

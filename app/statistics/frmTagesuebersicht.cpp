@@ -34,6 +34,7 @@ StatisticsListForm::Design design()
 frmTagesuebersicht::frmTagesuebersicht(StatisticsHost& host, StatisticsServices services, QWidget* parent)
     : StatisticsListForm(host, services, design(), parent)
 {
+    Liste()->setAccessibleName(QStringLiteral("Tagesübersicht"));
     m_lblDurchschnitt = new QLabel(this);
     m_lblDurchschnitt->setObjectName(QStringLiteral("lblDurchschnitt"));
     QFont bold = m_lblDurchschnitt->font();

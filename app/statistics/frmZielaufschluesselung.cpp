@@ -1,5 +1,7 @@
 #include "frmZielaufschluesselung.h"
 
+#include <QTreeWidget>
+
 namespace vantrel::app::statistics {
 
 namespace {
@@ -30,6 +32,7 @@ StatisticsListForm::Design design()
 frmZielaufschluesselung::frmZielaufschluesselung(StatisticsHost& host, StatisticsServices services, QWidget* parent)
     : StatisticsListForm(host, services, design(), parent)
 {
+    Liste()->setAccessibleName(QStringLiteral("Zielaufschlüsselung"));
 }
 
 void frmZielaufschluesselung::ZielaufschluesselungAktualisieren()

@@ -115,6 +115,9 @@ frmVerbindungsziele::frmVerbindungsziele(TargetAreaHost& host, TargetAreaService
                          {2200, 1100, 2200}, this);
     ListeManuell = makeList(QStringLiteral("ListeManuell"), {QStringLiteral("Verbindungsziel"), QStringLiteral("Tarif")},
                             {2200, 2200}, this);
+    // Each list is named by its tab.
+    for (int i = 0; i < regVerbindungsziele->count() && i < 3; ++i)
+        (i == 0 ? Liste : i == 1 ? ListeISDN : ListeManuell)->setAccessibleName(regVerbindungsziele->tabText(i).remove(u'&'));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -198,9 +201,11 @@ void frmVerbindungsziele::fill(QTreeWidget* list, const std::vector<TargetRow>& 
         if (list != Liste)
             item->setFlags(item->flags() | Qt::ItemIsEditable);   // the dial-up list has no rename
     }
-    // F2 and the rename tool act on the current row: the first one until the user picks another.
+    // The first row is the chosen one until the user picks another, as the list control
+    // did: the connect, shortcut and rename tools, enabled for a filled list, act on it.
     if (list->topLevelItemCount() > 0)
-        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_filling = false;
 }
 

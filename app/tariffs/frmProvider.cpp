@@ -66,6 +66,7 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_tabs->installEventFilter(this);
 
     m_liste = new QTreeWidget(this);
+    m_liste->setAccessibleName(QStringLiteral("Tarife"));
     m_liste->setObjectName(QStringLiteral("Liste"));
     m_liste->setRootIsDecorated(false);
     m_liste->setUniformRowHeights(true);
@@ -139,6 +140,7 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_lvwFilter = new QTreeWidget(m_pageCriteria);
     m_lvwFilter->setObjectName(QStringLiteral("lvwFilter"));
     m_lvwFilter->setHeaderHidden(true);
+    m_lvwFilter->setAccessibleName(QStringLiteral("Filterkriterien"));
     m_lvwFilter->setRootIsDecorated(false);
     m_lvwFilter->setColumnCount(1);
     for (int i = 0; i < FilterCriteria::kCount; ++i) {

@@ -29,6 +29,7 @@ frmTarifbewertungen::frmTarifbewertungen(TariffAreaHost& host, RatingsServices s
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_liste = new QTreeWidget(this);
+    m_liste->setAccessibleName(QStringLiteral("Tarifbewertungen"));
     m_liste->setObjectName(QStringLiteral("Liste"));
     m_liste->setRootIsDecorated(false);
     m_liste->setUniformRowHeights(true);

@@ -11,8 +11,7 @@ namespace frames = jetframes;
 
 DbError damaged(const QString& path)
 {
-    return DbError(JetError::UnrecognisedFormat,
-                   QStringLiteral("Die Datei '%1' ist beschädigt und kann nicht gelesen werden.").arg(path));
+    return DbError(JetError::UnrecognisedFormat, JetReader::damagedText(path));
 }
 
 // Runs `read` on the file in a confined child and hands back its reply; the
@@ -53,6 +52,11 @@ ChildLimits& defaultLimits()
 }
 
 } // namespace
+
+QString JetReader::damagedText(const QString& path)
+{
+    return QStringLiteral("Die Datei '%1' ist beschädigt und kann nicht gelesen werden.").arg(path);
+}
 
 void JetReader::setDefaultLimits(const ChildLimits& limits)
 {

@@ -24,6 +24,8 @@ public:
 
     explicit JetReader(const QString& path);
     JetReader(const QString& path, const ChildLimits& limits);
+    // The message of 3343 for a Jet file the library could not read within the limits.
+    static QString damagedText(const QString& path);
     // The limits of readers made without their own (a fuzzer's are shorter).
     static void setDefaultLimits(const ChildLimits& limits);
     ~JetReader();

@@ -90,10 +90,12 @@ void frmBenutzerKennwort::build()
     Label1->setObjectName(QStringLiteral("Label1"));
     txtKennwortNeu = new QLineEdit(this);
     txtKennwortNeu->setObjectName(QStringLiteral("txtKennwortNeu"));
+    txtKennwortNeu->setAccessibleName(QStringLiteral("Neues Kennwort"));
     Label11 = new QLabel(QStringLiteral("Kennwort bestätigen:"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     txtKennwortBestaetigung = new QLineEdit(this);
     txtKennwortBestaetigung->setObjectName(QStringLiteral("txtKennwortBestätigung"));
+    txtKennwortBestaetigung->setAccessibleName(QStringLiteral("Kennwort bestätigen"));
     for (QLineEdit* box : {txtKennwortNeu, txtKennwortBestaetigung}) {
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(userdb::kMaxPasswordLength);

@@ -146,11 +146,12 @@ void MeterEngine::run(int depth)
 
     // 13. Unit-end warning.
     (*m_ctx.warnings).unitEndWarning(s);
-    // 14. Read-outs.
-    (*m_ctx.readout).afterTick(s);
-    // 15. Labels.
+    // 15. Labels, before the read-outs: the meter window shows them as the read-outs
+    // are written, and would otherwise show the tick before.
     if (!s.windowHidden)
         updateLabels();
+    // 14. Read-outs.
+    (*m_ctx.readout).afterTick(s);
     // 16, 17. Warnings, unless muted.
     if (s.Stummschaltung)
         return;

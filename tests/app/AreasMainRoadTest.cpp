@@ -55,7 +55,14 @@ protected:
         }
     }
 
-    QString annaFolder;
+    // The pages handed to the browser (BROWSER is a script of this test that notes them).
+    QString opened() const
+    {
+        QFile f(browserLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString annaFolder, browserLog;
 };
 
 } // namespace
@@ -83,7 +90,19 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
         settings.sync();
     }
 
+    // The browser the help pages go to.
+    browserLog = test::homeDir() + QStringLiteral("/browser.log");
+    {
+        QFile script(test::homeDir() + QStringLiteral("/browser.sh"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(browserLog).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        rig->env.insert("BROWSER", script.fileName());
+    }
+
     // The counter logs Anna on and starts the management program with her session.
+    ASSERT_NO_FATAL_FAILURE(readWindows());
     ASSERT_NO_FATAL_FAILURE(rig->startCounter({QStringLiteral("/Benutzer"), QStringLiteral("Anna")}));
     ASSERT_TRUE(serveUntil([&] {
         window = run({"search", "--name", "^Mein Vantrel - Anna$"}).section('\n', 0, 0);
@@ -92,40 +111,61 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     appPid = rig->managementProgramPids().value(0).toLongLong();
     ASSERT_GT(appPid, 0);
     ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    serveUntil([] { return false; }, 1500);   // the start page
+    const test::AtNode main = mainWindow();
+    ASSERT_TRUE(main.valid());
+    // The start page: the header names it.
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("Vantrel-Startseite")); }, 15000))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph(QStringLiteral("areas_road_startseite.png"));
 
     // Every area through the menu "Wechseln zu" and its access keys; "w" is also
-    // "Vorwärts", so Tarifbewertungen is reached upwards from the first entry.
+    // "Vorwärts", so Tarifbewertungen is reached upwards from the first entry. After
+    // each the header names the area and the area's own window shows what only it
+    // shows (a column, a label, an option).
     const struct {
         QStringList keys;
+        const char* caption;
+        const char* shows;
         const char* picture;
     } steps[] = {
-        {{"alt+w", "z"}, "areas_road_verbindungsziele.png"},
-        {{"alt+w", "v"}, "areas_road_verbindungsprotokoll.png"},
-        {{"alt+w", "k"}, "areas_road_kategorien.png"},
-        {{"alt+w", "b"}, "areas_road_budgets.png"},
-        {{"alt+w", "t"}, "areas_road_tarife.png"},
-        {{"alt+w", "Up", "Up", "Up", "Return"}, "areas_road_tarifbewertungen.png"},
-        {{"alt+w", "a"}, "areas_road_verbindungskalender.png"},
-        {{"alt+w", "m"}, "areas_road_monatsgrafik.png"},
-        {{"alt+w", "g"}, "areas_road_tagesuebersicht.png"},
-        {{"alt+w", "l"}, "areas_road_zielaufschluesselung.png"},
-        {{"alt+w", "Right", "Right", "h"}, "areas_road_hilfe.png"},
+        {{"alt+w", "z"}, "DFÜ-Verbindungen zur Überwachung mit Vantrel", "DFÜ-Verbindung", "areas_road_verbindungsziele.png"},
+        {{"alt+w", "v"}, "Alle meine Verbindungen", "Gebühren in €", "areas_road_verbindungsprotokoll.png"},
+        {{"alt+w", "k"}, "Kategorien", "Beschreibung", "areas_road_kategorien.png"},
+        {{"alt+w", "b"}, "Aktuelle Budgets", "Monatsbudget", "areas_road_budgets.png"},
+        {{"alt+w", "t"}, "Tarife", "Gegenwärtiger Minutenpreis", "areas_road_tarife.png"},
+        {{"alt+w", "Up", "Up", "Up", "Return"}, "Tarifbewertungen", "Bewertungsdatum", "areas_road_tarifbewertungen.png"},
+        {{"alt+w", "a"}, "Verbindungskalender", "Stundenraster", "areas_road_verbindungskalender.png"},
+        {{"alt+w", "m"}, "Monatsgrafik", "Darstellung", "areas_road_monatsgrafik.png"},
+        {{"alt+w", "g"}, "Tagesübersicht", "Verbind.", "areas_road_tagesuebersicht.png"},
+        {{"alt+w", "l"}, "Zielaufschlüsselung", "Verbindungsdauer", "areas_road_zielaufschluesselung.png"},
     };
+    QFile dumps(test::outputDir() + QStringLiteral("/areas_road_tree.txt"));
+    dumps.open(QIODevice::WriteOnly);
     for (const auto& step : steps) {
+        const QString caption = QString::fromUtf8(step.caption), shows = QString::fromUtf8(step.shows);
         keys(step.keys);
+        EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(caption); }, 10000))
+            << caption.toStdString() << ": " << main.labelTexts().join(u'|').toStdString();
+        EXPECT_TRUE(reader->waitUntil([&] { return main.findByName(shows).valid(); }, 10000))
+            << caption.toStdString() << " shows no " << shows.toStdString();
+        EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "") << caption.toStdString();
+        dumps.write(("== " + caption + "\n" + main.dump(30, 3000) + "\n").toUtf8());
         photograph(QString::fromLatin1(step.picture));
         // The ratings' refresh (F5) reaches the area's own window: no "not yet" box (checked below).
-        if (QString::fromLatin1(step.picture).contains(QLatin1String("tarifbewertungen")))
+        if (caption == QLatin1String("Tarifbewertungen"))
             keys({"F5"});
-        if (QString::fromLatin1(step.picture).contains(QLatin1String("verbindungsprotokoll"))) {
+        if (caption == QLatin1String("Alle meine Verbindungen")) {
             // The list's one-time hint on its first visit.
             EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Hinweis: In der Statusleiste")); },
                                    5000))
                 << boxesShown().toStdString();
         }
     }
+    // "? > Vantrel-Hilfe" hands the shown area's help page to the desktop's browser.
+    keys({"alt+w", "Right", "Right", "h"});
+    EXPECT_TRUE(serveUntil([&] { return opened().contains(QStringLiteral("help/vnapp/zielaufschluesselung.htm")); }, 10000))
+        << opened().toStdString();
     // Anna's own password dialog opens from Extras > Kennwort and closes with Escape.
     keys({"alt+x", "k"});
     QString passwordDialog;
@@ -134,6 +174,12 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
         return !passwordDialog.isEmpty();
     }, 5000)) << boxesShown().toStdString();
     EXPECT_FALSE(boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
+    {
+        const test::AtNode dialog = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Kennwort (ändern|festlegen)")); });
+        ASSERT_TRUE(dialog.valid());
+        EXPECT_TRUE(dialog.findByName(QStringLiteral("OK"), QStringLiteral("push button")).valid()) << dialog.dump().toStdString();
+        EXPECT_EQ(dialog.unnamedControls().join(u'\n').toStdString(), "");
+    }
     photograph(QStringLiteral("areas_road_kennwort.png"));
     if (!passwordDialog.isEmpty()) {
         run({"windowfocus", "--sync", passwordDialog});

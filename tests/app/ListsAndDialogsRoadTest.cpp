@@ -36,13 +36,7 @@ protected:
         ManagementRoad::SetUp();
         if (IsSkipped())
             return;
-        // Seen under a full parallel run: openbox now and then cannot open a private
-        // server that takes other connections; tried three times, then the case is skipped.
-        bool managed = false;
-        for (int attempt = 0; attempt < 3 && !managed; ++attempt)
-            managed = wm.start(x.env);
-        if (!managed)
-            GTEST_SKIP() << "openbox did not come up: " << wm.error.toStdString();
+        ASSERT_TRUE(wm.start(x.env)) << "needs openbox: " << wm.error.toStdString();
         ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
         key = rig->administratorKey();
         ASSERT_FALSE(key.isEmpty());

@@ -1,7 +1,9 @@
 #pragma once
 // The fixture of the road tests that drive the real programs on an X server (run
 // under xvfb-run with QT_QPA_PLATFORM=xcb): the counter process with the scripted
-// Remote Access backend, xdotool for keys and clicks, screenshots, the box log.
+// Remote Access backend, xdotool for keys and clicks, screenshots, the box log, and
+// (after readWindows()) the windows read through the accessibility bus.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "TestEnv.h"
 
@@ -49,6 +51,25 @@ protected:
         if (appPid > 0 && !CounterProcess::processEnded(QString::number(appPid)))
             QProcess::execute(QStringLiteral("kill"), {QString::number(appPid)});
         rig.reset();
+        reader.reset();
+        a11yBus.reset();
+    }
+
+    // Lets the test read the programs' windows as a screen reader does; call before
+    // starting the counter.
+    void readWindows()
+    {
+        a11yBus = std::make_unique<AccessibilityBus>();
+        ASSERT_TRUE(a11yBus->start()) << "needs dbus-daemon";
+        a11yBus->addTo(rig->env);
+        reader = std::make_unique<AtSpiReader>(*a11yBus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
+    }
+
+    // The management program's main window as the accessibility tree shows it.
+    AtNode mainWindow() const
+    {
+        return reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel( - .*)?")); });
     }
 
     QString run(const QStringList& args, int ms = 10000)
@@ -98,6 +119,8 @@ protected:
         EXPECT_TRUE(screen.save(outputDir() + QLatin1Char('/') + name)) << name.toStdString();
     }
 
+    std::unique_ptr<AccessibilityBus> a11yBus;
+    std::unique_ptr<AtSpiReader> reader;
     std::unique_ptr<CounterProcess> rig;
     QString xdotool, boxLog, window;
     qint64 appPid = 0;

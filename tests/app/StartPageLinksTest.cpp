@@ -15,11 +15,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -320,4 +323,41 @@ TEST(AppMainWindow, BalloonTipGoesWithTheAreaThatShowedIt)
     w.ActivateAreaPublic(QStringLiteral("Kategorien"));
     EXPECT_FALSE(w.Tooltips().hWnd()->isVisible());
     EXPECT_FALSE(w.tooltipWatchRunning());
+}
+
+// The start page's columns as the text browser lays them out: the figures and the
+// targets side by side with a one-pixel line between them, and the date at the top
+// right on one line inside the page (a long weekday and month).
+TEST(AppStartPageWindow, ColumnsWithTheirThinLineAndTheWholeDate)
+{
+    StartPageFixture fx(QStringLiteral("columns"));
+    fx.today = QDate(2026, 9, 17);   // "Donnerstag, 17. September 2026"
+    ShownMainWindow shown(fx);
+    ASSERT_NE(shown.w.browser(), nullptr);
+    QTextBrowser* browser = shown.w.browser()->wbrIE();
+    QTextDocument* page = browser->document();
+    page->documentLayout()->documentSize();
+    QTextTable* columns = nullptr;
+    for (QTextFrame* f : page->rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f); t && t->columns() == 3 && t->rows() >= 2)
+            columns = t;
+    ASSERT_NE(columns, nullptr);
+    const auto cellWidth = [&](int column) {
+        return page->documentLayout()->blockBoundingRect(columns->cellAt(1, column).firstCursorPosition().block()).width();
+    };
+    EXPECT_LE(cellWidth(1), 2) << "the line between the columns";
+    EXPECT_GE(cellWidth(0), 200);
+    EXPECT_GE(cellWidth(2), 200);
+
+    const QTextCursor date = page->find(QStringLiteral("Donnerstag, 17. September 2026"));
+    ASSERT_FALSE(date.isNull());
+    const QTextLayout* layout = date.block().layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->lineCount(), 1);
+    // Nothing runs past the window's right edge (the date there would be cut).
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(page->documentLayout()->documentSize().width(), browser->viewport()->width());
+    EXPECT_EQ(browser->horizontalScrollBar()->maximum(), 0);
+    QDir().mkpath(test::outputDir());
+    EXPECT_TRUE(shown.w.grab().save(test::outputDir() + QStringLiteral("/vnapp_startpage_columns.png")));
 }

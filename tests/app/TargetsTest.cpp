@@ -412,6 +412,11 @@ TEST(TargetsArea, ListsToolsAndStatusPerTab)
     EXPECT_EQ(rig.window->aktiveListe(), QStringLiteral("Manuell"));
     EXPECT_EQ(rig.window->statusText(), QStringLiteral("2 Verbindungsziele"));
     rig.screenshot(rig.window.get(), "targets_area_manuell.png");
+    // The enabled connect tool acts on the first row until the user picks another.
+    ASSERT_TRUE(rig.window->tools().isEnabled(QStringLiteral("tlVerbindenToolbar")));
+    rig.window->tools().click(QStringLiteral("bdToolbarMain"), QStringLiteral("tlVerbindenToolbar"));
+    EXPECT_EQ(rig.received, QStringList{QStringLiteral("MANUELLE_VERBINDUNGSAUFZEICHNUNG|")
+                                        + a.ListeManuell->topLevelItem(0)->text(0)});
 
     // The shown list is remembered and selected again.
     rig.window->tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));

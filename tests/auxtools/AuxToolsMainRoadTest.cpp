@@ -4,8 +4,9 @@
 // finds that installation, is told the counter still runs, installs after the
 // counter ended; the uninstall survey from the updated folder sends its request to
 // a web server of this test on 127.0.0.1 and clears the autostart shortcut that
-// the counter's stop made. Windows are driven through the X server (xdotool) and
-// photographed from it.
+// the counter's stop made. Windows are driven through the X server (xdotool), read
+// through the accessibility bus as a screen reader reads them, and photographed.
+#include "AtSpi.h"
 #include "LocalHttpServer.h"
 #include "XServer.h"
 
@@ -57,6 +58,10 @@ protected:
         ASSERT_TRUE(ras.open(QIODevice::WriteOnly));
         ras.write("[entry]\nname = Büro\nip = 10.1.2.3\n");
         ras.close();
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(env);
+        reader = std::make_unique<test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
         QDir().mkpath(test::outputDir());
     }
 
@@ -138,17 +143,19 @@ protected:
         image.save(test::outputDir() + QStringLiteral("/auxtools-") + name + QStringLiteral(".png"));
         return image;
     }
-    static bool showsSomething(const QImage& image)
+    // The shown window of `pid` titled `title` whose labels hold `text`, waiting for it.
+    test::AtNode windowShowing(qint64 pid, const QString& title, const QString& text)
     {
-        if (image.isNull())
-            return false;
-        const QRgb first = image.pixel(0, 0);
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                if (image.pixel(x, y) != first)
-                    return true;
-        return false;
+        return reader->waitFor([&] {
+            test::AtNode app = reader->application(pid);
+            return app.find([&](const test::AtNode& n) {
+                return n.name() == title && n.parent().role() == QLatin1String("application")
+                    && n.labelTexts().join(u'\n').contains(text);
+            }, 400);
+        }, 15000);
     }
+    // Every label of a program's shown windows, for failure messages.
+    QString labelsOf(qint64 pid) const { return reader->application(pid).labelTexts().join(u'|'); }
 
     void start(QProcess& p, const QString& program, const QStringList& args)
     {
@@ -159,6 +166,8 @@ protected:
     }
 
     test::XServer x;
+    test::AccessibilityBus bus;
+    std::unique_ptr<test::AtSpiReader> reader;
     QProcessEnvironment env;
     QString home, inst, upd, counterBox;
     QProcess counter, updater, survey;
@@ -192,7 +201,19 @@ TEST_F(MainRoad, UpdateOverTheRunningInstallationThenTheUninstallSurvey)
     const QString mainWindowBox = MessageLinker::wellKnownHandle(QStringLiteral("Mein Vantrel"));
     ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(mainWindowBox); }, 60000));
     ASSERT_FALSE(waitForWindows(QStringLiteral("Mein Vantrel")).isEmpty());
-    EXPECT_TRUE(showsSomething(screenshot(QStringLiteral("1-management-program"))));
+    {
+        qint64 appPid = 0;
+        ASSERT_TRUE(reader->waitUntil([&] {
+            for (const test::AtNode& app : reader->applications())
+                if (app.find([](const test::AtNode& n) { return n.name() == QLatin1String("Mein Vantrel"); }, 50).valid())
+                    appPid = reader->pidOf(app.service());
+            return appPid > 0;
+        }, 30000));
+        const test::AtNode main = reader->window(appPid, QStringLiteral("Mein Vantrel"));
+        EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("Vantrel-Startseite")); }, 15000))
+            << main.labelTexts().join(u'|').toStdString();
+    }
+    screenshot(QStringLiteral("1-management-program"));
     {
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
         EXPECT_EQ(s.get(QStringLiteral("Global"), QStringLiteral("AppPath")), inst);
@@ -202,11 +223,20 @@ TEST_F(MainRoad, UpdateOverTheRunningInstallationThenTheUninstallSurvey)
     start(updater, upd + QStringLiteral("VantrelUpdate"), {});
     const QString dialog = waitForWindows(QStringLiteral("Vantrel-Update"));
     ASSERT_FALSE(dialog.isEmpty());
-    EXPECT_TRUE(showsSomething(screenshot(QStringLiteral("2-update-ready"))));
+    const test::AtNode ready = windowShowing(updater.processId(), QStringLiteral("Vantrel-Update"),
+                                             QStringLiteral("Dieses Programm installiert das Update"));
+    EXPECT_TRUE(ready.valid()) << labelsOf(updater.processId()).toStdString();
+    EXPECT_TRUE(ready.findByName(QStringLiteral("Update installieren"), QStringLiteral("push button")).valid());
+    EXPECT_EQ(ready.unnamedControls().join(u'\n').toStdString(), "");
+    screenshot(QStringLiteral("2-update-ready"));
     keys(dialog, {QStringLiteral("Return")});   // "Update installieren"
     // The counter still runs: the retry question, and nothing was copied.
     const QString question = waitForWindows(QStringLiteral("Vantrel-Update"), 2);
     ASSERT_FALSE(question.isEmpty());
+    const test::AtNode inUse = windowShowing(updater.processId(), QStringLiteral("Vantrel-Update"),
+                                             QStringLiteral("weil Vantrel zur Zeit aktiv ist"));
+    EXPECT_TRUE(inUse.valid()) << labelsOf(updater.processId()).toStdString();
+    EXPECT_TRUE(inUse.findByName(QStringLiteral("Wiederholen"), QStringLiteral("push button")).valid()) << inUse.dump().toStdString();
     screenshot(QStringLiteral("3-update-counter-runs"));
     EXPECT_FALSE(QFile::exists(inst + QStringLiteral("SetPerm.dat")));
 
@@ -220,7 +250,10 @@ TEST_F(MainRoad, UpdateOverTheRunningInstallationThenTheUninstallSurvey)
     keys(question, {QStringLiteral("Return")});   // "Wiederholen"
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(inst + QStringLiteral("SetPerm.dat")); }, 20000));
     ASSERT_TRUE(serveUntil([&] { return visibleWindows(QStringLiteral("Vantrel-Update")).size() == 1; }, 10000));
-    EXPECT_TRUE(showsSomething(screenshot(QStringLiteral("4-update-installed"))));
+    EXPECT_TRUE(windowShowing(updater.processId(), QStringLiteral("Vantrel-Update"),
+                              QStringLiteral("wurde erfolgreich installiert")).valid())
+        << labelsOf(updater.processId()).toStdString();
+    screenshot(QStringLiteral("4-update-installed"));
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(inst + QStringLiteral("VNApp")).constData(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);   // replaced
@@ -239,10 +272,19 @@ TEST_F(MainRoad, UpdateOverTheRunningInstallationThenTheUninstallSurvey)
     start(survey, inst + QStringLiteral("VNFeedback"), {QStringLiteral("/UNINSTALLMODE")});
     const QString form = waitForWindows(QStringLiteral("Vantrel entfernen"));
     ASSERT_FALSE(form.isEmpty());
-    EXPECT_TRUE(showsSomething(screenshot(QStringLiteral("5-survey-asking"))));
+    const test::AtNode asking = windowShowing(survey.processId(), QStringLiteral("Vantrel entfernen"),
+                                              QStringLiteral("Warum möchten Sie Vantrel deinstallieren"));
+    ASSERT_TRUE(asking.valid()) << labelsOf(survey.processId()).toStdString();
+    const test::AtNode flatrate = asking.findByName(
+        QStringLiteral("Ich habe seit kurzem eine Flatrate und halte das Programm jetzt für überflüssig"), QStringLiteral("check box"));
+    ASSERT_TRUE(flatrate.valid()) << asking.dump().toStdString();
+    EXPECT_FALSE(flatrate.has(QStringLiteral("checked")));
+    EXPECT_EQ(asking.unnamedControls().join(u'\n').toStdString(), "");
+    screenshot(QStringLiteral("5-survey-asking"));
     // First reason ticked, four more Tabs to the comment, then the address; Enter sends.
     keys(form, {QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
                 QStringLiteral("Tab"), QStringLiteral("Tab")});
+    EXPECT_TRUE(reader->waitUntil([&] { return flatrate.has(QStringLiteral("checked")); }, 10000));
     type(form, QStringLiteral("Zu teuer & kompliziert"));
     // The mouse from the form's surface onto the address box brings the hint balloon.
     {
@@ -278,7 +320,10 @@ TEST_F(MainRoad, UpdateOverTheRunningInstallationThenTheUninstallSurvey)
     EXPECT_EQ(q.queryItemValue(QStringLiteral("Comment"), QUrl::FullyDecoded),
               QStringLiteral("Zu teuer & kompliziert - E-Mail-Adresse: anna@example.org"));
     EXPECT_EQ(q.queryItemValue(QStringLiteral("OS")), QStringLiteral("6"));
-    EXPECT_TRUE(showsSomething(screenshot(QStringLiteral("8-survey-thanked"))));
+    EXPECT_TRUE(windowShowing(survey.processId(), QStringLiteral("Vantrel entfernen"),
+                              QStringLiteral("Ihr Feedback wurde erfolgreich an Quillmar übermittelt!")).valid())
+        << labelsOf(survey.processId()).toStdString();
+    screenshot(QStringLiteral("8-survey-thanked"));
     keys(form, {QStringLiteral("Return")});   // "OK"
     ASSERT_TRUE(serveUntil([&] { return survey.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(survey.exitCode(), 0);

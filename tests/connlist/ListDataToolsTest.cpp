@@ -411,6 +411,66 @@ TEST(ConnectionImport, AFailedCommitAddsNothing)
     EXPECT_EQ(db::Database::open(old).scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(), 4);
 }
 
+// The import writes in short transactions: between them another program (the
+// counter at a connection's end) stores its row without waiting. For the user it
+// stays all or nothing: "Abbrechen" or a failure in a later transaction takes out
+// what the import had added, and the source keeps every row; the other row stays.
+TEST(ConnectionImport, ShortTransactionsLetOthersStoreAndStayAllOrNothing)
+{
+    struct Case {
+        const char* name;
+        int cancelAfter;   // transactions done when "Abbrechen" is seen; -1 never
+        int failAtRow;     // the row whose progress fails; -1 none
+        qint64 targetRows, sourceRows;
+    };
+    const Case cases[] = {{"done", -1, -1, 4 + 1, 0}, {"Abbrechen", 2, -1, 1, 4}, {"failure", -1, 3, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f;
+        const QString old = olderDatabase(f.folder, QStringLiteral("Vantrel400.mdb"), QString(), 4);
+        auto source = openImportSource(old, QByteArray(), QString(), true);
+        ImportOptions o;
+        o.deleteAtSource = true;
+        o.transactionMs = 0;   // one row a transaction
+        int between = 0;
+        bool othersStored = false;
+        const auto cancelled = [&] {
+            if (++between == 1) {
+                // The counter's store, with its short wait for the file.
+                db::Database counter =
+                    db::Database::open(f.values.sVerbindungsDB, db::OpenOptions{false, false, false, 50}, f.key);
+                counter.execute(QStringLiteral("INSERT INTO Verbindungen (Beginn, Ende, Dauer, Verbindung) "
+                                               "VALUES (?, ?, 60, 'Büro')"),
+                                {OleDate::fromDateTime(day(100)), OleDate::fromDateTime(day(100).addSecs(60))});
+                othersStored = true;
+            }
+            return between == c.cancelAfter;
+        };
+        const auto progress = [&](int row) {
+            if (row == c.failAtRow)
+                throw db::DbError(3035, QStringLiteral("Nicht genügend Systemressourcen."));
+        };
+        if (c.failAtRow >= 0) {
+            EXPECT_THROW(importConnections(*source, ListSource{f.folder, f.key}, o, progress, cancelled), db::DbError);
+        } else {
+            const ImportCounts counts = importConnections(*source, ListSource{f.folder, f.key}, o, progress, cancelled);
+            EXPECT_EQ(counts.cancelled, c.cancelAfter >= 0);
+            EXPECT_EQ(counts.inserted, c.cancelAfter >= 0 ? 0 : 4);
+            EXPECT_EQ(counts.deletedAtSource, c.cancelAfter < 0);
+        }
+        EXPECT_TRUE(othersStored);
+        EXPECT_EQ(f.connections().scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(), c.targetRows);
+        EXPECT_EQ(f.connections()
+                      .scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen WHERE Beginn = ?"),
+                              {OleDate::fromDateTime(day(100))})
+                      .toLong(),
+                  1);   // the other program's row stays
+        source.reset();
+        EXPECT_EQ(db::Database::open(old).scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong(),
+                  c.sourceRows);
+    }
+}
+
 TEST(ConnectionImport, SourcesThatAreNoConnectionDatabases)
 {
     ListFixture f;
@@ -538,19 +598,41 @@ TEST(ConnectionImport, TheDialogFromChoosingTheSourceToTheSummary)
         EXPECT_TRUE(d->Label1->text().contains(QStringLiteral("Neu übernommen: 0, bereits vorhanden: 2")));
     }
 
-    // An empty source table and a file that is no database: the message, the dialog closed.
+    // An empty source table, a sound database that holds no connections, a file that is
+    // no database, and a damaged Jet file: each its message, the dialog closed.
     const QString empty = olderDatabase(folder, QStringLiteral("Vantrel300.mdb"), QString(), 0);
-    for (const QString& path : {empty, vantrel::test::jetFixture(QStringLiteral("nwind.mdb"))}) {
+    const QString text = folder + QStringLiteral("Notizen.mdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Keine Datenbank, nur Text.\n");
+    }
+    // One catalog block copied over another: the library would take memory without end.
+    const QString damaged =
+        QDir::cleanPath(vantrel::test::jetFixture(QStringLiteral("../../../fuzz/regressions/jet_file/catalog-block-copied.mdb")));
+    const QString foreign = QStringLiteral(" ist offenbar keine Vantrel-Verbindungsdatenbank!");
+    const struct {
+        QString path;
+        QString message;
+    } refusals[] = {
+        {empty, QString()},
+        {vantrel::test::jetFixture(QStringLiteral("nwind.mdb")), foreign},
+        {text, foreign},
+        {damaged, QStringLiteral("Die Datei '") + damaged + QStringLiteral("' ist beschädigt und kann nicht gelesen werden.")},
+    };
+    for (const auto& c : refusals) {
         rig.boxes.shown.clear();
         auto d = r.dialog();
-        rig.host.output.chosenOpenFile = path;
+        rig.host.output.chosenOpenFile = c.path;
         d->cmdDurchsuchen_Click();
         d->Command1_Click();
-        ASSERT_EQ(rig.boxes.shown.size(), 1) << path.toStdString();
+        ASSERT_EQ(rig.boxes.shown.size(), 1) << c.path.toStdString();
         EXPECT_EQ(rig.boxes.shown[0].icon, sys::MessageBoxService::Icon::Critical);
         EXPECT_EQ(d->result(), QDialog::Rejected);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(rig.boxes.shown[0].text.contains(c.message)) << rig.boxes.shown[0].text.toStdString();
+        }
     }
-    EXPECT_TRUE(rig.boxes.shown[0].text.contains(QStringLiteral("ist offenbar keine Vantrel-Verbindungsdatenbank!")));
     // A Jet file offers no deletion at the source.
     {
         auto d = r.dialog();

@@ -2,9 +2,12 @@
 // xvfb-run with QT_QPA_PLATFORM=xcb): the counter with the scripted Remote Access
 // backend starts the management program with its session, records a connection,
 // and because "ShowConnections" is on it switches the program to today's
-// connections; the real window reads and shows them. The screen is saved for a
-// person to look at; the list's own traces (stored period, column order written
-// when the window unloads) show that the real list did the work.
+// connections; the real window reads and shows them. The window is read through
+// the accessibility bus as a screen reader reads it (its rows, cells, status bar
+// and dialogs); the screen is saved as evidence. The list's own traces (stored
+// period, column order written when the window unloads) show that the real list
+// did the work.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "TodaysListRoad.h"
 #include "TestEnv.h"
@@ -28,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
 using vantrel::test::serveUntil;
@@ -41,6 +46,10 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display (xvfb-run)";
         env.insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(env);
+        reader = std::make_unique<test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
 
     // One stored row of the target "Büro".
@@ -55,18 +64,27 @@ protected:
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
         return settings.get(section, key);
     }
-};
 
-// Whether the picture shows more than one colour.
-bool showsSomething(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
+    test::AtNode shownMainWindow(qint64 appPid) const
+    {
+        return reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel( - .*)?")); });
+    }
+
+    // The list's rows as shown: the cells' texts.
+    static QList<QStringList> shownRows(const test::AtNode& window) { return window.table().rows(); }
+
+    // The rows whose cells hold `text` (in any cell).
+    static int rowsWith(const QList<QStringList>& rows, const QString& text)
+    {
+        int n = 0;
+        for (const QStringList& row : rows)
+            n += row.join(u'|').contains(text, Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    }
+
+    test::AccessibilityBus bus;
+    std::unique_ptr<test::AtSpiReader> reader;
+};
 
 } // namespace
 
@@ -102,10 +120,22 @@ TEST_F(ConnectionListMainRoad, RecordedConnectionShowsInTodaysListOfTheRealWindo
     ASSERT_TRUE(serveUntil([&] {
         return setting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
     }, 15000));
-    serveUntil([] { return false; }, 2500);   // the read and its paint
+    // The window shows today's list: its one row, the target and the tariff in it,
+    // the period in the title and the whole list's totals in the status bar.
+    const test::AtNode main = shownMainWindow(appPid);
+    ASSERT_TRUE(main.valid());
+    EXPECT_TRUE(reader->waitUntil([&] { return rowsWith(shownRows(main), QStringLiteral("Büro")) == 1; }, 15000))
+        << main.dump().toStdString();
+    const QList<QStringList> shown = shownRows(main);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Testtarif"))) << shown.first().join(u'|').toStdString();
+    EXPECT_TRUE(shown.first().join(u'|').contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+        << shown.first().join(u'|').toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("1 Verbindung")); }, 10000))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    ASSERT_TRUE(showsSomething(screen));
     QDir().mkpath(test::outputDir());
     EXPECT_TRUE(screen.save(test::outputDir() + "/connlist_mainroad.png"));
 
@@ -123,7 +153,7 @@ TEST_F(ConnectionListMainRoad, RecordedConnectionShowsInTodaysListOfTheRealWindo
 // panel, a typed term and Enter filter the list, the second click closes it; Ctrl+A
 // selects every row (the totals of the selection); the menu Ansicht → "Spalten
 // auswählen..." opens the column chooser, whose OK stores the formats. Each step
-// leaves a picture.
+// is read through the accessibility bus and leaves a picture.
 TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
 {
     test::XDesktop x;
@@ -137,7 +167,10 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
         const QDateTime now = QDateTime::currentDateTime();
         const char* comments[] = {"Bericht an Klaus", "Spiel", "Bericht fertig"};
         for (int i = 0; i < 3; ++i) {
-            const QDateTime b = now.addSecs(-600LL * (i + 1));
+            // Earlier today, also when the test runs just after midnight.
+            QDateTime b = now.addSecs(-600LL * (i + 1));
+            if (b.date() != now.date())
+                b = QDateTime(now.date(), QTime(0, 0)).addSecs(200LL * i);
             d.execute("INSERT INTO Verbindungen (Beginn, Ende, Dauer, DauerStr, Gebühren, Provider, Verbindung, Kommentar, "
                       "DatenGesamt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {OleDate::fromDateTime(b), OleDate::fromDateTime(b.addSecs(120 + i)), 120 + i,
@@ -151,16 +184,14 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
     // There is no window manager: the window is raised and given the keyboard.
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
     ASSERT_FALSE(window.isEmpty());
+    const test::AtNode main = shownMainWindow(appPid);
+    ASSERT_TRUE(main.valid());
     const auto focus = [&](const QString& id) {
         x.run({"windowraise", id});
         x.run({"windowfocus", "--sync", id});
     };
-    const auto keys = [&](const QStringList& names) {
-        for (const QString& k : names) {
-            x.run({"key", k});
-            serveUntil([] { return false; }, 300);
-        }
-    };
+    const auto rowCount = [&] { return shownRows(main).size(); };
+    ASSERT_TRUE(reader->waitUntil([&] { return rowCount() == 4; }, 15000)) << main.dump().toStdString();
     focus(window);
     const QImage searchIcon = QIcon(QStringLiteral(":/vnres/Suchen_16_XP")).pixmap(16, 16).toImage();
     ASSERT_FALSE(searchIcon.isNull());
@@ -169,30 +200,60 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
     const auto clickSearch = [&] {
         x.run({"mousemove", QString::number(searchTool->x()), QString::number(searchTool->y()), "click", "1"});
     };
+    const auto focusedEdit = [&] {
+        return main.find([](const test::AtNode& n) {
+            return n.has(QStringLiteral("editable")) && n.has(QStringLiteral("focused"));
+        });
+    };
 
-    // The search: the box has the keyboard once the panel opens.
+    // The search: the box has the keyboard once the panel opens; the typed term
+    // and Enter leave the two rows whose comment holds it (the comment is no shown column).
     clickSearch();
-    serveUntil([] { return false; }, 1000);
-    x.run({"type", "--delay", "40", "bericht"});
-    keys({"Return"});
-    EXPECT_TRUE(x.picture("connlist_tools_search.png", 1500));
+    const test::AtNode searchBox = reader->waitFor(focusedEdit, 10000);
+    ASSERT_TRUE(searchBox.valid()) << main.dump().toStdString();
+    x.run({"type", "bericht"});
+    ASSERT_TRUE(reader->waitUntil([&] { return searchBox.text() == QLatin1String("bericht"); }, 10000))
+        << searchBox.text().toStdString();
+    x.run({"key", "Return"});
+    EXPECT_TRUE(reader->waitUntil([&] { return rowCount() == 2; }, 15000)) << rowCount() << " rows";
+    EXPECT_TRUE(x.picture("connlist_tools_search.png"));
     clickSearch();   // closed: all of today's rows again
     x.run({"mousemove", "0", "0"});
-    serveUntil([] { return false; }, 1500);
+    EXPECT_TRUE(reader->waitUntil([&] { return rowCount() == 4; }, 15000)) << rowCount() << " rows";
 
-    // Every row selected: the status bar shows the selection's totals.
-    keys({"ctrl+a"});
-    EXPECT_TRUE(x.picture("connlist_tools_selection.png", 1200));
+    // Every row selected: the status bar shows the selection's totals (363 seconds
+    // of the earlier three and the few of the recorded one).
+    const QStringList before = main.labelTexts();
+    x.run({"key", "ctrl+a"});
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("4 Verbindungen markiert")); },
+                                  10000))
+        << main.labelTexts().join(u'|').toStdString() << " before: " << before.join(u'|').toStdString();
+    EXPECT_TRUE(main.labelTexts().join(u'|').contains(QStringLiteral("6 Minuten")))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(x.picture("connlist_tools_selection.png"));
 
-    // The column chooser from the View menu; Enter is its OK.
-    keys({"alt+a", "u"});
+    // The column chooser from the View menu lists the columns in their order, the
+    // shown ones checked; Enter is its OK.
+    x.run({"key", "alt+a"});
+    x.run({"key", "u"});
     const QString chooser = x.windowNamed(QStringLiteral("Spalten auswählen"), 10000);
     ASSERT_FALSE(chooser.isEmpty());
-    EXPECT_TRUE(x.picture("connlist_tools_chooser.png", 800));
+    const test::AtNode chooserWindow = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Spalten auswählen")); });
+    ASSERT_TRUE(chooserWindow.valid());
+    const test::AtNode columns = reader->waitFor([&] { return chooserWindow.table(); });
+    ASSERT_TRUE(columns.valid()) << chooserWindow.dump().toStdString();
+    const QList<QStringList> listed = columns.rows();
+    ASSERT_GE(listed.size(), 10) << chooserWindow.dump().toStdString();
+    EXPECT_EQ(listed.first().value(0), QStringLiteral("Datum"));
+    EXPECT_TRUE(columns.cell(0, 0).has(QStringLiteral("checked"))) << columns.cell(0, 0).states().join(u',').toStdString();
+    EXPECT_TRUE(chooserWindow.findByName(QStringLiteral("Nach oben"), QStringLiteral("push button")).valid());
+    EXPECT_EQ(chooserWindow.unnamedControls().join(u'\n').toStdString(), "");
+    EXPECT_TRUE(x.picture("connlist_tools_chooser.png"));
     focus(chooser);
-    keys({"Return"});
+    x.run({"key", "Return"});
     ASSERT_TRUE(serveUntil([&] { return setting("Options", "MyConnShortDurationFormat") == QLatin1String("0"); }, 10000));
     EXPECT_EQ(setting("Options", "MyConnShowDataInBytes"), "1");
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
 
     ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));

@@ -327,9 +327,10 @@ TEST_F(ConnectionOutputMainRoad, ADamagedFileIsRefusedAndTheProgramGoesOn)
     ASSERT_FALSE(import.isEmpty()) << boxes().toStdString();
     x.run({"windowfocus", "--sync", import});
     x.run({"key", "Return"});
-    const QString refused = QStringLiteral("Die von Ihnen ausgewählte Datei ") + damaged
-        + QStringLiteral(" ist offenbar keine Vantrel-Verbindungsdatenbank!");
+    const QString refused = QStringLiteral("Die Datei '") + damaged
+        + QStringLiteral("' ist beschädigt und kann nicht gelesen werden.");
     ASSERT_TRUE(serveUntil([&] { return boxes().contains(refused); }, 40000)) << boxes().toStdString();
+    EXPECT_FALSE(boxes().contains(QStringLiteral("keine Vantrel-Verbindungsdatenbank")));
     EXPECT_TRUE(x.picture("connlist_import_damaged.png", 800));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(QString("/proc/%1").arg(appPid)));

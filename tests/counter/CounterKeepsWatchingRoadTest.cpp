@@ -190,4 +190,35 @@ TEST_F(CounterKeepsWatchingRoadTest, TerminatedCounterEndsAtOnceAndLeavesTheQues
     EXPECT_EQ(settings.get("DontShow", "AutoRunQuestion"), "1");
 }
 
+// Another program holds the tariff file alone (the tariff editor) while a connection
+// ends: the row is stored, nobody sees a message, and the free time the connection
+// used goes into the tariff once the holder lets go.
+TEST_F(CounterKeepsWatchingRoadTest, HeldTariffFileCostsNoMessageAndTakesTheFreeTimeLater)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
+    const QString providerPath = userdb::ProviderDatabase::defaultPath();
+    const auto freeTimeLeft = [&] {
+        return db::Database::open(providerPath, {false, true})
+            .scalar("SELECT [Übrig] FROM Provider WHERE Providername = 'Testtarif'")
+            .toLong();
+    };
+    db::Database::open(providerPath).execute(
+        "UPDATE Provider SET Freisekunden = 18000, [Übrig] = 18000 WHERE Providername = 'Testtarif'");
+    ASSERT_NO_FATAL_FAILURE(startCounter());
+
+    const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
+    lineUp();
+    ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 15000));
+    auto holder = std::make_unique<db::Database>(db::Database::open(providerPath, {true, false}));
+    lineDown();
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 1; }, 15000)) << boxes().toStdString();
+    EXPECT_TRUE(serveUntil([&] { return !QFile::exists(restoreFile()); }, 5000));
+    EXPECT_EQ(holder->scalar("SELECT [Übrig] FROM Provider WHERE Providername = 'Testtarif'").toLong(), 18000);
+
+    holder.reset();
+    EXPECT_TRUE(serveUntil([&] { return freeTimeLeft() < 18000; }, 10000)) << freeTimeLeft();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().toStdString();
+    ASSERT_NO_FATAL_FAILURE(stopCounter());
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // Starts the counter as the README does, on an X display (run it under xvfb-run),
-// in a fresh home, and saves a picture of the screen once the counter shows
-// something: on a first start that is the management program and, without a tray,
-// the counter's hint that it runs without an icon. Usage: counter_xvfb_screenshot <Vantrel> <picture.png>
-#include <QDeadlineTimer>
+// in a fresh home, and reads what it shows through the accessibility bus: on a
+// first start that is the management program "Mein Vantrel" with its start page
+// and, without a tray, the counter's hint that it runs without an icon. Then it
+// saves a picture of the screen. Usage: counter_xvfb_screenshot <Vantrel> <picture.png>
+#include "AtSpi.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -10,24 +12,26 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <sys/stat.h>
 
+using vantrel::test::AtNode;
+
 namespace {
 
-// Whether the screen shows anything but one colour.
-bool showsSomething(const QImage& image)
+// The first shown window of any program on the bus titled `title` whose labels hold `text`.
+AtNode shownWindow(const vantrel::test::AtSpiReader& reader, const QString& title, const QString& text)
 {
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
+    for (const AtNode& app : reader.applications()) {
+        const AtNode w = app.find([&](const AtNode& n) {
+            return n.name() == title && n.parent().role() == QLatin1String("application")
+                && n.labelTexts().join(u'\n').contains(text);
+        }, 200);
+        if (w.valid())
+            return w;
+    }
+    return {};
 }
 
 } // namespace
@@ -52,6 +56,14 @@ int main(int argc, char** argv)
     env.remove("QT_QPA_PLATFORM");
     env.remove("VANTREL_MESSAGEBOX_LOG");
 
+    vantrel::test::AccessibilityBus bus;
+    if (!bus.start()) {
+        std::fprintf(stderr, "needs dbus-daemon\n");
+        return 1;
+    }
+    bus.addTo(env);
+    const vantrel::test::AtSpiReader reader(bus);
+
     QProcess counter;
     counter.setProcessEnvironment(env);
     counter.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -59,18 +71,23 @@ int main(int argc, char** argv)
     if (!counter.waitForStarted(5000))
         return 1;
 
-    // Bounded wait for the counter's first window (a real second process).
-    QImage shot;
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && counter.state() == QProcess::Running) {
-        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        if (showsSomething(shot))
-            break;
-        QThread::msleep(200);
+    // The management program with its start page, and the hint of the counter that
+    // this desktop has no tray.
+    const AtNode main = reader.waitFor([&] { return shownWindow(reader, QStringLiteral("Mein Vantrel"), QStringLiteral("Vantrel-Startseite")); }, 40000);
+    const AtNode hint = reader.waitFor([&] {
+        return shownWindow(reader, QStringLiteral("Vantrel läuft ohne Symbol"), QStringLiteral("hat keinen Infobereich"));
+    }, 20000);
+    if (!main.valid() || !hint.valid()) {
+        for (const AtNode& app : reader.applications())
+            std::fprintf(stderr, "%s\n", qUtf8Printable(app.dump(4, 200)));
     }
-    const bool ok = showsSomething(shot) && shot.save(QString::fromLocal8Bit(argv[2]));
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const bool ok = main.valid() && hint.valid() && shot.save(QString::fromLocal8Bit(argv[2]));
     counter.kill();
     counter.waitForFinished(5000);
-    std::fprintf(stderr, "%s\n", ok ? "saved" : "the counter showed nothing");
+    std::fprintf(stderr, "%s\n", ok ? "read and saved"
+                                     : !main.valid() ? "no \"Mein Vantrel\" with its start page"
+                                     : !hint.valid() ? "no hint that the counter runs without a tray symbol"
+                                                     : "the picture was not saved");
     return ok ? 0 : 1;
 }

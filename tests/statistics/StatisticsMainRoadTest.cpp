@@ -3,7 +3,9 @@
 // session and records a connection; through the real window's menu "Wechseln zu"
 // the daily overview, the target breakdown, the monthly chart (hover, click)
 // and the calendar (Page Up) are shown, and at the end the views store their begin dates as they unload.
-// The screens are saved for a person to look at.
+// The areas are read through the accessibility bus as a screen reader reads them
+// (rows, cells, the average line); the screens are saved for a person to look at.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
@@ -15,9 +17,12 @@
 #include "types/OleDate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
@@ -34,6 +39,10 @@ protected:
         env.insert("DISPLAY", x.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("LC_ALL", "de_DE.UTF-8");
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(env);
+        reader = std::make_unique<test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
 
     static QString setting(const QString& key)
@@ -97,7 +106,19 @@ protected:
         return at;
     }
 
+    // The rows of the shown list as "first cell|second cell|…", sorted.
+    static QStringList shownRows(const test::AtNode& window)
+    {
+        QStringList out;
+        for (const QStringList& row : window.table().rows())
+            out << row.join(u'|');
+        out.sort();
+        return out;
+    }
+
     test::XDesktop x;
+    test::AccessibilityBus bus;
+    std::unique_ptr<test::AtSpiReader> reader;
 };
 
 } // namespace
@@ -135,11 +156,48 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     lineDown();
     ASSERT_TRUE(serveUntil([&] { return rows().size() == 7; }, 20000)) << rows().join(", ").toStdString();
 
-    showArea(window, "g");   // Ta&gesübersicht
-    ASSERT_TRUE(x.picture("statistics_tagesuebersicht.png", 800));
+    const test::AtNode main = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel")); });
+    ASSERT_TRUE(main.valid());
+    QFile dumps(test::outputDir() + QStringLiteral("/statistics_tree.txt"));
+    dumps.open(QIODevice::WriteOnly);
 
-    showArea(window, "l");   // Zie&laufschlüsselung
-    ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png", 800));
+    // Ta&gesübersicht: the five days with connections, the count of each, and the
+    // average over them.
+    const auto day = [&](int back) { return today.addDays(-back).toString(QStringLiteral("dd.MM.yyyy")); };
+    showArea(window, "g");
+    EXPECT_TRUE(reader->waitUntil([&] { return shownRows(main).size() == 5; }, 15000))
+        << shownRows(main).join(u'\n').toStdString();
+    dumps.write(main.dump(30, 3000).toUtf8());
+    {
+        QStringList firstTwo;
+        for (const QString& row : shownRows(main))   // "Mo, 14.12.2026|2|…"
+            firstTwo << row.section(u'|', 0, 1).section(QStringLiteral(", "), 1);
+        firstTwo.sort();
+        QStringList expected = {day(4) + "|2", day(3) + "|1", day(2) + "|2", day(1) + "|1", day(0) + "|1"};
+        expected.sort();
+        EXPECT_EQ(firstTwo, expected)
+            << shownRows(main).join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(main.labelTexts().join(u'|').contains(QStringLiteral("Tagesdurchschnitt:")))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("statistics_tagesuebersicht.png"));
+
+    // Zie&laufschlüsselung: one row a target with its connections of a tariff (the
+    // one of "Heim" without a tariff counts nowhere), the one without a target as "(Unbekannt)".
+    showArea(window, "l");
+    const auto breakdown = [&] {
+        QStringList firstTwo;
+        for (const QString& row : shownRows(main))
+            firstTwo << row.section(u'|', 0, 1);
+        return firstTwo;
+    };
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return breakdown() == QStringList({QStringLiteral("(Unbekannt)|1"), QStringLiteral("Büro|4"), QStringLiteral("Heim|1")});
+    }, 15000)) << shownRows(main).join(u'\n').toStdString();
+    dumps.write(main.dump(30, 3000).toUtf8());
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png"));
 
     // &Monatsgrafik: this month's fees, day by day.
     QPoint bar = showAreaWith(window, "m", QColor(152, 24, 88));

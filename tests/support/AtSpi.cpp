@@ -453,4 +453,36 @@ QString AtNode::dump(int maxDepth, int maxNodes) const
     return out;
 }
 
+QStringList AtNode::labelTexts() const
+{
+    QStringList out;
+    for (const AtNode& n : findAll([](const AtNode& n) { return n.role() == QLatin1String("label"); }))
+        out << n.text();
+    return out;
+}
+
+QStringList AtNode::unnamedControls() const
+{
+    static const QStringList operated = {
+        QStringLiteral("push button"), QStringLiteral("toggle button"), QStringLiteral("check box"),
+        QStringLiteral("radio button"), QStringLiteral("combo box"), QStringLiteral("entry"), QStringLiteral("text"),
+        QStringLiteral("password text"), QStringLiteral("spin button"), QStringLiteral("slider"),
+        QStringLiteral("list"), QStringLiteral("list box"), QStringLiteral("table"), QStringLiteral("tree table"),
+        QStringLiteral("tree"), QStringLiteral("page tab"), QStringLiteral("menu item"), QStringLiteral("check menu item"),
+        QStringLiteral("radio menu item"), QStringLiteral("menu")};
+    QStringList out;
+    for (const AtNode& n : findAll([](const AtNode& n) { return operated.contains(n.role()); })) {
+        // A label shown as text is read by its text; only what takes input or a click counts.
+        if (n.role() == QLatin1String("text") && !n.has(QStringLiteral("editable")))
+            continue;
+        if (!n.name().trimmed().isEmpty())
+            continue;
+        QStringList above;
+        for (AtNode p = n.parent(); p.valid() && above.size() < 4; p = p.parent())
+            above.prepend(p.role() + QStringLiteral(" \"") + p.name() + u'"');
+        out << n.role() + QStringLiteral(" in ") + above.join(QStringLiteral(" > "));
+    }
+    return out;
+}
+
 } // namespace vantrel::test

@@ -85,6 +85,12 @@ public:
     AtNode findByName(const QString& name, const QString& role = {}) const;
     // One line per shown node: indentation, role, name, states; for failure messages.
     QString dump(int maxDepth = 12, int maxNodes = 800) const;
+    // The texts of the shown labels below this node, in tree order.
+    QStringList labelTexts() const;
+    // The shown controls a user operates (buttons, boxes, edits, lists, tabs, menu
+    // items …) that carry no name for a screen reader: one line each, role and the
+    // names of the nodes above it, for a failure message. Empty when all are named.
+    QStringList unnamedControls() const;
 
 private:
     const AtSpiReader* m_reader = nullptr;

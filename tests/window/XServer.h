@@ -16,9 +16,13 @@ public:
         if (xvfb.isEmpty())
             return false;
         // The server picks a free display itself and writes its number to stdout.
+        // -noreset: by default the server starts over whenever its last client leaves
+        // (every xdotool call, every readiness probe), killing a client that connects in
+        // that moment and compiling its keymap anew each time; under a busy parallel run
+        // that is what made a window manager fail to open the display.
         proc.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
+                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!proc.waitForStarted(5000))
             return false;
         QByteArray out;

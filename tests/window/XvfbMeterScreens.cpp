@@ -2,7 +2,10 @@
 // Remote Access backend and a configured target records a line that is up; its clock
 // is a manual one, so the meter ticks through an hour in a moment. Saves pictures of
 // every tab of the meter window, of the info bar in its four layouts (folded and
-// unfolded) and of the info bar options window, as the X server shows them.
+// unfolded) and of the info bar options window, as the X server shows them. At
+// three points (the meter window, the info bar, the options window) it hands over
+// to the test, which reads the windows through the accessibility bus: it writes
+// "<point>.shown" into the folder and goes on once the test wrote "<point>.read".
 // Started by WindowXvfb.RunningConnectionScreens with DISPLAY set and
 // QT_QPA_PLATFORM=xcb, in that test's private HOME. Usage: window_xvfb_meter <folder>
 #include "CounterRuntime.h"
@@ -23,6 +26,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
@@ -62,6 +67,25 @@ bool shoot(QWidget* w, const QString& file)
     std::fprintf(stderr, "%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(QFileInfo(file).fileName()),
                  p.width(), p.height());
     return ok;
+}
+
+// The windows stay as they are, serving events, until the test has read them.
+bool handOver(const QDir& out, const QString& point)
+{
+    QFile shown(out.filePath(point + QStringLiteral(".shown")));
+    if (!shown.open(QIODevice::WriteOnly))
+        return false;
+    shown.close();
+    const QString read = out.filePath(point + QStringLiteral(".read"));
+    QDeadlineTimer deadline(90000);
+    while (!QFileInfo::exists(read)) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "window_xvfb_meter: nobody read %s\n", qPrintable(point));
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
 }
 
 bool prepareTariff()
@@ -150,9 +174,14 @@ int main(int argc, char** argv)
     w->show();
     if (!QTest::qWaitForWindowExposed(w, 10000))
         return fail("the meter window was not shown");
-    clock.advance(1400);
-
-    bool ok = true;
+    // Tick by tick up to the tick that begins a new unit: the charge the window
+    // shows then differs from the one of the tick before.
+    clock.advance(1000);
+    const QString before = runtime.recording()->state().labels.Kosten;
+    for (int i = 0; i < 120 && runtime.recording()->state().labels.Kosten == before; ++i)
+        clock.advance(1000);
+    settle();
+    bool ok = handOver(out, QStringLiteral("meter"));
     for (const QString& key : w->tabKeys()) {
         w->selectTab(key);
         ok &= shoot(w, out.filePath(QStringLiteral("window-xvfb-meter-tab-%1.png").arg(key)));
@@ -178,6 +207,8 @@ int main(int argc, char** argv)
             return fail("the info bar was not shown");
         clock.advance(1400);
         ok &= shoot(bar, out.filePath(QStringLiteral("window-xvfb-infobar-%1.png").arg(QLatin1String(l.name))));
+        if (l.sum && l.rest)
+            ok &= handOver(out, QStringLiteral("infobar"));
         bar->setUnfolded(true);
         ok &= shoot(bar, out.filePath(QStringLiteral("window-xvfb-infobar-%1-unfolded.png").arg(QLatin1String(l.name))));
         bar->setUnfolded(false);
@@ -190,6 +221,7 @@ int main(int argc, char** argv)
     if (!options || !QTest::qWaitForWindowExposed(options, 10000))
         return fail("the options window was not shown");
     ok &= shoot(options, out.filePath(QStringLiteral("window-xvfb-infobar-options.png")));
+    ok &= handOver(out, QStringLiteral("options"));
     // the sample unfolded, and the longest balloon over its rest field
     if (auto* page = qobject_cast<window::frmOptionen*>(options)) {
         page->toolbarRevealTick(page->imgInfoBarHover->mapToGlobal(QPoint(2, 2)));
