@@ -70,8 +70,9 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!m_box || w == m_box || !w->isWindow() || m_box->isAncestorOf(w) || w->windowType() == Qt::ToolTip
-            || w->windowType() == Qt::Popup)
+        // A modal window opened meanwhile blocks this box and stays above it.
+        if (!m_box || w == m_box || !w->isWindow() || w->isModal() || m_box->isAncestorOf(w)
+            || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
             return false;
         const bool onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
         // After the new window has been mapped.

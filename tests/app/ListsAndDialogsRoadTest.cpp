@@ -4,8 +4,7 @@
 // clicks (xdotool), and the results are read from outside: list cells through the
 // program's own copy to the clipboard (xclip), boxes from the box log, window
 // sizes from the X server. Every step is photographed.
-#include "ManagementRoad.h"
-#include "WindowManager.h"
+#include "ManagedWindowRoad.h"
 
 #include "db/Database.h"
 #include "ipc/MessageLinker.h"
@@ -29,15 +28,13 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class ListsAndDialogsRoad : public test::ManagementRoad {
+class ListsAndDialogsRoad : public test::ManagedWindowRoad {
 protected:
     void SetUp() override
     {
-        ManagementRoad::SetUp();
-        if (IsSkipped())
+        ManagedWindowRoad::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(wm.start(x.env)) << "needs openbox: " << wm.error.toStdString();
-        ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
         key = rig->administratorKey();
         ASSERT_FALSE(key.isEmpty());
     }
@@ -129,7 +126,6 @@ protected:
         }
     }
 
-    test::WindowManager wm;
     QByteArray key;
 };
 

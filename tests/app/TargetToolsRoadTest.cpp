@@ -3,8 +3,7 @@
 // starts the management program; its tool bar is read as a screen reader reads it
 // (enabled or not), the picture it draws is looked for on the screen, and a real
 // click on it must start the connection that the counter then records.
-#include "ManagementRoad.h"
-#include "WindowManager.h"
+#include "ManagedWindowRoad.h"
 
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
@@ -23,15 +22,13 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class TargetToolsRoad : public test::ManagementRoad {
+class TargetToolsRoad : public test::ManagedWindowRoad {
 protected:
     void SetUp() override
     {
-        ManagementRoad::SetUp();
-        if (IsSkipped())
+        ManagedWindowRoad::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(wm.start(x.env)) << "needs openbox: " << wm.error.toStdString();
-        ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
         ASSERT_NO_FATAL_FAILURE(readWindows());
     }
 
@@ -92,8 +89,6 @@ protected:
         ASSERT_TRUE(n.valid()) << name.toStdString() << "\n" << mainWindow().dump().toStdString();
         ASSERT_TRUE(n.doAction()) << name.toStdString();
     }
-
-    test::WindowManager wm;
 };
 
 } // namespace

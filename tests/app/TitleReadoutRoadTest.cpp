@@ -1,20 +1,18 @@
 // The counter's read-out in the title of the window in front, with the real programs
 // on a private X server under a window manager: the counter records a dial-up
-// connection while the management window is in front, its clock is moved on a few
-// seconds at a time (less than a tick's gap, so the meter counts it as connection
-// time), and the window's title is read from the X server as it changes.
-#include "ManagementRoad.h"
-#include "WindowManager.h"
+// connection while the management window is in front, its clock is moved on a
+// second at a time (less than the gap per tick that the meter leaves out), and the
+// window's title is read from the X server as it changes.
+#include "ManagedWindowRoad.h"
 
 #include "settings/SettingsStore.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace vantrel;
 using vantrel::test::CounterProcess;
@@ -22,15 +20,13 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class TitleReadoutRoad : public test::ManagementRoad {
+class TitleReadoutRoad : public test::ManagedWindowRoad {
 protected:
     void SetUp() override
     {
-        ManagementRoad::SetUp();
-        if (IsSkipped())
+        ManagedWindowRoad::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(wm.start(x.env)) << "needs openbox: " << wm.error.toStdString();
-        ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
         {
             // The first minute's tips about the dial-up lead time stay away from the front.
             settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
@@ -92,7 +88,6 @@ protected:
         }, ms);
     }
 
-    test::WindowManager wm;
     QString offsetFile;
     qint64 shift = 0;
     QDeadlineTimer clockStep {0};
