@@ -189,19 +189,9 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     }
     // The status bar tells whether a connection is up.
     const auto offline = [&] { return main.labelTexts().join(u'|').contains(QStringLiteral("Offline (")); };
-    // A popup menu shows: a top-level menu of the program, shown.
-    const auto popupShows = [&] {
-        for (const test::AtNode& w : reader->application(appPid).children())
-            if (w.has(QStringLiteral("showing"))
-                && QStringList({QStringLiteral("popup menu"), QStringLiteral("menu"), QStringLiteral("window")}).contains(w.role()))
-                return true;
-        return false;
-    };
-    const auto topLevels = [&] {
-        QStringList out;
-        for (const test::AtNode& w : reader->application(appPid).children())
-            out << w.role() + u' ' + w.name() + u' ' + w.states().join(u',');
-        return out.join(u'\n').toStdString();
+    // The program's mapped windows: a popup menu adds one (the tree does not list popups).
+    const auto mappedWindows = [&] {
+        return run({"search", "--onlyvisible", "--pid", QString::number(appPid)}).split(u'\n', Qt::SkipEmptyParts).size();
     };
 
     // A recording: the log-off tool refuses, and so does the counter when told directly.
@@ -245,15 +235,17 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     run({"mousemove", "--window", window, "300", "118"});
     run({"click", "1"});
     EXPECT_TRUE(reader->waitUntil([&] { return main.table().cell(0, 0).has(QStringLiteral("selected")); }, 10000));
+    qsizetype before = mappedWindows();
     run({"click", "3"});
-    EXPECT_TRUE(reader->waitUntil(popupShows, 10000)) << "no context menu: " << topLevels();
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 10000)) << "no context menu";
     photograph(QStringLiteral("areas_road_kontextmenue.png"));
     keys({"Escape"});
     // The closed budgets through the header's drop-down.
     keys({"alt+w", "b"});
     run({"mousemove", "--window", window, "250", "79"});
+    before = mappedWindows();
     run({"click", "1"});
-    EXPECT_TRUE(reader->waitUntil(popupShows, 10000)) << "no drop-down: " << topLevels();
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 10000)) << "no drop-down";
     run({"key", "Up"});
     run({"key", "Return"});
     EXPECT_TRUE(reader->waitUntil([&] {
