@@ -184,21 +184,27 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
     if (!passwordDialog.isEmpty()) {
         run({"windowfocus", "--sync", passwordDialog});
         run({"key", "--clearmodifiers", "Escape"});
-        serveUntil([] { return false; }, 400);
+        EXPECT_TRUE(reader->waitUntil([&] { return !reader->window(appPid, QStringLiteral("Kennwort (ändern|festlegen)")).valid(); },
+                                      10000));
     }
+    // The status bar tells whether a connection is up.
+    const auto offline = [&] { return main.labelTexts().join(u'|').contains(QStringLiteral("Offline (")); };
+    // The program's mapped windows: a popup menu adds one (the tree does not list popups).
+    const auto mappedWindows = [&] {
+        return run({"search", "--onlyvisible", "--pid", QString::number(appPid)}).split(u'\n', Qt::SkipEmptyParts).size();
+    };
 
     // A recording: the log-off tool refuses, and so does the counter when told directly.
     const QString restore = CounterProcess::restoreFile();
     rig->lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
-    serveUntil([] { return false; }, 1000);   // VERBINDUNG_HERGESTELLT reaches the window
+    EXPECT_TRUE(reader->waitUntil([&] { return !offline(); }, 15000)) << main.labelTexts().join(u'|').toStdString();
     keys({"alt+d", "a"});
     EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Sie können sich momentan nicht abmelden")); },
                            5000))
         << boxesShown().toStdString();
     EXPECT_FALSE(CounterProcess::processEnded(QString::number(appPid)));
     EXPECT_EQ(MessageLinker::send(rig->counterBox(), "ABMELDEN", QString(), 10000), 1);
-    serveUntil([] { return false; }, 1500);
     EXPECT_TRUE(QFileInfo::exists(restore)) << "the recording goes on";
     rig->lineDown();
     // Her first log-on wrote her defaults: the summary shows; it is confirmed.
@@ -207,38 +213,57 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
         summary = run({"search", "--name", "^Verbindungs-Zusammenfassung - Vantrel$"}).section('\n', 0, 0);
         return !summary.isEmpty();
     }, 20000));
-    serveUntil([] { return false; }, 800);
+    const test::AtNode summaryWindow = reader->waitFor([&] {
+        for (const test::AtNode& app : reader->applications())
+            if (const test::AtNode w = app.findByName(QStringLiteral("Verbindungs-Zusammenfassung - Vantrel")); w.valid())
+                return w;
+        return test::AtNode();
+    });
+    ASSERT_TRUE(summaryWindow.valid());
+    EXPECT_TRUE(summaryWindow.labelTexts().join(u'|').contains(QStringLiteral("Büro"))) << summaryWindow.dump().toStdString();
+    EXPECT_EQ(summaryWindow.unnamedControls().join(u'\n').toStdString(), "");
     photograph(QStringLiteral("areas_road_nach_trennen.png"));
     run({"windowfocus", "--sync", summary});
     run({"key", "Return"});
     ASSERT_TRUE(serveUntil([&] { return annasRows() == 1; }, 20000)) << annasRows();
 
     // The stored connection in the list; the object context menu of its row.
-    serveUntil([] { return false; }, 1500);   // VERBINDUNG_GETRENNT reaches the window
+    EXPECT_TRUE(reader->waitUntil(offline, 15000)) << main.labelTexts().join(u'|').toStdString();
     keys({"alt+w", "v"});
-    serveUntil([] { return false; }, 1500);   // the list reads
+    EXPECT_TRUE(reader->waitUntil([&] { return main.table().rows().size() == 1; }, 15000)) << main.dump().toStdString();
+    EXPECT_TRUE(main.table().rows().value(0).contains(QStringLiteral("Büro"))) << main.dump().toStdString();
     run({"mousemove", "--window", window, "300", "118"});
     run({"click", "1"});
-    serveUntil([] { return false; }, 300);
+    EXPECT_TRUE(reader->waitUntil([&] { return main.table().cell(0, 0).has(QStringLiteral("selected")); }, 10000));
+    qsizetype before = mappedWindows();
     run({"click", "3"});
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 10000)) << "no context menu";
     photograph(QStringLiteral("areas_road_kontextmenue.png"));
     keys({"Escape"});
     // The closed budgets through the header's drop-down.
     keys({"alt+w", "b"});
     run({"mousemove", "--window", window, "250", "79"});
+    before = mappedWindows();
     run({"click", "1"});
-    serveUntil([] { return false; }, 500);
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 10000)) << "no drop-down";
     run({"key", "Up"});
     run({"key", "Return"});
+    EXPECT_TRUE(reader->waitUntil([&] {
+        const QStringList shown = main.labelTexts();
+        return shown.contains(QStringLiteral("Frühere, abgeschlossene Budgets"))
+            && shown.contains(QStringLiteral("Keine abgeschlossenen Budgets vorhanden"));
+    }, 10000))
+        << main.labelTexts().join(u'|').toStdString();
     photograph(QStringLiteral("areas_road_budgets_fruehere.png"));
 
     // The tariff chart of the selected tariff: the real tariff chart program opens,
     // the tariff handed over as one argument.
     keys({"alt+w", "t"});
-    serveUntil([] { return false; }, 1000);   // the tariff list fills
+    const auto testtarif = [&] { return main.findByName(QStringLiteral("Testtarif")); };
+    EXPECT_TRUE(reader->waitFor(testtarif, 15000).valid()) << "the tariff list shows no Testtarif";
     run({"mousemove", "--window", window, "218", "222"});   // the row "Testtarif"
     run({"click", "1"});
-    serveUntil([] { return false; }, 300);
+    EXPECT_TRUE(reader->waitUntil([&] { return testtarif().has(QStringLiteral("selected")); }, 10000));
     run({"mousemove", "--window", window, "767", "43"});   // the tool "Tarifgrafik"
     run({"click", "1"});
     QString chart;

@@ -110,19 +110,16 @@ protected:
         xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
         xdo(args + keyNames);
-        serveUntil([] { return false; }, 300);
     }
     void type(const QString& window, const QString& text)
     {
         xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-        serveUntil([] { return false; }, 300);
     }
 
     // The X server's whole screen, saved for a person to look at.
     QImage screenshot(const QString& name)
     {
-        serveUntil([] { return false; }, 600);   // let the windows paint
         QImage image;
         xcb_connection_t* c = xcb_connect(QFile::encodeName(x.display).constData(), nullptr);
         if (c && !xcb_connection_has_error(c)) {
@@ -299,18 +296,26 @@ TEST_F(MainRoad, UpdateOverTheRunningInstallationThenTheUninstallSurvey)
         }
         ASSERT_GT(h, 100);
         xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), form, QStringLiteral("6"), QString::number(h / 2)});
-        serveUntil([] { return false; }, 300);
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), form, QString::number(w / 2),
-             QString::number(h - 56)});
-        const QImage hint = screenshot(QStringLiteral("6-survey-mail-hint"));
-        bool balloon = false;
-        for (int y = 0; y < hint.height() && !balloon; y += 2)
-            for (int x = 0; x < hint.width() && !balloon; x += 2)
-                balloon = hint.pixel(x, y) == qRgb(0xff, 0xff, 0xe1);
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), form, QString::number(w / 2), QString::number(h - 56)});
+        const auto balloonShows = [&] {
+            const QImage hint = screenshot(QStringLiteral("6-survey-mail-hint"));
+            for (int y = 0; y < hint.height(); y += 2)
+                for (int x = 0; x < hint.width(); x += 2)
+                    if (hint.pixel(x, y) == qRgb(0xff, 0xff, 0xe1))
+                        return true;
+            return false;
+        };
+        const bool balloon = serveUntil(balloonShows, 15000);
         EXPECT_TRUE(balloon) << "no hint balloon on the screen";
     }
     keys(form, {QStringLiteral("Tab")});
     type(form, QStringLiteral("anna@example.org"));
+    // The comment and the address as typed, in their boxes.
+    const auto boxShows = [&](const QString& text) {
+        return asking.find([&](const test::AtNode& n) { return n.has(QStringLiteral("editable")) && n.text() == text; }).valid();
+    };
+    EXPECT_TRUE(reader->waitUntil([&] { return boxShows(QStringLiteral("anna@example.org")); }, 10000)) << asking.dump().toStdString();
+    EXPECT_TRUE(boxShows(QStringLiteral("Zu teuer & kompliziert"))) << asking.dump().toStdString();
     screenshot(QStringLiteral("7-survey-filled"));
     keys(form, {QStringLiteral("Return")});
     ASSERT_TRUE(serveUntil([&] { return !server.targets.isEmpty(); }, 20000));

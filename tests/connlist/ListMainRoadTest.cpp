@@ -114,7 +114,7 @@ TEST_F(ConnectionListMainRoad, RecordedConnectionShowsInTodaysListOfTheRealWindo
     // appears), stores the row and sends the program to today's connections.
     lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
-    serveUntil([] { return false; }, 3000);
+    ASSERT_TRUE(reader->waitForTimeAfter(QStringLiteral("Verbindungsdauer:"), 3)) << "the meter window shows no 3 seconds";
     lineDown();
     ASSERT_TRUE(serveUntil([&] { return oneRowStored(); }, 20000)) << boxes().toStdString();
     ASSERT_TRUE(serveUntil([&] {

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -73,15 +74,20 @@ protected:
         add(1, 23, 5400, 120, "Büro", "Testtarif", 30'000'000);
     }
 
-    // The area through the menu "Wechseln zu" and its access key.
-    void showArea(const QString& window, const QString& key)
+    // The area through the menu "Wechseln zu" and its access key, until the header
+    // names it (again when the menu missed the key under load).
+    bool showArea(const QString& window, const QString& key, const QString& caption)
     {
-        x.run({"windowactivate", "--sync", window});
-        x.run({"windowfocus", "--sync", window});
-        x.run({"key", "alt+w"});
-        serveUntil([] { return false; }, 800);
-        x.run({"key", key});
-        serveUntil([] { return false; }, 2000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            x.run({"windowactivate", "--sync", window});
+            x.run({"windowfocus", "--sync", window});
+            x.run({"key", "alt+w"});
+            x.run({"key", key});
+            if (reader->waitUntil([&] { return main.labelTexts().contains(caption); }, 5000))
+                return true;
+            x.run({"key", "Escape"});   // a menu left open
+        }
+        return false;
     }
 
     // Where the screen first shows `colour` (from the bottom up); null when nowhere.
@@ -96,13 +102,11 @@ protected:
     }
 
     // The area, again when the menu missed the key under load, until `colour` shows.
-    QPoint showAreaWith(const QString& window, const QString& key, const QColor& colour)
+    QPoint showAreaWith(const QString& window, const QString& key, const QString& caption, const QColor& colour)
     {
         QPoint at;
-        for (int attempt = 0; attempt < 3 && at.isNull(); ++attempt) {
-            showArea(window, key);
-            serveUntil([&] { return !(at = find(colour)).isNull(); }, 5000);
-        }
+        if (showArea(window, key, caption))
+            serveUntil([&] { return !(at = find(colour)).isNull(); }, 10000);
         return at;
     }
 
@@ -117,6 +121,7 @@ protected:
     }
 
     test::XDesktop x;
+    test::AtNode main;   // the management program's main window
     test::AccessibilityBus bus;
     std::unique_ptr<test::AtSpiReader> reader;
 };
@@ -152,11 +157,11 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     // Today's connection, recorded by the counter.
     lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restoreFile()); }, 20000)) << boxes().toStdString();
-    serveUntil([] { return false; }, 2500);
+    ASSERT_TRUE(reader->waitForTimeAfter(QStringLiteral("Verbindungsdauer:"), 2)) << "the meter window shows no 2 seconds";
     lineDown();
     ASSERT_TRUE(serveUntil([&] { return rows().size() == 7; }, 20000)) << rows().join(", ").toStdString();
 
-    const test::AtNode main = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel")); });
+    main = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel")); });
     ASSERT_TRUE(main.valid());
     QFile dumps(test::outputDir() + QStringLiteral("/statistics_tree.txt"));
     dumps.open(QIODevice::WriteOnly);
@@ -164,7 +169,7 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     // Ta&gesübersicht: the five days with connections, the count of each, and the
     // average over them.
     const auto day = [&](int back) { return today.addDays(-back).toString(QStringLiteral("dd.MM.yyyy")); };
-    showArea(window, "g");
+    ASSERT_TRUE(showArea(window, "g", QStringLiteral("Tagesübersicht")));
     EXPECT_TRUE(reader->waitUntil([&] { return shownRows(main).size() == 5; }, 15000))
         << shownRows(main).join(u'\n').toStdString();
     dumps.write(main.dump(30, 3000).toUtf8());
@@ -185,7 +190,7 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
 
     // Zie&laufschlüsselung: one row a target with its connections of a tariff (the
     // one of "Heim" without a tariff counts nowhere), the one without a target as "(Unbekannt)".
-    showArea(window, "l");
+    ASSERT_TRUE(showArea(window, "l", QStringLiteral("Zielaufschlüsselung")));
     const auto breakdown = [&] {
         QStringList firstTwo;
         for (const QString& row : shownRows(main))
@@ -200,30 +205,41 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     ASSERT_TRUE(x.picture("statistics_zielaufschluesselung.png"));
 
     // &Monatsgrafik: this month's fees, day by day.
-    QPoint bar = showAreaWith(window, "m", QColor(152, 24, 88));
+    QPoint bar = showAreaWith(window, "m", QStringLiteral("Monatsgrafik"), QColor(152, 24, 88));
     if (bar.isNull())
         x.picture("statistics_monatsgrafik_fehlt.png");
     ASSERT_FALSE(bar.isNull()) << "no fee bar on the screen";
-    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png", 300));
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik.png"));
     // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
     bar += QPoint(2, -4);
     x.run({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
     x.run({"mousemove", QString::number(bar.x() + 1), QString::number(bar.y())});
     ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png", 600));
     x.run({"click", "1"});
-    serveUntil([] { return false; }, 800);
-    const QImage time = test::screenOf(x.display());
-    EXPECT_EQ(time.pixelColor(bar.x(), bar.y() + 2), QColor(16, 84, 120)) << "no connection-time bar after the click";
-    ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png", 200));
+    EXPECT_TRUE(serveUntil([&] { return test::screenOf(x.display()).pixelColor(bar.x(), bar.y() + 2) == QColor(16, 84, 120); },
+                           10000)) << "no connection-time bar after the click";
+    EXPECT_TRUE(reader->waitUntil([&] { return main.findByName(QStringLiteral("Verbindungsdauer"), QStringLiteral("combo box")).valid(); },
+                                  10000)) << main.dump().toStdString();
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik_dauer.png"));
 
     // The calendar: yesterday's late connection runs into today, drawn in the online blue.
-    EXPECT_FALSE(showAreaWith(window, "a", QColor(0, 78, 152)).isNull()) << "no online block in the calendar";
-    ASSERT_TRUE(x.picture("statistics_verbindungskalender.png", 300));
-    x.run({"key", "Prior"});   // Page Up: the week before
-    ASSERT_TRUE(x.picture("statistics_verbindungskalender_vorwoche.png", 800));
+    EXPECT_FALSE(showAreaWith(window, "a", QStringLiteral("Verbindungskalender"), QColor(0, 78, 152)).isNull())
+        << "no online block in the calendar";
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender.png"));
+    // Page Up: the week before; its days head the calendar.
+    const auto week = [&] {
+        return main.labelTexts().filter(QRegularExpression(QStringLiteral("^\\w\\w, \\d\\d\\.\\d\\d\\. - \\w\\w, \\d\\d\\.\\d\\d\\.$"))).value(0);
+    };
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const QString thisWeek = week();
+    EXPECT_TRUE(thisWeek.contains(monday.toString(QStringLiteral("dd.MM.")))) << thisWeek.toStdString();
+    x.run({"key", "Prior"});
+    EXPECT_TRUE(reader->waitUntil([&] { return week().contains(monday.addDays(-7).toString(QStringLiteral("dd.MM."))); }, 10000))
+        << week().toStdString();
+    ASSERT_TRUE(x.picture("statistics_verbindungskalender_vorwoche.png"));
 
     // Back to the daily overview with the begin date the breakdown stored when it unloaded.
-    showArea(window, "g");
+    EXPECT_TRUE(showArea(window, "g", QStringLiteral("Tagesübersicht")));
     EXPECT_EQ(setting(QString::fromUtf8("ZielaufschluesselungBeginDate")),
               today.addDays(-4).toString("dd.MM.yyyy"));
     EXPECT_EQ(setting("MonthChartType2"), QString::fromUtf8("Verbindungsdauer"));

@@ -10,6 +10,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QRegularExpression>
+#include <QTime>
 
 #include <csignal>
 
@@ -459,6 +460,25 @@ QStringList AtNode::labelTexts() const
     for (const AtNode& n : findAll([](const AtNode& n) { return n.role() == QLatin1String("label"); }))
         out << n.text();
     return out;
+}
+
+QString AtNode::textAfterLabel(const QString& caption) const
+{
+    const QStringList labels = labelTexts();
+    const qsizetype at = labels.indexOf(caption);
+    return at >= 0 ? labels.value(at + 1) : QString();
+}
+
+bool AtSpiReader::waitForTimeAfter(const QString& caption, int seconds, int ms) const
+{
+    return waitUntil([&] {
+        for (const AtNode& app : applications()) {
+            const QTime t = QTime::fromString(app.textAfterLabel(caption), QStringLiteral("hh:mm:ss"));
+            if (t.isValid() && t.msecsSinceStartOfDay() >= seconds * 1000)
+                return true;
+        }
+        return false;
+    }, ms);
 }
 
 QStringList AtNode::unnamedControls() const

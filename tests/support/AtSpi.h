@@ -87,6 +87,8 @@ public:
     QString dump(int maxDepth = 12, int maxNodes = 800) const;
     // The texts of the shown labels below this node, in tree order.
     QStringList labelTexts() const;
+    // The text of the shown label right after the label `caption` ("Dauer:" → "00:01:02"); empty when none.
+    QString textAfterLabel(const QString& caption) const;
     // The shown controls a user operates (buttons, boxes, edits, lists, tabs, menu
     // items …) that carry no name for a screen reader: one line each, role and the
     // names of the nodes above it, for a failure message. Empty when all are named.
@@ -116,6 +118,9 @@ public:
     AtNode waitFor(const std::function<AtNode()>& probe, int ms = 20000) const;
     // Waits until `done` holds while reading the tree.
     bool waitUntil(const std::function<bool()>& done, int ms = 20000) const;
+    // Waits until a shown window of any program shows, after the label `caption`,
+    // a time "hh:mm:ss" of at least `seconds` (a meter that has run so long).
+    bool waitForTimeAfter(const QString& caption, int seconds, int ms = 20000) const;
 
     QDBusConnection& bus() const;
     qint64 pidOf(const QString& service) const;
