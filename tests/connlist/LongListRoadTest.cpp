@@ -92,6 +92,16 @@ protected:
         return list;
     }
 
+    // The programs on `rows` connections, the list showing every one of them.
+    void startOnTheWholeHistory(int rows, AtNode& list)
+    {
+        ASSERT_NO_FATAL_FAILURE(prepare(rows));
+        ASSERT_NO_FATAL_FAILURE(readWindows());
+        ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
+        list = openListAndWaitForAll(rows);
+        ASSERT_TRUE(list.valid()) << mainWindow().dump().toStdString() << rig->boxes().toStdString();
+    }
+
     // A status bar panel whose text begins with `text`.
     bool panelShows(const QString& text) const
     {
@@ -104,11 +114,8 @@ protected:
 TEST_F(ConnectionLongListRoad, FirstScreenShowsWhileTheReadRunsAndTotalsAtItsEnd)
 {
     const int rows = rowsWanted();
-    ASSERT_NO_FATAL_FAILURE(prepare(rows));
-    ASSERT_NO_FATAL_FAILURE(readWindows());
-    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
-    const AtNode list = openListAndWaitForAll(rows);
-    ASSERT_TRUE(list.valid()) << mainWindow().dump().toStdString() << rig->boxes().toStdString();
+    AtNode list;
+    ASSERT_NO_FATAL_FAILURE(startOnTheWholeHistory(rows, list));
     const AtNode abort = mainWindow().findByName(QStringLiteral("Abbrechen"));
     ASSERT_TRUE(abort.valid());
     EXPECT_FALSE(abort.has(QStringLiteral("enabled")));
@@ -145,7 +152,8 @@ TEST_F(ConnectionLongListRoad, FirstScreenShowsWhileTheReadRunsAndTotalsAtItsEnd
     const QLocale german(QLocale::German, QLocale::Germany);
     EXPECT_TRUE(reader->waitUntil([&] { return panelShows(german.toString(rows) + QStringLiteral(" Verbindungen")); }))
         << mainWindow().dump().toStdString();
-    EXPECT_TRUE(panelShows(german.toString(rows * 0.25, 'f', 2)))
+    // Amounts show without thousands separators.
+    EXPECT_TRUE(panelShows(QString::number(rows * 0.25, 'f', 2).replace(u'.', u',') + QStringLiteral(" €")))
         << mainWindow().dump().toStdString();
     EXPECT_TRUE(panelShows(german.toString(double(rows), 'f', 2) + QStringLiteral(" MB Daten")));
     EXPECT_FALSE(list.cell(rows - 1, 1).text().isEmpty());
@@ -157,11 +165,8 @@ TEST_F(ConnectionLongListRoad, FirstScreenShowsWhileTheReadRunsAndTotalsAtItsEnd
 TEST_F(ConnectionLongListRoad, ResidentMemoryAfterTenReadsStaysBounded)
 {
     const int rows = rowsWanted();
-    ASSERT_NO_FATAL_FAILURE(prepare(rows));
-    ASSERT_NO_FATAL_FAILURE(readWindows());
-    ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
-    const AtNode list = openListAndWaitForAll(rows);
-    ASSERT_TRUE(list.valid()) << rig->boxes().toStdString();
+    AtNode list;
+    ASSERT_NO_FATAL_FAILURE(startOnTheWholeHistory(rows, list));
 
     double afterThird = 0;
     for (int i = 1; i <= 10; ++i) {
