@@ -14,6 +14,12 @@ namespace vantrel::app::connlist {
 
 ConnectionListModel::ConnectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+ConnectionListModel::~ConnectionListModel()
+{
+    m_rows.clear();
+    ConnectionRows::releaseSpareBlocks();
+}
+
 int ConnectionListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -142,6 +148,7 @@ void ConnectionListModel::setTextSort(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged();
     applyTextSort();
     emit layoutChanged();
+    ConnectionRows::releaseSpareBlocks();   // the rows in their old order
 }
 
 void ConnectionListModel::applyTextSort()

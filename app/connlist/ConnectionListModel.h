@@ -18,6 +18,7 @@ class ConnectionListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ConnectionListModel(QObject* parent = nullptr);
+    ~ConnectionListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

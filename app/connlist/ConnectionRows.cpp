@@ -1,8 +1,11 @@
 #include "ConnectionRows.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 namespace vantrel::app::connlist {
 
@@ -47,11 +50,63 @@ ConnectionRow ConnectionRows::operator[](std::size_t i) const
     return r;
 }
 
+namespace {
+
+// Blocks whose rows went, until the next read takes them or releaseSpareBlocks().
+struct SpareBlocks {
+    std::mutex lock;
+    std::vector<void*> blocks;
+};
+
+SpareBlocks& spare()
+{
+    static auto* s = new SpareBlocks;   // never destroyed: rows may outlive other statics
+    return *s;
+}
+
+} // namespace
+
+PackedRow* ConnectionRows::newBlock()
+{
+    {
+        SpareBlocks& s = spare();
+        const std::lock_guard<std::mutex> guard(s.lock);
+        if (!s.blocks.empty()) {
+            void* p = s.blocks.back();
+            s.blocks.pop_back();
+            return static_cast<PackedRow*>(p);
+        }
+    }
+    void* p = ::mmap(nullptr, kBlock * sizeof(PackedRow), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<PackedRow*>(p);
+}
+
+void ConnectionRows::BlockFree::operator()(PackedRow* p) const
+{
+    SpareBlocks& s = spare();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    s.blocks.push_back(p);
+}
+
+void ConnectionRows::releaseSpareBlocks()
+{
+    std::vector<void*> blocks;
+    {
+        SpareBlocks& s = spare();
+        const std::lock_guard<std::mutex> guard(s.lock);
+        blocks.swap(s.blocks);
+    }
+    for (void* p : blocks)
+        ::munmap(p, kBlock * sizeof(PackedRow));
+}
+
 PackedRow& ConnectionRows::append()
 {
     static_assert(std::is_trivially_destructible_v<PackedRow>);
     if ((m_size >> kShift) == m_blocks.size())
-        m_blocks.emplace_back(static_cast<PackedRow*>(::operator new(kBlock * sizeof(PackedRow))));
+        m_blocks.emplace_back(newBlock());
     PackedRow* p = new (&m_blocks[m_size >> kShift].get()[m_size & kMask]) PackedRow();
     ++m_size;
     return *p;

@@ -60,6 +60,10 @@ public:
     const QString& textOf(quint32 id) const { return m_texts[id]; }
     // A copy of the first n rows.
     ConnectionRows first(std::size_t n) const;
+    // Blocks of rows that went are kept for the next read, whose rows then land in
+    // memory already mapped (mapping fresh pages costs more than filling them); this
+    // gives the kept ones back to the system. Called when a read has ended.
+    static void releaseSpareBlocks();
     // The rows in the order of `order` (positions of this list).
     void reorder(const std::vector<std::size_t>& order);
 
@@ -87,10 +91,13 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    // Blocks are left unwritten until rows go in: no pass over memory no row uses yet.
+    // Blocks are mapped from the system on their own, not taken from the heap: the
+    // heap stays unfragmented for the database's pages, and a block's memory goes
+    // back to the system as a whole (releaseSpareBlocks).
     struct BlockFree {
-        void operator()(PackedRow* p) const { ::operator delete(p); }
+        void operator()(PackedRow* p) const;
     };
+    static PackedRow* newBlock();
     std::vector<std::unique_ptr<PackedRow, BlockFree>> m_blocks;
     std::size_t m_size = 0;
     std::vector<QString> m_texts;   // [0] stands for Null

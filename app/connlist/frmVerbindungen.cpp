@@ -1,8 +1,5 @@
 #include "frmVerbindungen.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include "../areas/HeaderArrowStyle.h"
 
 #include "../shell/LogOnValues.h"
@@ -360,12 +357,7 @@ void frmVerbindungen::readOnce()
     m_gebuehrenSummeText.clear();
     m_tarifeinheitenText.clear();
     m_totals = ListTotals();
-    m_model->clear();
-#ifdef __GLIBC__
-    // The old rows' memory goes back to the system: freed blocks between live ones
-    // would otherwise stay resident, and each re-read would leave the process larger.
-    malloc_trim(0);
-#endif
+    m_model->clear();   // its rows' blocks take the new rows
     QCoreApplication::processEvents();
 
     Events events(*this);
@@ -430,6 +422,7 @@ void frmVerbindungen::endOfRead(ReadResult result)
     m_totals = result.totals;
     m_model->setOptions(cellOptions());
     m_model->setRows(std::move(result.rows));
+    ConnectionRows::releaseSpareBlocks();   // the first screen's and any left from a longer list
     m_gebuehrenSummeText = feeTotalText(m_totals, format::ProgramValues(cellOptions().values));
     m_dauerSummeText = durationInWords(m_totals.duration);
     const StatusPanels panels = statusPanels(m_totals, cellOptions().values);
@@ -585,6 +578,7 @@ void frmVerbindungen::VerbindungenSortieren(const QString& spalte)
             for (const QModelIndex& i : selected)
                 rows << i.row();
             m_model->setRows(std::move(refill.rows));
+            ConnectionRows::releaseSpareBlocks();
             for (int r : rows)
                 m_liste->selectionModel()->select(m_model->index(r, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -127,6 +127,38 @@ TEST(ConnectionRows, KeepEveryValueAndEachTextOnce)
     EXPECT_TRUE(rows.empty());
 }
 
+// The next read's rows land in the blocks of the rows that went: nothing of those may
+// show through, in the rows written over them or in the rows left empty.
+TEST(ConnectionRows, ANewListInKeptBlocksStartsEmpty)
+{
+    ConnectionRow empty;
+    empty.provider = QString();
+    empty.ipAdresse = QString();
+    for (const bool released : {false, true}) {
+        SCOPED_TRACE(released);
+        {
+            ConnectionRows old;
+            for (int i = 0; i < 9000; ++i)
+                old.push_back(fullRow(i));
+        }
+        if (released)
+            ConnectionRows::releaseSpareBlocks();
+        ConnectionRows rows;
+        for (int i = 0; i < 9000; ++i) {
+            PackedRow& r = rows.append();
+            if (i % 2 == 0)
+                r.dauer = i;
+        }
+        for (const int i : {1, 4095, 4097, 8999}) {
+            SCOPED_TRACE(i);
+            expectSame(rows[size_t(i)], empty);
+        }
+        EXPECT_EQ(rows[4096].dauer, 4096);
+        EXPECT_EQ(rows.packed(8191).has, 0);
+    }
+    ConnectionRows::releaseSpareBlocks();
+}
+
 TEST(ConnectionListReading, TheFirstScreenComesBeforeTheRestIsRead)
 {
     struct Events : ReadEvents {

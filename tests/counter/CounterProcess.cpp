@@ -135,11 +135,12 @@ void CounterProcess::startCounter(const QStringList& arguments)
     ASSERT_TRUE(counter.waitForStarted(5000));
     counterHandle = counterBox();
     const QString data = dataFolder();
+    // A long history makes the start slow on a busy machine.
     ASSERT_TRUE(serveUntil([&] {
         return QFile::exists(data + "Vantrel530.mdb")
             && QFileInfo::exists(MessageLinker::runtimeDir() + "/" + counterBox())
             && MessageLinker::send(counterBox(), "CAPICHECKSTATUS_MELDEN", QString(), 5000) == 1;
-    }));
+    }, 60000));
 }
 
 void CounterProcess::stopCounter()

@@ -2,7 +2,9 @@
 // whole list window from the call to a filled, painted list, each beside the same
 // rows stepped with bare SQLCipher calls (`_Raw`); exporting them to a file.
 // The window's benchmark reports when its first screen was painted and the
-// process's resident memory after its reads (ten per repetition at 100,000 rows).
+// process's resident memory after its reads (ten per repetition at 100,000 rows),
+// and the management program's own: the real VNApp after ten re-reads of as many
+// rows, as the long-list road test (built beside this program) measures it.
 #include "connlist/ConnectionExport.h"
 #include "connlist/ConnectionListHost.h"
 #include "connlist/ListOutput.h"
@@ -22,6 +24,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -179,9 +183,38 @@ void BM_StepRowsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_StepRowsOnly)->Unit(benchmark::kMillisecond);
 
+// VmRSS and VmHWM of the real VNApp after ten re-reads of `rows` rows; -1 when the
+// road test could not run (not built, no X server).
+std::pair<double, double> managementProgramMB(int rows)
+{
+    static std::map<int, std::pair<double, double>> measured;
+    if (const auto it = measured.find(rows); it != measured.end())
+        return it->second;
+    QProcess road;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTREL_LONG_LIST_ROWS"), QString::number(rows));
+    road.setProcessEnvironment(env);
+    road.setProcessChannelMode(QProcess::MergedChannels);
+    road.start(QStringLiteral("xvfb-run"),
+               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("env"),
+                QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                QCoreApplication::applicationDirPath() + QStringLiteral("/test_connlist_long_road"),
+                QStringLiteral("--gtest_filter=*ResidentMemory*")});
+    std::pair<double, double> mb{-1, -1};
+    if (road.waitForFinished(30 * 60 * 1000)) {
+        const auto m = QRegularExpression(QStringLiteral("vnapp_rss_MB=([0-9.]+) vnapp_hwm_MB=([0-9.]+)"))
+                           .match(QString::fromLocal8Bit(road.readAll()));
+        if (m.hasMatch())
+            mb = {m.captured(1).toDouble(), m.captured(2).toDouble()};
+    }
+    measured[rows] = mb;
+    return mb;
+}
+
 // The window's whole read: progress, pauses, model, status texts and the first
 // paint. first_screen_ms: from the call to the first paint of the list with rows;
-// rss_MB: the process's resident memory after this repetition's reads.
+// rss_MB: this process's resident memory after this repetition's reads; vnapp_rss_MB
+// and vnapp_hwm_MB: VNApp's after ten re-reads of as many rows (-1: not measured).
 void BM_FilledListWindow(benchmark::State& state)
 {
     BenchData& d = data(int(state.range(0)));
@@ -217,6 +250,9 @@ void BM_FilledListWindow(benchmark::State& state)
     }
     state.counters["first_screen_ms"] = benchmark::Counter(firstScreenMs, benchmark::Counter::kAvgIterations);
     state.counters["rss_MB"] = bench::residentMB();
+    const auto [vnappRss, vnappHwm] = managementProgramMB(d.rows);
+    state.counters["vnapp_rss_MB"] = vnappRss;
+    state.counters["vnapp_hwm_MB"] = vnappHwm;
 }
 BENCHMARK(BM_FilledListWindow)->Arg(kRows)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilledListWindow)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
