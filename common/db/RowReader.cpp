@@ -4,6 +4,21 @@
 
 namespace vantrel::db {
 
+namespace {
+
+// Throws unless `index` is a column of a current row of a prepared statement.
+void requireColumn(bool prepared, int index, int columns, bool onRow)
+{
+    if (!prepared)
+        throwJet(JetError::ObjectsUnavailable);
+    if (index < 0 || index >= columns)
+        throwJet(JetError::ItemNotFound, QString::number(index));
+    if (!onRow)
+        throwJet(JetError::NoCurrentRecord);
+}
+
+} // namespace
+
 RowReader::RowReader() = default;
 RowReader::RowReader(RowReader&&) noexcept = default;
 RowReader& RowReader::operator=(RowReader&&) noexcept = default;
@@ -61,12 +76,7 @@ int RowReader::column(const QString& name) const
 
 Value RowReader::field(int index) const
 {
-    if (!m_p)
-        throwJet(JetError::ObjectsUnavailable);
-    if (index < 0 || index >= m_names.size())
-        throwJet(JetError::ItemNotFound, QString::number(index));
-    if (!m_onRow)
-        throwJet(JetError::NoCurrentRecord);
+    requireColumn(m_p != nullptr, index, int(m_names.size()), m_onRow);
     return readColumn(m_p->stmt, index + m_first, m_types[size_t(index)]);
 }
 
@@ -80,12 +90,7 @@ Value RowReader::field(const QString& name) const
 
 int RowReader::storedKind(int index) const
 {
-    if (!m_p)
-        throwJet(JetError::ObjectsUnavailable);
-    if (index < 0 || index >= m_names.size())
-        throwJet(JetError::ItemNotFound, QString::number(index));
-    if (!m_onRow)
-        throwJet(JetError::NoCurrentRecord);
+    requireColumn(m_p != nullptr, index, int(m_names.size()), m_onRow);
     return sqlite3_column_type(m_p->stmt, index + m_first);
 }
 

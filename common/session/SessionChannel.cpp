@@ -8,6 +8,21 @@
 
 namespace vantrel::session {
 
+namespace {
+
+// An answering side that answers later than from inside its handler: the loop runs
+// until the answer quits it or the deadline passes.
+void waitForLateAnswer(QEventLoop& loop, const QDeadlineTimer& deadline)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(std::max<qint64>(0, deadline.remainingTime())));
+    loop.exec();
+}
+
+} // namespace
+
 std::optional<SessionInfo> SessionRequester::request(const QString& counterHandle, int timeoutMs, SessionError* error)
 {
     const auto fail = [&](SessionError e) -> std::optional<SessionInfo> {
@@ -48,14 +63,8 @@ std::optional<SessionInfo> SessionRequester::request(const QString& counterHandl
     if (ipc::MessageLinker::send(counterHandle, QLatin1String(kSessionRequest), replyBox.handle(), timeoutMs) == 0 &&
         !answered)
         return fail(SessionError::NoCounter);
-    if (!answered) {
-        // An answering side that answers later than from inside its handler.
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(int(std::max<qint64>(0, deadline.remainingTime())));
-        loop.exec();
-    }
+    if (!answered)
+        waitForLateAnswer(loop, deadline);
     replyBox.close();
     if (!answered)
         return fail(SessionError::NoAnswer);
@@ -121,13 +130,8 @@ bool askCounter(const QString& counterHandle, const QString& command, const QStr
     text.fill(QChar(0));
     if (sent == 0 && !answered)
         return fail(QStringLiteral("Vantrel läuft nicht."));
-    if (!answered) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(int(std::max<qint64>(0, deadline.remainingTime())));
-        loop.exec();
-    }
+    if (!answered)
+        waitForLateAnswer(loop, deadline);
     replyBox.close();
     if (!answered)
         return fail(QStringLiteral("Vantrel hat nicht geantwortet."));

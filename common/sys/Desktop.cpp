@@ -1,5 +1,7 @@
 #include "sys/Desktop.h"
 
+#include "sys/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
@@ -58,12 +60,7 @@ bool QtDesktop::hasCompositor() const
         if (const char* dot = std::strrchr(display, '.'); dot && std::strchr(display, ':') < dot)
             screen = std::atoi(dot + 1);
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t a = atom->atom;
-    std::free(atom);
+    const xcb_atom_t a = x11Atom(c, name);
     if (a == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);

@@ -1,14 +1,10 @@
 #pragma once
 #include "OnlineRules.h"
 
+#include "net/HttpRequest.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
-
-class QNetworkAccessManager;
-#include <QNetworkReply>
-
 
 namespace vantrel::online {
 
@@ -39,20 +35,16 @@ public:
     void get(const QUrl& url, qint64 maxBytes = kTextLimit, int timeoutMs = kTimeoutMs);
     // A form sent as it is (application/x-www-form-urlencoded).
     void post(const QUrl& url, const QByteArray& form, int timeoutMs = kTimeoutMs);
-    bool busy() const { return m_reply != nullptr; }
+    bool busy() const { return m_http.busy(); }
 
 signals:
     void done(const vantrel::online::UpdateHttp::Result& result);
     void progress(qint64 received, qint64 total);   // total -1 while unknown
 
 private:
-    void send(const QUrl& url, const QByteArray* form, qint64 maxBytes, int timeoutMs);
-    void finish(Result result);
+    static Result resultOf(const net::HttpRequest::Answer& answer);
 
-    QNetworkAccessManager* m_net;
-    QPointer<QNetworkReply> m_reply;
-    QTimer m_limit;
-    qint64 m_maxBytes = kTextLimit;
+    net::HttpRequest m_http;
 };
 
 } // namespace vantrel::online

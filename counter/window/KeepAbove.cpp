@@ -1,5 +1,7 @@
 #include "KeepAbove.h"
 
+#include "sys/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -21,13 +23,7 @@ namespace {
 // EWMH: a running window manager names its check window on the root.
 bool windowManagerRuns(xcb_connection_t* c, xcb_window_t root)
 {
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t a = atom->atom;
-    std::free(atom);
+    const xcb_atom_t a = sys::x11Atom(c, "_NET_SUPPORTING_WM_CHECK");
     if (a == XCB_ATOM_NONE)
         return false;
     xcb_get_property_reply_t* p =

@@ -1,5 +1,7 @@
 #include "window/ForeignWindows.h"
 
+#include "sys/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QByteArray>
 
@@ -36,14 +38,7 @@ struct X11ForeignWindows::Impl {
         xcb_flush(c);
     }
 
-    xcb_atom_t atom(const char* name)
-    {
-        auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr);
-        const xcb_atom_t a = r ? r->atom : 0;
-        free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return sys::x11Atom(c, name, false); }
 
     // The property's bytes; ok false when the window is gone.
     QByteArray property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, bool* ok = nullptr)

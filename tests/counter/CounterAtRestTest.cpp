@@ -1,6 +1,10 @@
 // The counter at rest with a real process: it sleeps until the scripted Remote Access
 // file changes, and a connection written into it is found at once.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
+
+#include "ipc/MessageLinker.h"
+
+#include <QFile>
 
 #include <QElapsedTimer>
 

@@ -2,7 +2,14 @@
 // does: short connections one after the other while the summary waits for nobody,
 // the management program running or stopped (SIGSTOP); and an end by SIGTERM that
 // asks nobody and stores the running connection.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
+
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "types/OleDate.h"
 

@@ -1,7 +1,17 @@
 // The counter's end with real processes: a signal during a recording stores the row, a
 // signal while a dialog waits ends the counter at once, and a row that could not be
 // stored is restored before the next recording instead of being overwritten.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
+
+#include "db/Database.h"
+#include "ipc/MessageLinker.h"
+#include "settings/SettingsStore.h"
+#include "types/Currency.h"
+#include "userdb/ProviderDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QElapsedTimer>
 

@@ -2,7 +2,7 @@
 // the scripted Remote Access backend watches a configured target, records a
 // connection of a few seconds and stores its row; a management box of this test
 // hears the connection's commands.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
 #include "QtPrinters.h"
 
 

@@ -3,12 +3,17 @@
 // Access file with the entry "Büro", message boxes logged and answered from a list,
 // a tariff of 1.5 cents a minute, the first start that writes the default settings,
 // the Administrator's key to read rows. Shared by every test that drives the
-// `Vantrel` executable.
+// `Vantrel` executable; CounterProcessTest is the fixture of one counter process per
+// test, ended with the test.
+#include "TestEnv.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 namespace vantrel::test {
 
@@ -55,5 +60,7 @@ public:
     QProcessEnvironment env;
     QProcess counter;
 };
+
+class CounterProcessTest : public ::testing::Test, public CounterProcess {};
 
 } // namespace vantrel::test

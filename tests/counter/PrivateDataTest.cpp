@@ -2,7 +2,12 @@
 // connection, a move of the data folder and a backup, no file or folder below the
 // data, config and state folders is open to the group or to others; an installation
 // made with looser modes is tightened at the counter's next start.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
+
+#include "settings/SettingsStore.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include "conndb/ConnectionBackup.h"
 #include "options/DataFolderMove.h"

@@ -2,7 +2,7 @@
 // server): a left click opens "Mein Vantrel" and tells about the middle button, a
 // tray host that restarts gets the icon again, and a middle click dials the
 // default entry. Skipped where Xvfb, xdotool or trayer is missing.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
 #include "XDesktop.h"
 
 #include <QMap>

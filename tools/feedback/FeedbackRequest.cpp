@@ -3,11 +3,6 @@
 #include "net/ServerHost.h"
 #include "settings/SettingsStore.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include "net/ReplyRelease.h"
-
 namespace vantrel::feedback {
 
 QString webServerHost(const settings::SettingsStore& settings)
@@ -79,53 +74,34 @@ QString FeedbackSender::failureText(QNetworkReply::NetworkError error, int statu
     }
 }
 
-FeedbackSender::FeedbackSender(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this))
+FeedbackSender::FeedbackSender(QObject* parent) : QObject(parent)
 {
-    m_limit.setSingleShot(true);
-    connect(&m_limit, &QTimer::timeout, this, [this] {
-        m_error = QStringLiteral("Zeitüberschreitung");
-        done(Outcome::TimedOut);
-    });
+    connect(&m_http, &net::HttpRequest::finished, this, &FeedbackSender::done);
 }
 
-FeedbackSender::~FeedbackSender()
-{
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
-}
+FeedbackSender::~FeedbackSender() = default;
 
 void FeedbackSender::send(const QUrl& url, int limitMs)
 {
     m_error.clear();
-    if (!url.isValid()) {
-        m_error = QStringLiteral("Ungültige Serveradresse");
-        QTimer::singleShot(0, this, [this] { emit finished(Outcome::Failed); });
-        return;
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(0);   // our own limit covers the whole request
-    m_reply = m_net->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this] {
-        if (!m_reply)
-            return;
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (m_reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-            done(Outcome::Delivered);
-        } else {
-            m_error = failureText(m_reply->error(), status);
-            done(Outcome::Failed);
-        }
-    });
-    m_limit.start(limitMs);
+    m_http.get(url, limitMs);
 }
 
-void FeedbackSender::done(Outcome outcome)
+void FeedbackSender::done(const net::HttpRequest::Answer& answer)
 {
-    m_limit.stop();
-    net::releaseReply(m_reply, this);
-    emit finished(outcome);
+    using Cut = net::HttpRequest::Answer::Cut;
+    if (answer.cut == Cut::TimedOut) {
+        m_error = QStringLiteral("Zeitüberschreitung");
+        emit finished(Outcome::TimedOut);
+    } else if (answer.cut == Cut::InvalidUrl) {
+        m_error = QStringLiteral("Ungültige Serveradresse");
+        emit finished(Outcome::Failed);
+    } else if (answer.error == QNetworkReply::NoError && answer.status >= 200 && answer.status < 300) {
+        emit finished(Outcome::Delivered);
+    } else {
+        m_error = failureText(answer.error, answer.status);
+        emit finished(Outcome::Failed);
+    }
 }
 
 } // namespace vantrel::feedback

@@ -1,15 +1,12 @@
 #pragma once
+#include "net/HttpRequest.h"
+
 #include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <array>
-
-class QNetworkAccessManager;
-
 
 namespace vantrel::settings { class SettingsStore; }
 
@@ -45,7 +42,7 @@ public:
     explicit FeedbackSender(QObject* parent = nullptr);
     ~FeedbackSender() override;
     void send(const QUrl& url, int limitMs = kLimitMs);
-    bool busy() const { return m_reply != nullptr; }
+    bool busy() const { return m_http.busy(); }
     QString errorText() const { return m_error; }
     // Why a request failed, in German (an HTTP error status, else the network error).
     static QString failureText(QNetworkReply::NetworkError error, int status);
@@ -54,11 +51,9 @@ signals:
     void finished(vantrel::feedback::FeedbackSender::Outcome outcome);
 
 private:
-    void done(Outcome outcome);
+    void done(const net::HttpRequest::Answer& answer);
 
-    QNetworkAccessManager* m_net;
-    QPointer<QNetworkReply> m_reply;
-    QTimer m_limit;
+    net::HttpRequest m_http;
     QString m_error;
 };
 

@@ -16,6 +16,24 @@ bool sameFolder(const QString& a, const QString& b)
 {
     return !a.isEmpty() && !b.isEmpty() && sys::isPathInside(a, b) && sys::isPathInside(b, a);
 }
+
+// The user database opened with the installation key, and its keys.
+struct KeyedUserDatabase {
+    KeyedUserDatabase(const settings::SettingsStore& settings, const QString& path)
+        : installationKey(userdb::UserDatabase::installationKey(settings)),
+          db(userdb::UserDatabase::open(path, installationKey)),
+          keys(db, installationKey)
+    {
+    }
+    QByteArray installationKey;
+    db::Database db;
+    userdb::UserKeys keys;
+};
+
+userdb::UnlockedUser administratorOf(const CounterSession& session)
+{
+    return {QString::fromLatin1(userdb::kAdministrator), session.databaseKey, session.administratorKey};
+}
 }
 
 SessionAccess::SessionAccess(const CounterState& state, settings::SettingsStore& settings)
@@ -75,15 +93,11 @@ std::optional<QByteArray> SessionAccess::databaseKeyFor(const QString& folder) c
     if (!session.isAdministrator() || session.administratorKey.isEmpty())
         return std::nullopt;
     try {
-        const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
-        userdb::UserKeys keys(db, installationKey);
-        const userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
-                                         session.administratorKey};
-        for (const auto& user : userdb::UserDatabase::listUsers(db))
+        KeyedUserDatabase users(m_settings, m_state.sBenutzerDB);
+        for (const auto& user : userdb::UserDatabase::listUsers(users.db))
             if (user.ursprungsbenutzername != QLatin1String(userdb::kAdministrator)
                 && sameFolder(folder, user.datenordner))
-                return keys.adminOpen(admin, user.ursprungsbenutzername);
+                return users.keys.adminOpen(administratorOf(session), user.ursprungsbenutzername);
     } catch (const db::DbError& e) {
         m_lastError = e.description();
     }
@@ -102,12 +116,8 @@ std::optional<QByteArray> SessionAccess::databaseKeyOfUser(const QString& keyNam
     if (!session.isAdministrator() || session.administratorKey.isEmpty())
         return refuse(QStringLiteral("Nur der Administrator kann die Verbindungen anderer Benutzer einsehen."));
     try {
-        const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
-        userdb::UserKeys keys(db, installationKey);
-        const userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
-                                         session.administratorKey};
-        if (auto key = keys.adminOpen(admin, keyName))
+        KeyedUserDatabase users(m_settings, m_state.sBenutzerDB);
+        if (auto key = users.keys.adminOpen(administratorOf(session), keyName))
             return key;
         return refuse(QStringLiteral("Der Schlüssel der Verbindungsdatenbank von %1 lässt sich nicht öffnen.").arg(keyName));
     } catch (const db::DbError& e) {
@@ -126,14 +136,11 @@ bool SessionAccess::setPassword(const QString& keyName, const QString& password,
         return false;
     };
     try {
-        const QByteArray installationKey = userdb::UserDatabase::installationKey(m_settings);
-        auto db = userdb::UserDatabase::open(m_state.sBenutzerDB, installationKey);
-        userdb::UserKeys keys(db, installationKey);
+        KeyedUserDatabase users(m_settings, m_state.sBenutzerDB);
+        userdb::UserKeys& keys = users.keys;
         userdb::KeyStatus status;
         if (session.isAdministrator()) {
-            const userdb::UnlockedUser admin{QString::fromLatin1(userdb::kAdministrator), session.databaseKey,
-                                             session.administratorKey};
-            status = keys.setPasswordAsAdministrator(admin, keyName, password);
+            status = keys.setPasswordAsAdministrator(administratorOf(session), keyName, password);
         } else {
             if (keyName.compare(session.sUrsprungsbenutzername, Qt::CaseInsensitive) != 0)
                 return refuse(QStringLiteral("Nur der Administrator kann das Kennwort eines anderen Benutzers ändern."));

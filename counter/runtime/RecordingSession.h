@@ -17,9 +17,7 @@
 #include "warnings/frmTarifWechsel.h"
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
-#include "ClockWiring.h"
-#include "RatingWiring.h"
-#include "UpdateWiring.h"
+#include "RecordingNotices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,10 +42,8 @@ struct RecordingPlatform {
 // warnings, the meter window and the end of the recording. The session is the
 // recording end's window and the meter's control; both pass on to the meter window,
 // which also takes the read-outs. The summary, when wanted, is the real summary window.
-class RecordingSession : public record::RecordingWindow,
-                         public meter::ConnectionControl,
-                         public meter::MeterNotices,
-                         public warnings::HourNoticeWindows {
+// The meter's notices and the hour notices' windows are its RecordingNotices.
+class RecordingSession : public record::RecordingWindow, public meter::ConnectionControl {
 public:
     // `meterContext` and `recordContext` are filled by the caller; the session puts
     // itself in as control, window and recovery writer. The record context must
@@ -112,31 +108,15 @@ public:
     // meter::ConnectionControl
     void sendPing() override;
 
-    // meter::MeterNotices
     // frmTarifWechsel, one window: a newer notice replaces an open one.
-    void tariffChange(const meter::TariffChangeNotice& notice) override;
-    warnings::frmTarifWechsel* tariffChangeNotice() const { return m_tariffChange; }
-    void allowanceWarning(const QString& refillProvider, bool isTraffic) override;
-    void hint(const QString& tag, const QString& text) override;
-    void warningMessage(const QString& text) override;
-    // (also HourNoticeWindows::infoBarRestReset)
-    void infoBarRestReset(int maximum) override;
-
-    // warnings::HourNoticeWindows: the hour notice and the messages go to the pop-up
-    // host; the update check goes to counter/online (docs/counter.md); clock
-    // synchronisation and the rating window are not built yet.
-    void timeChangeNotice(const QString& hinweis, bool newDay) override;
-    bool isOnline() override;
-    bool synchronizeNow(bool manual) override;
-    void checkForNewVersion() override;
-    bool ratingWindowOpen() override;
-    void showRating(const RatingRequest& request) override;
-    void information(const QString& text) override;
-    void warning(const QString& text) override;
+    warnings::frmTarifWechsel* tariffChangeNotice() const { return m_notices->tariffChangeNotice(); }
+    // The refill notice of the billing-date routine while the recording runs.
+    void allowanceWarning(const QString& refillProvider, bool isTraffic)
+    {
+        m_notices->allowanceWarning(refillProvider, isTraffic);
+    }
 
 private:
-    void checkForNewVersionManually();
-    void runUpdateCheck(bool manual);
     // The warnings and hour notices reach the meter from the start, but act only once
     // the set-up has run (its first tick warns about nothing).
     class ArmedChecks : public meter::WarningChecker, public meter::HourNoticeService {
@@ -168,7 +148,6 @@ private:
     warnings::SystemShutdown* m_shutdown = nullptr;
     QPointer<warnings::frmAutoTrennen> m_autoTrennen;
     QPointer<warnings::frmDownloadCalculator> m_calculator;
-    QPointer<warnings::frmTarifWechsel> m_tariffChange;
     std::unique_ptr<warnings::WarningPopupHost> m_popups;
     std::unique_ptr<warnings::ConnectionWarnings> m_warnings;
     std::unique_ptr<warnings::DatabaseRatingData> m_rating;
@@ -180,14 +159,7 @@ private:
     std::unique_ptr<record::RecordingEnd> m_end;
     std::optional<record::SummaryOutcome> m_outcome;
     window::MeterWindowContext m_windowContext;
-    std::unique_ptr<CounterUpdatePort> m_updatePort;
-    std::unique_ptr<online::UpdateCheck> m_updateCheck;
-    std::unique_ptr<CounterClockPort> m_clockPort;
-    std::unique_ptr<online::TimeClient> m_timeClient;
-    std::unique_ptr<online::ClockSetter> m_clockSetter;
-    std::unique_ptr<online::ClockSync> m_clockSync;
-    std::unique_ptr<CounterRatingPort> m_ratingPort;
-    QPointer<QWidget> m_ratingWindow;
+    std::unique_ptr<RecordingNotices> m_notices;
     std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
     bool m_finishing = false;
     bool m_finished = false;

@@ -1,17 +1,10 @@
 #include "RecordingSession.h"
 
-#include "billing/ProviderUsage.h"
-
-#include <QNetworkInformation>
-#include "online/frmProviderBewerten.h"
 #include "settings/SettingsStore.h"
 
 #include "record/frmZusammenfassung.h"
-#include "ras/RasBackend.h"
 #include "sys/MessageBoxService.h"
-#include "window/frmInfoBar.h"
 #include "warnings/DownloadCost.h"
-#include "warnings/RefilledAllowanceReader.h"
 #include "warnings/frmAutoTrennen.h"
 #include "warnings/frmDownloadCalculator.h"
 #include "warnings/WarningOptions.h"
@@ -41,7 +34,6 @@ RecordingSession::RecordingSession(meter::MeterContext meterContext, record::Rec
     });
     m_meterContext.recovery = m_writer.get();
     m_meterContext.control = this;
-    m_meterContext.notices = this;
 
     // Warnings and hour notices: one pop-up host for the connection. The checker goes
     // into the meter only after the set-up (its options need the set-up's values).
@@ -58,9 +50,12 @@ RecordingSession::RecordingSession(meter::MeterContext meterContext, record::Rec
     m_warnings = std::make_unique<warnings::ConnectionWarnings>(*m_meterContext.clock, m_recordContext.sound,
                                                                 m_popups.get());
     m_popups->setChecker(m_warnings.get());
+    m_notices = std::make_unique<RecordingNotices>(m_meterContext, m_recordContext.messages, m_state, *m_popups,
+                                                   [this] { return m_window.get(); });
+    m_meterContext.notices = m_notices.get();
     m_rating = std::make_unique<warnings::DatabaseRatingData>(m_meterContext.databases);
     m_hourNotices = std::make_unique<warnings::HourNotices>(
-        *m_meterContext.clock, *m_meterContext.settings, m_meterContext.counter, this, m_warnings.get(),
+        *m_meterContext.clock, *m_meterContext.settings, m_meterContext.counter, m_notices.get(), m_warnings.get(),
         m_meterContext.startServices, m_meterContext.startWindow, m_rating.get());
     m_checks = std::make_unique<ArmedChecks>(*m_warnings, *m_hourNotices);
     m_meterContext.warnings = m_checks.get();
@@ -75,7 +70,8 @@ RecordingSession::~RecordingSession()
     if (m_timers)
         m_timers->stop();
     // The wizard works through this session's port: it goes with the recording.
-    delete m_ratingWindow.data();
+    if (m_notices)
+        m_notices->closeRatingWindow();
 }
 
 bool RecordingSession::start()
@@ -121,7 +117,7 @@ bool RecordingSession::start()
         m_hourNotices->fManualTimeSynchronization = false;   // the first-minute checks stay automatic
     };
     wc.askProviderRating = [this] { m_hourNotices->askProviderRating(m_state, true); };
-    wc.checkForUpdates = [this] { checkForNewVersionManually(); };
+    wc.checkForUpdates = [this] { m_notices->checkForNewVersionManually(); };
     wc.raiseManagement = [this] { return m_recordContext.requiredHost().raiseOrStartManagement(); };
     m_window = std::make_unique<window::frmCounter>(wc, m_state);
     m_meterContext.readout = m_window.get();
@@ -221,23 +217,8 @@ void RecordingSession::closeConnectionTools()
         m_autoTrennen->close();
     if (m_calculator)
         m_calculator->close();
-    if (m_tariffChange)
-        m_tariffChange->close();
-}
-
-void RecordingSession::tariffChange(const meter::TariffChangeNotice& notice)
-{
-    if (m_tariffChange)
-        m_tariffChange->close();
-    auto* w = new warnings::frmTarifWechsel(*m_meterContext.clock, notice);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->showTariffChart = [this] {
-        if (m_window)
-            m_window->mnuTrayRatescope_Click();
-    };
-    m_tariffChange = w;
-    w->show();
-    w->raise();
+    if (warnings::frmTarifWechsel* notice = m_notices->tariffChangeNotice())
+        notice->close();
 }
 
 void RecordingSession::endRecording(meter::MeterState& s)
@@ -368,149 +349,6 @@ void RecordingSession::sendPing()
 {
     if (m_window)
         m_window->sendPing();
-}
-
-void RecordingSession::infoBarRestReset(int maximum)
-{
-    if (m_window && m_window->infoBar())
-        m_window->infoBar()->restReset(maximum);
-}
-
-void RecordingSession::hint(const QString& tag, const QString& text)
-{
-    if (!m_window)
-        return;
-    if (tag == QLatin1String("RASVorlaufzeit"))
-        m_window->showTip(tag, text);
-    else   // the missing-tariff hint shows without its check box
-        m_window->showHint(tag, text, tag != QLatin1String("Providertarif"));
-}
-
-void RecordingSession::warningMessage(const QString& text)
-{
-    if (m_recordContext.messages)
-        m_recordContext.messages->warning(text, QStringLiteral("Vantrel"));
-}
-
-void RecordingSession::allowanceWarning(const QString& refillProvider, bool isTraffic)
-{
-    m_popups->allowanceNotice(refillProvider, isTraffic, m_state,
-                              warnings::readRefilledAllowance(m_meterContext.databases, refillProvider));
-}
-
-} // namespace vantrel::counter
-
-namespace vantrel::counter {
-
-void RecordingSession::timeChangeNotice(const QString& hinweis, bool newDay) { m_popups->timeChangeNotice(hinweis, newDay); }
-void RecordingSession::information(const QString& text) { m_popups->information(text); }
-void RecordingSession::warning(const QString& text) { m_popups->warning(text); }
-
-// Online: a dial-up connection is active (the recorded one or another).
-bool RecordingSession::isOnline()
-{
-    if (!m_meterContext.ras)
-        return false;
-    QList<ras::RasConnection> active;
-    return m_meterContext.ras->activeConnections(active) == ras::Ok && !active.isEmpty();
-}
-
-// The clock synchronisation of the first minute and the one the user asks for. Its
-// time client and clock setter live as long as the recording.
-bool RecordingSession::synchronizeNow(bool manual)
-{
-    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
-        return true;
-    if (!m_clockSync) {
-        const meter::CounterValues& c = m_meterContext.counter;
-        m_clockPort = std::make_unique<CounterClockPort>(*m_recordContext.messages, *m_meterContext.clock,
-                                                         *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
-                                                         [this]() -> QWidget* { return m_window.get(); });
-        m_timeClient = std::make_unique<online::SntpTimeClient>();
-        m_clockSetter = online::clockSetterFor(*m_meterContext.clock);
-        m_clockSync = std::make_unique<online::ClockSync>(*m_meterContext.settings, *m_meterContext.clock,
-                                                          *m_timeClient, *m_clockSetter, *m_clockPort, c.VNUserKey);
-    }
-    m_clockSync->SynchronizeNow(manual);
-    return true;
-}
-
-// The update check of the first minute (once a day) and the one the user asks for.
-void RecordingSession::checkForNewVersion() { runUpdateCheck(false); }
-
-void RecordingSession::checkForNewVersionManually() { runUpdateCheck(true); }
-
-void RecordingSession::runUpdateCheck(bool manual)
-{
-    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock)
-        return;
-    if (!m_updateCheck) {
-        const meter::CounterValues& c = m_meterContext.counter;
-        UpdateServices services;
-        // Another dial-up connection, or a network that reaches the Internet (LAN, DSL router).
-        services.online = [this] {
-            if (isOnline())
-                return true;
-            if (!QNetworkInformation::instance())
-                QNetworkInformation::loadDefaultBackend();
-            const QNetworkInformation* net = QNetworkInformation::instance();
-            return net && net->reachability() == QNetworkInformation::Reachability::Online;
-        };
-        services.openProvider = m_meterContext.databases.openProviderWritable;
-        services.openConnections = m_meterContext.databases.openConnectionsWritable;
-        services.isProviderUsed = [this](const QString& name) {
-            billing::BillingContext ctx;
-            ctx.clock = m_meterContext.clock;
-            ctx.settings = m_meterContext.settings;
-            ctx.ras = m_meterContext.ras;
-            ctx.VNUserKey = m_meterContext.counter.VNUserKey;
-            return billing::ProviderUsage(ctx).IsProviderUsed(name);
-        };
-        services.raiseInfoBar = [this] {
-            if (!m_state.fInfoBarShown || !m_window || !m_window->infoBar())
-                return;
-            const QString onTop = m_meterContext.settings->get(m_meterContext.counter.sectionInfoBar(),
-                                                               QStringLiteral("AlwaysOnTop"), QStringLiteral("1"));
-            if (onTop.toInt() != 0 || onTop.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                m_window->infoBar()->raise();
-        };
-        m_updatePort = std::make_unique<CounterUpdatePort>(*m_recordContext.messages, *m_meterContext.clock,
-                                                           *m_meterContext.settings, m_state, c.VNUserKey, c.bLand,
-                                                           std::move(services), m_window.get());
-        m_updateCheck = std::make_unique<online::UpdateCheck>(*m_meterContext.settings, *m_meterContext.clock,
-                                                              *m_updatePort, m_meterContext.counter.VNUserKey);
-    }
-    m_updateCheck->CheckforNewVersion(manual);
-}
-
-bool RecordingSession::ratingWindowOpen() { return m_ratingWindow != nullptr; }
-
-// The rating wizard, from the first minute or the meter window's "Bewerten...".
-void RecordingSession::showRating(const RatingRequest& request)
-{
-    if (!m_recordContext.messages || !m_meterContext.settings || !m_meterContext.clock || m_ratingWindow)
-        return;
-    if (!m_ratingPort)
-        m_ratingPort = std::make_unique<CounterRatingPort>(
-            *m_recordContext.messages, *m_meterContext.clock, m_state, *m_meterContext.startWindow,
-            m_meterContext.databases.openProviderWritable, m_meterContext.databases.openConnectionsWritable,
-            [this]() -> QWidget* { return m_window.get(); });
-    const meter::CounterValues& c = m_meterContext.counter;
-    online::frmProviderBewerten::Request r{request.sProviderToRate, request.sProviderToRate2,
-                                           request.fProviderKommentarBerechtigung,
-                                           request.fProviderKommentarBerechtigung2, request.fManuellAusgefuehrt};
-    auto* wizard = new online::frmProviderBewerten(
-        r, *m_ratingPort, *m_recordContext.messages, *m_meterContext.settings, *m_meterContext.clock, c.VNUserKey,
-        online::serverAddress(*m_meterContext.settings),
-        online::chooseProxy(*m_meterContext.settings, c.VNUserKey, !m_state.hRasConn.isEmpty(), m_state.sVerbindungsziel));
-    wizard->setAttribute(Qt::WA_DeleteOnClose);
-    m_ratingWindow = wizard;
-    // Beside the meter window when it shows, else in the middle of the screen.
-    if (m_window && m_window->isVisible())
-        wizard->move(m_window->x(), m_window->y() + 7);
-    wizard->show();
-    wizard->raise();
-    wizard->activateWindow();
 }
 
 } // namespace vantrel::counter
