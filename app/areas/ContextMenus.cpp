@@ -1,8 +1,11 @@
 #include "ContextMenus.h"
 
+#include "shell/BarWidgets.h"
 #include "shell/ToolRegistry.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QKeySequence>
 
 namespace vantrel::app {
@@ -104,6 +107,22 @@ void setViewMenuShortcuts(ToolRegistry& tools)
         p->action->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     if (ToolPlace* p = tools.place(kView, QStringLiteral("tlAktualisieren")))
         p->action->setShortcut(QKeySequence(Qt::Key_F5));
+}
+
+void showListMenu(ToolRegistry& tools, BandMenus& menus)
+{
+    prepareListMenu(tools);
+    if (QMenu* menu = menus.menu(QStringLiteral("bdMenuAnsicht")))
+        menu->exec(QCursor::pos());
+    restoreListMenu(tools);
+}
+
+void showObjectMenu(ToolRegistry& tools, BandMenus& menus, const QString& area, const QString& aktiveListe)
+{
+    if (!prepareObjectMenu(tools, area, aktiveListe))
+        return;
+    if (QMenu* menu = menus.menu(QStringLiteral("bdPopupKontextmenue")))
+        menu->exec(QCursor::pos());
 }
 
 } // namespace vantrel::app

@@ -6,6 +6,7 @@
 
 namespace vantrel::app {
 
+class BandMenus;
 class ToolRegistry;
 
 // Which menu a right-click on an area's list shows, by the list and the number of
@@ -25,6 +26,10 @@ bool prepareObjectMenu(ToolRegistry& tools, const QString& area, const QString& 
 // no data bar entry, no last separator; restore puts the menu back as it was.
 void prepareListMenu(ToolRegistry& tools);
 void restoreListMenu(ToolRegistry& tools);
+// ZeigeListenKontextmenue and ZeigeObjektKontextmenue: the menu at the mouse,
+// returning when it closed.
+void showListMenu(ToolRegistry& tools, BandMenus& menus);
+void showObjectMenu(ToolRegistry& tools, BandMenus& menus, const QString& area, const QString& aktiveListe);
 // Ctrl+B fits the columns, F5 refreshes (the View menu's entries).
 void setViewMenuShortcuts(ToolRegistry& tools);
 

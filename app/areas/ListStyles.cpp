@@ -75,32 +75,33 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element == PE_PanelItemViewRow || element == PE_PanelItemViewItem) {
-            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && labelOnly(*item, widget)) {
-                QStyleOptionViewItem plain = *item;
-                plain.state &= ~State_Selected;
-                QProxyStyle::drawPrimitive(element, &plain, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_PanelItemViewRow && element != PE_PanelItemViewItem)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        drawWithScope(option, widget, [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(element, o, painter, widget); });
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        if (element == CE_ItemViewItem) {
-            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && labelOnly(*item, widget)) {
-                QStyleOptionViewItem plain = *item;
-                plain.state &= ~State_Selected;
-                QProxyStyle::drawControl(element, &plain, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_ItemViewItem)
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        drawWithScope(option, widget, [&](const QStyleOption* o) { QProxyStyle::drawControl(element, o, painter, widget); });
     }
 
 private:
+    // Draws the item, without its selection where only the label shows it.
+    template <typename Draw>
+    static void drawWithScope(const QStyleOption* option, const QWidget* widget, Draw draw)
+    {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && labelOnly(*item, widget)) {
+            QStyleOptionViewItem plain = *item;
+            plain.state &= ~State_Selected;
+            draw(&plain);
+            return;
+        }
+        draw(option);
+    }
+
     static bool labelOnly(const QStyleOptionViewItem& item, const QWidget* widget)
     {
         const QWidget* w = widget;

@@ -7,7 +7,7 @@ namespace vantrel::app {
 
 // What the page tools of the target and budget areas, the switch to the manual
 // targets and the connect, shortcut and program-start tools ask of the main
-// window and its area windows. frmVNMain implements every one; tests use a fake.
+// window and its area windows. TargetCommandWiring implements every one; tests use a fake.
 class TargetCommandHost {
 public:
     virtual ~TargetCommandHost() = default;

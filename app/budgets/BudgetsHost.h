@@ -4,7 +4,7 @@
 namespace vantrel::app::budgets {
 
 // What the budgets area and the budget dialog ask of the main window.
-// frmVNMain implements every one.
+// BudgetsWiring implements every one.
 class BudgetsHost {
 public:
     virtual ~BudgetsHost() = default;

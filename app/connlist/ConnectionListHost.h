@@ -10,7 +10,7 @@ namespace vantrel::app::connlist {
 
 class ListOutput;
 
-// What the connection list asks of the main window. frmVNMain implements every one.
+// What the connection list asks of the main window. ConnectionListWiring implements every one.
 class ConnectionListHost {
 public:
     virtual ~ConnectionListHost() = default;

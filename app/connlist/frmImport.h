@@ -25,7 +25,7 @@ namespace vantrel::app::connlist {
 
 class ListOutput;
 
-// What the import asks of the main window. frmVNMain implements every one.
+// What the import asks of the main window. ImportWiring implements it.
 class ImportHost {
 public:
     virtual ~ImportHost() = default;

@@ -121,4 +121,18 @@ void frmLoeschbestaetigung::setWarning(const QString& caption, const QString& te
     }
 }
 
+bool confirmRemoval(QWidget* mainWindow, bool tahoma, bool smallFonts, const QString& caption, const QString& text,
+                    bool warningIcon, const QString& button)
+{
+    QString tag;
+    frmLoeschbestaetigung dialog(tag, mainWindow, tahoma);
+    dialog.setWarning(caption.isEmpty() ? dialog.windowTitle() : caption, text);
+    if (!button.isEmpty())
+        dialog.Command1->setText(button);
+    if (warningIcon)
+        dialog.ShowWarningIcon(smallFonts);
+    dialog.exec();
+    return tag == QLatin1String(frmLoeschbestaetigung::kConfirmed);
+}
+
 } // namespace vantrel::app::connlist

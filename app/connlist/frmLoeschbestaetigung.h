@@ -31,4 +31,9 @@ private:
     QString& m_tag;
 };
 
+// The question shown modally over `mainWindow`: true when "Löschen" was chosen.
+// An empty caption keeps the dialog's own; `button` renames "Löschen".
+bool confirmRemoval(QWidget* mainWindow, bool tahoma, bool smallFonts, const QString& caption, const QString& text,
+                    bool warningIcon = true, const QString& button = QString());
+
 } // namespace vantrel::app::connlist

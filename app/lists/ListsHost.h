@@ -4,7 +4,7 @@
 namespace vantrel::app::lists {
 
 // What the holiday dialog and the category area ask of the main window.
-// frmVNMain implements every one.
+// ListsWiring implements every one.
 class ListsHost {
 public:
     virtual ~ListsHost() = default;

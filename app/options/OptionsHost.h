@@ -11,7 +11,7 @@ class QWidget;
 namespace vantrel::app::options {
 
 // What the options dialog and its sub-dialogs ask of the management program.
-// The main window implements every method.
+// OptionsWiring implements every method.
 class OptionsHost : public DialerWarningHost {
 public:
     // A connection is being recorded ("Verbunden mit ..." in the status bar).

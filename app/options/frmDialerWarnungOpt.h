@@ -18,8 +18,8 @@ namespace vantrel::app {
 
 struct LogOnValues;
 
-// What the dialer-warning options ask of the program around them. The main
-// window implements it (and the options dialog will).
+// What the dialer-warning options ask of the program around them. OptionsWiring
+// implements it.
 class DialerWarningHost {
 public:
     virtual ~DialerWarningHost() = default;

@@ -1,28 +1,18 @@
 #pragma once
 #include "../areas/AreaHost.h"
-#include "../areas/TargetCommandHost.h"
 #include "../areas/ConnectionListFlags.h"
-#include "../connlist/ConnectionListHost.h"
-#include "../statistics/StatisticsHost.h"
-#include "../connlist/frmVerbindungen.h"
 #include "../connlist/ListOutput.h"
-#include "../connlist/frmImport.h"
-#include "../options/OptionsHost.h"
+#include "../connlist/frmVerbindungen.h"
 #include "../startpage/StartPageLinks.h"
-#include "../startpage/UrlOpener.h"
-#include "../tariffs/TariffAreaHost.h"
-#include "../lists/ListsHost.h"
-#include "users/UserDialogsHost.h"
-#include "../budgets/BudgetsHost.h"
 #include "../tariffs/frmProvider.h"
-#include "../targets/TargetAreaHost.h"
-#include "../targets/frmVerbindungsziele.h"
 #include "../tariffs/frmTarifbewertungen.h"
-#include "../tariffs/TariffTrees.h"
-#include "../targets/frmAutoVerbinden.h"
-#include "../targets/frmVerbindungszielRAS.h"
+#include "../targets/frmVerbindungsziele.h"
+#include "../startpage/UrlOpener.h"
+#include "../targets/DialUpTargetProperties.h"
 #include "ClientLayout.h"
+#include "CounterLink.h"
 #include "LogOnValues.h"
+#include "MainWindowParts.h"
 #include "ShellPort.h"
 #include "ToolRegistry.h"
 
@@ -47,12 +37,21 @@ namespace vantrel::sys { class Clock; class MessageBoxService; class ProcessLaun
 namespace vantrel::ipc { class MessageLinker; }
 namespace vantrel::ui { class cTooltips; }
 namespace vantrel::ras { class RasBackend; }
-namespace vantrel::app::lists { class frmKategorien; }
-namespace vantrel::app::budgets { class frmBudgets; }
-namespace vantrel::app::targets { class frmVerbindungsziele; }
+namespace vantrel::users { class UserDialogsHost; }
+namespace vantrel::app::connlist { class ConnectionListHost; class ConnectionListWiring; class ImportHost; class ImportWiring; }
+namespace vantrel::app::options { class OptionsHost; class OptionsWiring; }
+namespace vantrel::app::tariffs { class TariffAreaHost; class TariffAreaWiring; }
+namespace vantrel::app::statistics { class StatisticsHost; class StatisticsWiring; }
+namespace vantrel::app::lists { class ListsHost; class ListsWiring; }
+namespace vantrel::app::budgets { class BudgetsHost; class BudgetsWiring; }
+namespace vantrel::app::targets {
+class AutoConnectDialogHost; class AutoConnectWiring; class DialUpTargetHost; class TargetAreaHost; class TargetAreaWiring;
+}
 
 namespace vantrel::app {
 
+class AreaCommands;
+class AreaWindows;
 class AreaHeader;
 class BandMenus;
 class BandToolBar;
@@ -88,13 +87,14 @@ struct StartPageEnvironment;
 class AreaSwitch;
 class ListStyles;
 
+class StartPageHost;
+class StartPageWiring;
+class TargetCommandHost;
+class TargetCommandWiring;
 class TargetCommands;
+class UserDialogsWiring;
 
-class frmVNMain : public QWidget, public ShellPort, public AreaHost, public TargetCommandHost, public StartPageHost,
-                  public options::OptionsHost, public connlist::ConnectionListHost, public tariffs::TariffAreaHost,
-                  public statistics::StatisticsHost, public lists::ListsHost, public targets::DialUpTargetHost,
-                  public targets::AutoConnectDialogHost, public users::UserDialogsHost, public budgets::BudgetsHost,
-                  public targets::TargetAreaHost, public connlist::ImportHost {
+class frmVNMain : public QWidget, public ShellPort, public AreaHost {
     Q_OBJECT
 public:
     // `appBox` is txtMessageLinkerApp (commands arrive there), `counterHandle`
@@ -130,7 +130,7 @@ public:
     QString clockPanelText() const;
     QString headerCaption() const;
     bool datenleisteAusgeblendet() const { return m_datenleisteAusgeblendet; }
-    QWidget* areaContainer() const { return m_areaWidget; }
+    QWidget* areaContainer() const { return m_forms.current; }
     QWidget* headerStrip() const;
     AreaHeader* areaHeader() const { return m_header; }
     BandMenus& menus() const { return *m_menus; }
@@ -145,42 +145,25 @@ public:
     // Start page: BuildVantrelHeuteFile writes the page; the browser form shows it.
     void BuildVantrelHeuteFile();
     StartPageEnvironment& startPageEnvironment();
-    frmBrowser* browser() const { return m_browser; }
+    frmBrowser* browser() const { return m_forms.browser; }
     QString statusText() const;
     // The about box (tlInfo), modal over the main window.
     void showAbout() override;
 
-    // StartPageHost
-    void activateArea(const QString& area) override { ActivateAreaPublic(area); }
-    void simulateToolClick(const QString& band, const QString& tool) override { ActiveBarToolClickPublic(band, tool); }
-    void rebuildStartPage() override { BuildVantrelHeuteFile(); }
-    void showDialerWarningOptions() override;
-    void pressBudgetButton(const QString& button) override;
-    void showTariffDialog(const QString& target, const QString& label, const QString& caption) override;
-    bool raiseTariffEditor(const QString& caption) override;
-    void startProgram(const ProgramStarts::Start& start) override;
-    std::optional<QStringList> phonebookEntries() override;
-    void setToolEnabled(const QString& tool, bool enabled) override;
-    bool toolEnabled(const QString& tool) const override;
-    void setStatusText(const QString& text) override;
-
-    // DialerWarningHost
-    // Nothing more while the window unloads (its last area asks for the connection state).
-    void sendToCounter(const QString& command) override
-    {
-        if (!m_closing)
-            SendVNMessage(command);
-    }
-    std::optional<QString> probeCapi() override;
-    void openHelp(const QString& topic) override;
-    // OptionsHost (the other methods serve several hosts)
-    void setCurrencyDecimals(int decimals) override { m_values.iCurrencyDecimals = decimals; }
-    bool waveOutputAvailable() const override;
-    void playSound(const QString& path) override;
-    QString chooseOpenFile(QWidget* owner, const QString& title, const QString& filters, const QString& start) override;
-    QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;   // options and user dialogs
-    void openFile(const QString& path) override;
-    void setDataFolder(const QString& folder) override;
+    // The wirings of the areas and dialogs (each one's way into this window).
+    StartPageHost& startPageHost();
+    options::OptionsHost& optionsHost();
+    connlist::ConnectionListHost& connectionListHost();
+    connlist::ImportHost& importHost();
+    tariffs::TariffAreaHost& tariffAreaHost();
+    statistics::StatisticsHost& statisticsHost();
+    lists::ListsHost& listsHost();
+    budgets::BudgetsHost& budgetsHost();
+    targets::TargetAreaHost& targetAreaHost();
+    targets::DialUpTargetHost& dialUpTargetHost();
+    targets::AutoConnectDialogHost& autoConnectHost();
+    users::UserDialogsHost& userDialogsHost();
+    TargetCommandHost& targetCommandHost();
 
     // ShellPort
     QString activeArea() const override;
@@ -199,6 +182,7 @@ public:
     void tariffListRefresh() override;
     void showAutoVerbinden() override;
     void setKommentarSuchenAktiv() override;
+    void showDialerWarningOptions() override;
     void showWhatsNew() override;
     void showHelp() override;
     void notYetAvailable(const QString& tool) override;
@@ -217,6 +201,7 @@ public:
     void toolSubGanzeZeileMarkieren(bool on, bool store) override;
     void toolSubRasterlinien(bool on, bool store) override;
     void toolSubSpaltenbreitenAnpassen() override;
+    bool targetCommand(const QString& tool) override;
     void reshowStartPage() override;
 
     // AreaHost
@@ -228,34 +213,17 @@ public:
     void lockDrawing(bool locked) override;
     void relayoutBars() override;
     void setListStatusLayout(bool connectionList) override;
+    void setStatusText(const QString& text) override;
     void startAreaWork(const QString& area) override;
     void showConnectionPeriod(const QString& period) override;
     bool tariffListHasGreyEntries() const override;
     void clickTool(const QString& tool) override;
     bool historyAtEnd() const override;
+    // Nothing more while the window unloads (its last area asks for the connection state).
+    void sendToCounter(const QString& command) override;
     void showHint(const QString& text) override;
-    // TargetCommandHost
-    QString aktiveListe() const override { return m_aktiveListe; }
-    void setAktiveListe(const QString& list) override { m_aktiveListe = list; }
-    int listCount(const QString& list) const override;
-    QString selectedText(const QString& list) const override;
-    void bringToFront(const QString& control) override;
-    void selectTargetTab(const QString& key) override;
-    void setFolderHeader(const QString& caption) override;
-    void addInCurrentArea() override { listCommand(QStringLiteral("ToolSubHinzufuegen")); }
-    void dialEntry(const QString& entry) override;
-    void sendToCounter(const QString& command, const QString& parameter) override { SendVNMessage(command, parameter); }
-    void showInformation(const QString& text) override;
-    void showCritical(const QString& text) override;
-    void showShortcutDialog(bool manual) override;
-    bool launchProgram(const ProgramStarts::Start& start) override { return m_dispatcher->openProcessVN(start); }
-    void openWebSite(const QString& address) override;
-    bool targetCommand(const QString& tool) override;
-    TargetCommands& targetCommands() { return *m_targetCommands; }
 
-    // DialUpTargetHost, AutoConnectDialogHost (phonebookEntries and sendToCounter above)
-    void openHelpTopic(const QString& topic) override { openHelp(topic); }
-    void newPhonebookEntry() override;
+    TargetCommands& targetCommands() { return *m_targetCommands; }
     // The session values the target dialogs read.
     targets::TargetPropsSession targetPropsSession() const;
 
@@ -265,107 +233,15 @@ public:
     ListStyles& listStyles() { return *m_listStyles; }
 
     // The connection list while its area is shown (frmVerbindungen), else null.
-    connlist::frmVerbindungen* frmVerbindungenForm() const { return m_verbindungen; }
-
-    // ConnectionListHost
-    void setListToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
-    void setListToolVisible(const QString& tool, bool on) override { m_tools.setVisible(tool, on); }
-    void setListToolChecked(const QString& tool, bool on) override { m_tools.setChecked(tool, on); }
-    bool listToolEnabled(const QString& tool) const override { return m_tools.isEnabled(tool); }
-    void setStatusPanel(int panel, const QString& text) override;
-    void setStatusPanelToolTip(int panel, const QString& tip) override;
-    QString statusPanel(int panel) const override;
-    void repaintStatusBar() override;
-    void setBusyCursor(bool busy) override;
-    void setListHeader(const QString& caption) override;
-    QMenu* periodMenu() override;
-    QMenu* userMenu() override;
-    std::optional<QByteArray> databaseKeyOf(const QString& keyName, QString* reason) override;
-    void showListContextMenu(bool rowsSelected) override;
-    void deferredClose(bool endProgram) override;
-    void sendCounterCommand(const QString& command) override;
-    bool confirmDeletion(const QString& caption, const QString& text, bool warningIcon) override;
-    connlist::ListOutput& listOutput() override { return *m_listOutput; }
+    connlist::frmVerbindungen* frmVerbindungenForm() const { return m_forms.verbindungen; }
     // The desktop's dialogs, opener and clipboard (tests hand in their own).
-    void setListOutput(std::unique_ptr<connlist::ListOutput> output) { m_listOutput = std::move(output); }
-
-    // TariffAreaHost
-    void setTariffToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
-    void setTariffToolChecked(const QString& tool, bool on) override { m_tools.setChecked(tool, on); }
-    bool tariffToolEnabled(const QString& tool) const override { return m_tools.isEnabled(tool); }
-    void setTariffStatusText(const QString& text) override { setStatusText(text); }
-    void setTariffBusyCursor(bool busy) override { setBusyCursor(busy); }
-    bool confirmTariffRemoval(const QString& caption, const QString& text, const QString& button) override;
-    void startTariffEditor(const QString& tariff) override;
-    void showTariffContextMenu(bool rowsSelected) override { showListContextMenu(rowsSelected); }
-    void removeThroughMainWindow() override { listCommand(QStringLiteral("ToolSubEntfernen")); }
-    void showTariffError(const QString& text) override;
-    bool mainWindowInForeground() const override { return isActiveWindow(); }
-    void relayoutTariffArea() override { recalcClientLayout(); }
-    bool askTariffOkCancel(const QString& text) override;
-    void showTariffExclamation(const QString& text) override { showExclamation(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))); }
-    void showToolTip(const QString& tool, const QString& title, const QString& text) override;
-    void showToolTipAt(const QPoint& globalPos, const QString& title, const QString& text) override;
-    void openTariffWebAddress(const QUrl& url) override;
-    QColor areaHeaderColour() const override;
-    // The carrier and tariff-zone tree of a caller's tree view (no area of ours shows one).
-    void FillTarifTree(QTreeWidget* tree, bool nurAuslandstarife);
-    void FillCarrierTree(QTreeWidget* tree, const QString& carrier);
-    void SelectInTarifTree(QTreeWidget* tree, const QString& key);
+    void setListOutput(std::unique_ptr<connlist::ListOutput> output);
     // The ratings area while it is shown, else null.
-    tariffs::frmTarifbewertungen* frmTarifbewertungenForm() const { return m_ratings; }
+    tariffs::frmTarifbewertungen* frmTarifbewertungenForm() const { return m_forms.ratings; }
     // The tariff area while it is shown (frmProvider), else null.
-    tariffs::frmProvider* frmProviderForm() const { return m_provider; }
-    // StatisticsHost (databaseKeyOf and setBusyCursor serve both hosts)
-    bool mainWindowInFront() const override;
-    bool logOffToolShown() const override { return m_tools.isVisible(QStringLiteral("tlAbmelden")); }
-
-    // ListsHost
-    int sendListCommand(const QString& command, const QString& parameter) override
-    {
-        return SendVNMessage(command, parameter);
-    }
-    // setListToolEnabled serves the connection list too.
-    void setListStatusText(const QString& text) override { setStatusText(text); }
-    bool confirmListRemoval(const QString& text) override;
-
-    // UserDialogsHost: the user management and the password dialog.
-    sys::MessageBoxService& messages() override;
-    settings::SettingsStore& settings() override;
-    bool buildConnectionDatabase(const QString& path, const QByteArray& newUserKey) override;
-    QString setPassword(const QString& keyName, const QString& password) override;
-    void ownPasswordChanged() override;
-    void userAdded() override;
-    void allUsersRemoved() override;
-    void usersChanged() override;
-    void userRemoved(const QString& keyName) override;
-    void administratorFolderChanged(const QString& folder) override;
-    QString administratorFolder() override;
-    QDateTime administratorLoggedOnSince() override { return m_values.dAdminAnmeldung; }
-    QString ownKeyName() override;
-    bool mayRemoveOwnPassword() override { return !m_values.rights.fKeinRechtKennwortLoeschen; }
-    QString backupFolder() override;
-
-    // BudgetsHost (sendToCounter, connectionRecorded, setListToolEnabled, setListStatusText
-    // and openHelp serve the other hosts too)
-    void runBudgetTool(const QString& tool) override { ActiveBarToolClickPublic(QStringLiteral("bdPopupBudgets"), tool); }
-    bool confirmBudgetRemoval(const QString& text) override;
-    // TargetAreaHost
-    QString activeSubArea() const override { return m_aktiveListe; }
-    void setTargetToolEnabled(const QString& tool, bool on) override { m_tools.setEnabled(tool, on); }
-    void refreshTargetTools() override { relayoutBars(); }
-    void setTargetStatusText(const QString& text) override { setStatusText(text); }
-    void clickTargetTool(const QString& tool) override { clickTool(tool); }
-    bool confirmTargetRemoval(const QString& text) override;
-    void sendTargetCommand(const QString& command) override { SendVNMessage(command); }
-    void editDialUpTarget(const QString& entry, const QString& helpText, const QString& caption) override
-    {
-        showTariffDialog(entry, helpText, caption);
-    }
-    void openEntryEditor(const QString& entry) override;
-    void setTargetBusyCursor(bool busy) override { setBusyCursor(busy); }
+    tariffs::frmProvider* frmProviderForm() const { return m_forms.provider; }
     // The targets area while it is shown (frmVerbindungsziele), else null.
-    targets::frmVerbindungsziele* frmVerbindungszieleForm() const { return m_ziele; }
+    targets::frmVerbindungsziele* frmVerbindungszieleForm() const { return m_forms.ziele; }
     // The Remote Access backend of the dialler and the targets area.
     ras::RasBackend& rasBackend();
 
@@ -385,6 +261,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kMinimumWidth = 620;   // pixels
+    static constexpr int kMinimumHeight = 480;
+
+    // The bars, their placement and the layout pass (frmVNMainBars.cpp).
     void buildBars();
     void setUpBars();
     void placeBands();
@@ -394,15 +274,13 @@ private:
     QTextBrowser* areaBrowser() const;
     // Delete key and right-click on an area's list; true when handled.
     bool areaListEvent(QObject* watched, QEvent* event);
-    // The start page with the system's printer dialog.
-    void printStartPage();
     // The whole frame on the screen, at its stored size once the frame is known.
     void fitFrameOnScreen();
 
     LogOnValues m_values;
     MainWindowServices m_services;
     QPointer<ipc::MessageLinker> m_appBox;
-    QString m_counterHandle;
+    CounterLink m_counter;
 
     ToolRegistry m_tools;
     std::unique_ptr<BandMenus> m_menus;
@@ -414,7 +292,6 @@ private:
     DataBarEdge* m_dataBarEdge = nullptr;
     QRect m_wantedFrame;          // pixels, from the stored placement
     bool m_framePlaced = false;
-    QString m_lastPageError;      // the start page failure shown last
     AreaHeader* m_header = nullptr;
     QLabel* m_headerLabel = nullptr;
     QStatusBar* m_statusBar = nullptr;
@@ -431,32 +308,32 @@ private:
     std::unique_ptr<AreaSwitch> m_areaSwitch;
     std::unique_ptr<ListStyles> m_listStyles;
     std::unique_ptr<TargetCommands> m_targetCommands;
-    QWidget* m_areaWidget = nullptr;
-    QString m_aktiveListe = QStringLiteral("RAS");
+    AreaForms m_forms;
     bool m_recording = false;   // from the counter's commands
-    QString m_pendingPeriod;    // the list's period, read once an old read has ended
-    bool m_closing = false;
     ConnectionListFlags m_connectionList;
-    QPointer<connlist::frmVerbindungen> m_verbindungen;
-    std::unique_ptr<connlist::ListOutput> m_listOutput;
-    QString m_tag;   // Tag: the delete confirmation answers "DELETE" here
-    QPointer<tariffs::frmProvider> m_provider;
-    QPointer<lists::frmKategorien> m_kategorien;
-    QPointer<budgets::frmBudgets> m_budgets;
-    QPointer<targets::frmVerbindungsziele> m_ziele;
     std::unique_ptr<ras::RasBackend> m_ownRas;   // when the program named none
-    QPointer<tariffs::frmTarifbewertungen> m_ratings;
-    std::unique_ptr<tariffs::TariffTrees> m_tariffTrees;
-    tariffs::TariffTrees& tariffTrees();
     bool m_datenleisteAusgeblendet = false;
     int m_dataBarWidthTwips = 1620;
     bool m_programClose = false;
     bool m_unloaded = false;
     bool m_iconsVerfuegbar = false;
-
-    std::unique_ptr<StartPageBuilder> m_startPage;
     DesktopUrlOpener m_desktopUrls;
-    frmBrowser* m_browser = nullptr;
+
+    std::unique_ptr<MainWindowParts> m_parts;
+    std::unique_ptr<connlist::ConnectionListWiring> m_connectionListWiring;
+    std::unique_ptr<connlist::ImportWiring> m_importWiring;
+    std::unique_ptr<options::OptionsWiring> m_optionsWiring;
+    std::unique_ptr<tariffs::TariffAreaWiring> m_tariffWiring;
+    std::unique_ptr<statistics::StatisticsWiring> m_statisticsWiring;
+    std::unique_ptr<lists::ListsWiring> m_listsWiring;
+    std::unique_ptr<budgets::BudgetsWiring> m_budgetsWiring;
+    std::unique_ptr<targets::TargetAreaWiring> m_targetAreaWiring;
+    std::unique_ptr<targets::AutoConnectWiring> m_autoConnectWiring;
+    std::unique_ptr<TargetCommandWiring> m_targetCommandWiring;
+    std::unique_ptr<UserDialogsWiring> m_userDialogsWiring;
+    std::unique_ptr<StartPageWiring> m_startPageWiring;
+    std::unique_ptr<AreaCommands> m_areaCommands;
+    std::unique_ptr<AreaWindows> m_areaWindows;
 };
 
 } // namespace vantrel::app

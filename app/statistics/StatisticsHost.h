@@ -6,7 +6,7 @@
 
 namespace vantrel::app::statistics {
 
-// What the statistics views ask of the main window. frmVNMain implements every one.
+// What the statistics views ask of the main window. StatisticsWiring implements every one.
 class StatisticsHost {
 public:
     virtual ~StatisticsHost() = default;

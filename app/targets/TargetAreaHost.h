@@ -3,7 +3,7 @@
 
 namespace vantrel::app::targets {
 
-// What the targets area and its dialogs ask of the main window. frmVNMain
+// What the targets area and its dialogs ask of the main window. TargetAreaWiring
 // implements every one; tests use a recording fake.
 class TargetAreaHost {
 public:

@@ -15,7 +15,7 @@ namespace vantrel::sys { class MessageBoxService; }
 
 namespace vantrel::app::targets {
 
-// What the auto-connect dialog asks of the main window. frmVNMain implements it.
+// What the auto-connect dialog asks of the main window. AutoConnectWiring implements it.
 class AutoConnectDialogHost {
 public:
     virtual ~AutoConnectDialogHost() = default;

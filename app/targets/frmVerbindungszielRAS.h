@@ -23,7 +23,7 @@ namespace vantrel::sys { class MessageBoxService; }
 
 namespace vantrel::app::targets {
 
-// What the dial-up target dialog asks of the main window. frmVNMain implements it.
+// What the dial-up target dialog asks of the main window. TargetAreaWiring implements it.
 class DialUpTargetHost {
 public:
     virtual ~DialUpTargetHost() = default;

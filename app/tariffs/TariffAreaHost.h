@@ -6,7 +6,7 @@
 
 namespace vantrel::app::tariffs {
 
-// What the tariff area asks of the main window. frmVNMain implements every one.
+// What the tariff area asks of the main window. TariffAreaWiring implements every one.
 class TariffAreaHost {
 public:
     virtual ~TariffAreaHost() = default;

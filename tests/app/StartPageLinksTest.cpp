@@ -1,6 +1,7 @@
 #include "StartPageFixture.h"
 
 #include "shell/frmVNMain.h"
+#include "tariffs/TariffAreaHost.h"
 #include "startpage/StartPageLinks.h"
 #include "startpage/UrlOpener.h"
 #include "startpage/frmBrowser.h"
@@ -315,7 +316,7 @@ TEST(AppMainWindow, BalloonTipGoesWithTheAreaThatShowedIt)
     fx.today = QDate(2026, 12, 17);
     ShownMainWindow shown(fx);
     frmVNMain& w = shown.w;
-    static_cast<tariffs::TariffAreaHost&>(w).showToolTipAt(w.mapToGlobal(QPoint(200, 60)),
+    w.tariffAreaHost().showToolTipAt(w.mapToGlobal(QPoint(200, 60)),
                                                           QStringLiteral("Vermissen Sie Ihren Tarif?"),
                                                           QStringLiteral("Wenn Ihr gewünschter Tarif ..."));
     ASSERT_NE(w.Tooltips().hWnd(), nullptr);

@@ -3,6 +3,7 @@
 #include "targets/frmVerbindungszielISDN.h"
 #include "targets/frmVerbindungszielManuell.h"
 #include "shell/frmVNMain.h"
+#include "areas/TargetCommandHost.h"
 #include "connlist/frmLoeschbestaetigung.h"
 
 #include "ipc/MessageLinker.h"
@@ -404,12 +405,12 @@ TEST(TargetsArea, ListsToolsAndStatusPerTab)
 
     // A click on a tab selects its list through the main window's tool.
     a.regVerbindungsziele->tabBarClicked(1);
-    EXPECT_EQ(rig.window->aktiveListe(), QStringLiteral("ISDN"));
+    EXPECT_EQ(rig.window->targetCommandHost().aktiveListe(), QStringLiteral("ISDN"));
     EXPECT_EQ(rig.window->statusText(), QStringLiteral("1 Verbindungsziel"));
     EXPECT_TRUE(a.ListeISDN->isVisible());
     EXPECT_FALSE(a.Liste->isVisible());
     a.regVerbindungsziele->tabBarClicked(2);
-    EXPECT_EQ(rig.window->aktiveListe(), QStringLiteral("Manuell"));
+    EXPECT_EQ(rig.window->targetCommandHost().aktiveListe(), QStringLiteral("Manuell"));
     EXPECT_EQ(rig.window->statusText(), QStringLiteral("2 Verbindungsziele"));
     rig.screenshot(rig.window.get(), "targets_area_manuell.png");
     // The enabled connect tool acts on the first row until the user picks another.
@@ -422,7 +423,7 @@ TEST(TargetsArea, ListsToolsAndStatusPerTab)
     rig.window->tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
     EXPECT_EQ(rig.store.get(QStringLiteral("CurrentSettings"), QStringLiteral("ConnectionsArea")), QStringLiteral("Manuell"));
     rig.window->tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungsziele"));
-    EXPECT_EQ(rig.window->aktiveListe(), QStringLiteral("Manuell"));
+    EXPECT_EQ(rig.window->targetCommandHost().aktiveListe(), QStringLiteral("Manuell"));
     EXPECT_EQ(rig.area().regVerbindungsziele->currentIndex(), 2);
 }
 

@@ -1,6 +1,8 @@
 #include "shell/ClientLayout.h"
 #include "shell/BarWidgets.h"
 #include "shell/frmVNMain.h"
+#include "areas/TargetCommandHost.h"
+#include "connlist/ConnectionListHost.h"
 #include "ui/cTooltips.h"
 #include "shell/AreaHeader.h"
 #include "shell/StatusClock.h"
@@ -285,7 +287,7 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(w.connectionList().fJetztSchliessen);
     w.connectionList().fWirdEingelesen = false;
-    w.deferredClose(false);   // what the read does when it returns
+    w.connectionListHost().deferredClose(false);   // what the read does when it returns
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(list);
 
@@ -301,7 +303,7 @@ TEST(MainWindow, AreaMenusStatusBarAndDeferredUnload)
     EXPECT_TRUE(w.connectionList().fJetztSchliessen) << "the old read still has to close its window";
     EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));   // not read yet
     w.connectionList().fWirdEingelesen = false;
-    w.deferredClose(false);
+    w.connectionListHost().deferredClose(false);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
@@ -367,7 +369,7 @@ TEST(MainWindow, ObjectCommandsOnTheStartPageAndTheTargetPages)
 
     // Entering the targets clicks the stored tab: the dial-up page, counted.
     w.tools().click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlVerbindungsziele"));
-    EXPECT_EQ(w.aktiveListe(), QStringLiteral("RAS"));
+    EXPECT_EQ(w.targetCommandHost().aktiveListe(), QStringLiteral("RAS"));
     EXPECT_EQ(w.statusText(), QStringLiteral("Keine Verbindungsziele vorhanden"));
     EXPECT_FALSE(w.tools().isEnabled(QStringLiteral("tlVerbindenToolbar")));
     w.tools().click(QStringLiteral("bdPopupVerbindungsziele"), QStringLiteral("tlVerbindungszieleISDN"));
@@ -379,7 +381,7 @@ TEST(MainWindow, ObjectCommandsOnTheStartPageAndTheTargetPages)
         QStringLiteral("Verbindungsziele für die ISDN-CAPI-Überwachung können nicht manuell hinzugefügt werden!")));
     // The manual page with "Starten"; F5 on an area that offers nothing does nothing.
     w.tools().click(QStringLiteral("bdPopupVerbindungsziele"), QStringLiteral("tlVerbindungszieleManuell"));
-    EXPECT_EQ(w.aktiveListe(), QStringLiteral("Manuell"));
+    EXPECT_EQ(w.targetCommandHost().aktiveListe(), QStringLiteral("Manuell"));
     EXPECT_EQ(w.tools().place(QStringLiteral("bdToolbarMain"), QStringLiteral("tlVerbindenToolbar"))->design.caption,
               QStringLiteral("  Starten  "));
     // Renaming in the empty manual list: nothing to rename, nothing happens, no notice.

@@ -356,7 +356,7 @@ TEST(BudgetsInTheManagementProgram, CommandsBothWays)
         d->Command1->click();
         d->Command1->click();
     });
-    w->pressBudgetButton(QStringLiteral("cmdMBudgetAendern"));
+    w->startPageHost().pressBudgetButton(QStringLiteral("cmdMBudgetAendern"));
     EXPECT_EQ(counter.received, QStringList({"BUDGETS_AKTUALISIEREN", "BUDGETS_AKTUALISIEREN"}));
     EXPECT_EQ(store.get("Anna_Budget", "MBudgetEnd"), "29.02.2004");
 }

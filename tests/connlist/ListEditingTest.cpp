@@ -569,7 +569,7 @@ TEST(ConnectionEditing, TheMainWindowTellsTheCounterBox)
     s.benutzername = QStringLiteral("Administrator");
     const app::LogOnValues values = app::LogOnValues::fromSession(s, store, QStringLiteral("/opt/vantrel"), clock.now());
     app::frmVNMain window(values, app::MainWindowServices{store, clock, boxes, launcher}, nullptr, counter.handle());
-    ConnectionListHost& host = window;
+    ConnectionListHost& host = window.connectionListHost();
     host.sendCounterCommand(QStringLiteral("BUDGETS_AKTUALISIEREN"));
     EXPECT_EQ(received, QStringList{QStringLiteral("BUDGETS_AKTUALISIEREN|")});
 }

@@ -11,6 +11,7 @@
 #include "shell/AreaHeader.h"
 #include "shell/BarWidgets.h"
 #include "shell/frmVNMain.h"
+#include "connlist/ConnectionListHost.h"
 
 #include "conndb/ConnectionDatabase.h"
 #include "db/Database.h"
@@ -152,12 +153,12 @@ TEST_F(ConnectionListXvfbScreens, ListAndItsPeriodMenu)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Verbindungsanzahl(), 41);
     EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));
-    EXPECT_EQ(w.statusPanel(1), QStringLiteral("41 Verbindungen"));
+    EXPECT_EQ(w.connectionListHost().statusPanel(1), QStringLiteral("41 Verbindungen"));
     QTest::qWait(300);
     saveShot(screenOf(&w), QStringLiteral("connlist_list.png"));
 
     // A click on the header opens the period menu; its user submenu is opened too.
-    QMenu* periods = w.periodMenu();
+    QMenu* periods = w.connectionListHost().periodMenu();
     QPixmap shot;
     QTimer::singleShot(400, &w, [&] {
         QAction* users = periods->actions().value(0);
@@ -212,7 +213,7 @@ TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
     panel.cmbKategorien->setCurrentIndex(panel.cmbKategorien->findText(QStringLiteral("Arbeit")));
     emit panel.cmbKategorien->activated(panel.cmbKategorien->currentIndex());
     EXPECT_EQ(list->Verbindungsanzahl(), 10);
-    EXPECT_EQ(w.statusPanel(1), QStringLiteral("10 Verbindungen"));
+    EXPECT_EQ(w.connectionListHost().statusPanel(1), QStringLiteral("10 Verbindungen"));
     QTest::qWait(300);
     saveShot(screenOf(&w), QStringLiteral("connlist_filter.png"));
 
@@ -221,7 +222,7 @@ TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
         list->Liste()->selectionModel()->select(list->model().index(r, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::qWait(500);
-    EXPECT_EQ(w.statusPanel(1), QStringLiteral("3 Verbindungen markiert"));
+    EXPECT_EQ(w.connectionListHost().statusPanel(1), QStringLiteral("3 Verbindungen markiert"));
     saveShot(screenOf(&w), QStringLiteral("connlist_selection.png"));
 
     // The search tool closes the filter (its restriction goes) and searches the comments.
