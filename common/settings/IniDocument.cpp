@@ -84,7 +84,10 @@ QString IniDocument::unescape(const QString& text)
                 continue;
             }
         }
-        bytes.append(QString(c).toUtf8());
+        // A character beyond the first plane is two halves: converted apart, each became '?'.
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        bytes.append(text.mid(i, units).toUtf8());
+        i += units - 1;
     }
     return QString::fromUtf8(bytes);
 }

@@ -267,6 +267,8 @@ TEST(IniDocument, HandEditedFileIsRead)
     using KV = QList<QPair<QString, QString>>;
     EXPECT_EQ(doc.entries("global"), (KV{{"AppPath", "/neu/"}, {"DatabaseFolder", " /daten"}}));
     EXPECT_EQ(IniDocument::unescape("%zz%4"), "%zz%4");   // broken escapes stay literal
+    // A character beyond the first plane beside an escape comes back whole.
+    EXPECT_EQ(IniDocument::unescape(QStringLiteral("\U0001F600 100%25")), QStringLiteral("\U0001F600 100%"));
 }
 
 // A damaged settings file is looked at before it is read: garbled → a copy kept aside and
