@@ -14,7 +14,7 @@ using tariffile::Row;
 
 namespace {
 
-const QChar CR(13);
+const QChar kExportCR(13);
 // Jet's "Datentypen in Kriterienausdruck unverträglich".
 constexpr int kTypeConversion = 3421;
 
@@ -133,15 +133,15 @@ QString TariffExport::doneText(const QString& name, const QString& fileName, con
         || clean.startsWith(desktop + QLatin1Char('/'));
     const QString place = onDesktop ? QStringLiteral("auf dem Desktop") : QStringLiteral("im Ordner ") + clean;
     return QStringLiteral("Eine Tarifdatei für ") + name + QStringLiteral(" wurde unter dem Dateinamen '") + fileName
-        + QStringLiteral("' ") + place + QStringLiteral(" erstellt.") + CR + CR
+        + QStringLiteral("' ") + place + QStringLiteral(" erstellt.") + kExportCR + kExportCR
         + QStringLiteral("Sie können die erzeugte Datei jetzt z. B. per E-Mail an Bekannte versenden, oder die Datei im "
                          "Web zum Download für andere Benutzer zur Verfügung stellen.")
-        + CR + CR
+        + kExportCR + kExportCR
         + QStringLiteral("Um die erzeugte Tarifdatei in Vantrel zu verwenden, fügen Sie einen neuen Tarif in Vantrel "
                          "hinzu, und wählen Sie dabei die Option \"Tarife aus einer Tarifdefinitionsdatei importieren\" "
                          "aus. Geben Sie anschließend den Ordner an, in dem sich die Tarifdatei befindet, um die Tarife "
                          "aus der Datei in Vantrel zu integrieren.")
-        + CR + CR
+        + kExportCR + kExportCR
         + QStringLiteral("Die erzeugte Tarifdatei ist abwärtskompatibel und kann daher auch in früheren "
                          "Vantrel-Versionen verwendet werden.");
 }
@@ -149,7 +149,7 @@ QString TariffExport::doneText(const QString& name, const QString& fileName, con
 QString TariffExport::failureText(const QString& errorText)
 {
     return QStringLiteral("Folgender Fehler ist beim Erstellen der Tarifdatei aufgetreten: ") + errorText
-        + QStringLiteral(".") + CR + QChar(10) + CR + QChar(10)
+        + QStringLiteral(".") + kExportCR + QChar(10) + kExportCR + QChar(10)
         + QStringLiteral("Die Tarifdaten konnten nicht exportiert werden!");
 }
 

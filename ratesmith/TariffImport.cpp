@@ -13,7 +13,7 @@ using tariffile::hasField;
 
 namespace {
 
-const QChar CR(13);
+const QChar kImportCR(13);
 
 db::Value divided(const db::Value& v, double divisor)
 {
@@ -41,9 +41,9 @@ std::optional<TariffImport::BillingTexts> TariffImport::billingTexts(const tarif
             QStringLiteral("Im ") + name
                 + QStringLiteral("-Tarif sind monatliche Freiminuten enthalten. Erst nach Aufbrauch dieser Freiminuten "
                                  "fallen dann zeitabhängige Gebühren an.")
-                + CR + CR + QStringLiteral("An einem festen Tag im Monat wird Ihr Freiminutenkontingent von ") + name
+                + kImportCR + kImportCR + QStringLiteral("An einem festen Tag im Monat wird Ihr Freiminutenkontingent von ") + name
                 + QStringLiteral(" neu aufgefüllt. Geben Sie nun den Tag an, an dem ") + name
-                + QStringLiteral(" jeden Monat Ihr Freiminutenkontingent wieder auffüllt.") + CR
+                + QStringLiteral(" jeden Monat Ihr Freiminutenkontingent wieder auffüllt.") + kImportCR
                 + QStringLiteral("Wenn Sie diesen Tag momentan nicht zur Hand haben, dann übernehmen Sie die Vorgabe, "
                                  "und geben Sie später den richtigen Abrechnungstag in den Eigenschaften von ")
                 + name + QStringLiteral(" an."),
@@ -54,7 +54,7 @@ std::optional<TariffImport::BillingTexts> TariffImport::billingTexts(const tarif
             QStringLiteral("Bei ") + name + QStringLiteral(" wird monatlich eine Grundgebühr von ") + amount("Grundgebühr")
                 + QStringLiteral(" berechnet. Damit Vantrel diese Gebühr berücksichtigen kann, muss Vantrel bekannt "
                                  "sein, an welchem Tag im Monat die Grundgebühr von ")
-                + name + QStringLiteral(" verrechnet wird.") + CR + CR
+                + name + QStringLiteral(" verrechnet wird.") + kImportCR + kImportCR
                 + QStringLiteral("Geben Sie daher nun den allmonatlichen Abrechnungstag von ") + name
                 + QStringLiteral(" an."),
             QStringLiteral("Tag eines Monats wird die monatliche Grundgebühr von ") + name
@@ -66,7 +66,7 @@ std::optional<TariffImport::BillingTexts> TariffImport::billingTexts(const tarif
                 + QStringLiteral(" im Monat höchstens ") + amount("Maximalgebühr")
                 + QStringLiteral(" an Gebühren zahlen müssen. Sobald Sie diesen Betrag erreicht haben, ist die weitere "
                                  "Nutzung des Anbieters für den Rest des Monats kostenlos.")
-                + CR + CR
+                + kImportCR + kImportCR
                 + QStringLiteral("Damit Vantrel die Maximalgebühr richtig verwalten kann, muss Vantrel der "
                                  "allmonatliche Abrechnungstag von ")
                 + name + QStringLiteral(" bekannt sein. Geben Sie diesen im folgenden Eingabefeld ein."),
@@ -182,7 +182,7 @@ QString TariffImport::invalidFileText()
 {
     return QStringLiteral("Die angegebene Tarifdatei ist ungültig und kann nicht verwendet werden! Die Datei liegt in "
                           "einem ungültigen Format vor oder ist defekt.")
-        + CR + CR
+        + kImportCR + kImportCR
         + QStringLiteral("Bitte stellen Sie sicher, dass Sie tatsächlich eine Vantrel-Tarifdatei angegeben haben, und "
                          "nicht irrtümlich eine andere Datei.");
 }
@@ -191,13 +191,13 @@ QString TariffImport::errorText(const db::DbError& e)
 {
     // The reader's reason (a damaged file named, periods the save would refuse) follows.
     if (e.number() == db::JetError::UnrecognisedFormat)
-        return invalidFileText() + CR + CR + e.description();
+        return invalidFileText() + kImportCR + kImportCR + e.description();
     if (e.number() == db::JetError::FileNotFound)
-        return QStringLiteral("Die Datenbank für die Tarife wurde nicht gefunden!") + CR
+        return QStringLiteral("Die Datenbank für die Tarife wurde nicht gefunden!") + kImportCR
             + QStringLiteral("Der Tarif kann daher nicht hinzugefügt werden. Starten Sie Vantrel komplett neu, damit "
                              "eine neue Tarifdatenbank erzeugt wird.");
-    return QStringLiteral("Es ist folgender Fehler beim Hinzufügen des Tarifs aufgetreten: ") + CR + e.description()
-        + QStringLiteral("  (Fehlercode: ") + QString::number(e.number()) + QStringLiteral(")") + CR + CR
+    return QStringLiteral("Es ist folgender Fehler beim Hinzufügen des Tarifs aufgetreten: ") + kImportCR + e.description()
+        + QStringLiteral("  (Fehlercode: ") + QString::number(e.number()) + QStringLiteral(")") + kImportCR + kImportCR
         + QStringLiteral("Bitte setzen Sie sich mit dem Programmautor in Verbindung.");
 }
 

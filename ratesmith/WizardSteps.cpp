@@ -8,10 +8,10 @@ namespace vantrel::ratesmith {
 
 namespace {
 
-const QChar CR(13);
-const QChar QUOTE(34);
+const QChar kWizardCR(13);
+const QChar kWizardQuote(34);
 
-SaveFault fault(const QString& message, const char* focus, int tab = -1)
+SaveFault stepFault(const QString& message, const char* focus, int tab = -1)
 {
     SaveFault f;
     f.message = message;
@@ -20,7 +20,7 @@ SaveFault fault(const QString& message, const char* focus, int tab = -1)
     return f;
 }
 
-long long seconds(const QString& h, const QString& m)
+long long stepSeconds(const QString& h, const QString& m)
 {
     return roundHalfEven(leadingNumber(h) * 3600 + leadingNumber(m) * 60);
 }
@@ -29,7 +29,7 @@ long long seconds(const QString& h, const QString& m)
 
 long long WizardSteps::freeSeconds(const TariffEntries& e) const
 {
-    return e.freistunden ? seconds(e.freiStunden, e.freiMinuten) : 0;
+    return e.freistunden ? stepSeconds(e.freiStunden, e.freiMinuten) : 0;
 }
 
 bool WizardSteps::needsBillingDay(const TariffEntries& e) const
@@ -46,24 +46,24 @@ WizardSteps::Move WizardSteps::forward(int step, const TariffEntries& e, const Q
     case 13: m.next = 14; break;
     case 14:
         if (e.freistunden) {
-            const long long total = seconds(e.freiStunden, e.freiMinuten);
+            const long long total = stepSeconds(e.freiStunden, e.freiMinuten);
             if (total < 1) {
-                m.fault = fault(QStringLiteral("Geben Sie an, wie viele Freiminuten im ") + name
+                m.fault = stepFault(QStringLiteral("Geben Sie an, wie viele Freiminuten im ") + name
                                     + QStringLiteral("-Tarif monatlich enthalten sind."),
                                 "txtFreistunden");
                 return m;
             }
             if (total > 2520000) {
-                m.fault = fault(QStringLiteral("Sie können nicht mehr als 700 monatliche Freistunden für ") + name
+                m.fault = stepFault(QStringLiteral("Sie können nicht mehr als 700 monatliche Freistunden für ") + name
                                     + QStringLiteral(" angeben."),
                                 "txtFreistunden");
                 return m;
             }
             // The seconds box is not on this page.
-            if (seconds(e.uebrigH, e.uebrigMin) > total) {
-                m.fault = fault(QStringLiteral("Sie können nicht mehr Freiminuten in diesem Monat noch übrig haben, als "
+            if (stepSeconds(e.uebrigH, e.uebrigMin) > total) {
+                m.fault = stepFault(QStringLiteral("Sie können nicht mehr Freiminuten in diesem Monat noch übrig haben, als "
                                                "Sie Freiminuten bei ")
-                                    + name + QStringLiteral(" insgesamt besitzen!") + CR
+                                    + name + QStringLiteral(" insgesamt besitzen!") + kWizardCR
                                     + QStringLiteral("Geben Sie für die übrigen Freiminuten dieses Monats einen "
                                                      "richtigen Wert an."),
                                 "txtUebrigH");
@@ -79,15 +79,15 @@ WizardSteps::Move WizardSteps::forward(int step, const TariffEntries& e, const Q
     case 17:
         if (e.kontingent) {
             if (!localeNumber(e.kontingentText, m_table)) {
-                m.fault = fault(QStringLiteral("Geben Sie an, wie hoch das Freivolumen bei diesem Tarif ist. Wenn der "
+                m.fault = stepFault(QStringLiteral("Geben Sie an, wie hoch das Freivolumen bei diesem Tarif ist. Wenn der "
                                                "Tarif kein Freivolumen enthält, deaktivieren Sie das Kontrollkästchen ")
-                                    + QUOTE + QStringLiteral("Dieser Tarif enthält folgendes Freivolumen") + QUOTE
+                                    + kWizardQuote + QStringLiteral("Dieser Tarif enthält folgendes Freivolumen") + kWizardQuote
                                     + QStringLiteral("."),
                                 "txtDatenvolumenKontingentBytes", TabDatenvolumen);
                 return m;
             }
             if (!localeNumber(e.angefallen, m_table)) {
-                m.fault = fault(QStringLiteral("Geben Sie an, wie viel Datenvolumen diesen Monat bereits verbraucht "
+                m.fault = stepFault(QStringLiteral("Geben Sie an, wie viel Datenvolumen diesen Monat bereits verbraucht "
                                                "wurde. Wenn Sie dies nicht wissen, geben Sie 0 ein; Vantrel wird den "
                                                "Wert dann automatisch anhand Ihrer bisherigen Aufzeichnungen "
                                                "berechnen."),
@@ -107,7 +107,7 @@ WizardSteps::Move WizardSteps::forward(int step, const TariffEntries& e, const Q
     case 15: {
         const long long day = leadingWholeNumber(e.abschluss);
         if (day < 1 || day > 31) {
-            m.fault = fault(QStringLiteral("Geben Sie einen gültigen Tag zwischen dem 1. und 31. eines Monats als "
+            m.fault = stepFault(QStringLiteral("Geben Sie einen gültigen Tag zwischen dem 1. und 31. eines Monats als "
                                            "Abrechnungstag für ")
                                 + name + QStringLiteral(" an."),
                             "txtAbschlussNeu");
@@ -141,11 +141,11 @@ QString WizardSteps::billingPageText(const TariffEntries& e, const QString& name
         return QStringLiteral("An einem bestimmten Tag im Monat werden Ihre ") + name
             + QStringLiteral("-Gebühren abgerechnet. An diesem allmonatlichen Abrechnungstag wird die monatliche "
                              "Grundgebühr in Rechnung gestellt, ferner wird Ihr Freiminutenkontingent neu aufgefüllt.")
-            + CR + QStringLiteral("Geben Sie nun den Abrechnungstag von ") + name
+            + kWizardCR + QStringLiteral("Geben Sie nun den Abrechnungstag von ") + name
             + QStringLiteral(" an, damit Vantrel die Gebühren und Freistunden richtig berechnen kann.");
     if (free)
         return QStringLiteral("An einem bestimmten Tag im Monat wird Ihr Freiminutenkontingent im ") + name
-            + QStringLiteral("-Tarif neu aufgefüllt.") + CR
+            + QStringLiteral("-Tarif neu aufgefüllt.") + kWizardCR
             + QStringLiteral("Geben Sie nun diesen allmonatlichen Abrechnungstag für ") + name
             + QStringLiteral(" an, damit Vantrel die monatlichen Freiminuten von ") + name
             + QStringLiteral(" richtig berücksichtigen kann.");
@@ -153,11 +153,11 @@ QString WizardSteps::billingPageText(const TariffEntries& e, const QString& name
         return QStringLiteral("An einem bestimmten Tag im Monat werden Ihre ") + name
             + QStringLiteral("-Gebühren abgerechnet. An diesem allmonatlichen Abrechnungstag wird die monatliche "
                              "Grundgebühr in Rechnung gestellt, ferner wird Ihr Datenvolumenkontingent neu aufgefüllt.")
-            + CR + QStringLiteral("Geben Sie nun den Abrechnungstag von ") + name
+            + kWizardCR + QStringLiteral("Geben Sie nun den Abrechnungstag von ") + name
             + QStringLiteral(" an, damit Vantrel die Gebühren und das Freivolumen richtig berechnen kann.");
     if (e.kontingent)
         return QStringLiteral("An einem bestimmten Tag im Monat wird Ihr Datenvolumenkontingent im ") + name
-            + QStringLiteral("-Tarif neu aufgefüllt.") + CR
+            + QStringLiteral("-Tarif neu aufgefüllt.") + kWizardCR
             + QStringLiteral("Geben Sie nun diesen allmonatlichen Abrechnungstag für ") + name
             + QStringLiteral(" an, damit Vantrel das monatliche Freivolumen von ") + name
             + QStringLiteral(" richtig berücksichtigen kann.");
@@ -174,7 +174,7 @@ QString WizardSteps::billingPageText(const TariffEntries& e, const QString& name
     return QStringLiteral("Im ") + name + QStringLiteral("-Tarif ist eine monatliche Maximalgebühr von ") + amount
         + QStringLiteral(" festgelegt. Sobald Sie diesen Betrag erreicht haben, ist die weitere Nutzung des Anbieters "
                          "für den Rest des Monats kostenlos.")
-        + CR
+        + kWizardCR
         + QStringLiteral("Damit Vantrel die Maximalgebühr richtig verwalten kann, muss Vantrel der allmonatliche "
                          "Abrechnungstag für ")
         + name + QStringLiteral(" bekannt sein. Geben Sie diesen im folgenden Eingabefeld ein.");
@@ -190,10 +190,10 @@ QString WizardSteps::volumeText(bool feesAndRules)
     return QStringLiteral("Hier können Sie angeben, ob Gebühren auf Basis des angefallenen Datenvolumens berechnet "
                           "werden sollen, sowie weitere Datenvolumen-Regeln festlegen. Werden z.B. 1,23 Cent pro MB "
                           "berechnet, geben Sie bei ")
-        + QUOTE + QStringLiteral("Datenvolumen-Tarifeinheit") + QUOTE + QStringLiteral(" den Wert ") + QUOTE
-        + QStringLiteral("1") + QUOTE + QStringLiteral(" ein und unter ") + QUOTE
-        + QStringLiteral("Gebühren pro Tarifeinheit") + QUOTE + QStringLiteral(" den Wert ") + QUOTE
-        + QStringLiteral("1,23") + QUOTE + QStringLiteral(".");
+        + kWizardQuote + QStringLiteral("Datenvolumen-Tarifeinheit") + kWizardQuote + QStringLiteral(" den Wert ") + kWizardQuote
+        + QStringLiteral("1") + kWizardQuote + QStringLiteral(" ein und unter ") + kWizardQuote
+        + QStringLiteral("Gebühren pro Tarifeinheit") + kWizardQuote + QStringLiteral(" den Wert ") + kWizardQuote
+        + QStringLiteral("1,23") + kWizardQuote + QStringLiteral(".");
 }
 
 QString WizardSteps::monthlyFeeText(const QString& name)

@@ -28,16 +28,16 @@ namespace vantrel::ratesmith {
 
 namespace {
 
-const QChar CR(13);
+const QChar kProvWizardCR(13);
 
-QString shown(QString text)
+QString wizardShown(QString text)
 {
-    return text.replace(CR, QLatin1Char('\n'));
+    return text.replace(kProvWizardCR, QLatin1Char('\n'));
 }
 
 QLabel* textLabel(QWidget* page, const char* name, const QString& text = QString())
 {
-    auto* l = new QLabel(shown(text), page);
+    auto* l = new QLabel(wizardShown(text), page);
     l->setObjectName(QString::fromUtf8(name));
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -196,7 +196,7 @@ frmProvWizard::frmProvWizard(const EditorState& state, EditorServices& services,
                                            "dass Sie die Tarifdaten für Ihren Tarif nun selbst eingeben. Dieser "
                                            "Assistent wird Sie hierbei Schritt für Schritt begleiten und bei der "
                                            "Angabe der Tarife unterstützen.")
-                                + CR + CR
+                                + kProvWizardCR + kProvWizardCR
                                 + QStringLiteral("Geben Sie zunächst die Bezeichnung Ihres Tarifs an. Sie können als "
                                                  "Bezeichnung auch den Namen des Anbieters angeben."));
         v->addWidget(Label12);
@@ -282,7 +282,7 @@ bool frmProvWizard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtProvider) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral("&")) {
-            m_services.message(QStringLiteral("Das Zeichen '&' kann in Tarifbezeichnungen nicht verwendet werden!") + CR
+            m_services.message(QStringLiteral("Das Zeichen '&' kann in Tarifbezeichnungen nicht verwendet werden!") + kProvWizardCR
                                    + QStringLiteral("Empfehlung: Verwenden Sie das Wort 'und' statt des Zeichens '&'."),
                                EditorServices::Icon::Exclamation);
             return true;
@@ -330,19 +330,19 @@ void frmProvWizard::filePage()
     const QString path = txtTarifdateiPfad->text().trimmed();
     const QString browse = QStringLiteral("Sie können die Datei auch auswählen, indem Sie auf \"Durchsuchen\" klicken.");
     if (path.isEmpty()) {
-        m_services.message(QStringLiteral("Sie haben keine Tarifdatei angegeben.") + CR
+        m_services.message(QStringLiteral("Sie haben keine Tarifdatei angegeben.") + kProvWizardCR
                                + QStringLiteral("Geben Sie den Speicherort und Dateinamen der Tarifdatei für Ihren "
                                                 "Tarif an.")
-                               + CR + browse,
+                               + kProvWizardCR + browse,
                            EditorServices::Icon::Exclamation);
         cmdDurchsuchen->setFocus();
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        m_services.message(QStringLiteral("Die angegebene Tarifdatei existiert nicht!") + CR
+        m_services.message(QStringLiteral("Die angegebene Tarifdatei existiert nicht!") + kProvWizardCR
                                + QStringLiteral("Geben Sie den korrekten Speicherordner und Dateinamen der Tarifdatei "
                                                 "an.")
-                               + CR + browse,
+                               + kProvWizardCR + browse,
                            EditorServices::Icon::Exclamation);
         cmdDurchsuchen->setFocus();
         return;
@@ -353,9 +353,9 @@ void frmProvWizard::filePage()
         m_tariffName = file.name();
         if (m_store.tariffExists(m_tariffName)) {
             m_services.message(QStringLiteral("Die angegebene Tarifdatei enthält die Tarifdaten für ") + m_tariffName
-                                   + QStringLiteral(".") + CR
+                                   + QStringLiteral(".") + kProvWizardCR
                                    + QStringLiteral("In Vantrel ist bereits ein Tarif mit der Bezeichnung '")
-                                   + m_tariffName + QStringLiteral("' eingerichtet!") + CR
+                                   + m_tariffName + QStringLiteral("' eingerichtet!") + kProvWizardCR
                                    + QStringLiteral("Ein und derselbe Tarif kann nicht mehrfach in Vantrel "
                                                     "eingerichtet werden."),
                                EditorServices::Icon::Critical);
@@ -366,7 +366,7 @@ void frmProvWizard::filePage()
         return;
     }
     if (const auto texts = TariffImport::billingTexts(file, m_st)) {
-        lblFreistunden->setText(shown(texts->explanation));
+        lblFreistunden->setText(wizardShown(texts->explanation));
         Label7->setText(texts->sentence);
         showPage(3);
         txtAbschluss->selectAll();
@@ -374,8 +374,8 @@ void frmProvWizard::filePage()
         return;
     }
     m_nextBilling.reset();
-    Label9->setText(shown(QStringLiteral("Vantrel ist bereit, die Tarifdaten für ") + m_tariffName
-                          + QStringLiteral(" aus der angegebenen Tarifdatei zu importieren.") + CR + CR
+    Label9->setText(wizardShown(QStringLiteral("Vantrel ist bereit, die Tarifdaten für ") + m_tariffName
+                          + QStringLiteral(" aus der angegebenen Tarifdatei zu importieren.") + kProvWizardCR + kProvWizardCR
                           + QStringLiteral("Klicken Sie auf \"Fertig stellen\", um den Vorgang abzuschließen.")));
     cmdWeiter->setText(QStringLiteral("Fertig stellen"));
     showPage(4);
@@ -400,8 +400,8 @@ void frmProvWizard::billingDayPage()
     }
     m_billingDay = int(day);
     m_nextBilling = nextBillingDate(day, m_today);
-    Label9->setText(shown(QStringLiteral("Vantrel ist bereit, die Tarifdaten für ") + m_tariffName
-                          + QStringLiteral(" aus der angegebenen Tarifdatei zu importieren.") + CR + CR
+    Label9->setText(wizardShown(QStringLiteral("Vantrel ist bereit, die Tarifdaten für ") + m_tariffName
+                          + QStringLiteral(" aus der angegebenen Tarifdatei zu importieren.") + kProvWizardCR + kProvWizardCR
                           + QStringLiteral("Klicken Sie auf \"Fertig stellen\", um den Vorgang abzuschließen.")));
     cmdWeiter->setText(QStringLiteral("Fertig stellen"));
     showPage(4);
@@ -463,7 +463,7 @@ void frmProvWizard::namePage()
     for (const QChar c : name) {
         if (QStringLiteral("/\\:*?<>\"").contains(c)) {
             m_services.message(QStringLiteral("Die Bezeichnung des Tarifs darf keines der folgenden Zeichen enthalten:")
-                                   + CR + QString(18, QLatin1Char(' ')) + QStringLiteral("/\\:*<>\""),
+                                   + kProvWizardCR + QString(18, QLatin1Char(' ')) + QStringLiteral("/\\:*<>\""),
                                EditorServices::Icon::Exclamation);
             txtProvider->setFocus();
             return;
@@ -472,7 +472,7 @@ void frmProvWizard::namePage()
     try {
         if (m_store.tariffExists(name)) {
             m_services.message(QStringLiteral("In Vantrel ist bereits ein Tarif mit der Bezeichnung '") + name
-                                   + QStringLiteral("' eingerichtet!") + CR
+                                   + QStringLiteral("' eingerichtet!") + kProvWizardCR
                                    + QStringLiteral("Ein und derselbe Tarif kann nicht mehrfach in Vantrel "
                                                     "eingerichtet werden."),
                                EditorServices::Icon::Critical);
@@ -484,20 +484,20 @@ void frmProvWizard::namePage()
         return;
     }
     m_tariffName = name;
-    Label14->setText(shown(
+    Label14->setText(wizardShown(
         QStringLiteral("Bevor Sie einen Tarif in Vantrel nutzen können, müssen Sie Vantrel die Gebührenstruktur des "
                        "Tarifs mitteilen.")
-        + CR + CR
+        + kProvWizardCR + kProvWizardCR
         + QStringLiteral("Bei Tarifen mit Zeitabrechnung besteht die Gebührenstruktur eines Tarifs aus einzelnen "
                          "Zeitabschnitten, in die der Tag eingeteilt wird.")
-        + CR
+        + kProvWizardCR
         + QStringLiteral("Innerhalb dieser einzelnen Zeitabschnitte - in Vantrel 'Tarifzeiten' genannt - werden dann "
                          "bestimmte Gebühren berechnet, z. B. auf Minuten- oder Stundenbasis. Alle Tarifzeiten sollten "
                          "in Vantrel angegeben werden.")
-        + CR + CR
+        + kProvWizardCR + kProvWizardCR
         + QStringLiteral("Falls im Tarif auch monatliche Freiminuten enthalten sind, sollten auch die Anzahl der "
                          "verfügbaren Freiminuten angeben werden, damit Vantrel diese berücksichtigen kann.")
-        + CR + CR
+        + kProvWizardCR + kProvWizardCR
         + QStringLiteral("Bei manchen Tarifen wird nicht auf Zeitbasis, sondern auf Basis des übertragenen "
                          "Datenvolumens abgerechnet. Auch dies kann für einen Tarif in Vantrel eingestellt werden.")));
     showPage(11);
@@ -584,10 +584,10 @@ void frmProvWizard::cmdDurchsuchen_Click()
 void frmProvWizard::reject()
 {
     if (m_state == 3 || m_state == 4 || m_state == 10 || m_state == 11) {
-        if (!m_services.askQuestion(QStringLiteral("Der neue Tarif wurde noch nicht hinzugefügt!") + CR
+        if (!m_services.askQuestion(QStringLiteral("Der neue Tarif wurde noch nicht hinzugefügt!") + kProvWizardCR
                                         + QStringLiteral("Wenn Sie jetzt abbrechen, können Sie den Tarif nicht in "
                                                          "Vantrel nutzen.")
-                                        + CR + CR + QStringLiteral("Möchten Sie dennoch abbrechen?"),
+                                        + kProvWizardCR + kProvWizardCR + QStringLiteral("Möchten Sie dennoch abbrechen?"),
                                     true))
             return;
     }

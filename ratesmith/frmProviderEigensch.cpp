@@ -49,7 +49,7 @@ namespace vantrel::ratesmith {
 
 namespace {
 
-const QChar CR(13);
+const QChar kPropertiesCR(13);
 
 template <typename W>
 W* named(W* w, const char* name)
@@ -737,13 +737,13 @@ void frmProviderEigensch::setTexts()
     lblExportBeschreibung->setText(
         QStringLiteral("Klicken Sie auf \"Exportieren...\", um die Tarifdaten in einer separaten Tarifdatei zu "
                        "speichern.")
-        + CR + CR
+        + kPropertiesCR + kPropertiesCR
         + QStringLiteral("Diese Datei kann dann unabhängig von Vantrel an andere Vantrel-Benutzer weitergegeben werden - "
                          "z. B. an Bekannte, die ")
         + name
         + QStringLiteral(" ebenfalls nutzen möchten. Dadurch können diese Benutzer den von Ihnen definierten Tarif in "
                          "ihrer eigenen Vantrel-Fassung verwenden und müssen diesen nicht selbst erstellen."));
-    lblExportBeschreibung->setText(lblExportBeschreibung->text().replace(CR, QLatin1Char('\n')));
+    lblExportBeschreibung->setText(lblExportBeschreibung->text().replace(kPropertiesCR, QLatin1Char('\n')));
 }
 
 bool frmProviderEigensch::load()
@@ -1242,7 +1242,7 @@ void frmProviderEigensch::showStep(int step)
         break;
     case 15: {
         const WizardSteps steps(m_state, format::localeTable(m_state.bLand));
-        Label45->setText(QString(steps.billingPageText(entries(), m_name)).replace(CR, QLatin1Char('\n')));
+        Label45->setText(QString(steps.billingPageText(entries(), m_name)).replace(kPropertiesCR, QLatin1Char('\n')));
         TabStrip1->setCurrentWidget(picAbrechnungKlein);
         if (txtAbschlussNeu->text().isEmpty())
             txtAbschlussNeu->setText(QStringLiteral("1"));
@@ -1269,7 +1269,7 @@ void frmProviderEigensch::cmdZurueck_Click()
     // Out of the first step: back to the wizard's name, without the new row.
     if (Minutengeb->topLevelItemCount() > 0
         && !m_services.askQuestion(QStringLiteral("Wenn Sie jetzt zurückgehen, gehen alle bisher für ") + m_name
-                                       + QStringLiteral(" angegebenen Tarifzeiten verloren!") + CR + CR
+                                       + QStringLiteral(" angegebenen Tarifzeiten verloren!") + kPropertiesCR + kPropertiesCR
                                        + QStringLiteral("Möchten Sie wirklich einen Schritt im Assistenten "
                                                         "zurückgehen?"),
                                    false))
@@ -1284,10 +1284,10 @@ void frmProviderEigensch::cmdZurueck_Click()
 void frmProviderEigensch::reject()
 {
     if (m_wizard && !SourceProvider.isEmpty()) {
-        if (!m_services.askQuestion(QStringLiteral("Der neue Tarif wurde noch nicht hinzugefügt!") + CR
+        if (!m_services.askQuestion(QStringLiteral("Der neue Tarif wurde noch nicht hinzugefügt!") + kPropertiesCR
                                         + QStringLiteral("Wenn Sie jetzt abbrechen, können Sie den Tarif nicht in "
                                                          "Vantrel nutzen.")
-                                        + CR + CR + QStringLiteral("Möchten Sie dennoch abbrechen?"),
+                                        + kPropertiesCR + kPropertiesCR + QStringLiteral("Möchten Sie dennoch abbrechen?"),
                                     true))
             return;
         if (!deleteNewTariff())
@@ -1321,7 +1321,7 @@ void frmProviderEigensch::cmdExportieren_Click()
     const QString path = QDir(folder).filePath(fileName);
     if (QFileInfo::exists(path)
         && !m_services.askYesNo(QStringLiteral("Im angegebenen Ordner existiert bereits eine Tarifdatei für ") + m_name
-                                + QStringLiteral("!") + CR + QStringLiteral("Möchten Sie diese Datei überschreiben?")))
+                                + QStringLiteral("!") + kPropertiesCR + QStringLiteral("Möchten Sie diese Datei überschreiben?")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -1497,7 +1497,7 @@ bool frmProviderEigensch::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtProvidername && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->text() == QStringLiteral("&")) {
-            m_services.message(QStringLiteral("Das Zeichen '&' kann in Tarifbezeichnungen nicht verwendet werden!") + CR
+            m_services.message(QStringLiteral("Das Zeichen '&' kann in Tarifbezeichnungen nicht verwendet werden!") + kPropertiesCR
                                    + QStringLiteral("Empfehlung: Verwenden Sie das Wort 'und' statt des Zeichens '&'."),
                                EditorServices::Icon::Exclamation);
             return true;
@@ -1692,7 +1692,7 @@ void frmProviderEigensch::cmdEntfernen_Click()
         return;
     if (m_state.dontEncryptExportFiles != 1
         && !m_services.confirmOkCancel(QStringLiteral("Sie beabsichtigen, die Tarifzeit von ") + item->text(0)
-                                       + QStringLiteral(" bis ") + item->text(1) + CR + QStringLiteral("aus der ")
+                                       + QStringLiteral(" bis ") + item->text(1) + kPropertiesCR + QStringLiteral("aus der ")
                                        + m_name + QStringLiteral("-Tarifdefinition zu entfernen.")))
         return;
     const int beginn = int(leadingNumber(item->text(0)));
@@ -1706,7 +1706,7 @@ void frmProviderEigensch::cmdAusWerktage_Click()
     if (Minutengeb->topLevelItemCount() > 0
         && !m_services.confirmOkCancel(QStringLiteral("Sie beabsichtigen, die Werktagstarife in die Wochenendtarife zu "
                                                       "übernehmen.")
-                                       + CR + QStringLiteral("Alle bereits vorhandenen Wochenendtarife werden ersetzt!")))
+                                       + kPropertiesCR + QStringLiteral("Alle bereits vorhandenen Wochenendtarife werden ersetzt!")))
         return;
     periodWork([&] { m_store.copyWeekdaysToWeekends(m_name); });
     Minutengeb->clear();

@@ -12,7 +12,7 @@ namespace vantrel::app {
 
 namespace {
 
-const QString kStartPage = QStringLiteral("Vantrel-Startseite");
+const QString kStartPageArea = QStringLiteral("Vantrel-Startseite");
 const QString kTargets = QStringLiteral("Verbindungsziele");
 const QString kConnections = QStringLiteral("Verbindungsprotokoll");
 const QString kCategories = QStringLiteral("Kategorien");
@@ -20,7 +20,7 @@ const QString kBudgets = QStringLiteral("Budgets");
 const QString kTariffs = QStringLiteral("Tarife");
 const QString kRatings = QStringLiteral("Tarifbewertungen");
 const QString kCalendar = QStringLiteral("Verbindungskalender");
-const QString kHelp = QStringLiteral("Hilfe");
+const QString kHelpArea = QStringLiteral("Hilfe");
 
 
 } // namespace
@@ -53,7 +53,7 @@ void AreaSwitch::ActivateArea(const QString& area)
     if (index < 0)
         return;
     const AreaInfo& info = areaTable()[std::size_t(index)];
-    const bool browserArea = area == kStartPage || area == kHelp;
+    const bool browserArea = area == kStartPageArea || area == kHelpArea;
 
     if (area == kConnections)
         m_host.setListStatusLayout(true);   // the clock stops before the switch is drawn
@@ -97,7 +97,7 @@ void AreaSwitch::ActivateArea(const QString& area)
 bool AreaSwitch::DeactivateArea()
 {
     const QString area = m_aktiverBereich;
-    if (area == kStartPage || area == kHelp) {
+    if (area == kStartPageArea || area == kHelpArea) {
         m_host.setAddressBarVisible(false);
         m_tools.setEnabled(QStringLiteral("tlAbbrechen"), false);
         m_host.unloadArea(area);

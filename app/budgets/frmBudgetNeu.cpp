@@ -18,7 +18,7 @@ namespace vantrel::app::budgets {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Vantrel");
+const QString kBudgetNeuTitle = QStringLiteral("Vantrel");
 // Client sizes in pixels: folded and unfolded month dialog, week dialog, month result page.
 constexpr int kMonthWidth = 540, kFolded = 160, kUnfolded = 370, kWeekWidth = 370, kWeekHeight = 215, kResult = 250;
 
@@ -209,7 +209,7 @@ void frmBudgetNeu::Command1_Click()
     switch (out.kind) {
     case BudgetOutcome::Kind::Refused:
     case BudgetOutcome::Kind::ReadFailed:
-        m_services.boxes.warning(out.text, kTitle, this);
+        m_services.boxes.warning(out.text, kBudgetNeuTitle, this);
         if (auto* w = findChild<QWidget*>(out.focus)) {
             w->setFocus();
             if (auto* edit = qobject_cast<QLineEdit*>(w))
@@ -217,7 +217,7 @@ void frmBudgetNeu::Command1_Click()
         }
         return;
     case BudgetOutcome::Kind::NoDatabase:
-        m_services.boxes.warning(out.text, kTitle, this);
+        m_services.boxes.warning(out.text, kBudgetNeuTitle, this);
         reject();
         return;
     case BudgetOutcome::Kind::Stored:

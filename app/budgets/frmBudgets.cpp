@@ -23,7 +23,7 @@ namespace vantrel::app::budgets {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Vantrel");
+const QString kBudgetsTitle = QStringLiteral("Vantrel");
 const QColor kRed(192, 0, 0);
 const QColor kDarkBlue(0, 0, 128);
 
@@ -38,7 +38,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y)
+QPushButton* budgetButton(QWidget* parent, const char* name, const QString& text, int x, int y)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -180,8 +180,8 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     Label13->setObjectName(QStringLiteral("Label13"));
     values("lblMBudgetDM", "lblMBudgetCurrent", "lblMBudgetRest", 45, 61, 82, &lblMBudgetDM, &lblMBudgetCurrent, &lblMBudgetRest);
     picDiagrammMonatsbudget = pie("picDiagrammMonatsbudget", 54);
-    cmdMBudgetAendern = button(a, "cmdMBudgetAendern", QStringLiteral("Jetzt festlegen..."), 400, 46);
-    cmdMBudgetLoeschen = button(a, "cmdMBudgetLoeschen", QStringLiteral("Löschen"), 400, 75);
+    cmdMBudgetAendern = budgetButton(a, "cmdMBudgetAendern", QStringLiteral("Jetzt festlegen..."), 400, 46);
+    cmdMBudgetLoeschen = budgetButton(a, "cmdMBudgetLoeschen", QStringLiteral("Löschen"), 400, 75);
     lblKeinMonatsbudget = notice("lblKeinMonatsbudget", QStringLiteral("Es wurde noch kein Budget für diesen Monat festgelegt."), 45);
 
     lblWochenbudgetHeader = titleBar(a, "Image2", "lblWochenbudgetHeader", QStringLiteral("Wochenbudget"), 122);
@@ -190,8 +190,8 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     values("lblWBudgetDM", "lblWBudgetCurrent", "lblWBudgetRest", 147, 163, 184, &lblWBudgetDM, &lblWBudgetCurrent,
            &lblWBudgetRest);
     picDiagrammWochenbudget = pie("picDiagrammWochenbudget", 156);
-    cmdWBudgetAendern = button(a, "cmdWBudgetAendern", QStringLiteral("Jetzt festlegen..."), 400, 148);
-    cmdWBudgetLoeschen = button(a, "cmdWBudgetLoeschen", QStringLiteral("Löschen"), 400, 177);
+    cmdWBudgetAendern = budgetButton(a, "cmdWBudgetAendern", QStringLiteral("Jetzt festlegen..."), 400, 148);
+    cmdWBudgetLoeschen = budgetButton(a, "cmdWBudgetLoeschen", QStringLiteral("Löschen"), 400, 177);
     lblKeinWochenbudget = notice("lblKeinWochenbudget", QStringLiteral("Es wurde noch kein Budget für diese Woche festgelegt."), 147);
 
     lblCityPlusBudgetHeader = titleBar(a, "Image6", "lblCityPlusBudgetHeader", QStringLiteral("CityPlus-Budget"), 225);
@@ -200,7 +200,7 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     values("lblCPGesamt", "lblCPCurrent", "lblCPRest", 251, 267, 289, &lblCPGesamt, &lblCPCurrent, &lblCPRest);
     lblCityPlusBudgetKommentar = label(a, "lblCityPlusBudgetKommentar", QString(), QRect(70, 304, 180, 16));
     picDiagrammCityPlusBudget = pie("picDiagrammCityPlusBudget", 258);
-    cmdCityPlusBudgetAktualisieren = button(a, "cmdCityPlusBudgetAktualisieren", QStringLiteral("Aktualisieren..."), 400, 250);
+    cmdCityPlusBudgetAktualisieren = budgetButton(a, "cmdCityPlusBudgetAktualisieren", QStringLiteral("Aktualisieren..."), 400, 250);
     lblCPEmpty = label(a, "lblCPEmpty", QString(), QRect(11, 327, 190, 65), Qt::AlignLeft | Qt::AlignTop);
     lblCPEmpty->setWordWrap(true);
     setColour(lblCPEmpty, kRed);
@@ -422,7 +422,7 @@ void frmBudgets::changeBudget(BudgetKind kind)
         m_services.boxes.warning(QStringLiteral("Es wird gerade eine Verbindung aufgezeichnet.\rDaher kann jetzt kein Budget "
                                                 "angelegt oder bearbeitet werden.\r\rBitte legen Sie das Budget fest, nachdem "
                                                 "die laufende Verbindung getrennt wurde."),
-                                 kTitle, window());
+                                 kBudgetsTitle, window());
         return;
     }
     const bool month = kind == BudgetKind::Month;
@@ -434,7 +434,7 @@ void frmBudgets::changeBudget(BudgetKind kind)
         if (m_services.values.rights.fKeinRechtBudgetAendern) {
             m_services.boxes.warning(QStringLiteral("Es fehlt Ihnen die Berechtigung, das Monatsbudget zu ändern!\rWenden Sie "
                                                     "sich an den Administrator, wenn Sie Fragen diesbezüglich haben."),
-                                     kTitle, window());
+                                     kBudgetsTitle, window());
             return;
         }
         mode = BudgetMode::MonatsbudgetAendern;
@@ -456,12 +456,12 @@ void frmBudgets::deleteBudget(BudgetKind kind)
     if (month && m_services.values.rights.fKeinRechtBudgetAendern) {
         m_services.boxes.warning(QStringLiteral("Es fehlt Ihnen die Berechtigung, das Monatsbudget zu löschen!\rWenden Sie "
                                                 "sich an den Administrator, wenn Sie Fragen diesbezüglich haben."),
-                                 kTitle, window());
+                                 kBudgetsTitle, window());
         return;
     }
     const QString question = month ? QStringLiteral("Hiermit löschen Sie das aktuelle Monatsbudget.")
                                     : QStringLiteral("Hiermit löschen Sie das aktuelle Wochenbudget.");
-    if (m_services.boxes.questionOkCancel(question, kTitle, sys::MessageBoxService::Icon::Warning, window())
+    if (m_services.boxes.questionOkCancel(question, kBudgetsTitle, sys::MessageBoxService::Icon::Warning, window())
         != sys::MessageBoxService::Answer::Ok)
         return;
     if (month) {
@@ -498,7 +498,7 @@ void frmBudgets::Liste_ColumnClick(int column)
         rows = store().read(m_filter, m_order.clause());
     } catch (const db::DbError& e) {
         m_services.boxes.warning(QStringLiteral("Die abgeschlossenen Budgets konnten nicht gelesen werden:\r") + e.description(),
-                                 kTitle, window());
+                                 kBudgetsTitle, window());
         return;
     }
     // The rows are written over in the new order; the totals stay.
@@ -527,7 +527,7 @@ void frmBudgets::BudgetsAeltereEntfernen()
         store().remove(periods);
     } catch (const db::DbError& e) {
         m_services.boxes.warning(QStringLiteral("Die markierten Budgets konnten nicht gelöscht werden:\r") + e.description(),
-                                 kTitle, window());
+                                 kBudgetsTitle, window());
     }
     Liste->clear();
     fillList();

@@ -9,7 +9,7 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-QString amount(double value, const CellOptions& o)
+QString amountCell(double value, const CellOptions& o)
 {
     return format::VNFormatCurrency(Currency::fromDouble(value), o.values.iCurrencyDecimals, o.values);
 }
@@ -91,13 +91,13 @@ QString cellText(const ConnectionRow& r, const QString& code, const CellOptions&
         return format::formatDate(b, QStringLiteral("ddd, "), table) + format::formatDate(b, QStringLiteral("Short Date"), table);
     }
     if (is("EUR"))
-        return amount(r.fee, o);
+        return amountCell(r.fee, o);
     if (is("CTR"))
         return format::FormatOldCurrency(Currency::fromDouble(r.fee), o.values.iCurrencyDecimals, o.values);
     if (is("CTN"))
         return format::VNFormatCurrency(netFee(r, o), o.values.iCurrencyDecimals, o.values);
     if (is("CTU"))
-        return amount(r.feeRunning, o);
+        return amountCell(r.feeRunning, o);
     if (is("ISP"))
         return r.provider;
     if (is("CAT"))

@@ -83,16 +83,16 @@ QString cut(const QString& text, int length)
     return text.size() > length ? text.left(length) + QLatin1Char('.') : text;
 }
 
-QString twoDigits(qint64 n)
+QString printedTwoDigits(qint64 n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString durationText(qint32 d)
+QString printedDuration(qint32 d)
 {
     const qint64 h = d / 3600;
     const qint64 m = d / 60 - h * 60;
-    return twoDigits(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') + twoDigits(d % 60);
+    return printedTwoDigits(h) + QLatin1Char(':') + printedTwoDigits(m) + QLatin1Char(':') + printedTwoDigits(d % 60);
 }
 
 } // namespace
@@ -185,7 +185,7 @@ PrintResult printConnectionList(QPrinter& printer, const PrintJob& job)
             if (!ende.isNull()) {
                 c.at(1600, format::formatDate(beginn, QStringLiteral("Long Time"), locale));
                 c.at(2550, format::formatDate(ende.toDate().toDateTime(), QStringLiteral("Long Time"), locale));
-                c.at(3670, durationText(row.dauer));
+                c.at(3670, printedDuration(row.dauer));
             }
             const db::Value units = field("Einheiten");
             if (!units.isNull())

@@ -28,7 +28,7 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Daten exportieren");
+const QString kExportTitle = QStringLiteral("Daten exportieren");
 
 } // namespace
 
@@ -46,7 +46,7 @@ frmExport::frmExport(frmVerbindungen& list, settings::SettingsStore& settings, c
     : QDialog(parent), m_list(list), m_settings(settings), m_values(values), m_boxes(boxes), m_output(output)
 {
     setObjectName(QStringLiteral("frmExport"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kExportTitle);
     setFixedSize(px(6255), px(5415));
 
     Label1 = twipsLabel(this, QStringLiteral("Label1"),
@@ -187,7 +187,7 @@ void frmExport::Command1_Click()
     if (QFileInfo::exists(path)) {
         const auto answer = m_boxes.questionYesNo(QStringLiteral("Die Export-Datei ") + path
                                                       + QStringLiteral(" besteht bereits.\n\nMöchten Sie sie ersetzen?"),
-                                                  kTitle, sys::MessageBoxService::Icon::Warning, true, this);
+                                                  kExportTitle, sys::MessageBoxService::Icon::Warning, true, this);
         if (answer != sys::MessageBoxService::Answer::Yes)
             return;
     }

@@ -37,7 +37,7 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-const QString kNotSet = QStringLiteral("(Noch nicht festgelegt)");
+const QString kImportNotSet = QStringLiteral("(Noch nicht festgelegt)");
 const QString kUnfolded = QStringLiteral("<< Reduzieren");
 const QString kFolded = QStringLiteral("Erweitern >>");
 
@@ -103,7 +103,7 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
     Label3 = twipsLabel(this, QStringLiteral("Label3"),
                    QStringLiteral("Aus folgender Verbindungsdatenbank sollen die Verbindungen importiert werden:"), 525,
                    1830, 4590, 405);
-    Label4 = twipsLabel(this, QStringLiteral("Label4"), kNotSet, 825, 2370, 4920, 495);
+    Label4 = twipsLabel(this, QStringLiteral("Label4"), kImportNotSet, 825, 2370, 4920, 495);
     cmdDurchsuchen = new QPushButton(QStringLiteral("Durchsuchen..."), this);
     cmdDurchsuchen->setObjectName(QStringLiteral("cmdDurchsuchen"));
     cmdDurchsuchen->setGeometry(px(825), px(2910), px(1500), px(360));
@@ -180,7 +180,7 @@ frmImport::frmImport(settings::SettingsStore& settings, const LogOnValues& value
     if (m_values.fTahoma)
         ui::useTahomaWhereAvailable(this);
     // 7.
-    Label4->setText(m_settings.get(cs, QStringLiteral("ImportPath"), kNotSet));
+    Label4->setText(m_settings.get(cs, QStringLiteral("ImportPath"), kImportNotSet));
     updateDeleteOption();
 }
 
@@ -221,7 +221,7 @@ void frmImport::reject()
 void frmImport::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (Label4->text() == kNotSet)
+    if (Label4->text() == kImportNotSet)
         cmdDurchsuchen->setFocus();
 }
 
@@ -319,7 +319,7 @@ void frmImport::categoryPicked(const QString& entry)
 
 void frmImport::cmdDurchsuchen_Click()
 {
-    const QString current = Label4->text() == kNotSet ? QString() : Label4->text();
+    const QString current = Label4->text() == kImportNotSet ? QString() : Label4->text();
     const std::optional<QString> chosen = m_output.chooseOpenFile(
         this, QStringLiteral("Verbindungsdatenbank für Datenimport aussuchen"), current,
         {QStringLiteral("Vantrel530.mdb (VN99/VN2000) (Vantrel530.mdb)"),
@@ -356,7 +356,7 @@ void frmImport::runImport()
 {
     const QString path = Label4->text();
     // 2, 3.
-    if (path == kNotSet) {
+    if (path == kImportNotSet) {
         m_boxes.warning(QStringLiteral("Sie haben noch keine Verbindungsdatenbank ausgewählt, aus der Verbindungen "
                                        "importiert werden sollen! Klicken Sie auf \"Durchsuchen\", um eine auszuwählen."),
                         QString(), this);

@@ -30,7 +30,7 @@
 namespace vantrel::app::connlist {
 
 namespace {
-const QString kTitle = QStringLiteral("Vantrel");
+const QString kEditTitle = QStringLiteral("Vantrel");
 using Icon = sys::MessageBoxService::Icon;
 using Answer = sys::MessageBoxService::Answer;
 // A change of many rows shows its progress once it lasts this long; between its steps
@@ -93,7 +93,7 @@ void frmVerbindungen::fillPanelLists()
         m_s.boxes.warning(QStringLiteral("Die Verbindungsziele und Kategorien konnten nicht gelesen werden.\n\nFehler %1: %2")
                               .arg(e.number())
                               .arg(e.description()),
-                          kTitle, window());
+                          kEditTitle, window());
     }
     p.filling = false;
 }
@@ -138,7 +138,7 @@ void frmVerbindungen::EigenschaftenUmschalten()
         const QString text = m_neueVerbindung
             ? QStringLiteral("Die hinzugefügte Verbindung wurde noch nicht gespeichert!\nVerbindung speichern?")
             : QStringLiteral("An den Verbindungsdaten wurden Änderungen vorgenommen!\nÄnderungen speichern?");
-        switch (m_s.boxes.questionYesNoCancel(text, kTitle, Icon::Warning, window())) {
+        switch (m_s.boxes.questionYesNoCancel(text, kEditTitle, Icon::Warning, window())) {
         case Answer::Yes:
             save();
             break;
@@ -174,7 +174,7 @@ void frmVerbindungen::EigenschaftenFuellen(OleDate beginn)
     if (m_eigenschaftenGeaendert && m_angezeigterBeginn && !(*m_angezeigterBeginn == beginn)) {
         if (m_s.boxes.questionYesNo(QStringLiteral("An den Daten der zuletzt ausgewählten Verbindung wurden Änderungen "
                                                    "vorgenommen!\nÄnderungen speichern?"),
-                                    kTitle, Icon::Warning, false, window())
+                                    kEditTitle, Icon::Warning, false, window())
             == Answer::Yes) {
             // The save re-reads the list; its selection tick fills the panel again.
             save();
@@ -191,7 +191,7 @@ void frmVerbindungen::EigenschaftenFuellen(OleDate beginn)
         m_s.boxes.warning(QStringLiteral("Die Verbindung konnte nicht gelesen werden.\n\nFehler %1: %2")
                               .arg(e.number())
                               .arg(e.description()),
-                          kTitle, window());
+                          kEditTitle, window());
         return;
     }
     if (!v)
@@ -261,9 +261,9 @@ bool frmVerbindungen::save()
     if (const auto refusal = checkInput(input, !m_s.values.rights.fKeinRechtAendern || m_s.values.isAdministrator(),
                                         locale, m_s.values.sWaehrung)) {
         if (refusal->critical)
-            m_s.boxes.critical(refusal->message, kTitle, window());
+            m_s.boxes.critical(refusal->message, kEditTitle, window());
         else
-            m_s.boxes.warning(refusal->message, kTitle, window());
+            m_s.boxes.warning(refusal->message, kEditTitle, window());
         using Focus = SaveRefusal::Focus;
         switch (refusal->focus) {
         case Focus::Begin: p.beginPicker->setFocus(); break;
@@ -281,7 +281,7 @@ bool frmVerbindungen::save()
     if (beginsInFuture(input, m_s.clock.now())
         && m_s.boxes.questionYesNo(QStringLiteral("Der angegebene Zeitpunkt für die Verbindung liegt in der Zukunft!\n"
                                                   "Möchten Sie die Verbindung dennoch speichern?"),
-                                   kTitle, Icon::Question, true, window())
+                                   kEditTitle, Icon::Question, true, window())
                != Answer::Yes)
         return false;
     try {
@@ -289,11 +289,11 @@ bool frmVerbindungen::save()
                         m_s.values.sWaehrung);
     } catch (const db::DbError& e) {
         if (e.number() == db::JetError::DuplicateKey) {
-            m_s.boxes.warning(duplicateBeginText(), kTitle, window());
+            m_s.boxes.warning(duplicateBeginText(), kEditTitle, window());
             p.beginPicker->setFocus();
         } else {
             m_s.boxes.critical(saveFailedText() + QStringLiteral("\n\nFehler %1: %2").arg(e.number()).arg(e.description()),
-                               kTitle, window());
+                               kEditTitle, window());
         }
         return false;
     }
@@ -393,7 +393,7 @@ void frmVerbindungen::Kennzeichnen()
         m_s.boxes.critical(QStringLiteral("Die Verbindungen konnten nicht gekennzeichnet werden.\n\nFehler %1: %2")
                                .arg(error->number())
                                .arg(error->description()),
-                           kTitle, window());
+                           kEditTitle, window());
     if (m_unloaded)
         return;
     if (done != int(rows.size()) || m_rereadPending) {
@@ -416,7 +416,7 @@ void frmVerbindungen::VerbindungenLoeschen()
     if (m_s.values.rights.fKeinRechtLoeschen && !m_s.values.isAdministrator()) {
         m_s.boxes.warning(QStringLiteral("Sie haben keine Berechtigung, aufgezeichnete Verbindungen zu löschen!\n"
                                          "Wenden Sie sich an den Administrator, wenn Sie Fragen diesbezüglich haben."),
-                          kTitle, window());
+                          kEditTitle, window());
         return;
     }
     const std::vector<int> rows = selectedRowsInListOrder();
@@ -455,7 +455,7 @@ void frmVerbindungen::VerbindungenLoeschen()
         m_s.boxes.critical(QStringLiteral("Die Verbindungen konnten nicht gelöscht werden.\n\nFehler %1: %2")
                                .arg(error->number())
                                .arg(error->description()),
-                           kTitle, window());
+                           kEditTitle, window());
     }
     if (done == 0) {
         // Nothing deleted (the failed step was rolled back): every row is still there.
@@ -487,7 +487,7 @@ bool frmVerbindungen::runInSteps(ConnectionBatch& batch, const QString& label, s
     // command box answers, another program gets the file), with progress and "Abbrechen".
     QProgressDialog progress(label, QStringLiteral("Abbrechen"), 0, batch.total(), window());
     progress.setObjectName(QStringLiteral("frmFortschritt"));
-    progress.setWindowTitle(kTitle);
+    progress.setWindowTitle(kEditTitle);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);

@@ -24,7 +24,7 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-const QString kColumnsKey = QStringLiteral("ConnectionListColumns");
+const QString kColumnChoiceKey = QStringLiteral("ConnectionListColumns");
 const QString kShortDuration = QStringLiteral("MyConnShortDurationFormat");
 const QString kDataInBytes = QStringLiteral("MyConnShowDataInBytes");
 
@@ -37,7 +37,7 @@ bool offered(const QString& code, int bLand)
 }
 
 // A settings text taken as a number, as the old program converted it.
-std::optional<double> number(const QString& text)
+std::optional<double> enteredNumber(const QString& text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
@@ -167,12 +167,12 @@ frmVerbindungenSpalten::frmVerbindungenSpalten(frmVerbindungen& list, settings::
     if (m_values.fTahoma)
         ui::useTahomaWhereAvailable(this);
     m_list.SaveColumnsOrder();   // the stored list describes the columns as shown
-    const QString stored = m_settings.get(m_values.sSectionCurrentSettings, kColumnsKey);
+    const QString stored = m_settings.get(m_values.sSectionCurrentSettings, kColumnChoiceKey);
     cmdZuruecksetzen->setEnabled(stored != QLatin1String(kChooserResetList));
     fillFrom(stored);
-    if (number(m_settings.get(m_values.sSectionOptions, kShortDuration)) == 1.0)
+    if (enteredNumber(m_settings.get(m_values.sSectionOptions, kShortDuration)) == 1.0)
         optVerbindungsdauerKurz->setChecked(true);
-    if (number(m_settings.get(m_values.sSectionOptions, kDataInBytes)) == 0.0)
+    if (enteredNumber(m_settings.get(m_values.sSectionOptions, kDataInBytes)) == 0.0)
         optDatenaufkommenMegabyte->setChecked(true);
     cmdNachOben->setEnabled(false);
     m_loaded = true;
@@ -241,7 +241,7 @@ void frmVerbindungenSpalten::ok()
         m_boxes.warning(QStringLiteral("Sie müssen mindestens eine Spalte aktivieren."), QString(), this);
         return;
     }
-    m_settings.save(m_values.sSectionCurrentSettings, kColumnsKey, codes);
+    m_settings.save(m_values.sSectionCurrentSettings, kColumnChoiceKey, codes);
     m_settings.save(m_values.sSectionOptions, kShortDuration,
                     optVerbindungsdauerKurz->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings.save(m_values.sSectionOptions, kDataInBytes,

@@ -22,21 +22,21 @@ namespace vantrel::app::connlist {
 
 namespace {
 
-int px(int twips)
+int periodPx(int twips)
 {
     return (twips + 7) / 15;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int l, int t, int w, int h)
+QLabel* periodLabel(QWidget* parent, const QString& text, int l, int t, int w, int h)
 {
     auto* lbl = new QLabel(text, parent);
-    lbl->setGeometry(px(l), px(t), px(w), px(h));
+    lbl->setGeometry(periodPx(l), periodPx(t), periodPx(w), periodPx(h));
     lbl->setWordWrap(true);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return lbl;
 }
 
-QString dayNumber(const QDate& day)
+QString dayNumberText(const QDate& day)
 {
     return QString::number(QDate(1899, 12, 30).daysTo(day));
 }
@@ -50,16 +50,16 @@ frmZeitraumBenutzerdefiniert::frmZeitraumBenutzerdefiniert(frmVerbindungen& list
 {
     setObjectName(QStringLiteral("frmZeitraumBenutzerdefiniert"));
     setWindowTitle(QStringLiteral("Anderer Zeitraum"));
-    setFixedSize(px(4905), px(2565));
-    label(this, QStringLiteral("Geben Sie einen Zeitraum zur Eingrenzung der anzuzeigenden Verbindungen an."), 345, 375,
+    setFixedSize(periodPx(4905), periodPx(2565));
+    periodLabel(this, QStringLiteral("Geben Sie einen Zeitraum zur Eingrenzung der anzuzeigenden Verbindungen an."), 345, 375,
           2760, 870)
         ->setObjectName(QStringLiteral("Label1"));
-    label(this, QStringLiteral("Beginn:"), 345, 1365, 870, 225)->setObjectName(QStringLiteral("Label2"));
-    label(this, QStringLiteral("Ende:"), 345, 1785, 870, 225)->setObjectName(QStringLiteral("Label3"));
+    periodLabel(this, QStringLiteral("Beginn:"), 345, 1365, 870, 225)->setObjectName(QStringLiteral("Label2"));
+    periodLabel(this, QStringLiteral("Ende:"), 345, 1785, 870, 225)->setObjectName(QStringLiteral("Label3"));
     const auto button = [this](const QString& name, const QString& text, int l, int t) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setGeometry(px(l), px(t), px(1236), px(360));
+        b->setGeometry(periodPx(l), periodPx(t), periodPx(1236), periodPx(360));
         return b;
     };
     m_ok = button(QStringLiteral("Command1"), QStringLiteral("OK"), 3516, 168);
@@ -163,8 +163,8 @@ void frmZeitraumBenutzerdefiniert::ok()
     hide();
     const QString cs = m_values.sSectionCurrentSettings;
     m_list.setCustomPeriod({start, end});
-    m_settings.save(cs, QStringLiteral("MyConnCustomStartDate"), dayNumber(start));
-    m_settings.save(cs, QStringLiteral("MyConnCustomStartEnd"), dayNumber(end));
+    m_settings.save(cs, QStringLiteral("MyConnCustomStartDate"), dayNumberText(start));
+    m_settings.save(cs, QStringLiteral("MyConnCustomStartEnd"), dayNumberText(end));
     m_list.BuildZeitraumPopupMenu();
     m_list.WechsleVerbindungszeitraum(customPeriodCaption({start, end}, m_values.bLand));
     accept();

@@ -15,7 +15,7 @@ namespace vantrel::app::connlist {
 namespace {
 
 // Designed positions are in twips; 15 twips are a pixel.
-QRect twips(int left, int top, int width, int height)
+QRect filterTwips(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
@@ -40,15 +40,15 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
 
     imgFiltern = new QLabel(this);
     imgFiltern->setObjectName(QStringLiteral("imgFiltern"));
-    imgFiltern->setGeometry(twips(180, 210, 600, 600));
+    imgFiltern->setGeometry(filterTwips(180, 210, 600, 600));
     imgFiltern->setPixmap(picture(":/vnres/Filtern_16_XP", 40));
     imgKategorienFilter = new QLabel(this);
     imgKategorienFilter->setObjectName(QStringLiteral("imgKategorienFilter"));
-    imgKategorienFilter->setGeometry(twips(285, 510, 240, 240));
+    imgKategorienFilter->setGeometry(filterTwips(285, 510, 240, 240));
     imgKategorienFilter->setPixmap(picture(":/vnres/DL_Kategorien", 16));
     imgSuchen = new QLabel(this);
     imgSuchen->setObjectName(QStringLiteral("imgSuchen"));
-    imgSuchen->setGeometry(twips(90, 210, 900, 585));
+    imgSuchen->setGeometry(filterTwips(90, 210, 900, 585));
     imgSuchen->setAlignment(Qt::AlignCenter);
     imgSuchen->setPixmap(picture(":/vnres/Suchen_16_XP", 36));
 
@@ -59,7 +59,7 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     cmbKategorien->setObjectName(QStringLiteral("cmbKategorien"));
     cmbKategorien->setEditable(true);
     cmbKategorien->setInsertPolicy(QComboBox::NoInsert);
-    cmbKategorien->setGeometry(twips(1032, 516, 2856, 330));
+    cmbKategorien->setGeometry(filterTwips(1032, 516, 2856, 330));
     lblVerbindungszielFilter = new QLabel(QStringLiteral("Nach folgendem Verbindungsziel filtern:"), this);
     lblVerbindungszielFilter->setObjectName(QStringLiteral("lblVerbindungszielFilter"));
     lblVerbindungszielFilter->move(4068 / 15, 228 / 15);
@@ -68,7 +68,7 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     cmbVerbindungszielFilter->setObjectName(QStringLiteral("cmbVerbindungszielFilter"));
     cmbVerbindungszielFilter->setEditable(true);
     cmbVerbindungszielFilter->setInsertPolicy(QComboBox::NoInsert);
-    cmbVerbindungszielFilter->setGeometry(twips(4068, 516, 2856, 330));
+    cmbVerbindungszielFilter->setGeometry(filterTwips(4068, 516, 2856, 330));
     // A check box's own text cannot wrap: its text is a label beside it that clicks it.
     chkFilterGekennzeichnete = new QCheckBox(this);
     chkFilterGekennzeichnete->setObjectName(QStringLiteral("chkFilterGekennzeichnete"));
@@ -82,10 +82,10 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     lblFilterGekennzeichnete->installEventFilter(this);
     txtSuchbegriff = new QLineEdit(this);
     txtSuchbegriff->setObjectName(QStringLiteral("txtSuchbegriff"));
-    txtSuchbegriff->setGeometry(twips(1032, 516, 5472, 330));
+    txtSuchbegriff->setGeometry(filterTwips(1032, 516, 5472, 330));
     cmdSuchen = new QPushButton(QStringLiteral("Suchen"), this);
     cmdSuchen->setObjectName(QStringLiteral("cmdSuchen"));
-    cmdSuchen->setGeometry(twips(6528, 480, 924, 390));
+    cmdSuchen->setGeometry(filterTwips(6528, 480, 924, 390));
 
     // The close "button": a grey cross, which moves a little while pressed.
     lblAusblendenFilter = new QLabel(QStringLiteral("✕"), this);

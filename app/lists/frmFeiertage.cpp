@@ -21,7 +21,7 @@ namespace vantrel::app::lists {
 
 namespace {
 const QLocale kGerman(QLocale::German, QLocale::Germany);
-const QString kTitle = QStringLiteral("Feiertage");
+const QString kHolidaysTitle = QStringLiteral("Feiertage");
 }
 
 frmFeiertage::frmFeiertage(ListsHost& host, sys::MessageBoxService& boxes, const sys::Clock& clock, HolidayStore store,
@@ -29,7 +29,7 @@ frmFeiertage::frmFeiertage(ListsHost& host, sys::MessageBoxService& boxes, const
     : QDialog(parent), m_host(host), m_boxes(boxes), m_clock(clock), m_store(std::move(store)), m_country(country)
 {
     setObjectName(QStringLiteral("frmFeiertage"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kHolidaysTitle);
     setModal(true);
     Liste = new QTreeWidget(this);
     Liste->setAccessibleName(QStringLiteral("Feiertage"));
@@ -109,27 +109,27 @@ void frmFeiertage::Command3_Click()
     if (!item || !item->isSelected())
         return;   // nothing chosen: nothing to remove
     const QString dateText = item->text(0);
-    if (m_boxes.questionOkCancel(holidayRemovalPrompt(item->text(1), dateText), kTitle, sys::MessageBoxService::Icon::Warning,
+    if (m_boxes.questionOkCancel(holidayRemovalPrompt(item->text(1), dateText), kHolidaysTitle, sys::MessageBoxService::Icon::Warning,
                                  this)
         != sys::MessageBoxService::Answer::Ok)
         return;
     try {
         m_store.remove(*parseShortDate(dateText));
     } catch (const db::DbError& e) {
-        m_boxes.warning(QStringLiteral("Der Feiertag konnte nicht entfernt werden:\n") + e.description(), kTitle, this);
+        m_boxes.warning(QStringLiteral("Der Feiertag konnte nicht entfernt werden:\n") + e.description(), kHolidaysTitle, this);
     }
     Form_Load();
 }
 
 void frmFeiertage::cmdZuruecksetzen_Click()
 {
-    if (m_boxes.questionOkCancel(holidayResetPrompt(m_country), kTitle, sys::MessageBoxService::Icon::Information, this)
+    if (m_boxes.questionOkCancel(holidayResetPrompt(m_country), kHolidaysTitle, sys::MessageBoxService::Icon::Information, this)
         != sys::MessageBoxService::Answer::Ok)
         return;
     // The counter rebuilds the table inside the send; without it nothing changes, and we say so.
     if (m_host.sendListCommand(QStringLiteral("FEIERTAGE_ZURÜCKSETZEN"), m_store.path()) == 0)
         m_boxes.information(QStringLiteral("Die Feiertagsliste kann nur zurückgesetzt werden, während Vantrel läuft."),
-                            kTitle, this);
+                            kHolidaysTitle, this);
     Form_Load();
 }
 

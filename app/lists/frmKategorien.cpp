@@ -20,7 +20,7 @@
 namespace vantrel::app::lists {
 
 namespace {
-const QString kTitle = QStringLiteral("Kategorien");
+const QString kCategoriesTitle = QStringLiteral("Kategorien");
 const QStringList kListTools{QStringLiteral("tlEntfernen"), QStringLiteral("tlBearbeiten"), QStringLiteral("tlUmbenennen"),
                              QStringLiteral("tlAllesMarkieren"), QStringLiteral("tlMarkierungUmkehren")};
 constexpr int kOldName = Qt::UserRole;
@@ -88,7 +88,7 @@ void frmKategorien::KategorienlisteAktualisieren()
 void frmKategorien::Command2_Click()
 {
     if (Liste->topLevelItemCount() >= kMaxCategories) {
-        m_boxes.warning(categoryLimitText(), kTitle, window());
+        m_boxes.warning(categoryLimitText(), kCategoriesTitle, window());
         return;
     }
     showEditor(QString(), QString());
@@ -130,21 +130,21 @@ void frmKategorien::renamed(QTreeWidgetItem* item, int column)
         m_filling = false;
     };
     if (categoryNameBlank(typed)) {
-        m_boxes.warning(blankCategoryText(), kTitle, window());
+        m_boxes.warning(blankCategoryText(), kCategoriesTitle, window());
         return restore();
     }
     if (typed.size() > 50) {
-        m_boxes.warning(QStringLiteral("Die Bezeichnung einer Kategorie darf höchstens 50 Zeichen lang sein."), kTitle,
+        m_boxes.warning(QStringLiteral("Die Bezeichnung einer Kategorie darf höchstens 50 Zeichen lang sein."), kCategoriesTitle,
                         window());
         return restore();
     }
     try {
         if (m_store.rename(oldName, typed) == CategoryStore::Saved::Duplicate) {
-            m_boxes.warning(duplicateCategoryText(typed, true), kTitle, window());
+            m_boxes.warning(duplicateCategoryText(typed, true), kCategoriesTitle, window());
             return restore();
         }
     } catch (const db::DbError& e) {
-        m_boxes.warning(QStringLiteral("Die Kategorie konnte nicht umbenannt werden:\n") + e.description(), kTitle,
+        m_boxes.warning(QStringLiteral("Die Kategorie konnte nicht umbenannt werden:\n") + e.description(), kCategoriesTitle,
                         window());
         return restore();
     }
@@ -167,7 +167,7 @@ void frmKategorien::Command3_Click()
     try {
         m_store.remove(names);
     } catch (const db::DbError& e) {
-        m_boxes.warning(QStringLiteral("Die Kategorien konnten nicht gelöscht werden:\n") + e.description(), kTitle,
+        m_boxes.warning(QStringLiteral("Die Kategorien konnten nicht gelöscht werden:\n") + e.description(), kCategoriesTitle,
                         window());
     }
     KategorienlisteAktualisieren();

@@ -30,11 +30,11 @@ const char* const kToolTips[10] = {"InfoBar festmachen (Flucht vor Maus abstelle
                                    "Verbindung trennen", nullptr, "InfoBar ausblenden"};
 
 // The fixed sample values of the period-fee field.
-struct Period {
+struct PreviewPeriod {
     double amount;
     const char* name;
 };
-const Period kPeriods[3] = {{5.48, "Heute"}, {33.75, "Woche"}, {127.16, "Monat"}};
+const PreviewPeriod kPreviewPeriods[3] = {{5.48, "Heute"}, {33.75, "Woche"}, {127.16, "Monat"}};
 
 QString sampleNumber(double v) { return QLocale().toString(v, 'f', 2); }
 
@@ -288,8 +288,8 @@ void InfoBarPreview::setPeriod(int period)
         return;
     }
     tmrInfoBar->stop();
-    lblSummenzeitraum->setText(QString::fromUtf8(kPeriods[period - 1].name));
-    lblGeldSumme->setText(sampleNumber(kPeriods[period - 1].amount));
+    lblSummenzeitraum->setText(QString::fromUtf8(kPreviewPeriods[period - 1].name));
+    lblGeldSumme->setText(sampleNumber(kPreviewPeriods[period - 1].amount));
 }
 
 void InfoBarPreview::rotate()

@@ -144,7 +144,7 @@ QStringList keyRange(const char* first, const char* last)
 }
 
 // VB's CInt: halves to the even neighbour.
-int wholeNumber(double v)
+int roundedWhole(double v)
 {
     return int(std::nearbyint(std::clamp(v, -32768.0, 32767.0)));
 }
@@ -212,7 +212,7 @@ OptionValues OptionValues::read(const settings::SettingsStore& store, const QStr
         // the dialog must open whatever the file holds.
         switch (k.encoding) {
         case E::Flag:
-            v.m_values[key] = wholeNumber(numberInSetting(stored).value_or(numberInSetting(fallback).value_or(0)));
+            v.m_values[key] = roundedWhole(numberInSetting(stored).value_or(numberInSetting(fallback).value_or(0)));
             break;
         case E::FlagAsDouble:
         case E::Number:
@@ -248,7 +248,7 @@ QString OptionValues::storedText(const QString& key) const
     case E::Flag:
         return QString::number(v.toInt());
     case E::FlagAsDouble:
-        return QString::number(wholeNumber(v.toDouble()));
+        return QString::number(roundedWhole(v.toDouble()));
     case E::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case E::Number:

@@ -68,7 +68,7 @@ public:
     }
 };
 
-QLabel* heading(const QString& text, QWidget* parent)
+QLabel* warningHeading(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
@@ -125,7 +125,7 @@ frmDialerWarnungOpt::frmDialerWarnungOpt(DialerWarningHost& host, settings::Sett
                                         "Einwahlprogramm (Dialer), warnt Vantrel Sie sofort."),
                          global, "Label2"),
                  0, 0, 1, 3);
-    g->addWidget(heading(QStringLiteral("Überwachungsstatus"), global), 1, 0, 1, 3);
+    g->addWidget(warningHeading(QStringLiteral("Überwachungsstatus"), global), 1, 0, 1, 3);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
     m_imgActive = new QLabel(global);
     m_imgActive->setObjectName(QStringLiteral("imgWarningActive"));
@@ -141,7 +141,7 @@ frmDialerWarnungOpt::frmDialerWarnungOpt(DialerWarningHost& host, settings::Sett
     m_toggle = new QPushButton(QStringLiteral("0900-Überwachung abschalten"), global);
     m_toggle->setObjectName(QStringLiteral("cmdWarningToggle"));
     g->addWidget(m_toggle, 3, 1, Qt::AlignLeft);
-    g->addWidget(heading(QStringLiteral("Warnsimulation"), global), 4, 0, 1, 3);
+    g->addWidget(warningHeading(QStringLiteral("Warnsimulation"), global), 4, 0, 1, 3);
     g->addWidget(wrapped(QStringLiteral("Klicken Sie auf \"Jetzt simulieren\", um zu sehen, wie Vantrel Sie vor einer "
                                         "0900-Verbindung warnt."),
                          global, "Label5"),
@@ -161,7 +161,7 @@ frmDialerWarnungOpt::frmDialerWarnungOpt(DialerWarningHost& host, settings::Sett
     auto* exceptions = new QWidget;
     exceptions->setObjectName(QStringLiteral("picAusnahmen"));
     auto* e = new QGridLayout(exceptions);
-    e->addWidget(heading(QStringLiteral("Ausnahmen für die 0900-Überwachung"), exceptions), 0, 0, 1, 2);
+    e->addWidget(warningHeading(QStringLiteral("Ausnahmen für die 0900-Überwachung"), exceptions), 0, 0, 1, 2);
     e->addWidget(wrapped(QStringLiteral("Vor den hier eingetragenen Rufnummern warnt Vantrel nicht, z.B. vor einem "
                                         "0900-Dienst, den Sie bewusst nutzen."),
                          exceptions, "lblNummern"),

@@ -83,7 +83,7 @@ const QList<QPair<QString, QString>> kHelpTopics = {
     {QStringLiteral("cmdCAPIÜberwachungInfo"), QStringLiteral("optionen/isdncapiueberwachung.htm")},
 };
 
-QLabel* heading(const QString& text, QWidget* parent, const char* name = nullptr)
+QLabel* optionsHeading(const QString& text, QWidget* parent, const char* name = nullptr)
 {
     QLabel* label = widgets::heading(text, parent);
     if (name)
@@ -155,7 +155,7 @@ void frmOptionen::buildPages()
         for (const Named& b : pushes)
             buttons << push(page, b.first, b.second);
         g->addWidget(icon(pix, pageOf(page), img), row, 0, 3, 1);
-        g->addWidget(heading(QString::fromUtf8(title), pageOf(page)), row, 1);
+        g->addWidget(optionsHeading(QString::fromUtf8(title), pageOf(page)), row, 1);
         if (explanation)
             g->addWidget(note(QString::fromUtf8(explanation), pageOf(page)), row + 1, 1);
         auto* line = new QHBoxLayout;
@@ -172,10 +172,10 @@ void frmOptionen::buildPages()
     {
         QGridLayout* g = grids[0];
         QWidget* p = pageOf(0);
-        g->addWidget(heading(QStringLiteral("Beim Start einer Verbindung"), p), 0, 0, 1, 2);
+        g->addWidget(optionsHeading(QStringLiteral("Beim Start einer Verbindung"), p), 0, 0, 1, 2);
         g->addWidget(box(0, "chkMinimieren", "Vantrel-Verbindungsfenster minimieren"), 1, 1);
         g->addWidget(box(0, "chkStartKlang", "Klang wiedergeben"), 2, 1);
-        g->addWidget(heading(QStringLiteral("Beim Trennen einer Verbindung"), p), 3, 0, 1, 2);
+        g->addWidget(optionsHeading(QStringLiteral("Beim Trennen einer Verbindung"), p), 3, 0, 1, 2);
         g->addWidget(box(0, "chkZusammenfassung", "Verbindungs-Zusammenfassung anzeigen"), 4, 1);
         auto* intelli = box(0, "chkKategorienIntelliSense", "Häufig benutzte Kategorien automatisch markieren");
         intelli->setContentsMargins(20, 0, 0, 0);
@@ -183,7 +183,7 @@ void frmOptionen::buildPages()
         g->addWidget(box(0, "chkVerbindungen", "Verbindungsprotokoll des bisherigen Tages anzeigen"), 6, 1);
         g->addWidget(box(0, "chkTrennenKlang", "Klang wiedergeben"), 7, 1);
         g->addWidget(box(0, "chkVerbBeenden", "Vantrel beenden"), 8, 1);
-        auto* label22 = heading(QStringLiteral("Beim Anmelden"), p, "Label22");
+        auto* label22 = optionsHeading(QStringLiteral("Beim Anmelden"), p, "Label22");
         g->addWidget(label22, 9, 0, 1, 2);
         g->addWidget(icon(QStyle::SP_ComputerIcon, p, "Image12"), 10, 0);
         g->addWidget(box(0, "chkAutostart", "Vantrel automatisch ausführen (Autostart)"), 10, 1);
@@ -200,7 +200,7 @@ void frmOptionen::buildPages()
         grids[1]->itemAtPosition(0, 1)->widget()->setObjectName(QStringLiteral("Label12"));
         QGridLayout* g = grids[1];
         g->addWidget(icon(QStyle::SP_DriveCDIcon, p, "imgCAPI"), row, 0, 3, 1);
-        g->addWidget(heading(QStringLiteral("ISDN-CAPI-Überwachung"), p), row, 1);
+        g->addWidget(optionsHeading(QStringLiteral("ISDN-CAPI-Überwachung"), p), row, 1);
         auto* isdn = box(1, "chkISDNCAPIÜberwachen",
                          "ISDN-CAPI überwachen (z.B. zur Erkennung von FRITZ!web- und Fax-Verbindungen;\nnotwendig für "
                          "0900-Überwachung)");
@@ -262,7 +262,7 @@ void frmOptionen::buildPages()
     {
         QGridLayout* g = grids[4];
         QWidget* p = pageOf(4);
-        g->addWidget(heading(QStringLiteral("InfoBar"), p), 0, 0, 1, 2);
+        g->addWidget(optionsHeading(QStringLiteral("InfoBar"), p), 0, 0, 1, 2);
         g->addWidget(note(QStringLiteral("Hier können Sie das Aussehen und Verhalten der InfoBar anpassen. Klicken Sie "
                                          "auf ein Feld in der Beispielansicht, um es anzupassen."),
                           p),
@@ -297,7 +297,7 @@ void frmOptionen::buildPages()
     {
         QGridLayout* g = grids[6];
         QWidget* p = pageOf(6);
-        g->addWidget(heading(QStringLiteral("Tips"), p), 0, 0, 1, 2);
+        g->addWidget(optionsHeading(QStringLiteral("Tips"), p), 0, 0, 1, 2);
         auto* tips = new QHBoxLayout;
         tips->addWidget(box(6, "chkTipps", "Hilfreiche Tips anzeigen"));
         tips->addStretch(1);
@@ -305,7 +305,7 @@ void frmOptionen::buildPages()
         connect(reset, &QPushButton::clicked, this, &frmOptionen::cmdTippsZuruecksetzen_Click);
         tips->addWidget(reset);
         g->addLayout(tips, 1, 0, 1, 2);
-        g->addWidget(heading(QStringLiteral("Anzeige"), p), 2, 0, 1, 2);
+        g->addWidget(optionsHeading(QStringLiteral("Anzeige"), p), 2, 0, 1, 2);
         auto* decimals = new QHBoxLayout;
         decimals->addWidget(new QLabel(QStringLiteral("Nachkommastellen beim Anzeigen von Währungsbeträgen:"), p));
         m_decimals = new QComboBox(p);
@@ -316,7 +316,7 @@ void frmOptionen::buildPages()
         decimals->addStretch(1);
         g->addLayout(decimals, 3, 0, 1, 2);
         g->addWidget(box(6, "chkImmerMinimiertStarten", "Vantrel immer minimiert starten"), 4, 0, 1, 2);
-        g->addWidget(heading(QStringLiteral("Speicherordner meiner Verbindungsdatenbank"), p), 5, 0, 1, 2);
+        g->addWidget(optionsHeading(QStringLiteral("Speicherordner meiner Verbindungsdatenbank"), p), 5, 0, 1, 2);
         m_dbFolder = new QPlainTextEdit(p);
         m_dbFolder->setObjectName(QStringLiteral("txtDBOrdner"));
         m_dbFolder->setReadOnly(true);

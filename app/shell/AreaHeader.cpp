@@ -11,8 +11,8 @@ namespace vantrel::app {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+constexpr int kAreaTwipsPerPixel = 15;
+int px(double twips) { return int(std::lround(twips / kAreaTwipsPerPixel)); }
 
 const QColor kDarkGrey(64, 64, 64);
 
@@ -88,7 +88,7 @@ void AreaHeader::RecalcDownpointerPosition()
     QFont measure(QStringLiteral("Verdana"));
     measure.setPointSize(11);
     measure.setBold(true);
-    const double widthTwips = QFontMetricsF(measure).horizontalAdvance(m_caption->text()) * kTwipsPerPixel;
+    const double widthTwips = QFontMetricsF(measure).horizontalAdvance(m_caption->text()) * kAreaTwipsPerPixel;
     const DownpointerPosition p = downpointerPosition(widthTwips);
     m_arrow->setGeometry(px(p.arrowLeft), px(108), px(312), px(288));
     m_hint->setGeometry(px(p.hintLeft), px(24), px(264), px(144));

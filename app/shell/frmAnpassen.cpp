@@ -20,7 +20,7 @@ namespace {
 // List entries in their order and their codes.
 const std::pair<const char*, int> kAnimations[] = {{"(Keine)", 2}, {"Entfalten", 1}, {"Abrollen", 0}, {"Abwechselnd", 3}};
 
-QLabel* heading(const QString& name, const QString& text, QWidget* parent)
+QLabel* customizeHeading(const QString& name, const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -68,18 +68,18 @@ frmAnpassen::frmAnpassen(settings::SettingsStore& settings, QString section, Anp
     label1->setWordWrap(true);
     layout->addWidget(label1);
     layout->addWidget(line(this));
-    layout->addWidget(heading(QStringLiteral("Label20"), QStringLiteral("Symbolleiste"), this));
+    layout->addWidget(customizeHeading(QStringLiteral("Label20"), QStringLiteral("Symbolleiste"), this));
     layout->addWidget(m_toolbar = box(QStringLiteral("chkSymbolleisteBeschriftungen"),
                                       QStringLiteral("Beschriftungen unter den Symbolen anzeigen"), this));
-    layout->addWidget(heading(QStringLiteral("Label2"), QStringLiteral("Navigationsleiste"), this));
+    layout->addWidget(customizeHeading(QStringLiteral("Label2"), QStringLiteral("Navigationsleiste"), this));
     layout->addWidget(m_dataBar = box(QStringLiteral("chkDatenleisteBeschriftungen"),
                                       QStringLiteral("Beschriftungen unter den Symbolen anzeigen"), this));
     layout->addWidget(m_quickInfo = box(QStringLiteral("chkDatenleisteQuickInfo"),
                                         QStringLiteral("Kurzerklärung für jeden Bereich als QuickInfo anzeigen"), this));
-    layout->addWidget(heading(QStringLiteral("Label5"), QStringLiteral("Adressleiste"), this));
+    layout->addWidget(customizeHeading(QStringLiteral("Label5"), QStringLiteral("Adressleiste"), this));
     layout->addWidget(m_address = box(QStringLiteral("chkAdressleiste"),
                                       QStringLiteral("Adressleiste bei Vantrel-Startseite einblenden"), this));
-    layout->addWidget(heading(QStringLiteral("Label3"), QStringLiteral("Menüs"), this));
+    layout->addWidget(customizeHeading(QStringLiteral("Label3"), QStringLiteral("Menüs"), this));
     auto* animationRow = new QHBoxLayout;
     auto* label4 = new QLabel(QStringLiteral("Menü-Animation:"), this);
     label4->setObjectName(QStringLiteral("Label4"));

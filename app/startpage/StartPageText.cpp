@@ -12,7 +12,7 @@ namespace vantrel::app {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kStartCrLf = QStringLiteral("\r\n");
 const QString kTOnline = QStringLiteral("T-Online über die T-Online-Software");
 
 QString dateText(const QDate& d, const QString& pattern, int bLand)
@@ -20,12 +20,12 @@ QString dateText(const QDate& d, const QString& pattern, int bLand)
     return format::formatDate(QDateTime(d, QTime(0, 0)), pattern, format::localeTable(bLand));
 }
 
-QString fee(float amount, const StartPageContext& c)
+QString feeHtml(float amount, const StartPageContext& c)
 {
     return BetragHtml(Currency::fromDouble(double(amount)), 2, c.bLand, c.sWaehrung);
 }
 
-QString fee(Currency amount, const StartPageContext& c)
+QString feeHtml(Currency amount, const StartPageContext& c)
 {
     return BetragHtml(amount, 2, c.bLand, c.sWaehrung);
 }
@@ -94,7 +94,7 @@ QString targetBlock(const StartPageFigures& f, const StartPageContext& c)
     case TargetState::TariffData: {
         const TariffFigures& t = f.tariffData;
         const auto& table = format::localeTable(c.bLand);
-        s += QStringLiteral("Bisherige Gebühren im Abrechnungszeitraum:<br><b>") + fee(t.geldsumme, c) + QStringLiteral("</b>");
+        s += QStringLiteral("Bisherige Gebühren im Abrechnungszeitraum:<br><b>") + feeHtml(t.geldsumme, c) + QStringLiteral("</b>");
         if (t.angefallenBytes > 0)
             s += QStringLiteral("<br><br>Bisheriges Datenvolumen im Abrechnungszeitraum:<br><b>")
                 + format::formatNumber(t.angefallenBytes / t.dataUnit, QStringLiteral("#,##0"), table) + QStringLiteral(" MB</b>");
@@ -157,10 +157,10 @@ QString budgetLine(const std::optional<float>& remainder, const StartPageContext
                                       "Wochenbudget festlegen</a>");
     }
     if (*remainder > 0)
-        return fee(*remainder, c) + QStringLiteral(" übrig");
+        return feeHtml(*remainder, c) + QStringLiteral(" übrig");
     if (*remainder == 0)
         return month ? QStringLiteral("Das Monatsbudget ist aufgebraucht.") : QStringLiteral("Das Wochenbudget ist aufgebraucht.");
-    return QStringLiteral("<font color=\"#FF0000\">Um ") + fee(std::fabs(*remainder), c) + QStringLiteral(" überschritten!");
+    return QStringLiteral("<font color=\"#FF0000\">Um ") + feeHtml(std::fabs(*remainder), c) + QStringLiteral(" überschritten!");
 }
 
 QString budgetBlock(const StartPageFigures& f, const StartPageContext& c)
@@ -262,7 +262,7 @@ QString assembleStartPage(const StartPageFigures& f, const StartPageOptions& o, 
 {
     const QString longDate = dateText(c.today, QStringLiteral("dddd, d. mmmm yyyy"), c.bLand);
     const QString monthName = dateText(c.today, QStringLiteral("mmmm"), c.bLand);
-    auto feeText = [&](int p) { return fee(f.sums[p].gebuehren, c); };
+    auto feeText = [&](int p) { return feeHtml(f.sums[p].gebuehren, c); };
     auto timeText = [&](int p) { return DauerText(f.sums[p].dauer); };
     auto dataText = [&](int p) { return DatenmengeText(f.sums[p].daten, c.bLand); };
     const bool dataHint = f.sums[StartPageFigures::Heute].daten.raw() == 0 && f.sums[StartPageFigures::Gestern].daten.raw() == 0
@@ -273,16 +273,16 @@ QString assembleStartPage(const StartPageFigures& f, const StartPageOptions& o, 
     QString p;
     p.reserve(16000);
     p += QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
-                        "<title>Vantrel-Startseite</title>") + kCrLf;
+                        "<title>Vantrel-Startseite</title>") + kStartCrLf;
     p += QStringLiteral("<SCRIPT language=\"JavaScript\">function vnlink(linkname){location.href = 'Event:'+linkname;}"
-                        "</SCRIPT></head>") + kCrLf;
+                        "</SCRIPT></head>") + kStartCrLf;
     p += QStringLiteral("<body bgcolor=\"#FFFFFF\"><div align=\"left\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"8\" "
                         "width=\"490\" height=\"10\"><td valign=\"bottom\" width=\"293\" align=\"left\"><p align=\"left\">"
-                        "<img src=\"res://vnres.dll/vnlogo.png\"></td>") + kCrLf;
+                        "<img src=\"res://vnres.dll/vnlogo.png\"></td>") + kStartCrLf;
     if (o.checkIsdnCapi == 0)
         p += QStringLiteral("<td valign=\"bottom\" width=\"360\" height=\"0\" align=\"right\"><p align=\"right\"><b><font "
                             "face=\"Verdana\" size=\"1\">") + longDate + QStringLiteral("</font></b>");
-    p += QStringLiteral("</td></table></div>") + kCrLf;
+    p += QStringLiteral("</td></table></div>") + kStartCrLf;
     if (o.whatsNewNotification == 0)
         p += QStringLiteral("<DIV align=\"left\"><TABLE cellSpacing=0 cellPadding=8 width=660 border=0>"
                             "<tr><TD vAlign=top width=300><IMG src=\"res://vnres.dll/pointer.gif\" border=0><FONT face=Verdana "
@@ -318,7 +318,7 @@ QString assembleStartPage(const StartPageFigures& f, const StartPageOptions& o, 
                             "align=\"right\">Heute</b><br>")
             + threeSums(feeText) + plainMonth(feeText, monthName)
             + QStringLiteral("<em><strong><br>  <br><br></strong></em></font><img border=\"0\" "
-                             "src=\"res://vnres.dll/header_verbindungszeit.gif\" width=\"204\" height=\"18\"><br>") + kCrLf;
+                             "src=\"res://vnres.dll/header_verbindungszeit.gif\" width=\"204\" height=\"18\"><br>") + kStartCrLf;
         p += timeBlock;
         p += afterTime
             + QStringLiteral("<img border=\"0\" src=\"res://vnres.dll/header_datenaufkommen.gif\" width=\"204\" height=\"18\" "
@@ -338,7 +338,7 @@ QString assembleStartPage(const StartPageFigures& f, const StartPageOptions& o, 
                             "src=\"res://vnres.dll/datenaufkommen.gif\" align=\"right\" width=\"32\" height=\"32\">Heute</b><br>")
             + threeSums(dataText) + plainMonth(dataText, monthName) + hint
             + QStringLiteral("<em><strong><br>  <br><br></strong></em></font><img border=\"0\" "
-                             "src=\"res://vnres.dll/header_verbindungszeit.gif\" width=\"204\" height=\"18\"><br>") + kCrLf;
+                             "src=\"res://vnres.dll/header_verbindungszeit.gif\" width=\"204\" height=\"18\"><br>") + kStartCrLf;
         p += timeBlock;
         p += afterTime
             + QStringLiteral("<img border=\"0\" src=\"res://vnres.dll/header_gebuehren.gif\" width=\"204\" height=\"18\"><br><font "
@@ -351,7 +351,7 @@ QString assembleStartPage(const StartPageFigures& f, const StartPageOptions& o, 
                                          "width=\"11\" height=\"18\"></a>"))
             + QStringLiteral("</font></td>");
     }
-    p += QStringLiteral("<td width=\"1\" height=\"482\" bgcolor=\"#6699CC\" nowrap></td>") + kCrLf;
+    p += QStringLiteral("<td width=\"1\" height=\"482\" bgcolor=\"#6699CC\" nowrap></td>") + kStartCrLf;
     p += QStringLiteral("<td valign=\"top\" width=\"400\" height=\"482\">");
     if (f.targetCount > 0)
         p += targetBlock(f, c) + QStringLiteral("<br><br><br>");

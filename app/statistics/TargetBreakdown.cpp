@@ -16,7 +16,7 @@ namespace {
 
 const QString kCondition = QStringLiteral("((Verbindungen.Tarif) Is Not Null) AND ");
 
-std::optional<Currency> currencyOrNull(const db::Value& v)
+std::optional<Currency> breakdownCurrency(const db::Value& v)
 {
     return v.isNull() ? std::nullopt : std::optional<Currency>(v.toCurrency());
 }
@@ -77,8 +77,8 @@ TargetResult readTargetBreakdown(const ListSource& source, const Period& period,
             if (!units.isNull())
                 row.units = units.toLong();
             row.seconds = rs.field(3).toLong();
-            row.fees = currencyOrNull(rs.field(4));
-            row.data = currencyOrNull(rs.field(5));
+            row.fees = breakdownCurrency(rs.field(4));
+            row.data = breakdownCurrency(rs.field(5));
             result.rows.push_back(row);
         }
     } catch (const db::DbError& e) {

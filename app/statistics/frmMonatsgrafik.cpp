@@ -21,9 +21,9 @@ namespace vantrel::app::statistics {
 
 namespace {
 
-const QString kAlle = QStringLiteral("(Alle)");
+const QString kAlleMonate = QStringLiteral("(Alle)");
 const QString kTypeKey = QStringLiteral("MonthChartType2");
-int px(int twips) { return (twips + 7) / 15; }
+int chartPx(int twips) { return (twips + 7) / 15; }
 
 } // namespace
 
@@ -196,36 +196,36 @@ frmMonatsgrafik::frmMonatsgrafik(StatisticsHost& host, StatisticsServices servic
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    lblHeader()->setGeometry(px(192), px(132), px(6420), px(444) + 4);
+    lblHeader()->setGeometry(chartPx(192), chartPx(132), chartPx(6420), chartPx(444) + 4);
 
     m_band = headerBand({{"Label4", "Monat", 192}, {"Label2", "Verbindungsziel", 2280}, {"Label3", "Darstellung", 5076}}, 672);
 
-    m_cmdZurueck = stepButton("cmdZurück", Qt::LeftArrow, QStringLiteral("Vorheriger Monat"), px(192), px(1000));
-    m_cmdVor = stepButton("cmdVor", Qt::RightArrow, QStringLiteral("Nächster Monat"), px(192) + 26, px(1000));
+    m_cmdZurueck = stepButton("cmdZurück", Qt::LeftArrow, QStringLiteral("Vorheriger Monat"), chartPx(192), chartPx(1000));
+    m_cmdVor = stepButton("cmdVor", Qt::RightArrow, QStringLiteral("Nächster Monat"), chartPx(192) + 26, chartPx(1000));
     m_lblMonat = new QLabel(this);
     m_lblMonat->setObjectName(QStringLiteral("lblMonat"));
-    m_lblMonat->setGeometry(px(192), px(1000) + 26, px(1800), 20);
+    m_lblMonat->setGeometry(chartPx(192), chartPx(1000) + 26, chartPx(1800), 20);
 
     m_cmbVerbindung = new QComboBox(this);
     m_cmbVerbindung->setObjectName(QStringLiteral("cmbVerbindung"));
     m_cmbVerbindung->setMaxVisibleItems(18);
-    m_cmbVerbindung->setGeometry(px(2280), px(980), px(2304), m_cmbVerbindung->sizeHint().height());
+    m_cmbVerbindung->setGeometry(chartPx(2280), chartPx(980), chartPx(2304), m_cmbVerbindung->sizeHint().height());
     m_chkGestapelt = new QCheckBox(QStringLiteral("Anteile gestapelt darstellen"), this);
     m_chkGestapelt->setObjectName(QStringLiteral("chkGestapelt"));
     m_chkGestapelt->setChecked(true);
     m_chkGestapelt->hide();
-    m_chkGestapelt->setGeometry(px(2268), px(980) + m_cmbVerbindung->height() + 2,
-                                std::max(px(2520), m_chkGestapelt->sizeHint().width()), m_chkGestapelt->sizeHint().height());
+    m_chkGestapelt->setGeometry(chartPx(2268), chartPx(980) + m_cmbVerbindung->height() + 2,
+                                std::max(chartPx(2520), m_chkGestapelt->sizeHint().width()), m_chkGestapelt->sizeHint().height());
     m_cmbDarstellung = new QComboBox(this);
     m_cmbDarstellung->setObjectName(QStringLiteral("cmbDarstellung"));
     m_cmbDarstellung->addItems(chartTypeTexts());
-    m_cmbDarstellung->setGeometry(px(5076), px(980), px(2040), m_cmbDarstellung->sizeHint().height());
+    m_cmbDarstellung->setGeometry(chartPx(5076), chartPx(980), chartPx(2040), m_cmbDarstellung->sizeHint().height());
 
     m_lblSumme = new QLabel(this);
     m_lblSumme->setObjectName(QStringLiteral("lblSumme"));
-    m_lblSumme->move(px(192), px(1860));
+    m_lblSumme->move(chartPx(192), chartPx(1860));
     m_grafik = new MonthChartCanvas(*this, this);
-    m_grafik->move(px(36), px(2184));
+    m_grafik->move(chartPx(36), chartPx(2184));
     m_grafik->resize(600, 300);
 
     connect(m_cmdVor, &QToolButton::clicked, this, &frmMonatsgrafik::cmdVor_Click);
@@ -233,7 +233,7 @@ frmMonatsgrafik::frmMonatsgrafik(StatisticsHost& host, StatisticsServices servic
     connect(m_cmbVerbindung, &QComboBox::currentIndexChanged, this, [this] {
         // No selection (a target the month does not have) leaves the box as it was.
         if (!m_cmbVerbindung->currentText().isEmpty())
-            m_chkGestapelt->setVisible(m_cmbVerbindung->currentText() != kAlle);
+            m_chkGestapelt->setVisible(m_cmbVerbindung->currentText() != kAlleMonate);
         if (!m_auswahlGesperrt)
             GrafikAktualisieren();
     });

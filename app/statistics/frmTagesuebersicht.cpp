@@ -10,7 +10,7 @@ namespace {
 
 int ownGroup(int column) { return column; }
 
-StatisticsListForm::Design design()
+StatisticsListForm::Design dailyDesign()
 {
     StatisticsListForm::Design d;
     d.containerName = QStringLiteral("picTagesuebersicht");
@@ -32,7 +32,7 @@ StatisticsListForm::Design design()
 } // namespace
 
 frmTagesuebersicht::frmTagesuebersicht(StatisticsHost& host, StatisticsServices services, QWidget* parent)
-    : StatisticsListForm(host, services, design(), parent)
+    : StatisticsListForm(host, services, dailyDesign(), parent)
 {
     Liste()->setAccessibleName(QStringLiteral("Tagesübersicht"));
     m_lblDurchschnitt = new QLabel(this);

@@ -22,10 +22,10 @@ namespace vantrel::app::statistics {
 
 namespace {
 
-const QString kAlle = QStringLiteral("(Alle)");
+const QString kAlleKalender = QStringLiteral("(Alle)");
 const QString kGridKey = QStringLiteral("ConnectionsCalendarShowGrid");
 const QString kTwoColoursKey = QStringLiteral("ConnectionsCalendarTwoColors");
-int px(int twips) { return (twips + 7) / 15; }
+int calendarPx(int twips) { return (twips + 7) / 15; }
 
 const QColor kOffline(255, 255, 232);
 const QColor kFrame(164, 164, 164);
@@ -164,35 +164,35 @@ frmVerbindungskalender::frmVerbindungskalender(StatisticsHost& host, StatisticsS
     setPalette(white);
     m_band = headerBand({{"Label4", "Woche", 192}, {"Label2", "Verbindungsziel", 2280}, {"Label5", "Optionen", 5076}}, 672);
 
-    m_cmdZurueck = stepButton("cmdZurück", Qt::LeftArrow, QStringLiteral("Woche zurück  (BILD-AUF-TASTE)"), px(192), px(1000));
+    m_cmdZurueck = stepButton("cmdZurück", Qt::LeftArrow, QStringLiteral("Woche zurück  (BILD-AUF-TASTE)"), calendarPx(192), calendarPx(1000));
     m_lblWoche = new QLabel(QStringLiteral("Diese Woche"), this);
     m_lblWoche->setObjectName(QStringLiteral("lblWoche"));
     m_lblWoche->setAlignment(Qt::AlignCenter);
-    m_lblWoche->setGeometry(px(192) + 26, px(1000), 84, 22);
-    m_cmdVor = stepButton("cmdVor", Qt::RightArrow, QStringLiteral("Woche vor  (BILD-AB-TASTE)"), px(192) + 112, px(1000));
+    m_lblWoche->setGeometry(calendarPx(192) + 26, calendarPx(1000), 84, 22);
+    m_cmdVor = stepButton("cmdVor", Qt::RightArrow, QStringLiteral("Woche vor  (BILD-AB-TASTE)"), calendarPx(192) + 112, calendarPx(1000));
     m_cmdVor->setEnabled(false);
     m_lblMonat = new QLabel(this);
     m_lblMonat->setObjectName(QStringLiteral("lblMonat"));
-    m_lblMonat->setGeometry(px(192), px(1000) + 26, px(2000), 20);
+    m_lblMonat->setGeometry(calendarPx(192), calendarPx(1000) + 26, calendarPx(2000), 20);
 
     m_cmbVerbindung = new QComboBox(this);
     m_cmbVerbindung->setObjectName(QStringLiteral("cmbVerbindung"));
     m_cmbVerbindung->setMaxVisibleItems(18);
-    m_cmbVerbindung->setGeometry(px(2280), px(980), px(2304), m_cmbVerbindung->sizeHint().height());
+    m_cmbVerbindung->setGeometry(calendarPx(2280), calendarPx(980), calendarPx(2304), m_cmbVerbindung->sizeHint().height());
 
     m_chkStundenraster = new QCheckBox(QStringLiteral("Stundenraster"), this);
     m_chkStundenraster->setObjectName(QStringLiteral("chkStundenraster"));
     m_chkStundenraster->setChecked(true);
-    m_chkStundenraster->move(px(5076), px(960));
+    m_chkStundenraster->move(calendarPx(5076), calendarPx(960));
     m_chkStundenraster->adjustSize();
     m_chkAbwechselnd = new QCheckBox(QStringLiteral("Verbindungen abwechselnd einfärben"), this);
     m_chkAbwechselnd->setObjectName(QStringLiteral("chkAbwechselnd"));
-    m_chkAbwechselnd->move(px(5076), px(960) + m_chkStundenraster->height());
+    m_chkAbwechselnd->move(calendarPx(5076), calendarPx(960) + m_chkStundenraster->height());
     m_chkAbwechselnd->adjustSize();
 
     // The legend: offline background, the online blue (and the second blue).
-    const int legendY = px(960) + 2 * m_chkStundenraster->height() + 4;
-    int x = px(5076);
+    const int legendY = calendarPx(960) + 2 * m_chkStundenraster->height() + 4;
+    int x = calendarPx(5076);
     legendShape(this, "shpOffline", kOffline)->move(x, legendY + 3);
     auto* label1 = new QLabel(QStringLiteral("= Offline-Zeiten"), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -214,7 +214,7 @@ frmVerbindungskalender::frmVerbindungskalender(StatisticsHost& host, StatisticsS
     m_lblOnlineAbwechselnd->hide();
 
     m_grafik = new CalendarCanvas(*this, this);
-    m_grafik->move(px(36), legendY + 26);
+    m_grafik->move(calendarPx(36), legendY + 26);
     m_grafik->resize(600, 300);
 
     connect(m_cmdVor, &QToolButton::clicked, this, &frmVerbindungskalender::cmdVor_Click);

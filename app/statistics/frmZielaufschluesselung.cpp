@@ -6,7 +6,7 @@ namespace vantrel::app::statistics {
 
 namespace {
 
-StatisticsListForm::Design design()
+StatisticsListForm::Design breakdownDesign()
 {
     StatisticsListForm::Design d;
     d.containerName = QStringLiteral("picZielaufschluesselung");
@@ -30,7 +30,7 @@ StatisticsListForm::Design design()
 } // namespace
 
 frmZielaufschluesselung::frmZielaufschluesselung(StatisticsHost& host, StatisticsServices services, QWidget* parent)
-    : StatisticsListForm(host, services, design(), parent)
+    : StatisticsListForm(host, services, breakdownDesign(), parent)
 {
     Liste()->setAccessibleName(QStringLiteral("Zielaufschlüsselung"));
 }

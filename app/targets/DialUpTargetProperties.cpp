@@ -15,7 +15,7 @@ namespace vantrel::app::targets {
 
 namespace {
 
-QString key(const char* family, const QString& entry)
+QString dialUpKey(const char* family, const QString& entry)
 {
     return QLatin1String(family) + entry;
 }
@@ -122,12 +122,12 @@ DialUpTargetValues loadDialUpTarget(const settings::SettingsStore& settings, con
 {
     DialUpTargetValues v;
     bool sawDigit = false;
-    v.keepAlive = leadingValue(settings.get(section, key("RASAlwaysStayOnline_", entry), QStringLiteral("0")), &sawDigit)
+    v.keepAlive = leadingValue(settings.get(section, dialUpKey("RASAlwaysStayOnline_", entry), QStringLiteral("0")), &sawDigit)
                   != 0.0;
-    if (settings.get(section, key("RASConnection_", entry)) == dontRecord() && !fromStartPage)
+    if (settings.get(section, dialUpKey("RASConnection_", entry)) == dontRecord() && !fromStartPage)
         v.record = false;
-    v.leadTime = settings.get(section, key("RASHandshakeTime_", entry));
-    const QString tariff = settings.get(section, key("RASProvider_", entry));
+    v.leadTime = settings.get(section, dialUpKey("RASHandshakeTime_", entry));
+    const QString tariff = settings.get(section, dialUpKey("RASProvider_", entry));
     if (!tariff.isEmpty() && tariff != noTariffChoice() && tariffs.contains(tariff))
         v.tariff = tariff;
     return v;
@@ -136,14 +136,14 @@ DialUpTargetValues loadDialUpTarget(const settings::SettingsStore& settings, con
 void saveDialUpTarget(settings::SettingsStore& settings, const QString& section, const QString& entry,
                       const DialUpTargetValues& values)
 {
-    settings.save(section, key("RASConnection_", entry), values.record ? QString() : dontRecord());
+    settings.save(section, dialUpKey("RASConnection_", entry), values.record ? QString() : dontRecord());
     if (values.tariff.isEmpty() || values.tariff == noTariffChoice()) {
-        settings.deleteKey(section, key("RASProvider_", entry));
+        settings.deleteKey(section, dialUpKey("RASProvider_", entry));
         return;
     }
-    settings.save(section, key("RASProvider_", entry), values.tariff);
-    settings.save(section, key("RASHandshakeTime_", entry), values.leadTime);
-    settings.save(section, key("RASAlwaysStayOnline_", entry), values.keepAlive ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.save(section, dialUpKey("RASProvider_", entry), values.tariff);
+    settings.save(section, dialUpKey("RASHandshakeTime_", entry), values.leadTime);
+    settings.save(section, dialUpKey("RASAlwaysStayOnline_", entry), values.keepAlive ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString AutoRunListRow::iconKey() const

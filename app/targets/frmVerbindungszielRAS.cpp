@@ -56,7 +56,7 @@ struct TabDef {
     const char* key;
     const char* caption;
 };
-constexpr TabDef kTabs[] = {{"T", "Tarif"},
+constexpr TabDef kRasTabs[] = {{"T", "Tarif"},
                             {"A", "AutoAusführen"},
                             {"R", "Verbindung aufrechterhalten"},
                             {"V", "Vorlaufzeit"}};
@@ -203,7 +203,7 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
     all->addWidget(pages, 1);
     all->addLayout(buttons);
 
-    for (const TabDef& t : kTabs) {
+    for (const TabDef& t : kRasTabs) {
         const int i = TabStrip1->addTab(QString::fromUtf8(t.caption));
         TabStrip1->setTabData(i, QString::fromLatin1(t.key));
     }
@@ -375,8 +375,8 @@ void frmVerbindungszielRAS::setRecordTabs(bool all)
         TabStrip1->removeTab(TabStrip1->count() - 1);
     if (all) {
         for (int i = 1; i < 4; ++i) {
-            const int at = TabStrip1->addTab(QString::fromUtf8(kTabs[i].caption));
-            TabStrip1->setTabData(at, QString::fromLatin1(kTabs[i].key));
+            const int at = TabStrip1->addTab(QString::fromUtf8(kRasTabs[i].caption));
+            TabStrip1->setTabData(at, QString::fromLatin1(kRasTabs[i].key));
         }
     }
     if (TabStrip1->currentIndex() != m_lastTab)

@@ -17,7 +17,7 @@ namespace {
 
 // The target's picture: the program mark with a telephone line or a hand-started
 // recording, and the shortcut arrow in its corner.
-QPixmap targetPicture(bool manual, QStyle* style)
+QPixmap linkPicture(bool manual, QStyle* style)
 {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
@@ -54,7 +54,7 @@ frmVerknuepfung::frmVerknuepfung(ShortcutRequest request, sys::MessageBoxService
     setModal(true);
     imgObjekt = new QLabel(this);
     imgObjekt->setObjectName(QStringLiteral("imgObjekt"));
-    imgObjekt->setPixmap(targetPicture(m_request.manual, style()));
+    imgObjekt->setPixmap(linkPicture(m_request.manual, style()));
     imgObjekt->setFixedSize(48, 48);
     imgVerknuepfungspfeil = new QLabel(imgObjekt);
     imgVerknuepfungspfeil->setObjectName(QStringLiteral("imgVerknüpfungspfeil"));

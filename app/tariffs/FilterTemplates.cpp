@@ -36,7 +36,7 @@ double localDouble(const QString& text, double fallback)
     return localeNumber(text).value_or(fallback);
 }
 
-int wholeNumber(const QString& text, int fallback)
+int templateNumber(const QString& text, int fallback)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -111,11 +111,11 @@ QString FilterTemplates::apply(const QString& name, FilterCriteria& c) const
     // Missing or unreadable values keep the current ones.
     c.slKostenMehr = float(localDouble(m_settings.get(m_section, name + QStringLiteral("_KostenMehr")), c.slKostenMehr));
     c.slKostenWeniger = float(localDouble(m_settings.get(m_section, name + QStringLiteral("_KostenWeniger")), c.slKostenWeniger));
-    c.lTrafficMindestfrei = wholeNumber(m_settings.get(m_section, name + QStringLiteral("_TrafficMindestfrei")), c.lTrafficMindestfrei);
+    c.lTrafficMindestfrei = templateNumber(m_settings.get(m_section, name + QStringLiteral("_TrafficMindestfrei")), c.lTrafficMindestfrei);
     c.iMindestvertragHoechstens =
-        wholeNumber(m_settings.get(m_section, name + QStringLiteral("_MindestvertragHöchstens")), c.iMindestvertragHoechstens);
+        templateNumber(m_settings.get(m_section, name + QStringLiteral("_MindestvertragHöchstens")), c.iMindestvertragHoechstens);
     c.iMindestvertragMindestens =
-        wholeNumber(m_settings.get(m_section, name + QStringLiteral("_MindestvertragMindestens")), c.iMindestvertragMindestens);
+        templateNumber(m_settings.get(m_section, name + QStringLiteral("_MindestvertragMindestens")), c.iMindestvertragMindestens);
     c.captionsFromValues();
     return m_settings.get(m_section, QStringLiteral("Comment_") + name);
 }

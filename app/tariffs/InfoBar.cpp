@@ -26,7 +26,7 @@ namespace vantrel::app::tariffs {
 
 namespace {
 
-const QString kKeineAngabe = QStringLiteral("(Keine Angabe)");
+const QString kBarKeineAngabe = QStringLiteral("(Keine Angabe)");
 
 struct PageTool {
     const char* tool;
@@ -337,7 +337,7 @@ void InfoBar::fill(const InfoRow& row, float average)
         db::Database db = db::Database::open(m_s.providerDb, {false, true, false});
         const QString web = webAddressOf(db, row.name);
         m_websiteLink = !web.isEmpty();
-        m_website->setText(m_websiteLink ? web : kKeineAngabe);
+        m_website->setText(m_websiteLink ? web : kBarKeineAngabe);
         setInk(m_website, m_websiteLink ? Ink::Link : Ink::Black);
         m_website->setCursor(m_websiteLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
         m_website->setToolTip(m_websiteLink ? QStringLiteral("Website jetzt besuchen") : QString());
@@ -488,7 +488,7 @@ bool InfoBar::scrollFeatures(bool down)
 void InfoBar::lblInfoLeisteWebsite_Click()
 {
     const QString text = m_website->text();
-    if (text == kKeineAngabe || text.isEmpty())
+    if (text == kBarKeineAngabe || text.isEmpty())
         return;
     // Addresses come from downloads and shared tariff files: only web and mail addresses open.
     const QUrl url = net::openableWebAddress(text);

@@ -10,7 +10,7 @@ namespace vantrel::app::tariffs {
 
 namespace {
 
-struct Column {
+struct RatingColumn {
     const char* key;
     const char* caption;
     int width;
@@ -19,7 +19,7 @@ struct Column {
 };
 
 // clang-format off
-const Column kColumns[kRatingColumns] = {
+const RatingColumn kRatingColumnDefs[kRatingColumns] = {
     {"Tarifname", "Internet-Tarif", 4586,
      " ORDER BY Providername , Bewertungsdatum DESC;", " ORDER BY Providername DESC, Bewertungsdatum;"},
     {"Datum", "Bewertungsdatum", 2469,
@@ -33,7 +33,7 @@ const Column kColumns[kRatingColumns] = {
 };
 // clang-format on
 
-bool inRange(int c)
+bool ratingColumnInRange(int c)
 {
     return c >= 1 && c <= kRatingColumns;
 }
@@ -44,24 +44,24 @@ const char* const kAges[] = {"2 Wochen", "3 Wochen", "1 Monat", "2 Monate", "3 M
 
 QString ratingColumnCaption(int column)
 {
-    return inRange(column) ? QString::fromUtf8(kColumns[column - 1].caption) : QString();
+    return ratingColumnInRange(column) ? QString::fromUtf8(kRatingColumnDefs[column - 1].caption) : QString();
 }
 
 QString ratingColumnKey(int column)
 {
-    return inRange(column) ? QString::fromUtf8(kColumns[column - 1].key) : QString();
+    return ratingColumnInRange(column) ? QString::fromUtf8(kRatingColumnDefs[column - 1].key) : QString();
 }
 
 int ratingColumnWidthTwips(int column)
 {
-    return inRange(column) ? kColumns[column - 1].width : 0;
+    return ratingColumnInRange(column) ? kRatingColumnDefs[column - 1].width : 0;
 }
 
 QString ratingSortClause(int column, bool descending)
 {
-    if (!inRange(column))
+    if (!ratingColumnInRange(column))
         return QString();
-    return QString::fromUtf8(descending ? kColumns[column - 1].descending : kColumns[column - 1].ascending);
+    return QString::fromUtf8(descending ? kRatingColumnDefs[column - 1].descending : kRatingColumnDefs[column - 1].ascending);
 }
 
 void RatingsSort::click(int c)

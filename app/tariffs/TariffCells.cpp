@@ -11,19 +11,19 @@ namespace vantrel::app::tariffs {
 
 namespace {
 
-const QString kKeineAngabe = QStringLiteral("(Keine Angabe)");
-const QString kJa = QStringLiteral("Ja");
+const QString kCellKeineAngabe = QStringLiteral("(Keine Angabe)");
+const QString kCellJa = QStringLiteral("Ja");
 const QString kNein = QStringLiteral("Nein");
 
 QString yesNo(bool b)
 {
-    return b ? kJa : kNein;
+    return b ? kCellJa : kNein;
 }
 
 // Known-or-unknown Yes/No: Null "(Keine Angabe)", else by the test.
 QString stated(const db::Value& v, bool yes)
 {
-    return v.isNull() ? kKeineAngabe : yesNo(yes);
+    return v.isNull() ? kCellKeineAngabe : yesNo(yes);
 }
 
 QString amount(const db::Value& v, int decimals, int land)
@@ -33,7 +33,7 @@ QString amount(const db::Value& v, int decimals, int land)
     return format::VNFormatCurrency(v.toCurrency(), decimals, values);
 }
 
-QString number(double v, const QString& pattern)
+QString numberCell(double v, const QString& pattern)
 {
     return format::formatNumber(v, pattern);
 }
@@ -41,7 +41,7 @@ QString number(double v, const QString& pattern)
 // A number as its plain text (whole numbers without decimals, the locale's separator).
 QString plain(double v)
 {
-    return number(v, QStringLiteral("0.#######"));
+    return numberCell(v, QStringLiteral("0.#######"));
 }
 
 QString centOrAmount(double price, int land)
@@ -51,7 +51,7 @@ QString centOrAmount(double price, int land)
         values.bLand = land;
         return format::VNFormatCurrency(Currency::fromDouble(price), 3, values);
     }
-    return number(price * 100.0, QStringLiteral("0.00")) + QStringLiteral(" Cent");
+    return numberCell(price * 100.0, QStringLiteral("0.00")) + QStringLiteral(" Cent");
 }
 
 } // namespace
@@ -73,7 +73,7 @@ QString dataVolumePriceText(double preis, double einheitBytes, int land)
         unit = QStringLiteral(" pro GB");
     } else {
         const double x = einheitBytes / 1048576.0;
-        unit = QStringLiteral(" pro ") + (x == std::floor(x) ? plain(x) : number(x, QStringLiteral("#.0")))
+        unit = QStringLiteral(" pro ") + (x == std::floor(x) ? plain(x) : numberCell(x, QStringLiteral("#.0")))
             + QStringLiteral(" MB");
     }
     return centOrAmount(preis, land) + unit;
@@ -87,7 +87,7 @@ TariffRow tariffRow(const FieldOf& field, const CellContext& c)
     cells.reserve(24);
 
     const db::Value verfuegbarkeit = field(QStringLiteral("Verfügbarkeit"));
-    cells << (verfuegbarkeit.isNull() ? kKeineAngabe
+    cells << (verfuegbarkeit.isNull() ? kCellKeineAngabe
               : verfuegbarkeit.toString().isEmpty() ? QStringLiteral("Bundesweit") : verfuegbarkeit.toString());
 
     const db::Value nutzbarkeit = field(QStringLiteral("Nutzbarkeit"));
@@ -136,37 +136,37 @@ TariffRow tariffRow(const FieldOf& field, const CellContext& c)
     cells << (umsatz.isNull() || umsatz.toDouble() == 0.0 ? QStringLiteral("Keiner") : amount(umsatz, 2, c.land));
 
     const db::Value frei = field(QStringLiteral("Freisekunden"));
-    cells << (frei.isNull() ? QStringLiteral("Keine") : number(double(frei.toLong() / 60), QStringLiteral("#,###")));
+    cells << (frei.isNull() ? QStringLiteral("Keine") : numberCell(double(frei.toLong() / 60), QStringLiteral("#,###")));
 
     const db::Value kontingent = field(QStringLiteral("DatenvolumenZeitraumKontingentBytes"));
     if (kontingent.isNull())
         cells << (volumePrice.isEmpty() ? QStringLiteral("Unbegrenzt") : QStringLiteral("Keines"));
     else
-        cells << number(kontingent.toDouble() / 1048576.0, QStringLiteral("#,###")) + QStringLiteral(" MB");
+        cells << numberCell(kontingent.toDouble() / 1048576.0, QStringLiteral("#,###")) + QStringLiteral(" MB");
 
     const db::Value aufrunden = field(QStringLiteral("DatenvolumenAufrunden"));
     cells << stated(aufrunden, aufrunden.toDouble(0.0) > 0.0);
 
     const db::Value einrichtung = field(QStringLiteral("Einrichtungsgebühr"));
-    cells << (einrichtung.isNull() ? kKeineAngabe
+    cells << (einrichtung.isNull() ? kCellKeineAngabe
               : einrichtung.toDouble() == 0.0 ? QStringLiteral("Keine") : amount(einrichtung, 2, c.land));
 
     const db::Value laufzeit = field(QStringLiteral("MindestvertragslaufzeitMonate"));
-    cells << (laufzeit.isNull() ? kKeineAngabe
+    cells << (laufzeit.isNull() ? kCellKeineAngabe
               : laufzeit.toDouble() == 0.0 ? QStringLiteral("Keine") : plain(float(laufzeit.toDouble())) + QStringLiteral(" Monate"));
 
     const db::Value rechnung = field(QStringLiteral("Rechnungsstellung"));
-    cells << (rechnung.isNull() ? kKeineAngabe : rechnung.toString());
+    cells << (rechnung.isNull() ? kCellKeineAngabe : rechnung.toString());
 
     const db::Value web = field(QStringLiteral("WebspaceMB"));
-    cells << (web.isNull() ? kKeineAngabe
-              : web.toDouble() == 0.0 ? QStringLiteral("Keiner") : number(web.toDouble(), QStringLiteral("#,###")) + QStringLiteral(" MB"));
+    cells << (web.isNull() ? kCellKeineAngabe
+              : web.toDouble() == 0.0 ? QStringLiteral("Keiner") : numberCell(web.toDouble(), QStringLiteral("#,###")) + QStringLiteral(" MB"));
 
     const db::Value mail = field(QStringLiteral("Mailaccounts"));
-    cells << (mail.isNull() ? kKeineAngabe : mail.toLong() == 0 ? QStringLiteral("Keine") : QString::number(mail.toLong()));
+    cells << (mail.isNull() ? kCellKeineAngabe : mail.toLong() == 0 ? QStringLiteral("Keine") : QString::number(mail.toLong()));
 
     const db::Value news = field(QStringLiteral("Newsserver"));
-    cells << (news.isNull() ? kKeineAngabe
+    cells << (news.isNull() ? kCellKeineAngabe
               : news.toString().isEmpty() ? QStringLiteral("Keiner") : QStringLiteral("Ja (") + news.toString() + QStringLiteral(")"));
 
     const db::Value kanal = field(QStringLiteral("Kanalbündelung"));
@@ -174,7 +174,7 @@ TariffRow tariffRow(const FieldOf& field, const CellContext& c)
 
     for (const char* note : {"WertungErreichbarkeit", "WertungGeschwindigkeit"}) {
         const db::Value v = field(QString::fromLatin1(note));
-        cells << (v.isNull() ? QString() : number(float(v.toDouble()), QStringLiteral("0.0")));
+        cells << (v.isNull() ? QString() : numberCell(float(v.toDouble()), QStringLiteral("0.0")));
     }
 
     const db::Value stimmen = field(QStringLiteral("Stimmenanzahl"));
@@ -183,7 +183,7 @@ TariffRow tariffRow(const FieldOf& field, const CellContext& c)
     // Picture after the cells: the user's own mark first, then DSL.
     if (!c.mark.isEmpty() && field(QStringLiteral("KennzeichnungBenutzernamen")).toString().contains(c.mark, Qt::CaseSensitive))
         row.picture = RowPicture::Marked;
-    else if (cells[1] == kJa)
+    else if (cells[1] == kCellJa)
         row.picture = RowPicture::Dsl;
     return row;
 }

@@ -38,7 +38,7 @@ constexpr int kPictureRole = Qt::UserRole;
 constexpr int kBaseFeeRole = Qt::UserRole + 1;
 const QColor kGrey(192, 192, 192);
 
-int twips(int t)
+int providerTwips(int t)
 {
     return t / 15;
 }
@@ -81,7 +81,7 @@ frmProvider::frmProvider(TariffAreaHost& host, TariffAreaServices services, QWid
     m_liste->setSortingEnabled(false);
     m_liste->header()->setSectionsClickable(true);
     m_liste->header()->setSortIndicatorShown(false);
-    m_liste->move(0, twips(500));
+    m_liste->move(0, providerTwips(500));
     m_liste->resize(600, 300);
     m_liste->setColumnWidth(0, 170);
     m_liste->installEventFilter(this);
@@ -301,9 +301,9 @@ void frmProvider::resizeEvent(QResizeEvent* event)
 void frmProvider::placeParts()
 {
     // The list starts below the tabs, or below the filter pane while it is shown.
-    m_liste->move(0, twips(m_filterAktiv ? 2456 : 500));
+    m_liste->move(0, providerTwips(m_filterAktiv ? 2456 : 500));
     const int w = width();
-    m_picFiltern->setGeometry(0, twips(500) - 2, w, twips(2456 - 500) - 2);
+    m_picFiltern->setGeometry(0, providerTwips(500) - 2, w, providerTwips(2456 - 500) - 2);
     m_picFiltern->findChild<QPushButton*>(QStringLiteral("lblAusblendenFilter"))->move(w - 24, 4);
     m_label5->move(8, 4);
     m_label5->adjustSize();
@@ -327,7 +327,7 @@ void frmProvider::placeParts()
     // The info bar stands right of the list, as tall as the list.
     if (!m_infoBar)
         return;
-    const int barWidth = twips(3960);
+    const int barWidth = providerTwips(3960);
     const int listTop = m_liste->y();
     m_infoBar->setGeometry(std::max(0, w - barWidth), listTop, std::min(w, barWidth), std::max(0, height() - listTop));
     if (m_infoleisteEingeblendet && m_liste->width() > w - barWidth)

@@ -15,7 +15,7 @@ namespace names = schema::names;
 
 namespace {
 
-Database openExclusive(const QString& path, const QByteArray& key, bool readOnly)
+Database openLadderDatabase(const QString& path, const QByteArray& key, bool readOnly)
 {
     db::OpenOptions o;
     o.exclusive = true;
@@ -60,7 +60,7 @@ void runVersionStep(const StepResult& r, UpgradeResult& result)
 
 QString readVersion(const QString& path, const QByteArray& key)
 {
-    Database db = openExclusive(path, key, true);
+    Database db = openLadderDatabase(path, key, true);
     return db.property(names::VNVersion).toString();
 }
 
@@ -101,7 +101,7 @@ UpgradeResult VersionLadder::UpgradeConnectionDatabase(const QString& path, cons
 
     // 1./2. Version and the day of the next tariff-rating prompt.
     {
-        Database db = openExclusive(path, key, true);
+        Database db = openLadderDatabase(path, key, true);
         result.versionBefore = db.property(names::VNVersion).toString();   // 3270 reaches the caller
         if (db.hasProperty(names::NextProviderVote))
             result.nextProviderVote = db.property(names::NextProviderVote).toDate().date();
@@ -109,7 +109,7 @@ UpgradeResult VersionLadder::UpgradeConnectionDatabase(const QString& path, cons
     }
     if (!result.nextProviderVote.isValid()) {
         const QDate vote = env.today.addDays(6);
-        Database db = openExclusive(path, key, false);
+        Database db = openLadderDatabase(path, key, false);
         db.createProperty(names::NextProviderVote, db::PropertyType::Date, OleDate::fromDate(vote));
         db.close();
         result.nextProviderVote = vote;
@@ -143,7 +143,7 @@ UpgradeResult VersionLadder::UpgradeConnectionDatabase(const QString& path, cons
         if (euroCountry && !euro()) {
             // Cancelled: the file would otherwise go on to "6.00.05" with its old-currency
             // amounts and never be offered the conversion again. "6.00.01" asks at the next start.
-            Database db = openExclusive(path, key, false);
+            Database db = openLadderDatabase(path, key, false);
             db.setProperty(names::VNVersion, QStringLiteral("6.00.01"));
             db.close();
         }
@@ -164,7 +164,7 @@ UpgradeResult VersionLadder::UpgradeConnectionDatabase(const QString& path, cons
         retype();
     } else if (v == QLatin1String("6.00.04")) {
         ConnectionDatabase::BuildHolidayList(path, key, env.country);
-        Database db = openExclusive(path, key, false);
+        Database db = openLadderDatabase(path, key, false);
         db.setProperty(names::VNVersion, QStringLiteral("6.00.05"));
         db.close();
     }

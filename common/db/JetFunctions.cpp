@@ -88,7 +88,7 @@ bool anyNull(int argc, sqlite3_value** argv)
 
 OleDate argDate(sqlite3_value* v) { return fromSqlite(v).toDate(); }
 
-double roundHalfEven(double x, int decimals = 0)
+double roundDecimalsHalfEven(double x, int decimals = 0)
 {
     const double f = std::pow(10.0, decimals);
     const double scaled = x * f;
@@ -316,7 +316,7 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const int n = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
-    sqlite3_result_double(ctx, roundHalfEven(fromSqlite(argv[0]).toDouble(), n));
+    sqlite3_result_double(ctx, roundDecimalsHalfEven(fromSqlite(argv[0]).toDouble(), n));
 }
 
 void fnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv)

@@ -45,7 +45,7 @@ std::optional<FieldType> fieldTypeFromDecl(const char* decl)
 
 namespace {
 
-std::int64_t roundHalfEven(double d) { return static_cast<std::int64_t>(std::nearbyint(d)); }
+std::int64_t roundStorageHalfEven(double d) { return static_cast<std::int64_t>(std::nearbyint(d)); }
 
 bool numericText(const QString& s) { return Currency::parse(s).has_value(); }
 
@@ -69,7 +69,7 @@ Value coerceForField(const FieldDef& f, const Value& v)
         if (const auto* d = std::get_if<double>(&v.storage())) {
             if (!std::isfinite(*d) || std::fabs(*d) > 9.0e18)
                 throwJet(JetError::NumericOverflow);
-            i = roundHalfEven(*d);
+            i = roundStorageHalfEven(*d);
         } else {
             i = v.toLong();
         }

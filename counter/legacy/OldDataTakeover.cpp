@@ -42,7 +42,7 @@ const TargetList kTargetLists[] = {
     { "ModemConnections", "ModemConnection_", "ModemProvider_" },
 };
 
-db::Database openExclusive(const QString& path, const QByteArray& key)
+db::Database openTakeoverDatabase(const QString& path, const QByteArray& key)
 {
     db::OpenOptions o;
     o.exclusive = true;
@@ -322,7 +322,7 @@ void OldDataTakeover::convertTargetSettings()
 void OldDataTakeover::stageRows(const QString& path)
 {
     m_ui.pleaseWait(true);
-    db::Database database = openExclusive(path, m_env.key);
+    db::Database database = openTakeoverDatabase(path, m_env.key);
     const int rows = static_cast<int>(database.scalar(QStringLiteral("SELECT Count(*) FROM Verbindungen")).toLong());
     m_ui.progress(0, rows);
     db::runInTransaction(database, [&] {
@@ -337,7 +337,7 @@ void OldDataTakeover::stageRetype(const QString& path)
 {
     m_ui.pleaseWait(true);
     {
-        db::Database database = openExclusive(path, m_env.key);
+        db::Database database = openTakeoverDatabase(path, m_env.key);
         const QString table = QStringLiteral("Verbindungen");
         // Both fields in one transaction: an interrupted run leaves the file as it was.
         db::runInTransaction(database, [&] {
@@ -377,7 +377,7 @@ void OldDataTakeover::bringToVersion600(const QString& path)
     bool hasVersion = false;
     bool hasReminders = false;
     {
-        db::Database database = openExclusive(path, m_env.key);
+        db::Database database = openTakeoverDatabase(path, m_env.key);
         hasVersion = database.hasProperty(QStringLiteral("VNVersion"));
         hasReminders = database.tableExists(QStringLiteral("Erinnerungen"));
         database.close();
@@ -389,7 +389,7 @@ void OldDataTakeover::bringToVersion600(const QString& path)
         if (!r.ok && !r.message.isEmpty())
             m_ui.error(r.message);
     }
-    db::Database database = openExclusive(path, m_env.key);
+    db::Database database = openTakeoverDatabase(path, m_env.key);
     if (!database.hasProperty(QStringLiteral("VNVersion")))
         database.createProperty(QStringLiteral("VNVersion"), db::PropertyType::Text, QStringLiteral("6.00"));
     database.close();
@@ -404,7 +404,7 @@ void OldDataTakeover::closingStage()
 
     bringToVersion600(path);
 
-    db::Database database = openExclusive(path, m_env.key);
+    db::Database database = openTakeoverDatabase(path, m_env.key);
     const bool renamed = !database.scalar(QStringLiteral("SELECT [Providername] FROM Provider WHERE Providername='T-Online';")).isNull();
     if (renamed) {
         db::runInTransaction(database, [&] {

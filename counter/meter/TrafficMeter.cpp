@@ -14,7 +14,7 @@ constexpr qint64 kMegabyte = 1048576;
 constexpr qint64 k32 = 4294967296LL;
 constexpr qint64 kWrapThreshold = 4000000000LL;
 
-qint64 wholeBytes(const db::Value& v)
+qint64 trafficBytes(const db::Value& v)
 {
     return v.toCurrency().raw() / 10000;
 }
@@ -68,7 +68,7 @@ void TrafficMeter::setUpTariff(MeterState& s, const ProviderRow& row)
     const int bLand = m_ctx.counter.bLand;
     TrafficState& t = s.traffic;
     // S2: period volume.
-    t.periodVolumeBefore = wholeBytes(row.DatenvolumenZeitraumAngefallenBytes);
+    t.periodVolumeBefore = trafficBytes(row.DatenvolumenZeitraumAngefallenBytes);
     t.volumeScope = int(row.DatenvolumenUmfang.toLong(1));
     if (t.volumeScope < 1 || t.volumeScope > 3)
         t.volumeScope = 1;
@@ -90,7 +90,7 @@ void TrafficMeter::setUpTariff(MeterState& s, const ProviderRow& row)
             const db::Value sum = conn.scalar(
                 QStringLiteral("SELECT Sum([%1]) FROM Verbindungen WHERE Provider = ? AND Beginn %2 ?").arg(field, cmp),
                 {db::Value(s.provName), db::Value(OleDate::fromDate(from))});
-            t.periodVolumeBefore = wholeBytes(sum);
+            t.periodVolumeBefore = trafficBytes(sum);
         } catch (const db::DbError&) {
         }
     }
@@ -100,7 +100,7 @@ void TrafficMeter::setUpTariff(MeterState& s, const ProviderRow& row)
         s.lProvDatenvolumenBasis = 1024;
     const int basis = s.lProvDatenvolumenBasis;
     if (!row.DatenvolumenZeitraumKontingentBytes.isNull()) {
-        s.cProvTrafficKontingent = wholeBytes(row.DatenvolumenZeitraumKontingentBytes);
+        s.cProvTrafficKontingent = trafficBytes(row.DatenvolumenZeitraumKontingentBytes);
         s.labels.lblVolumenFreiBytes = text::bytes(s.cProvTrafficKontingent, bLand);
         s.labels.lblVolumenFreiMB = text::megabytes(s.cProvTrafficKontingent, basis, bLand);
         s.labels.lblVolumenFreiGB = text::gigabytes(s.cProvTrafficKontingent, basis, bLand);
@@ -112,10 +112,10 @@ void TrafficMeter::setUpTariff(MeterState& s, const ProviderRow& row)
         }
     }
     // S4: data price and rounding unit.
-    t.roundingUnit = wholeBytes(row.DatenvolumenAufrunden);
+    t.roundingUnit = trafficBytes(row.DatenvolumenAufrunden);
     if (!row.DatenvolumenEinheitPreis.isNull()) {
         s.slTrafficEinheitPreis = float(row.DatenvolumenEinheitPreis.toDouble());
-        s.cTrafficEinheitBytes = wholeBytes(row.DatenvolumenEinheitBytes);
+        s.cTrafficEinheitBytes = trafficBytes(row.DatenvolumenEinheitBytes);
         if (s.cTrafficEinheitBytes <= 0)
             s.cTrafficEinheitBytes = kMegabyte;
         const qint64 unit = s.cTrafficEinheitBytes;

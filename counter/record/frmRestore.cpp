@@ -15,7 +15,7 @@
 namespace vantrel::record {
 
 namespace {
-QLabel* label(const QString& name)
+QLabel* restoreLabel(const QString& name)
 {
     auto* l = new QLabel;
     l->setObjectName(name);
@@ -31,25 +31,25 @@ frmRestore::frmRestore(RecordContext& ctx, QWidget* parent) : QDialog(parent), m
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setModal(true);
 
-    Label1 = label(QStringLiteral("Label1"));
+    Label1 = restoreLabel(QStringLiteral("Label1"));
     QFont f(QStringLiteral("Arial"), 12);
     f.setBold(true);
     Label1->setFont(f);
-    Label2 = label(QStringLiteral("Label2"));
-    Label3 = label(QStringLiteral("Label3"));
-    Label4 = label(QStringLiteral("Label4"));
-    picWarningSymbolHost = label(QStringLiteral("picWarningSymbolHost"));
+    Label2 = restoreLabel(QStringLiteral("Label2"));
+    Label3 = restoreLabel(QStringLiteral("Label3"));
+    Label4 = restoreLabel(QStringLiteral("Label4"));
+    picWarningSymbolHost = restoreLabel(QStringLiteral("picWarningSymbolHost"));
     picWarningSymbolHost->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    Image3 = label(QStringLiteral("Image3"));
+    Image3 = restoreLabel(QStringLiteral("Image3"));
     Image3->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
 
     picKategorien = new QWidget;
     picKategorien->setObjectName(QStringLiteral("picKategorien"));
     auto* kl = new QVBoxLayout(picKategorien);
     kl->setContentsMargins(0, 0, 0, 0);
-    Label6 = label(QStringLiteral("Label6"));
+    Label6 = restoreLabel(QStringLiteral("Label6"));
     Label6->setText(QStringLiteral("Kategorien für die gesicherte Verbindung:"));
-    Label5 = label(QStringLiteral("Label5"));
+    Label5 = restoreLabel(QStringLiteral("Label5"));
     Label5->setText(QStringLiteral("Wenn Sie der gesicherten Verbindung Kategorien zuweisen möchten, markieren Sie diese "
                                    "in der Liste. Klicken Sie auf \"Speichern\", wenn Sie fertig sind."));
     Liste = new QListWidget;

@@ -34,7 +34,7 @@ using namespace vantrel::app;
 namespace {
 
 // A settings file of its own for each rig.
-QString freshIni()
+QString freshAreasIni()
 {
     static int n = 0;
     return test::homeDir() + QStringLiteral("/areas-%1.ini").arg(++n);
@@ -43,7 +43,7 @@ QString freshIni()
 struct SwitchRig {
     FakeAreaHost host;
     ToolRegistry tools;
-    settings::SettingsStore store{freshIni()};
+    settings::SettingsStore store{freshAreasIni()};
     LogOnValues values;
     AreaSwitch areas{host, tools, store, values};
 
@@ -338,7 +338,7 @@ namespace {
 
 // An area window with its report list(s) of three columns.
 struct ListRig {
-    settings::SettingsStore store{freshIni()};
+    settings::SettingsStore store{freshAreasIni()};
     ToolRegistry tools;
     LogOnValues values;
     ListStyles styles{tools, store, values};

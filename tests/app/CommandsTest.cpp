@@ -28,7 +28,7 @@ namespace {
 
 const QString kOffline = QStringLiteral("Offline (Keine lokale Wählverbindung aktiv)");
 
-struct Rig {
+struct CommandsRig {
     FakeShell shell;
     ToolRegistry tools;
     settings::SettingsStore store{test::homeDir() + QStringLiteral("/rig.ini")};
@@ -38,7 +38,7 @@ struct Rig {
     std::unique_ptr<CommandReceiver> receiver;
     std::unique_ptr<ToolDispatcher> dispatcher;
 
-    explicit Rig(const QString& user = QStringLiteral("Anna"))
+    explicit CommandsRig(const QString& user = QStringLiteral("Anna"))
     {
         session::SessionInfo s;
         s.ursprungsbenutzername = user;
@@ -94,7 +94,7 @@ TEST(CommandReceiver, CommandTable)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        Rig rig(QStringLiteral("Carla"));
+        CommandsRig rig(QStringLiteral("Carla"));
         rig.values.rights.fKeinRechtBeenden = false;
         rig.shell.area = QString::fromUtf8(r.area);
         rig.shell.panel = QStringLiteral("unchanged");
@@ -110,7 +110,7 @@ TEST(CommandReceiver, CommandTable)
 
 TEST(CommandReceiver, GetrenntKeepsEndHiddenWithoutTheRightAndSwitchCommandsRunTheTools)
 {
-    Rig rig;   // Anna has no row for "Beenden": withheld
+    CommandsRig rig;   // Anna has no row for "Beenden": withheld
     rig.values.rights.fKeinRechtBeenden = true;
     rig.tools.setVisible(QStringLiteral("tlBeenden"), false);
     rig.receiver->receive(QStringLiteral("VERBINDUNG_GETRENNT"));
@@ -127,7 +127,7 @@ TEST(CommandReceiver, GetrenntKeepsEndHiddenWithoutTheRightAndSwitchCommandsRunT
 
 TEST(ToolDispatcher, HistoryBackAndForwardWithTheirTools)
 {
-    Rig rig;
+    CommandsRig rig;
     rig.dispatcher->activateArea(QStringLiteral("Vantrel-Startseite"));
     EXPECT_FALSE(rig.tools.isEnabled(QStringLiteral("tlZurueck")));
     rig.tools.click(QStringLiteral("bdHauptbereiche"), QStringLiteral("tlBudgets"));
@@ -159,7 +159,7 @@ TEST(ToolDispatcher, DataBarItemsOpenAnAreaOrSayNotYet)
     int opened = 0;
     QSet<QString> refused;
     for (const char* band : {"bdHauptbereiche", "bdWeitereBereiche", "bdMenuWechselnZu"}) {
-        Rig rig;
+        CommandsRig rig;
         for (const ToolPlace* p : rig.tools.bandPlaces(QString::fromLatin1(band))) {
             const QString tool = p->design.name;
             const bool areaItem = rig.tools.place(QStringLiteral("bdHauptbereiche"), tool)
@@ -189,7 +189,7 @@ TEST(ToolDispatcher, DataBarItemsOpenAnAreaOrSayNotYet)
 
 TEST(ToolDispatcher, DataBarSwitchStoresAndLaysOut)
 {
-    Rig rig;
+    CommandsRig rig;
     rig.tools.click(QStringLiteral("bdMenuAnsicht"), QStringLiteral("tlDatenleiste"));
     EXPECT_EQ(rig.shell.calls, QStringList({QStringLiteral("ausgeblendet:1"), QStringLiteral("layout"), QStringLiteral("band:0")}));
     EXPECT_FALSE(rig.tools.isChecked(QStringLiteral("tlDatenleiste")));
@@ -204,7 +204,7 @@ TEST(ToolDispatcher, DataBarSwitchStoresAndLaysOut)
 
 TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
 {
-    Rig rig;
+    CommandsRig rig;
     rig.values.rights.fKeinRechtBeenden = false;
     rig.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlAbmelden"));
     rig.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlBeenden"));
@@ -212,7 +212,7 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
     EXPECT_TRUE(rig.shell.calls.contains(QStringLiteral("unload")));
 
     // Without the right the end tool does nothing even when clicked by a program.
-    Rig denied;
+    CommandsRig denied;
     denied.values.rights.fKeinRechtBeenden = true;
     denied.tools.click(QStringLiteral("bdMenuDatei"), QStringLiteral("tlBeenden"));
     EXPECT_TRUE(denied.sent.isEmpty());
@@ -225,7 +225,7 @@ TEST(ToolDispatcher, EndLogOffBudgetsAndProgramStarts)
                                             QStringLiteral("target:tlBudgetsAktuelle")}));
 
     // A new tariff: the tariff area, then its add command (the tariff editor's wizard).
-    Rig odd(QStringLiteral("Anna \"; rm -rf ~"));
+    CommandsRig odd(QStringLiteral("Anna \"; rm -rf ~"));
     odd.tools.click(QStringLiteral("bdMenuDateiNeu"), QStringLiteral("tlNeuInternettarif"));
     EXPECT_EQ(odd.shell.calls, QStringList({QStringLiteral("showArea:Tarife"), QStringLiteral("ToolSubHinzufuegen")}));
     // Names go to other programs as arguments of their own.
@@ -260,12 +260,12 @@ TEST(ToolDispatcher, EveryToolLeadsSomewhere)
         {"bdMenuDatei", "tlNeu", ""},   // opens its submenu
     };
     for (const Case& c : cases) {
-        Rig rig;
+        CommandsRig rig;
         rig.tools.click(QLatin1String(c.band), QLatin1String(c.tool));
         EXPECT_EQ(rig.shell.calls.join(','), QLatin1String(c.call)) << c.tool;
     }
     // What is new: noted as read, then shown on the start page.
-    Rig rig;
+    CommandsRig rig;
     rig.shell.area = QStringLiteral("Budgets");
     rig.tools.click(QStringLiteral("bdMenuHilfe"), QStringLiteral("tlWhatsNew"));
     EXPECT_EQ(rig.store.get(QStringLiteral("Anna_DontShow"), QStringLiteral("VNTodayWhatsNewNotification")), QStringLiteral("1"));
@@ -540,7 +540,7 @@ TEST(ToolDispatcher, CommandsReachTheirActions)
         {"Vantrel-Startseite", false, "bdMenuWechselnZu", "tlVNHeute", "reshowStartPage", ""},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        CommandsRig rig;
         rig.shell.area = QString::fromUtf8(c.area);
         rig.shell.recording = c.recording;
         rig.dispatcher->toolClicked(QString::fromUtf8(c.band), QString::fromUtf8(c.tool));
@@ -548,12 +548,12 @@ TEST(ToolDispatcher, CommandsReachTheirActions)
         EXPECT_EQ(rig.sent.join(QLatin1Char(',')).toStdString(), std::string(c.sent)) << c.tool;
     }
     // The own password for a user whose tool reads "&Kennwort...".
-    Rig anna;
+    CommandsRig anna;
     applyLogOnToTools(anna.tools, anna.values);
     anna.tools.click(QStringLiteral("bdMenuExtras"), QStringLiteral("tlBenutzer"));
     EXPECT_EQ(anna.shell.calls, QStringList{QStringLiteral("frmBenutzerKennwort")});
     // A user without any right still logs off (the counter obeys ABMELDEN for every user).
-    Rig limited;
+    CommandsRig limited;
     limited.values.rights.fKeinRechtBeenden = true;
     limited.values.rights.fKeinRechtKennwortAendern = true;
     applyLogOnToTools(limited.tools, limited.values);
@@ -567,7 +567,7 @@ TEST(ToolDispatcher, CommandsReachTheirActions)
 // that a target's name could imitate.
 TEST(CommandReceiver, RecordingStateFollowsTheCounter)
 {
-    Rig rig;
+    CommandsRig rig;
     const std::pair<const char*, bool> steps[] = {
         {"VERBINDUNGSSTATUS_MELDUNG|+|Büro", true},
         {"VERBINDUNG_GETRENNT", false},

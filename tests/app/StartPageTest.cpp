@@ -20,7 +20,7 @@ QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s));
 }
 
-QByteArray readAll(const QString& path)
+QByteArray readStartPageFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -32,7 +32,7 @@ void expectGolden(StartPageFixture& fx, const QString& name)
 {
     StartPageBuilder builder(fx.environment());
     ASSERT_TRUE(builder.BuildVantrelHeuteFile().has_value()) << builder.lastError().toStdString();
-    const QByteArray page = readAll(builder.environment().pagePath);
+    const QByteArray page = readStartPageFile(builder.environment().pagePath);
     const QString golden = QStringLiteral(VANTREL_SOURCE_DIR "/tests/app/startpage_golden/") + name + QStringLiteral(".htm");
     if (qEnvironmentVariableIsSet("VANTREL_UPDATE_GOLDEN")) {
         QFile f(golden);
@@ -40,7 +40,7 @@ void expectGolden(StartPageFixture& fx, const QString& name)
         f.write(page);
         return;
     }
-    const QByteArray expected = readAll(golden);
+    const QByteArray expected = readStartPageFile(golden);
     ASSERT_FALSE(expected.isEmpty()) << golden.toStdString();
     EXPECT_EQ(page.toStdString(), expected.toStdString()) << name.toStdString();
 }
@@ -264,7 +264,7 @@ TEST(AppStartPageFile, OldPageStaysWhenTheNewOneCannotBeWritten)
     const QString path = dir + QStringLiteral("VNHeute.htm");
     StartPageBuilder builder(fx.environment(path));
     ASSERT_TRUE(builder.BuildVantrelHeuteFile().has_value());
-    const QByteArray first = readAll(path);
+    const QByteArray first = readStartPageFile(path);
     ASSERT_TRUE(first.startsWith("<html><head>"));
 
     // A page that cannot be written (its folder is a file): the failure is
@@ -278,7 +278,7 @@ TEST(AppStartPageFile, OldPageStaysWhenTheNewOneCannotBeWritten)
     EXPECT_FALSE(blocked.lastError().isEmpty());
     // A successful rebuild replaces the page whole, with no temporary file left behind.
     ASSERT_TRUE(builder.BuildVantrelHeuteFile().has_value());
-    const QByteArray second = readAll(path);
+    const QByteArray second = readStartPageFile(path);
     EXPECT_NE(second, first);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VNHeute.htm")});
     const QByteArray& kept = second;
@@ -307,13 +307,13 @@ TEST(AppStartPageFile, OldPageStaysWhenTheNewOneCannotBeWritten)
         EXPECT_FALSE(built);
     }
     EXPECT_FALSE(builder.lastError().isEmpty());
-    EXPECT_EQ(readAll(path), kept);
+    EXPECT_EQ(readStartPageFile(path), kept);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VNHeute.htm")});
 
     // A database that cannot be read writes no page either.
     fx.values.databaseKey = QByteArrayLiteral("wrong key wrong key wrong key 00");
     EXPECT_FALSE(builder.BuildVantrelHeuteFile().has_value());
-    EXPECT_EQ(readAll(path), kept);
+    EXPECT_EQ(readStartPageFile(path), kept);
 
     // A target name outside the page's charset survives as a character reference.
     EXPECT_EQ(encodeStartPage(QStringLiteral("ä€")), QByteArray("\xe4&#8364;"));

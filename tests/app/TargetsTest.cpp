@@ -45,7 +45,7 @@ QString iniPath(const char* name)
 }
 
 // Every window test starts from no settings at all.
-QString freshIni(const char* name)
+QString freshTargetsIni(const char* name)
 {
     QFile::remove(iniPath(name));
     return iniPath(name);
@@ -328,7 +328,7 @@ namespace {
 // The real main window with a scripted phonebook and a box standing for the counter.
 struct TargetsRig {
     sys::ScriptedMessageBoxService boxes;
-    settings::SettingsStore store{freshIni("targets-window.ini")};
+    settings::SettingsStore store{freshTargetsIni("targets-window.ini")};
     sys::ManualClock clock;
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;

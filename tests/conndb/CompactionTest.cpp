@@ -16,13 +16,13 @@ using db::Database;
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("kompakt-key");
+const QByteArray kCompactionKey = QByteArrayLiteral("kompakt-key");
 
 // A database with much free space: many long comments written and deleted again.
 void buildBloated(const QString& path)
 {
-    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(path, kKey, conndb::Germany, false).failed);
-    Database db = Database::open(path, {}, kKey);
+    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(path, kCompactionKey, conndb::Germany, false).failed);
+    Database db = Database::open(path, {}, kCompactionKey);
     const QString big(4000, QLatin1Char('x'));
     db.beginTrans();
     for (int i = 0; i < 400; ++i)
@@ -58,15 +58,15 @@ TEST(ConnDbCompaction, CompactsOnTheThirtiethNotOnTheThirtyFirst)
     buildBloated(path);
     const qint64 bloated = sizeOf(path);
 
-    auto r = conndb::CompactIfDue(path, kKey, QDate(2008, 1, 31));
+    auto r = conndb::CompactIfDue(path, kCompactionKey, QDate(2008, 1, 31));
     EXPECT_EQ(r.outcome, CompactionResult::Outcome::NotDue);
     EXPECT_EQ(sizeOf(path), bloated);
 
-    r = conndb::CompactIfDue(path, kKey, QDate(2008, 1, 30));
+    r = conndb::CompactIfDue(path, kCompactionKey, QDate(2008, 1, 30));
     EXPECT_EQ(r.outcome, CompactionResult::Outcome::Compacted) << r.errorDescription.toStdString();
     EXPECT_LT(sizeOf(path), bloated / 2);
     // Same key, same data, nothing else left in the folder.
-    EXPECT_EQ(rowsOf(path, kKey), 10);
+    EXPECT_EQ(rowsOf(path, kCompactionKey), 10);
     EXPECT_THROW(rowsOf(path, QByteArray()), db::DbError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "Vantrel530.mdb" });
 }
@@ -89,8 +89,8 @@ TEST(ConnDbCompaction, FailureKeepsTheOriginal)
     const qint64 bloated = sizeOf(path);
     {
         // Another program holds the file.
-        Database holder = Database::open(path, db::OpenOptions{ true, false }, kKey);
-        const auto r = conndb::CompactIfDue(path, kKey, QDate(2008, 1, 12));
+        Database holder = Database::open(path, db::OpenOptions{ true, false }, kCompactionKey);
+        const auto r = conndb::CompactIfDue(path, kCompactionKey, QDate(2008, 1, 12));
         EXPECT_EQ(r.outcome, CompactionResult::Outcome::Failed);
         EXPECT_NE(r.errorNumber, 0);
     }
@@ -100,7 +100,7 @@ TEST(ConnDbCompaction, FailureKeepsTheOriginal)
         EXPECT_EQ(r.outcome, CompactionResult::Outcome::Failed);
     }
     EXPECT_EQ(sizeOf(path), bloated);
-    EXPECT_EQ(rowsOf(path, kKey), 10);
+    EXPECT_EQ(rowsOf(path, kCompactionKey), 10);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "Vantrel530.mdb" });
 }
 
@@ -121,12 +121,12 @@ TEST(ConnDbCompaction, FailureMidwayKeepsTheOriginal)
                 throw db::DbError(3000, "abgebrochen");
             }
         });
-        const auto r = conndb::CompactIfDue(path, kKey, QDate(2008, 1, 24));
+        const auto r = conndb::CompactIfDue(path, kCompactionKey, QDate(2008, 1, 24));
         db::setCompactionHookForTest({});
         EXPECT_TRUE(reached);
         EXPECT_EQ(r.outcome, CompactionResult::Outcome::Failed);
         EXPECT_EQ(sizeOf(path), bloated);
-        EXPECT_EQ(rowsOf(path, kKey), 10);
+        EXPECT_EQ(rowsOf(path, kCompactionKey), 10);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "Vantrel530.mdb" });
     }
 }

@@ -15,7 +15,7 @@ using db::Database;
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("feiertage-key");
+const QByteArray kHolidaysKey = QByteArrayLiteral("feiertage-key");
 
 QString nameOn(const std::vector<conndb::Holiday>& list, const QDate& d)
 {
@@ -81,18 +81,18 @@ TEST(ConnDbHolidays, ResetDeletesUserRowsAndRestoresTheBuiltInOnes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Vantrel530.mdb");
-    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kKey, conndb::Germany, false).failed);
+    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kHolidaysKey, conndb::Germany, false).failed);
     {
-        Database db = Database::open(path, {}, kKey);
+        Database db = Database::open(path, {}, kHolidaysKey);
         db.execute("INSERT INTO Feiertage (Datum, Feiertag) VALUES (?, ?)",
                    { OleDate::fromDate(QDate(2008, 8, 15)), "Mariä Himmelfahrt (Bayern)" });
         db.execute("DELETE * FROM Feiertage WHERE Datum = #12/25/2008#");
         db.execute("UPDATE Feiertage SET Feiertag = 'Umbenannt' WHERE Datum = #01/01/2009#");
         db.execute("INSERT INTO Feiertage (Datum, Feiertag) VALUES (#01/01/2010#, 'Neujahr')");
     }
-    ConnectionDatabase::BuildHolidayList(path, kKey, conndb::Germany);
+    ConnectionDatabase::BuildHolidayList(path, kHolidaysKey, conndb::Germany);
 
-    Database db = Database::open(path, {}, kKey);
+    Database db = Database::open(path, {}, kHolidaysKey);
     const auto now = rows(db);
     const auto list = Holidays::builtIn(conndb::Germany);
     ASSERT_EQ(now.size(), 28u);
@@ -109,11 +109,11 @@ TEST(ConnDbHolidays, ResetForOtherCountriesAndUnknownCode)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Vantrel530.mdb");
-    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kKey, conndb::Austria, false).failed);
+    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kHolidaysKey, conndb::Austria, false).failed);
     struct Case { int country; int count; };
     for (const Case c : { Case{ conndb::Switzerland, 30 }, Case{ conndb::Austria, 40 }, Case{ 7, 0 } }) {
-        ConnectionDatabase::BuildHolidayList(path, kKey, c.country);
-        Database db = Database::open(path, {}, kKey);
+        ConnectionDatabase::BuildHolidayList(path, kHolidaysKey, c.country);
+        Database db = Database::open(path, {}, kHolidaysKey);
         EXPECT_EQ(db.scalar("SELECT Count(*) FROM Feiertage").toLong(), c.count) << c.country;
     }
 }
@@ -125,7 +125,7 @@ TEST(ConnDbHolidays, FailedResetKeepsTheOldRows)
     const QString path = dir.filePath("Vantrel530.mdb");
     {
         // A damaged table whose name field is too small for the built-in names.
-        Database db = Database::create(path, kKey);
+        Database db = Database::create(path, kHolidaysKey);
         db::TableDef t;
         t.name = "Feiertage";
         t.fields = { db::FieldDef::of("Datum", db::FieldType::Date), db::FieldDef::text("Feiertag", 8) };
@@ -133,8 +133,8 @@ TEST(ConnDbHolidays, FailedResetKeepsTheOldRows)
         db.createTable(t);
         db.execute("INSERT INTO Feiertage (Datum, Feiertag) VALUES (#08/15/2008#, 'Eigener')");
     }
-    EXPECT_THROW(ConnectionDatabase::BuildHolidayList(path, kKey, conndb::Germany), db::DbError);
-    Database db = Database::open(path, {}, kKey);
+    EXPECT_THROW(ConnectionDatabase::BuildHolidayList(path, kHolidaysKey, conndb::Germany), db::DbError);
+    Database db = Database::open(path, {}, kHolidaysKey);
     const auto now = rows(db);
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].second, "Eigener");
@@ -144,7 +144,7 @@ TEST(ConnDbHolidays, WrongKeyReachesTheCaller)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Vantrel530.mdb");
-    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kKey, conndb::Germany, false).failed);
+    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kHolidaysKey, conndb::Germany, false).failed);
     try {
         ConnectionDatabase::BuildHolidayList(path, "falsch", conndb::Germany);
         FAIL();

@@ -20,7 +20,7 @@ using db::FieldType;
 namespace {
 
 // A raw 256-bit key, as every connection database has: no passphrase derivation at each open.
-const QByteArray kKey = QByteArrayLiteral("6c61646465722d6b65792d6c61646465722d6b65792d6c61646465722d6b6579");
+const QByteArray kLadderKey = QByteArrayLiteral("6c61646465722d6b65792d6c61646465722d6b65792d6c61646465722d6b6579");
 
 db::IndexDef idx(const QString& f, bool primary = false) { return db::IndexDef{ f, f, primary, primary }; }
 
@@ -50,7 +50,7 @@ int rank(const QString& v)
 // A connection database as an older version left it, with three rows and a user holiday.
 void buildFixture(const QString& path, const QString& version)
 {
-    Database db = Database::create(path, kKey);
+    Database db = Database::create(path, kLadderKey);
     db.createTable(verbindungen600());
     db::TableDef feiertage;
     feiertage.name = "Feiertage";
@@ -123,7 +123,7 @@ QStringList snapshot(const QString& path)
                               "Einheiten", "Telefongebühren", "Providergebühren", "Provider", "Kategorien", "Carriername",
                               "Kommentar", "Gekennzeichnet", "IP-Adresse" };
     const QStringList numbers{ "DatenGesamt", "DatenGesendet", "DatenEmpfangen" };
-    Database db = Database::open(path, {}, kKey);
+    Database db = Database::open(path, {}, kLadderKey);
     QStringList present;
     for (const auto& f : db.tableDef("Verbindungen").fields)
         present << f.name;
@@ -140,13 +140,13 @@ QStringList snapshot(const QString& path)
 
 QString version(const QString& path)
 {
-    Database db = Database::open(path, {}, kKey);
+    Database db = Database::open(path, {}, kLadderKey);
     return db.property("VNVersion").toString();
 }
 
 QStringList fieldsOf(const QString& path, QStringList* types = nullptr)
 {
-    Database db = Database::open(path, {}, kKey);
+    Database db = Database::open(path, {}, kLadderKey);
     QStringList names;
     for (const auto& f : db.tableDef("Verbindungen").fields) {
         names << f.name;
@@ -172,7 +172,7 @@ struct Ladder {
             ++euroCalls;
             if (euroAnswer == EuroConversionOutcome::Completed) {
                 // What the conversion writes into the connection database when it completes.
-                Database db = Database::open(path, db::OpenOptions{ true, false }, kKey);
+                Database db = Database::open(path, db::OpenOptions{ true, false }, kLadderKey);
                 db.setProperty("VNVersion", QString("6.00.02"));
             }
             return euroAnswer;
@@ -216,7 +216,7 @@ TEST(ConnDbLadder, EveryStartClimbsOneStepAndKeepsTheConnections)
         ASSERT_EQ(data.size(), 3 * 20);
         QString before = c.start;
         for (const QString& expected : c.versions) {
-            const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(c.country));
+            const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(c.country));
             EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("\n").toStdString();
             EXPECT_FALSE(r.endProgram);
             EXPECT_EQ(r.versionBefore, before);
@@ -231,7 +231,7 @@ TEST(ConnDbLadder, EveryStartClimbsOneStepAndKeepsTheConnections)
         for (int i = 17; i < 20; ++i)
             EXPECT_EQ(types.value(i), QString::number(int(FieldType::Currency))) << kFinalFields[i].toStdString();
         // The refill at "6.00.04" replaced the user's holiday with the country's list.
-        Database db = Database::open(l.path, {}, kKey);
+        Database db = Database::open(l.path, {}, kLadderKey);
         EXPECT_EQ(db.scalar("SELECT Count(*) FROM Feiertage").toLong(),
                   long(conndb::Holidays::builtIn(c.country).size()));
         QStringList indexes;
@@ -247,11 +247,11 @@ TEST(ConnDbLadder, NextProviderVoteIsCreatedOnceAndReadBack)
     Ladder l;
     buildFixture(l.path, "6.00.04");
     auto env = l.env(conndb::Germany);
-    auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, env);
+    auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, env);
     EXPECT_TRUE(r.nextProviderVoteCreated);
     EXPECT_EQ(r.nextProviderVote, QDate(2009, 3, 5));
     env.today = QDate(2009, 4, 1);
-    r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, env);
+    r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, env);
     EXPECT_FALSE(r.nextProviderVoteCreated);
     EXPECT_EQ(r.nextProviderVote, QDate(2009, 3, 5));
 }
@@ -260,16 +260,16 @@ TEST(ConnDbLadder, MissingVersionReachesTheCallerAndChangesNothing)
 {
     Ladder l;
     {
-        Database db = Database::create(l.path, kKey);
+        Database db = Database::create(l.path, kLadderKey);
         db.createTable(verbindungen600());
     }
     try {
-        VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
+        VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Germany));
         FAIL();
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.number(), db::JetError::PropertyNotFound);
     }
-    Database db = Database::open(l.path, {}, kKey);
+    Database db = Database::open(l.path, {}, kLadderKey);
     EXPECT_FALSE(db.hasProperty("NextProviderVote"));
     EXPECT_EQ(fieldsOf(l.path).size(), 14);
 }
@@ -283,18 +283,18 @@ TEST(ConnDbLadder, CancelledEuroConversionEndsTheProgramAndIsAskedAgain)
         l.euroAnswer = EuroConversionOutcome::Cancelled;
         buildFixture(l.path, start);
         const QStringList data = snapshot(l.path);
-        auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
+        auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Austria));
         EXPECT_TRUE(r.endProgram);
         EXPECT_EQ(r.endMessage, "Vantrel wurde beendet, da die Euro-Umstellung nicht abgeschlossen wurde.");
         EXPECT_EQ(r.versionAfter, "6.00.01");
         EXPECT_EQ(l.euroCalls, 1);
 
         l.euroAnswer = EuroConversionOutcome::Completed;
-        r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
+        r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Austria));
         EXPECT_FALSE(r.endProgram);
         EXPECT_EQ(l.euroCalls, 2);
         EXPECT_EQ(r.versionAfter, "6.00.04");
-        r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Austria));
+        r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Austria));
         EXPECT_EQ(r.versionAfter, "6.00.05");
         EXPECT_EQ(fieldsOf(l.path), kFinalFields);
         EXPECT_EQ(snapshot(l.path), data);
@@ -305,8 +305,8 @@ TEST(ConnDbLadder, CancelledEuroConversionEndsTheProgramAndIsAskedAgain)
 TEST(ConnDbLadder, FreshDatabaseReachesTheLastVersionAtTheFirstStart)
 {
     Ladder l;
-    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(l.path, kKey, conndb::Germany, false).failed);
-    const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
+    ASSERT_FALSE(conndb::ConnectionDatabase::BuildNewDB(l.path, kLadderKey, conndb::Germany, false).failed);
+    const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Germany));
     EXPECT_EQ(r.versionBefore, "6.00.04");
     EXPECT_EQ(r.versionAfter, "6.00.05");
     EXPECT_TRUE(r.nextProviderVoteCreated);
@@ -319,7 +319,7 @@ TEST(ConnDbLadder, PleaseWaitWindowAroundTheRetyping)
 {
     Ladder l;
     buildFixture(l.path, "6.00.03");
-    VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
+    VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Germany));
     EXPECT_EQ(l.pleaseWaitShown, 1);
 }
 
@@ -334,7 +334,7 @@ TEST(ConnDbLadder, InterruptedRetypingIsCompletedBeforeTheVersionMoves)
         buildFixture(l.path, "6.00.03");
         const QStringList data = snapshot(l.path);
         {
-            Database db = Database::open(l.path, {}, kKey);
+            Database db = Database::open(l.path, {}, kLadderKey);
             db.appendField("Verbindungen", FieldDef::of("AlterTempField", FieldType::Currency));
             if (c.columnDropped) {
                 db.execute("UPDATE Verbindungen SET AlterTempField = DatenGesamt");
@@ -342,7 +342,7 @@ TEST(ConnDbLadder, InterruptedRetypingIsCompletedBeforeTheVersionMoves)
                 db.deleteField("Verbindungen", "DatenGesamt");
             }
         }
-        const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
+        const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Germany));
         EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("\n").toStdString();
         EXPECT_EQ(r.versionAfter, "6.00.04");
         EXPECT_EQ(fieldsOf(l.path), kFinalFields);
@@ -356,12 +356,12 @@ TEST(ConnDbLadder, FailedRetypingIsNotStamped)
     Ladder l;
     buildFixture(l.path, "6.00.03");
     {
-        Database db = Database::open(l.path, {}, kKey);
+        Database db = Database::open(l.path, {}, kLadderKey);
         db.deleteField("Verbindungen", "DatenEmpfangen");   // the last of the three cannot be converted
     }
     QStringList typesBefore;
     const QStringList namesBefore = fieldsOf(l.path, &typesBefore);
-    const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kKey, l.env(conndb::Germany));
+    const auto r = VersionLadder::UpgradeConnectionDatabase(l.path, kLadderKey, l.env(conndb::Germany));
     ASSERT_EQ(r.messages.size(), 1);
     EXPECT_TRUE(r.messages[0].startsWith("Es ist folgender Fehler bei der Umwandlung der Datentransfer-Felder aufgetreten:\r"));
     EXPECT_EQ(r.versionAfter, "6.00.03");

@@ -47,7 +47,7 @@ struct StoredRow {
     db::Value ende, dauer, dauerStr, fee, providerFee, provider, tarif, units, categories, target, data, comment, marked;
 };
 
-StoredRow stored(ListFixture& f, const QDateTime& beginn)
+StoredRow storedRow(ListFixture& f, const QDateTime& beginn)
 {
     auto d = f.connections();
     auto rs = d.openRecordset(QStringLiteral("SELECT * FROM Verbindungen WHERE Beginn = ?"), {OleDate::fromDateTime(beginn)});
@@ -163,7 +163,7 @@ TEST(ConnectionEditing, StoresTheFieldsOfANewAndAnEditedRow)
     in.ziel = QStringLiteral("(Unbekannt)");
     in.kommentar = QString();
     storeConnection(source, in, std::nullopt, german(), QStringLiteral("€"));
-    StoredRow r = stored(f, in.beginn);
+    StoredRow r = storedRow(f, in.beginn);
     EXPECT_EQ(r.dauer.toLong(), 150);
     EXPECT_EQ(r.dauerStr.toString(), QStringLiteral("2 Minuten,  30 Sekunden"));
     EXPECT_EQ(r.fee.toCurrency().raw(), 15000);
@@ -195,7 +195,7 @@ TEST(ConnectionEditing, StoresTheFieldsOfANewAndAnEditedRow)
     edit.daten = QStringLiteral("1.048.576");
     edit.kommentar = QStringLiteral("Bericht \"A\"\nZeile 2");
     storeConnection(source, edit, OleDate::fromDateTime(old.beginn), german(), QStringLiteral("€"));
-    r = stored(f, edit.beginn);
+    r = storedRow(f, edit.beginn);
     EXPECT_EQ(r.fee.toCurrency().raw(), 1234);   // unchanged text: all four decimals kept
     EXPECT_EQ(r.units.toLong(), 7);              // empty units text leaves the field
     EXPECT_EQ(r.provider.toString(), QStringLiteral("Testtarif"));
@@ -208,7 +208,7 @@ TEST(ConnectionEditing, StoresTheFieldsOfANewAndAnEditedRow)
     // A changed fee text is stored exactly as typed.
     edit.gebuehren = QStringLiteral("0,125");
     storeConnection(source, edit, OleDate::fromDateTime(edit.beginn), german(), QStringLiteral("€"));
-    EXPECT_EQ(stored(f, edit.beginn).fee.toCurrency().raw(), 1250);
+    EXPECT_EQ(storedRow(f, edit.beginn).fee.toCurrency().raw(), 1250);
 }
 
 TEST(ConnectionEditing, BaseFeeDuplicateBeginAndAVanishedRowWriteNothingWrong)
@@ -233,7 +233,7 @@ TEST(ConnectionEditing, BaseFeeDuplicateBeginAndAVanishedRowWriteNothingWrong)
     in.gebuehren = QStringLiteral("10");
     in.tarif = QStringLiteral("Flat");
     storeConnection(source, in, OleDate::fromDateTime(base.beginn), german(), QStringLiteral("€"));
-    StoredRow r = stored(f, base.beginn);
+    StoredRow r = storedRow(f, base.beginn);
     EXPECT_TRUE(r.ende.isNull());
     EXPECT_TRUE(r.dauer.isNull());
     EXPECT_EQ(r.tarif.toString(), QStringLiteral("Flat"));
@@ -247,7 +247,7 @@ TEST(ConnectionEditing, BaseFeeDuplicateBeginAndAVanishedRowWriteNothingWrong)
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.number(), db::JetError::DuplicateKey);
     }
-    EXPECT_EQ(stored(f, base.beginn).fee.toCurrency(), Currency::fromUnits(10));
+    EXPECT_EQ(storedRow(f, base.beginn).fee.toCurrency(), Currency::fromUnits(10));
     PanelInput add = validInput();
     add.beginn = other.beginn;
     add.ende = other.beginn.addSecs(1);
@@ -422,7 +422,7 @@ TEST(ConnectionEditing, ThePanelShowsEditsSavesAndDiscards)
     p.cmdSpeichern->click();
     EXPECT_EQ(rig.host.sent, QStringList{QStringLiteral("BUDGETS_AKTUALISIEREN")});
     EXPECT_FALSE(form.EigenschaftenGeaendert());
-    const StoredRow r = stored(rig.f, QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+    const StoredRow r = storedRow(rig.f, QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
     EXPECT_EQ(r.fee.toCurrency().raw(), 22500);
     EXPECT_EQ(r.target.toString(), QStringLiteral("Zuhause"));
     EXPECT_EQ(form.Verbindungsanzahl(), 3);
@@ -467,7 +467,7 @@ TEST(ConnectionEditing, AddModeStoresNewRowsAndStaysOpen)
     EXPECT_TRUE(form.NeueVerbindung());
     EXPECT_TRUE(p.txtGebuehren->text().isEmpty());
     EXPECT_TRUE(p.txtZiel->currentText().isEmpty());
-    const StoredRow r = stored(rig.f, rig.clock.now().addSecs(-600));
+    const StoredRow r = storedRow(rig.f, rig.clock.now().addSecs(-600));
     EXPECT_EQ(r.dauerStr.toString(), QStringLiteral("10 Minuten"));
 
     // The same begin again: the duplicate message, nothing stored.
@@ -499,7 +499,7 @@ TEST(ConnectionEditing, MarkAndDeleteTheSelectedRows)
     form.Kennzeichnen();
     EXPECT_EQ(form.model().row(1).smallImage, 9);
     EXPECT_TRUE(rig.host.checked.value(QStringLiteral("tlInternettarifKennzeichnen")));
-    EXPECT_EQ(stored(rig.f, QDateTime(QDate(2026, 12, 10), QTime(9, 0))).marked.toLong(), 1);
+    EXPECT_EQ(storedRow(rig.f, QDateTime(QDate(2026, 12, 10), QTime(9, 0))).marked.toLong(), 1);
 
     // Cancelled: nothing goes.
     form.Liste()->selectAll();
@@ -546,7 +546,7 @@ TEST(ConnectionEditing, WithoutTheRightsEditsAndDeletesAreRefused)
     p.cmdSpeichern->click();
     EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Sie haben keine Berechtigung, aufgezeichnete Verbindungen zu ändern!")));
     EXPECT_FALSE(form.EigenschaftenGeaendert());
-    EXPECT_EQ(stored(rig.f, QDateTime(QDate(2026, 12, 10), QTime(9, 0))).comment.toString(), QStringLiteral("Bericht"));
+    EXPECT_EQ(storedRow(rig.f, QDateTime(QDate(2026, 12, 10), QTime(9, 0))).comment.toString(), QStringLiteral("Bericht"));
     form.VerbindungenLoeschen();
     EXPECT_TRUE(rig.boxes.shown.last().text.startsWith(QStringLiteral("Sie haben keine Berechtigung, aufgezeichnete Verbindungen zu löschen!")));
     EXPECT_TRUE(rig.host.confirmations.isEmpty());

@@ -30,7 +30,7 @@ struct Host : AutoConnectHost {
 class CounterAutoConnectTest : public ::testing::Test {
 protected:
     CounterAutoConnectTest()
-        : settings(test::freshFile(test::homeDir() + "/autoconnect.ini")), autoConnect(state, settings, ras, host)
+        : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/autoconnect.ini")), autoConnect(state, settings, ras, host)
     {
         state.sSectionOptions = "Options";
         ras.addEntry("Büro \"DSL\"; rm -rf ~ &");

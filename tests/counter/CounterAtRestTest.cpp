@@ -14,7 +14,7 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class CounterAtRestTest : public test::CounterProcessTest {};
+class CounterAtRestTest : public vantrel::test::CounterProcessTest {};
 
 // Written in place (as `echo >` does, same inode) while the counter idles: the connection
 // is recording within one idle poll interval (1000 ms) plus the start of the recording.

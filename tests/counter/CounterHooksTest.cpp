@@ -47,7 +47,7 @@ const QByteArray kKey = QByteArrayLiteral("0123456789abcdef0123456789abcdef");
 class CounterHooksTest : public ::testing::Test {
 protected:
     CounterHooksTest()
-        : folder(test::homeDir() + "/hooks-" + QString::number(++s_run) + "/"),
+        : folder(vantrel::test::homeDir() + "/hooks-" + QString::number(++s_run) + "/"),
           settings(folder + "Vantrel.ini"),
           runtime(state, settings, boxes, ras, sys::SystemClock::instance())
     {

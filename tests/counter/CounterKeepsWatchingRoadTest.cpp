@@ -27,7 +27,7 @@ namespace {
 
 const QString kAutostartQuestion = QStringLiteral("automatisch gestartet wird");
 
-class CounterKeepsWatchingRoadTest : public test::CounterProcessTest {
+class CounterKeepsWatchingRoadTest : public vantrel::test::CounterProcessTest {
 protected:
     // The start of the connection the recovery record holds now (invalid: none).
     static QDateTime recordedBegin()

@@ -25,7 +25,7 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class CounterLifeTest : public test::CounterProcessTest {
+class CounterLifeTest : public vantrel::test::CounterProcessTest {
 protected:
     const QString up = "[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n";
     const QString down = "[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n";
@@ -311,7 +311,7 @@ TEST_F(CounterLifeTest, JetFileUnderTheCurrentNameIsTakenOverAndKept)
     ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
     const QString database = dataFolder() + "Vantrel530.mdb";
     QFile::remove(database);
-    ASSERT_TRUE(QFile::copy(test::jetFixture("nwind.mdb"), database));
+    ASSERT_TRUE(QFile::copy(vantrel::test::jetFixture("nwind.mdb"), database));
     QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
     env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes,yes,yes");
     counter.setProcessEnvironment(env);
@@ -322,7 +322,7 @@ TEST_F(CounterLifeTest, JetFileUnderTheCurrentNameIsTakenOverAndKept)
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(original); }, 20000)) << boxes().toStdString();
     serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 3000);
     EXPECT_FALSE(boxes().contains("Ihre Verbindungsdatenbank konnte nicht geöffnet werden")) << boxes().toStdString();
-    QFile kept(original), fixture(test::jetFixture("nwind.mdb"));
+    QFile kept(original), fixture(vantrel::test::jetFixture("nwind.mdb"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));
     EXPECT_TRUE(kept.readAll() == fixture.readAll());
 }

@@ -51,15 +51,15 @@ protected:
     CounterLogOnWiringTest() : settings(settings::SettingsStore::instance())
     {
         clock.setNow(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
-        backupFolder = test::homeDir() + "/sicherung/";
+        backupFolder = vantrel::test::homeDir() + "/sicherung/";
         QDir(backupFolder).removeRecursively();
         QDir().mkpath(backupFolder);
         // One HOME for the whole test program: settings and databases start afresh for each test.
         settings.sync();
         QFile::remove(settings::SettingsStore::defaultFilePath());
-        const QString userDb = test::freshFile(userdb::UserDatabase::defaultPath());
+        const QString userDb = vantrel::test::freshFile(userdb::UserDatabase::defaultPath());
         QFile::remove(userdb::UserDatabase::dataFolder() + "Vantrel530.mdb");
-        QDir(test::homeDir() + "/daten").removeRecursively();
+        QDir(vantrel::test::homeDir() + "/daten").removeRecursively();
         QDir(qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel").removeRecursively();   // no recovery record
         QDir(sys::XdgFolders::autostartDir()).removeRecursively();   // the autostart question is asked
         QDir().mkpath(userdb::UserDatabase::dataFolder());
@@ -72,7 +72,7 @@ protected:
             userdb::NewUser user;
             user.benutzername = name;
             user.ursprungsbenutzername = name;
-            user.datenordner = test::homeDir() + "/daten/" + name + "/";
+            user.datenordner = vantrel::test::homeDir() + "/daten/" + name + "/";
             user.password = password;
             buildDatabase(user.datenordner, keys.createUser(user), name + "_");
             db.execute("INSERT INTO Benutzerrechte (Benutzername, Rechtname, Rechtwert) VALUES (?, 'Beenden', '1')",
@@ -176,7 +176,7 @@ TEST_F(CounterLogOnWiringTest, LogOnLogOffOtherUserThenEndWithOneBackupPerDate)
     EXPECT_EQ(dialogsAnswered, 1);
     EXPECT_EQ(seenEntries, (QStringList{"(Als neuer Benutzer anmelden)", "Administrator", "Anna", "Bernd"}));
     EXPECT_EQ(program->state().session.sBenutzername, "Anna");
-    EXPECT_EQ(program->state().sVerbindungsDB, test::homeDir() + "/daten/Anna/Vantrel530.mdb");
+    EXPECT_EQ(program->state().sVerbindungsDB, vantrel::test::homeDir() + "/daten/Anna/Vantrel530.mdb");
     EXPECT_TRUE(program->form().trayAction("mnuTrayAnmelden")->isVisible());
     EXPECT_EQ(program->form().trayAction("mnuTrayAnmelden")->text(), "Anna abmelden...");
     EXPECT_EQ(program->form().ÜberwachungsartenTrayToolTipCaption(), "Vantrel - Überwacht DFÜ-Verbindungen - Anna");

@@ -41,7 +41,7 @@ using vantrel::ipc::MessageLinker;
 
 namespace {
 
-class CounterMainRoadTest : public test::CounterProcessTest {
+class CounterMainRoadTest : public vantrel::test::CounterProcessTest {
 protected:
     void lineUp() { writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 1000\nreceived = 5000\nip = 10.1.2.3\n"); }
     void lineDown() { writeScript("[active]\nentry = Büro\nstate = 8193\nsent = 3000\nreceived = 25000\nip = 10.1.2.3\n"); }

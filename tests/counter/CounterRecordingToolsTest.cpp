@@ -77,7 +77,7 @@ QImage withShadows(QWidget* popup)
 
 void save(const QImage& img, const char* name)
 {
-    EXPECT_TRUE(img.save(QDir(test::outputDir()).filePath(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(img.save(QDir(vantrel::test::outputDir()).filePath(QString::fromLatin1(name)))) << name;
 }
 
 class CounterRecordingToolsTest : public ::testing::Test {
@@ -404,7 +404,7 @@ TEST_F(CounterRecordingToolsTest, BudgetNoticeAtStartIsModalOrLogged)
 // says so.
 TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
 {
-    test::RoutedHttpServer server;
+    vantrel::test::RoutedHttpServer server;
     set("Global", "WebServer", server.host().toUtf8().constData());
     set("Global", "WebServerScheme", "http");
     server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.80", false};

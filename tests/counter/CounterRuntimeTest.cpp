@@ -27,15 +27,15 @@ namespace {
 class CounterRuntimeTest : public ::testing::Test {
 protected:
     CounterRuntimeTest()
-        : settings(test::freshFile(test::homeDir() + "/runtime.ini")),
+        : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/runtime.ini")),
           runtime(state, settings, boxes, ras, sys::SystemClock::instance())
     {
         state.fCheckRAS = true;
         state.sSectionOptions = "Options";
         state.sSectionPhonebook = "Phonebook";
-        state.sTempPath = test::homeDir() + "/runtime-state/";
-        state.sVerbindungsDB = test::homeDir() + "/runtime-missing/Vantrel530.mdb";   // none: the row cannot be stored
-        state.session.sDatenordner = test::homeDir() + "/runtime-missing/";
+        state.sTempPath = vantrel::test::homeDir() + "/runtime-state/";
+        state.sVerbindungsDB = vantrel::test::homeDir() + "/runtime-missing/Vantrel530.mdb";   // none: the row cannot be stored
+        state.session.sDatenordner = vantrel::test::homeDir() + "/runtime-missing/";
         state.session.databaseKey = "key";
         settings.save("Phonebook", "RASConnection_Büro", "");
         settings.save("Phonebook", "RASProvider_Büro", "Testtarif");
@@ -102,8 +102,8 @@ TEST_F(CounterRuntimeTest, PollSleepsAtRestUntilTheBackendReportsAChange)
     EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::ActiveConnections).size(), listings);
 
     const auto h = ras.addConnection("Büro", ras::ConnState::ConnectDevice);
-    ASSERT_TRUE(test::serveUntil([&] { return !runtime.restingUntilChange(); }, 5000));
-    ASSERT_TRUE(test::serveUntil([&] { return state.hRasConn == h; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return !runtime.restingUntilChange(); }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return state.hRasConn == h; }, 5000));
     EXPECT_TRUE(runtime.polling());
     EXPECT_EQ(runtime.pollInterval(), 500);   // found: waiting for the connected state
 

@@ -30,11 +30,11 @@ namespace {
 class CounterServicesTest : public ::testing::Test {
 protected:
     CounterServicesTest()
-        : settings(test::freshFile(test::homeDir() + "/services.ini")),
+        : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/services.ini")),
           form(state, settings, boxes, launcher, ras, parts),
           services(form, settings, clock, boxes, nullptr, ras, parts)
     {
-        state.sBenutzerDB = test::freshFile(test::homeDir() + "/services-VNBenutzer.dat");
+        state.sBenutzerDB = vantrel::test::freshFile(vantrel::test::homeDir() + "/services-VNBenutzer.dat");
         EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(state.sBenutzerDB, key()));
     }
 
@@ -47,7 +47,7 @@ protected:
         userdb::NewUser user;
         user.benutzername = name;
         user.ursprungsbenutzername = name;
-        user.datenordner = test::homeDir() + "/daten/" + name;
+        user.datenordner = vantrel::test::homeDir() + "/daten/" + name;
         user.password = password;
         return keys.createUser(user);
     }
@@ -98,7 +98,7 @@ TEST_F(CounterServicesTest, NamedUserWithoutPasswordLogsOnWithHisRights)
     EXPECT_EQ(s.sBenutzername, "Anna");
     EXPECT_EQ(s.sUrsprungsbenutzername, "Anna");
     EXPECT_EQ(s.VNUserKey, "Anna_");
-    EXPECT_EQ(s.sDatenordner, test::homeDir() + "/daten/Anna/");
+    EXPECT_EQ(s.sDatenordner, vantrel::test::homeDir() + "/daten/Anna/");
     EXPECT_EQ(s.databaseKey, annaKey);
     EXPECT_TRUE(s.administratorKey.isEmpty());
     EXPECT_TRUE(s.fRechtBeenden);

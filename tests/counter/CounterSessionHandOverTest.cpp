@@ -43,8 +43,8 @@ protected:
           form(state, settings, boxes, launcher, ras, parts)
     {
         // One HOME for the whole test program: each test starts from a fresh folder.
-        QDir(test::homeDir() + "/daten").removeRecursively();
-        state.sBenutzerDB = test::homeDir() + "/VNBenutzer.dat";
+        QDir(vantrel::test::homeDir() + "/daten").removeRecursively();
+        state.sBenutzerDB = vantrel::test::homeDir() + "/VNBenutzer.dat";
         QFile::remove(state.sBenutzerDB);
         state.bLand = 0;
         state.sWaehrung = "€";
@@ -55,11 +55,11 @@ protected:
         userdb::NewUser anna;
         anna.benutzername = "Anna";
         anna.ursprungsbenutzername = "Anna";
-        anna.datenordner = test::homeDir() + "/daten/Anna/";
+        anna.datenordner = vantrel::test::homeDir() + "/daten/Anna/";
         annaKey = keys.createUser(anna);
         const auto admin = keys.verify(QString(), QString());
         adminSession.sBenutzername = "Administrator";
-        adminSession.sDatenordner = test::homeDir() + "/daten/Admin/";
+        adminSession.sDatenordner = vantrel::test::homeDir() + "/daten/Admin/";
         adminSession.databaseKey = admin.user->databaseKey;
         adminSession.administratorKey = admin.user->administratorKey;
         annaSession.sBenutzername = "Anna";

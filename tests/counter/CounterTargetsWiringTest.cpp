@@ -128,7 +128,7 @@ class CounterTargetsWiringTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home = test::homeDir();
+        home = vantrel::test::homeDir();
         // One HOME for the whole test program: settings, databases and the recovery
         // record start afresh for each test.
         settings().sync();

@@ -43,7 +43,7 @@ protected:
             GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        home = test::homeDir();
+        home = vantrel::test::homeDir();
         script = home + QStringLiteral("/ras.txt");
         boxLog = home + QStringLiteral("/boxes.log");
         writeScript(QString());
@@ -126,7 +126,7 @@ protected:
     {
         serveUntil([] { return false; }, 400);   // let the programs paint
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        EXPECT_TRUE(screen.save(QDir(test::outputDir()).filePath(name))) << name.toStdString();
+        EXPECT_TRUE(screen.save(QDir(vantrel::test::outputDir()).filePath(name))) << name.toStdString();
     }
 
     QString messages() const

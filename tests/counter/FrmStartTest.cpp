@@ -36,13 +36,13 @@ namespace {
 class CounterFrmStartTest : public ::testing::Test {
 protected:
     CounterFrmStartTest()
-        : settings(test::freshFile(test::homeDir() + "/frmstart.ini")),
+        : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/frmstart.ini")),
           form(state, settings, boxes, launcher, ras, parts)
     {
-        state.sBenutzerDB = test::freshFile(test::homeDir() + "/frmstart-VNBenutzer.dat");
+        state.sBenutzerDB = vantrel::test::freshFile(vantrel::test::homeDir() + "/frmstart-VNBenutzer.dat");
         const QByteArray key = userdb::UserDatabase::installationKey(settings);
         EXPECT_TRUE(userdb::UserDatabase::BuildUserDB(state.sBenutzerDB, key));
-        annaFolder = test::homeDir() + "/daten/Anna/";
+        annaFolder = vantrel::test::homeDir() + "/daten/Anna/";
         QDir().mkpath(annaFolder);
         auto db = userdb::UserDatabase::open(state.sBenutzerDB, key);
         userdb::UserKeys keys(db, key, 1000);
@@ -53,7 +53,7 @@ protected:
         annaKey = keys.createUser(anna);
         const auto admin = keys.verify(QString(), QString());
         adminSession.sBenutzername = "Administrator";
-        adminSession.sDatenordner = test::homeDir() + "/daten/Admin/";
+        adminSession.sDatenordner = vantrel::test::homeDir() + "/daten/Admin/";
         adminSession.databaseKey = admin.user->databaseKey;
         adminSession.administratorKey = admin.user->administratorKey;
         annaSession.sBenutzername = "Anna";
@@ -114,8 +114,8 @@ TEST_F(CounterFrmStartTest, BuildNewDatabaseThroughTheChannel)
     ASSERT_TRUE(form.openChannel());
     state.session = annaSession;
     const QString box = form.txtMessageLinker().handle();
-    const QString outside = test::homeDir() + "/anderswo/Vantrel530.mdb";
-    QDir().mkpath(test::homeDir() + "/anderswo");
+    const QString outside = vantrel::test::homeDir() + "/anderswo/Vantrel530.mdb";
+    QDir().mkpath(vantrel::test::homeDir() + "/anderswo");
     EXPECT_EQ(ipc::MessageLinker::send(box, "BUILD_NEW_DATABASE", outside), 1);
     EXPECT_FALSE(QFile::exists(outside));
 
@@ -168,7 +168,7 @@ TEST_F(CounterFrmStartTest, TrayListsAndTheirScreenshot)
 
     form.mnuTray()->adjustSize();
     const QPixmap shot = form.mnuTray()->grab();
-    EXPECT_TRUE(shot.save(test::outputDir() + "/counter-tray-menu.png"));
+    EXPECT_TRUE(shot.save(vantrel::test::outputDir() + "/counter-tray-menu.png"));
 }
 
 TEST_F(CounterFrmStartTest, SecondStartStartsTheManagementProgram)

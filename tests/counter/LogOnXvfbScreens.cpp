@@ -61,9 +61,9 @@ protected:
 
 TEST_F(CounterLogOnXvfbScreens, LogOnDialog)
 {
-    settings::SettingsStore settings(test::homeDir() + "/Vantrel.ini");
+    settings::SettingsStore settings(vantrel::test::homeDir() + "/Vantrel.ini");
     const QByteArray key = userdb::UserDatabase::installationKey(settings);
-    const QString path = test::homeDir() + "/VNBenutzer.dat";
+    const QString path = vantrel::test::homeDir() + "/VNBenutzer.dat";
     ASSERT_TRUE(userdb::UserDatabase::BuildUserDB(path, key));
     db::Database db = userdb::UserDatabase::open(path, key);
     userdb::UserKeys keys(db, key, 1000);
@@ -71,7 +71,7 @@ TEST_F(CounterLogOnXvfbScreens, LogOnDialog)
         userdb::NewUser user;
         user.benutzername = QString::fromUtf8(name);
         user.ursprungsbenutzername = QString::fromUtf8(name);
-        user.datenordner = test::homeDir() + "/daten/" + user.ursprungsbenutzername + "/";
+        user.datenordner = vantrel::test::homeDir() + "/daten/" + user.ursprungsbenutzername + "/";
         user.password = QStringLiteral("geheim");
         keys.createUser(user);
     }
@@ -92,7 +92,7 @@ TEST_F(CounterLogOnXvfbScreens, LogOnDialog)
                   dialog.Liste->viewport()->width())
             << dialog.Liste->item(i)->text().toStdString();
     const QPixmap shot = grabOf(&dialog);
-    EXPECT_TRUE(shot.save(test::outputDir() + "/counter-logon-dialog.png"));
+    EXPECT_TRUE(shot.save(vantrel::test::outputDir() + "/counter-logon-dialog.png"));
 
     // The new-user entry's dialog (the shared user dialog in log-on mode), the folder
     // following the name below the shared data folder.
@@ -109,12 +109,12 @@ TEST_F(CounterLogOnXvfbScreens, LogOnDialog)
     user.txtKennwort->setText(QStringLiteral("blau"));
     QCoreApplication::processEvents();
     EXPECT_EQ(user.txtDBOrdner->text(), userdb::UserDatabase::dataFolder() + "Dr. Carla Müller-Lüdenscheidt/");
-    EXPECT_TRUE(grabOf(&user).save(test::outputDir() + "/counter-new-user-dialog.png"));
+    EXPECT_TRUE(grabOf(&user).save(vantrel::test::outputDir() + "/counter-new-user-dialog.png"));
 }
 
 TEST_F(CounterLogOnXvfbScreens, TrayMenuWithItsLists)
 {
-    settings::SettingsStore settings(test::homeDir() + "/Vantrel.ini");
+    settings::SettingsStore settings(vantrel::test::homeDir() + "/Vantrel.ini");
     sys::ScriptedMessageBoxService boxes;
     sys::RecordingProcessLauncher launcher;
     ras::FakeRasBackend ras;
@@ -146,7 +146,7 @@ TEST_F(CounterLogOnXvfbScreens, TrayMenuWithItsLists)
     const QRect all = tray->frameGeometry().united(manual->frameGeometry()).united(phonebook->frameGeometry());
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, all.x() - 10, all.y() - 10,
                                                                       all.width() + 20, all.height() + 20);
-    EXPECT_TRUE(shot.save(test::outputDir() + "/counter-tray-menu-xvfb.png"));
+    EXPECT_TRUE(shot.save(vantrel::test::outputDir() + "/counter-tray-menu-xvfb.png"));
     // A caption holds "&&" where the name has "&": the text shown is the name.
     QStringList manualTags;
     for (QAction* a : manual->actions())

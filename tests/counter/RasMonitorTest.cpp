@@ -54,7 +54,7 @@ struct RecordingHost : RasMonitorHost {
 
 class CounterRasMonitorTest : public ::testing::Test {
 protected:
-    CounterRasMonitorTest() : settings(test::freshFile(test::homeDir() + "/rasmonitor.ini")), monitor(state, settings, ras, host)
+    CounterRasMonitorTest() : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/rasmonitor.ini")), monitor(state, settings, ras, host)
     {
         state.fCheckRAS = true;
         state.sSectionOptions = "Options";

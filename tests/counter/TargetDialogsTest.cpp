@@ -37,13 +37,13 @@ namespace {
 class CounterTargetDialogsTest : public ::testing::Test {
 protected:
     CounterTargetDialogsTest()
-        : settings(fresh(test::homeDir() + "/dialogs.ini")),
+        : settings(fresh(vantrel::test::homeDir() + "/dialogs.ini")),
           runtime(state, settings, boxes, ras, sys::SystemClock::instance())
     {
         state.fCheckRAS = true;
         state.sSectionOptions = "Options";
         state.sSectionPhonebook = "Phonebook";
-        state.sVerbindungsDB = test::homeDir() + "/none/Vantrel530.mdb";
+        state.sVerbindungsDB = vantrel::test::homeDir() + "/none/Vantrel530.mdb";
         ras.addEntry("Nordnetz", {"030", "0192 070", true});
         ras.addEntry("Teuer", {QString(), "01033 0900-55 66", false});
         ras.addEntry("Ohne Nummer");

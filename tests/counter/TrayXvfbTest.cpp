@@ -13,7 +13,7 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-class CounterTrayXvfb : public test::CounterProcessTest {
+class CounterTrayXvfb : public vantrel::test::CounterProcessTest {
 protected:
     void SetUp() override
     {
@@ -77,7 +77,7 @@ protected:
         x.run({"click", QString::number(button)});
     }
 
-    test::XDesktop x;
+    vantrel::test::XDesktop x;
     QString trayerPath;
     QProcess trayer;
 };

@@ -104,7 +104,7 @@ private:
 void shot(const QString& name)
 {
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(screen.save(test::outputDir() + "/" + name));
+    EXPECT_TRUE(screen.save(vantrel::test::outputDir() + "/" + name));
 }
 
 void moveClock(const QString& file, qint64 seconds)
@@ -119,8 +119,8 @@ void moveClock(const QString& file, qint64 seconds)
 
 TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromTheSummary)
 {
-    test::CounterProcess run;
-    const QString clockFile = test::homeDir() + "/clock-offset.txt";
+    vantrel::test::CounterProcess run;
+    const QString clockFile = vantrel::test::homeDir() + "/clock-offset.txt";
     moveClock(clockFile, 0);
     run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
     run.env.remove("QT_QPA_PLATFORM");   // the X display of xvfb-run
@@ -179,7 +179,7 @@ TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromT
 // carries the message in place of the volume bar.
 TEST(CounterXvfbAfterConnection, FreeVolumeUsedUpDuringTheConnection)
 {
-    test::CounterProcess run;
+    vantrel::test::CounterProcess run;
     run.env.remove("QT_QPA_PLATFORM");   // the X display of xvfb-run
     ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
     {

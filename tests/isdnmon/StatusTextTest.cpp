@@ -60,11 +60,11 @@ TEST(IsdnStatusTextTest, EntryGrammar)
 TEST(IsdnStatusTextTest, ConnectedCallsComeFirstAndAnyChannelIsNotShown)
 {
     CallTable table;
-    auto& slots = table.controllerSlots(1);
-    slots[0] = call(CallState::Offered, 1, true);      // ringing: not shown, both lines taken
-    slots[1] = call(CallState::Connected, 2, false);
-    slots[2] = call(CallState::Connected, 1, true);
-    slots[3] = call(CallState::OutgoingSetup, 3, false); // any channel matches no search
+    auto& channels = table.controllerSlots(1);
+    channels[0] = call(CallState::Offered, 1, true);      // ringing: not shown, both lines taken
+    channels[1] = call(CallState::Connected, 2, false);
+    channels[2] = call(CallState::Connected, 1, true);
+    channels[3] = call(CallState::OutgoingSetup, 3, false); // any channel matches no search
     EXPECT_EQ(buildStatusText(table, 1),
               "1:< besetzt,0891234567,0301234567,1\r\n2:> besetzt,0301234567,0891234567,1\r\n");
 

@@ -8,7 +8,10 @@
 #include "db/Database.h"
 
 // Readable QStrings in test failures.
+#ifndef VANTREL_TEST_QSTRING_PRINTER
+#define VANTREL_TEST_QSTRING_PRINTER
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 
 namespace vantrel::legacytest {
 

@@ -7,7 +7,7 @@
 namespace vantrel::meter::test {
 namespace {
 
-const QDateTime kNoon(QDate(2004, 2, 3), QTime(12, 0));
+const QDateTime kTrafficNoon(QDate(2004, 2, 3), QTime(12, 0));
 constexpr qint64 MB = 1048576;
 
 TEST(ByteCounter, WrapsAt32Bits)
@@ -27,7 +27,7 @@ TEST(ByteCounter, WrapsAt32Bits)
 
 TEST(ByteCounter, ThroughTheTick)
 {
-    MeterRig rig(kNoon);
+    MeterRig rig(kTrafficNoon);
     TariffDef t;
     t.flatrate = true;
     rig.addTariff(t);
@@ -63,7 +63,7 @@ ProviderRow volumeRow(std::optional<qint64> free, std::optional<qint64> before, 
 
 TEST(FreeVolume, LeftAndPercent)
 {
-    MeterRig rig(kNoon);
+    MeterRig rig(kTrafficNoon);
     rig.state.provName = QStringLiteral("Testnet");
     TrafficMeter tm(rig.ctx);
     tm.setUpTariff(rig.state, volumeRow(1073741824, 1000 * MB));
@@ -77,7 +77,7 @@ TEST(FreeVolume, LeftAndPercent)
 TEST(FreeVolume, ScopeCountsSentOrReceived)
 {
     for (const auto& [scope, expected] : {std::pair{1, 300LL}, std::pair{2, 100LL}, std::pair{3, 200LL}}) {
-        MeterRig rig(kNoon);
+        MeterRig rig(kTrafficNoon);
         rig.state.provName = QStringLiteral("Testnet");
         rig.state.hRasConn = rig.ras.addConnection(QStringLiteral("DSL"));
         rig.ras.connection(rig.state.hRasConn)->bytes = {100ULL, 200ULL};
@@ -90,7 +90,7 @@ TEST(FreeVolume, ScopeCountsSentOrReceived)
 
 TEST(FreeVolume, PeriodVolumeSummedFromRecordedConnections)
 {
-    MeterRig rig(kNoon);
+    MeterRig rig(kTrafficNoon);
     rig.addRecorded(QStringLiteral("Testnet"), 60, QDateTime(QDate(2004, 2, 1), QTime(9, 0)), QStringLiteral("0"), 5000);
     rig.addRecorded(QStringLiteral("Testnet"), 60, QDateTime(QDate(2004, 1, 31), QTime(9, 0)), QStringLiteral("0"), 7000);
     rig.addRecorded(QStringLiteral("Other"), 60, QDateTime(QDate(2004, 2, 2), QTime(9, 0)), QStringLiteral("0"), 9000);
@@ -105,7 +105,7 @@ TEST(FreeVolume, PeriodVolumeSummedFromRecordedConnections)
 // the connection: one notice, and paid traffic counts from that tick on.
 TEST(DataPrice, ChargedBeyondTheFreeVolume)
 {
-    MeterRig rig(kNoon);
+    MeterRig rig(kTrafficNoon);
     TariffDef t;
     t.flatrate = true;
     rig.addTariff(t);
@@ -136,7 +136,7 @@ TEST(DataPrice, PriceTextWhenUsedUp)
     for (const auto& [unit, text] : {std::pair{MB, "0,49 Cent pro MB"}, std::pair{1000000LL, "0,49 Cent pro 1000 KB"},
                                      std::pair{1073741824LL, "0,49 Cent pro GB"}, std::pair{5 * MB, "0,49 Cent pro 5 MB"},
                                      std::pair{MB + MB / 2, "0,49 Cent pro 1,5 MB"}}) {
-        MeterRig rig(kNoon);
+        MeterRig rig(kTrafficNoon);
         rig.state.provName = QStringLiteral("Testnet");
         ProviderRow row = volumeRow({}, {}, 0.0049);
         row.DatenvolumenEinheitBytes = db::Value(Currency::fromUnits(unit));
@@ -147,7 +147,7 @@ TEST(DataPrice, PriceTextWhenUsedUp)
 
 TEST(IpAddress, PolledUntilKnown)
 {
-    MeterRig rig(kNoon);
+    MeterRig rig(kTrafficNoon);
     rig.state.hRasConn = rig.ras.addConnection(QStringLiteral("DSL"));
     TrafficMeter tm(rig.ctx);
     tm.setUpDialUp(rig.state);

@@ -37,19 +37,19 @@ using namespace vantrel::ratesmith::test;
 
 namespace {
 
-const QString kName = QStringLiteral("Anbieter & Co");
+const QString kPropertiesName = QStringLiteral("Anbieter & Co");
 
 class PropertiesDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = makeProviderDatabase(kName, {hoursOf(0, 8), hoursOf(8, 24)}, {wholeDay()});
+        path = makeProviderDatabase(kPropertiesName, {hoursOf(0, 8), hoursOf(8, 24)}, {wholeDay()});
     }
     std::unique_ptr<frmProviderEigensch> open(EditorState s)
     {
         state = std::move(s);
         auto d = std::make_unique<frmProviderEigensch>(state, services, QDate(2026, 3, 14));
-        d->ExistingProvider = kName;
+        d->ExistingProvider = kPropertiesName;
         EXPECT_TRUE(d->load());
         return d;
     }
@@ -98,7 +98,7 @@ TEST_F(PropertiesDialogTest, StartOpensTheTariffAndTheNoticeReachesTheBox)
         strip->setCurrentIndex(0);
         d->findChild<QPushButton*>("Command2")->click();
     });
-    EXPECT_EQ(program.run({"/Prop", kName, "/Usr", "", "/hWnd", box.handle()}), 0);
+    EXPECT_EQ(program.run({"/Prop", kPropertiesName, "/Usr", "", "/hWnd", box.handle()}), 0);
     EXPECT_EQ(caption, "Eigenschaften von Anbieter & Co");
     EXPECT_EQ(tabs, QStringList({"Allgemein", "Anmeldung/Abrechnung", "Gebührenregeln", "Tarifzeiten", "Freiminuten",
                                  "Datenvolumen", "Erweitert"}));
@@ -106,7 +106,7 @@ TEST_F(PropertiesDialogTest, StartOpensTheTariffAndTheNoticeReachesTheBox)
     EXPECT_EQ(sessions.asked, 1);
     // The save wrote the row: the next billing date of day 15, seen on 14 March.
     db::Database d = db::Database::open(path);
-    EXPECT_EQ(d.scalar("SELECT NächsterAbschlusstermin FROM Provider WHERE Providername = ?", {db::Value(kName)}).toDate().date(), QDate(2026, 3, 15));
+    EXPECT_EQ(d.scalar("SELECT NächsterAbschlusstermin FROM Provider WHERE Providername = ?", {db::Value(kPropertiesName)}).toDate().date(), QDate(2026, 3, 15));
 }
 
 TEST_F(PropertiesDialogTest, StartRefusals)
@@ -125,7 +125,7 @@ TEST_F(PropertiesDialogTest, StartRefusals)
     EXPECT_EQ(sessions.asked, 0);
 
     sessions.loggedOn = false;   // no counter, or nobody logged on
-    EXPECT_EQ(program.run({"/Prop", kName, "/Usr", "", "/hWnd", "0"}), 1);
+    EXPECT_EQ(program.run({"/Prop", kPropertiesName, "/Usr", "", "/hWnd", "0"}), 1);
     EXPECT_EQ(services.shown.back().text, refusal);
 
     sessions.loggedOn = true;   // a tariff that is not there: the load's message, then the end
@@ -168,7 +168,7 @@ TEST_F(PropertiesDialogTest, FailedWriteKeepsTheDialogOpen)
     EXPECT_TRUE(d->saved());
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(services.notices, QStringList{"4711|INTERNET-TARIFE_AKTUALISIEREN"});
-    EXPECT_EQ(db::Database::open(path).scalar("SELECT Grundgebühr FROM Provider WHERE Providername = ?", {db::Value(kName)}).toCurrency(), *Currency::parse("7.5"));
+    EXPECT_EQ(db::Database::open(path).scalar("SELECT Grundgebühr FROM Provider WHERE Providername = ?", {db::Value(kPropertiesName)}).toCurrency(), *Currency::parse("7.5"));
 }
 
 TEST_F(PropertiesDialogTest, CheckFaultsSelectTheirTabAndField)
@@ -197,7 +197,7 @@ TEST_F(PropertiesDialogTest, LoadFillsPagesAndEnablingRules)
     EXPECT_EQ(child<QLabel>(d.get(), "picTortendiagramm")->toolTip(), "96% der Freiminuten sind verbraucht");
     // The "&" of the name is doubled in check-box captions only.
     EXPECT_TRUE(child<QCheckBox>(d.get(), "chkFeiertage")->text().startsWith("Beim Anbieter && Co-Tarif gelten"));
-    EXPECT_EQ(child<QLabel>(d.get(), "lblProvidername")->text(), kName);
+    EXPECT_EQ(child<QLabel>(d.get(), "lblProvidername")->text(), kPropertiesName);
     EXPECT_EQ(child<QTreeWidget>(d.get(), "Minutengeb")->topLevelItemCount(), 2);
     EXPECT_EQ(child<QTreeWidget>(d.get(), "Minutengeb")->topLevelItem(0)->text(2), "1,5 Cent");
     EXPECT_TRUE(child<QPushButton>(d.get(), "cmdDial")->isEnabled());
@@ -230,7 +230,7 @@ TEST_F(PropertiesDialogTest, LoadFillsPagesAndEnablingRules)
     maintainer.dontEncryptExportFiles = 1;
     auto m = open(maintainer);
     EXPECT_TRUE(child<QLineEdit>(m.get(), "txtProvidername")->isVisibleTo(m.get()));
-    EXPECT_EQ(child<QLineEdit>(m.get(), "txtProvidername")->text(), kName);
+    EXPECT_EQ(child<QLineEdit>(m.get(), "txtProvidername")->text(), kPropertiesName);
 }
 
 TEST_F(PropertiesDialogTest, FlatRateWithStoredPeriodsKeepsEditAndRemoveEnabled)

@@ -13,7 +13,7 @@ using namespace vantrel::ratesmith;
 
 namespace {
 
-const QString kName = QStringLiteral("Testtarif");
+const QString kSaveRulesName = QStringLiteral("Testtarif");
 
 QString tooLarge(const char* volume)
 {
@@ -97,7 +97,7 @@ TEST(TariffSaveChecks, MessagesFieldsAndTabs)
         SCOPED_TRACE(c.what);
         TariffEntries e = flatEntries();
         c.edit(e);
-        const auto f = save.checkEntries(e, kName, c.emptyList);
+        const auto f = save.checkEntries(e, kSaveRulesName, c.emptyList);
         ASSERT_TRUE(f.has_value());
         EXPECT_EQ(f->message, c.message);
         EXPECT_EQ(f->focus, QString::fromUtf8(c.focus));
@@ -112,8 +112,8 @@ TEST(TariffSaveChecks, MessagesFieldsAndTabs)
     ok.freistunden = true;
     ok.freiStunden = "700";
     ok.freiMinuten = "0";
-    EXPECT_FALSE(save.checkEntries(ok, kName, true).has_value()) << "700 h exactly, a flat rate without periods";
-    EXPECT_FALSE(save.checkEntries(flatEntries(), kName, true).has_value());
+    EXPECT_FALSE(save.checkEntries(ok, kSaveRulesName, true).has_value()) << "700 h exactly, a flat rate without periods";
+    EXPECT_FALSE(save.checkEntries(flatEntries(), kSaveRulesName, true).has_value());
     // The largest volumes the row holds, and a too large one whose field is not written.
     for (const auto& [used, unit, priced] : {std::tuple{"800000", "GB", ""}, std::tuple{"900000000000000", "Bytes", ""},
                                              std::tuple{"0", "GB", "1000000000"}}) {
@@ -122,7 +122,7 @@ TEST(TariffSaveChecks, MessagesFieldsAndTabs)
         e.angefallenUnit = unit;
         e.einheitText = priced;   // no price: the unit is not written
         e.einheitUnit = "GB";
-        EXPECT_FALSE(save.checkEntries(e, kName, true).has_value()) << used << " " << unit;
+        EXPECT_FALSE(save.checkEntries(e, kSaveRulesName, true).has_value()) << used << " " << unit;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(TariffSaveChecks, EqualSeparatorsEndTheProgram)
     EditorState state;
     format::LocaleTable broken = format::localeTable(0);
     broken.groupSeparator = broken.decimalSeparator;
-    const auto f = TariffSave(state, broken, QDate(2026, 1, 1)).checkEntries(flatEntries(), kName, false);
+    const auto f = TariffSave(state, broken, QDate(2026, 1, 1)).checkEntries(flatEntries(), kSaveRulesName, false);
     ASSERT_TRUE(f.has_value());
     EXPECT_TRUE(f->endProgram);
     EXPECT_EQ(f->icon, EditorServices::Icon::Critical);

@@ -16,21 +16,21 @@ using namespace vantrel::ratesmith::test;
 
 namespace {
 
-const QString kName = QStringLiteral("Anbieter & Co");
+const QString kStoreName = QStringLiteral("Anbieter & Co");
 
 class TariffStoreTest : public ::testing::Test {
 protected:
     void make(const std::vector<TariffPeriod>& weekdays = {wholeDay()},
               const std::vector<TariffPeriod>& weekends = {wholeDay()})
     {
-        path = makeProviderDatabase(kName, weekdays, weekends);
+        path = makeProviderDatabase(kStoreName, weekdays, weekends);
         state = testState(path);
     }
-    ProviderRow row() const { return ProviderStore(path).loadTariff(kName); }
+    ProviderRow row() const { return ProviderStore(path).loadTariff(kStoreName); }
     TariffEntries loaded() const { return entriesFromRow(row(), state, format::localeTable(0)); }
     std::optional<SaveFault> save(TariffEntries& e, const QDate& today = QDate(2026, 3, 10))
     {
-        return TariffSave(state, format::localeTable(0), today).write(ProviderStore(path), kName, e, services);
+        return TariffSave(state, format::localeTable(0), today).write(ProviderStore(path), kStoreName, e, services);
     }
 
     QString path;
@@ -77,7 +77,7 @@ TEST_F(TariffStoreTest, SaveRoundTripWritesTheRowAndKeepsWhatItDoesNotOwn)
     ASSERT_EQ(save(e), std::nullopt);
 
     const ProviderRow r = row();
-    EXPECT_EQ(rowValue(r, "Providername").toString(), kName);
+    EXPECT_EQ(rowValue(r, "Providername").toString(), kStoreName);
     EXPECT_EQ(rowValue(r, "Beschreibung").toString(), "Günstig nachts");
     EXPECT_EQ(rowValue(r, "Grundgebühr").toCurrency(), *Currency::parse("5.5"));
     EXPECT_TRUE(rowValue(r, "Verbindungsentgelt").isNull());
@@ -154,7 +154,7 @@ TEST_F(TariffStoreTest, FailedWritesChangeNothing)
 
     // The tariff removed meanwhile by another program.
     e.mailaccounts = "3";
-    db::Database::open(path).execute("DELETE * FROM Provider WHERE Providername = ?", {db::Value(kName)});
+    db::Database::open(path).execute("DELETE * FROM Provider WHERE Providername = ?", {db::Value(kStoreName)});
     const auto gone = save(e);
     ASSERT_TRUE(gone.has_value());
     EXPECT_TRUE(gone->message.contains("nicht mehr vorhanden"));
@@ -192,17 +192,17 @@ TEST_F(TariffStoreTest, PeriodOperations)
     ProviderStore store(path);
     // An edited row whose begin hour changes is updated in place.
     TariffPeriod p = hoursOf(9, 24, "0.0200");
-    store.writePeriod(kName, DayType::Werktage, 8, p);
-    auto rows = store.periods(kName, DayType::Werktage);
+    store.writePeriod(kStoreName, DayType::Werktage, 8, p);
+    auto rows = store.periods(kStoreName, DayType::Werktage);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], p);
-    store.writePeriod(kName, DayType::Werktage, std::nullopt, hoursOf(8, 9));
-    EXPECT_EQ(store.periods(kName, DayType::Werktage).size(), 3u);
-    store.removePeriod(kName, DayType::Werktage, 0);
-    rows = store.periods(kName, DayType::Werktage);
+    store.writePeriod(kStoreName, DayType::Werktage, std::nullopt, hoursOf(8, 9));
+    EXPECT_EQ(store.periods(kStoreName, DayType::Werktage).size(), 3u);
+    store.removePeriod(kStoreName, DayType::Werktage, 0);
+    rows = store.periods(kStoreName, DayType::Werktage);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].beginn, 8);
     // The weekdays replace the weekends.
-    store.copyWeekdaysToWeekends(kName);
-    EXPECT_EQ(store.periods(kName, DayType::Wochenenden), store.periods(kName, DayType::Werktage));
+    store.copyWeekdaysToWeekends(kStoreName);
+    EXPECT_EQ(store.periods(kStoreName, DayType::Wochenenden), store.periods(kStoreName, DayType::Werktage));
 }

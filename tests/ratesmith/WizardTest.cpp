@@ -39,7 +39,7 @@ using db::Value;
 
 namespace {
 
-const QDate kToday(2026, 3, 14);
+const QDate kWizardToday(2026, 3, 14);
 
 template <typename W = QWidget>
 W* child(QWidget* d, const char* name)
@@ -49,7 +49,7 @@ W* child(QWidget* d, const char* name)
     return w;
 }
 
-Value cell(const QString& path, const QString& sql, const QString& name)
+Value wizardCell(const QString& path, const QString& sql, const QString& name)
 {
     db::Database d = db::Database::open(path);
     return d.scalar(sql, {Value(name)});
@@ -65,8 +65,8 @@ protected:
     // The dialog in wizard mode over a new row, as the wizard hands it over.
     std::unique_ptr<frmProviderEigensch> wizardDialog(const QString& name)
     {
-        ProviderStore(path).addNewTariff(name, kToday);
-        auto d = std::make_unique<frmProviderEigensch>(state, services, kToday);
+        ProviderStore(path).addNewTariff(name, kWizardToday);
+        auto d = std::make_unique<frmProviderEigensch>(state, services, kWizardToday);
         d->SourceProvider = name;
         d->loadWizard();
         return d;
@@ -189,13 +189,13 @@ TEST_F(WizardTest, WizardModeWalksTheStepsAndSaves)
     EXPECT_EQ(services.notices, QStringList{"4711|INTERNET-TARIFE_AKTUALISIEREN"});
     // No periods: a time flat rate. A tariff of this desktop's country, added today.
     const QString n = "Mein Tarif";
-    EXPECT_TRUE(cell(path, "SELECT Flatrate FROM Provider WHERE Providername = ?", n).toBool());
-    EXPECT_EQ(cell(path, "SELECT Grundgebühr FROM Provider WHERE Providername = ?", n).toCurrency(),
+    EXPECT_TRUE(wizardCell(path, "SELECT Flatrate FROM Provider WHERE Providername = ?", n).toBool());
+    EXPECT_EQ(wizardCell(path, "SELECT Grundgebühr FROM Provider WHERE Providername = ?", n).toCurrency(),
               *Currency::parse("4.95"));
-    EXPECT_EQ(cell(path, "SELECT Abschlusstag FROM Provider WHERE Providername = ?", n).toLong(), 20);
-    EXPECT_EQ(cell(path, "SELECT Land FROM Provider WHERE Providername = ?", n).toLong(), 0);
-    EXPECT_EQ(cell(path, "SELECT SelbstAngelegtDatum FROM Provider WHERE Providername = ?", n).toDate().date(), kToday);
-    EXPECT_TRUE(cell(path, "SELECT Anmeldepflichtig FROM Provider WHERE Providername = ?", n).isNull());
+    EXPECT_EQ(wizardCell(path, "SELECT Abschlusstag FROM Provider WHERE Providername = ?", n).toLong(), 20);
+    EXPECT_EQ(wizardCell(path, "SELECT Land FROM Provider WHERE Providername = ?", n).toLong(), 0);
+    EXPECT_EQ(wizardCell(path, "SELECT SelbstAngelegtDatum FROM Provider WHERE Providername = ?", n).toDate().date(), kWizardToday);
+    EXPECT_TRUE(wizardCell(path, "SELECT Anmeldepflichtig FROM Provider WHERE Providername = ?", n).isNull());
 }
 
 // "< Zurück" and "Abbrechen" in wizard mode.
@@ -224,7 +224,7 @@ TEST_F(WizardTest, WizardModeBackAndCancel)
         EXPECT_TRUE(services.asked.last().startsWith("Wenn Sie jetzt zurückgehen, gehen alle bisher für Zurueck"));
         EXPECT_EQ(d->wizardAnswer(), frmProviderEigensch::WizardAnswer::Back);
         EXPECT_FALSE(exists("Zurueck"));
-        EXPECT_EQ(cell(path, "SELECT COUNT(*) FROM [Providertarife Werktage] WHERE Providername = ?", "Zurueck").toLong(),
+        EXPECT_EQ(wizardCell(path, "SELECT COUNT(*) FROM [Providertarife Werktage] WHERE Providername = ?", "Zurueck").toLong(),
                   0);
     }
     {   // Cancel on step 14: No keeps the step and the entries, Yes removes the row without a second question.
@@ -253,7 +253,7 @@ TEST_F(WizardTest, WizardModeBackAndCancel)
 TEST_F(WizardTest, ManualRoadThroughTheWizard)
 {
     settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-    frmProvWizard w(state, services, settings, kToday);
+    frmProvWizard w(state, services, settings, kWizardToday);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     savePicture(&w, "ratesmith_wizard_page1.png");
@@ -306,7 +306,7 @@ TEST_F(WizardTest, ManualRoadThroughTheWizard)
     EXPECT_FALSE(w.isVisible());
 
     // Cancelled in the dialog: the wizard closes without a question of its own.
-    frmProvWizard w2(state, services, settings, kToday);
+    frmProvWizard w2(state, services, settings, kWizardToday);
     w2.show();
     w2.cmdWeiter_Click();
     w2.cmdWeiter_Click();
@@ -336,7 +336,7 @@ TEST_F(WizardTest, ImportRoadThroughTheWizard)
     tariffile::TariffFileWriter::write(file, c);   // no VNVersion: an old DM file
 
     settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
-    frmProvWizard w(state, services, settings, kToday);
+    frmProvWizard w(state, services, settings, kWizardToday);
     w.show();
     w.cmdWeiter_Click();
     child<QRadioButton>(&w, "optTarifdatei")->setChecked(true);
@@ -376,17 +376,17 @@ TEST_F(WizardTest, ImportRoadThroughTheWizard)
     ASSERT_EQ(w.state(), 5);
     EXPECT_TRUE(services.asked.last().contains("auf DM-Basis"));
     EXPECT_EQ(services.notices, QStringList{"4711|INTERNET-TARIFE_AKTUALISIEREN"});
-    EXPECT_EQ(cell(path, "SELECT Grundgebühr FROM Provider WHERE Providername = ?", "Importiert").toCurrency(),
+    EXPECT_EQ(wizardCell(path, "SELECT Grundgebühr FROM Provider WHERE Providername = ?", "Importiert").toCurrency(),
               *Currency::parse("5.0004"));
-    EXPECT_EQ(cell(path, "SELECT Abschlusstag FROM Provider WHERE Providername = ?", "Importiert").toLong(), 15);
-    EXPECT_EQ(cell(path, "SELECT NächsterAbschlusstermin FROM Provider WHERE Providername = ?", "Importiert")
+    EXPECT_EQ(wizardCell(path, "SELECT Abschlusstag FROM Provider WHERE Providername = ?", "Importiert").toLong(), 15);
+    EXPECT_EQ(wizardCell(path, "SELECT NächsterAbschlusstermin FROM Provider WHERE Providername = ?", "Importiert")
                   .toDate()
                   .date(),
               QDate(2026, 3, 15));
     savePicture(&w, "ratesmith_wizard_page5_import.png");
 
     // The same file again is refused on the file page.
-    frmProvWizard again(state, services, settings, kToday);
+    frmProvWizard again(state, services, settings, kWizardToday);
     again.cmdWeiter_Click();
     child<QRadioButton>(&again, "optTarifdatei")->setChecked(true);
     child<QLineEdit>(&again, "txtTarifdateiPfad")->setText(file);
@@ -398,7 +398,7 @@ TEST_F(WizardTest, ImportRoadThroughTheWizard)
 // "Exportieren...", the rename through the name box and "Einwählnummern..." of the properties dialog.
 TEST_F(WizardTest, ExportRenameAndDialInsFromTheDialog)
 {
-    frmProviderEigensch d(state, services, kToday);
+    frmProviderEigensch d(state, services, kWizardToday);
     d.ExistingProvider = "Testtarif";
     ASSERT_TRUE(d.load());
     d.show();
@@ -466,7 +466,7 @@ TEST_F(WizardTest, ExportRenameAndDialInsFromTheDialog)
     child<QPushButton>(&d, "Command2")->click();
     EXPECT_TRUE(d.saved());
     EXPECT_FALSE(ProviderStore(path).tariffExists("Testtarif"));
-    EXPECT_EQ(cell(path, "SELECT Grundgebühr FROM Provider WHERE Providername = ?", "Umbenannt").toCurrency(),
+    EXPECT_EQ(wizardCell(path, "SELECT Grundgebühr FROM Provider WHERE Providername = ?", "Umbenannt").toCurrency(),
               *Currency::parse("4.44"));
     EXPECT_EQ(ProviderStore(path).dialIns("Umbenannt").size(), 1u);
     EXPECT_EQ(d.windowTitle(), "Eigenschaften von Umbenannt");
@@ -477,7 +477,7 @@ TEST_F(WizardTest, ExportRenameAndDialInsFromTheDialog)
 // Leaving the name box renames at once; a name in use is refused and selected for correction.
 TEST_F(WizardTest, LeavingTheNameBoxRenames)
 {
-    frmProviderEigensch d(state, services, kToday);
+    frmProviderEigensch d(state, services, kWizardToday);
     d.ExistingProvider = "Testtarif";
     ASSERT_TRUE(d.load());
     d.show();

@@ -18,9 +18,15 @@
 #include "sys/Clock.h"
 #include "sys/MessageBoxService.h"
 
+#ifndef VANTREL_TEST_QSTRING_PRINTER
+#define VANTREL_TEST_QSTRING_PRINTER
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 namespace vantrel {
+#ifndef VANTREL_TEST_CURRENCY_PRINTER
+#define VANTREL_TEST_CURRENCY_PRINTER
 inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toPlainString().toStdString(); }
+#endif
 }
 
 namespace vantrel::record::test {

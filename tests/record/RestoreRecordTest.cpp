@@ -115,7 +115,7 @@ meter::MeterState runningConnection(const QDateTime& begin)
 
 TEST(RecordRestoreFile, WriterToReaderRoundTripInTheStateFolder)
 {
-    test::RecordRig rig;
+    vantrel::record::test::RecordRig rig;
     meter::StartWindowValues start;
     RestoreRecordWriter writer(rig.stateFolder, &start);
     writer.setCommentSource([] { return QStringLiteral("Mit Kommentar"); });
@@ -142,7 +142,7 @@ TEST(RecordRestoreFile, WriterToReaderRoundTripInTheStateFolder)
 // Free time that ran out is written as 0 whatever negative rest the meter reached.
 TEST(RecordRestoreFile, AnyNegativeFreeTimeRestIsWrittenAsZero)
 {
-    test::RecordRig rig;
+    vantrel::record::test::RecordRig rig;
     RestoreRecordWriter writer(rig.stateFolder);
     const QDateTime begin(QDate(2004, 2, 6), QTime(17, 0));
     for (qint32 rest : {-1, -60, -7, -3600, 0, 45}) {
@@ -156,7 +156,7 @@ TEST(RecordRestoreFile, AnyNegativeFreeTimeRestIsWrittenAsZero)
 // second only every 11th change writes.
 TEST(RecordRestoreFile, RewriteRuleWritesOnChangesAndNewMinutes)
 {
-    test::RecordRig rig;
+    vantrel::record::test::RecordRig rig;
     RestoreRecordWriter writer(rig.stateFolder);
     const QDateTime begin(QDate(2004, 2, 6), QTime(17, 0, 0));
     meter::MeterState s = runningConnection(begin);
@@ -182,7 +182,7 @@ TEST(RecordRestoreFile, RewriteRuleWritesOnChangesAndNewMinutes)
 
 TEST(RecordRestoreFile, AFailedWriteKeepsTheOldRecord)
 {
-    test::RecordRig rig;
+    vantrel::record::test::RecordRig rig;
     RestoreRecordWriter writer(rig.stateFolder);
     const QDateTime begin(QDate(2004, 2, 6), QTime(17, 0, 0));
     meter::MeterState s = runningConnection(begin);

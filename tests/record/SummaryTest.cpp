@@ -14,7 +14,7 @@
 
 using namespace vantrel;
 using namespace vantrel::record;
-using test::RecordRig;
+using vantrel::record::test::RecordRig;
 
 namespace {
 

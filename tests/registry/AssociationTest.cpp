@@ -11,7 +11,7 @@ using namespace vantrel::registry;
 
 namespace {
 
-RegistryLocation testLocation()
+RegistryLocation associationLocation()
 {
     RegistryLocation l = RegistryLocation::fromEnvironment();
     l.refreshMimeDatabase = false;
@@ -26,7 +26,7 @@ QString readText(const QString& path)
 
 QString defaultOf(const QString& section)
 {
-    cRegistry reg(testLocation());
+    cRegistry reg(associationLocation());
     reg.setClassKey(HKEY_CLASSES_ROOT);
     reg.setSectionKey(section);
     reg.setValueKey(QString());
@@ -42,7 +42,7 @@ TEST(FileAssociation, ClassKeysAndDesktopFiles)
     old.write("[Default Applications]\ntext/plain=editor.desktop\n");
     old.close();
 
-    cRegistry reg(testLocation());
+    cRegistry reg(associationLocation());
     reg.CreateEXEAssociation(" /opt/vantrel/Ratesmith ", "Vantrel.Tarifdatei", "Vantrel Tarifdatei", "vnp", "",
                              true, "&Drucken", false, "", true, "", 0);
     EXPECT_EQ(defaultOf(".vnp"), QStringLiteral("Vantrel.Tarifdatei"));
@@ -81,7 +81,7 @@ TEST(FileAssociation, ClassKeysAndDesktopFiles)
 
 TEST(FileAssociation, AdditionalVerbsCheckTheirInput)
 {
-    cRegistry reg(testLocation());
+    cRegistry reg(associationLocation());
     reg.setClassKey(HKEY_CLASSES_ROOT);
     try {
         reg.CreateAdditionalEXEAssociations("Vantrel.Nichts", {"a", "b", "c", "d"});

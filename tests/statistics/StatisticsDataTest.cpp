@@ -12,7 +12,7 @@ using namespace vantrel::app::statistics;
 
 namespace {
 
-format::ProgramValues germany()
+format::ProgramValues germanValues()
 {
     format::ProgramValues v;
     v.bLand = format::Germany;
@@ -69,10 +69,10 @@ TEST(StatisticsDailyOverview, PeriodEdgesAcrossMidnightAndSums)
     EXPECT_EQ(*r.rows[0].units, 3);
     EXPECT_EQ(*r.rows[0].data, Currency::fromUnits(1000));
     EXPECT_FALSE(r.rows[1].data.has_value());
-    EXPECT_EQ(dailyCells(r.rows[0], false, germany()),
+    EXPECT_EQ(dailyCells(r.rows[0], false, germanValues()),
               QStringList({"Mi, 02.12.2026", "2", "3", "1 Stunde, 1 Minute", "0,30 €", "1.000 Bytes"}));
-    EXPECT_EQ(dailyCells(r.rows[0], true, germany())[5], "0,00 MB");
-    EXPECT_EQ(dailyCells(r.rows[1], true, germany())[5], "");
+    EXPECT_EQ(dailyCells(r.rows[0], true, germanValues())[5], "0,00 MB");
+    EXPECT_EQ(dailyCells(r.rows[1], true, germanValues())[5], "");
 
     // A begin after the end yields no rows.
     EXPECT_TRUE(readDailyOverview(f.source(), {QDate(2026, 12, 5), QDate(2026, 12, 4)}, dailyOrderBy(1, true)).rows.empty());
@@ -100,7 +100,7 @@ TEST(StatisticsDailyOverview, AverageLinePerListedDay)
          "Tagesdurchschnitt:  1 Verbindungen \u00B7 1 Minute, 32 Sekunden \u00B7 0,00 € \u00B7 0,00 MB Daten"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(averageLine(c.rows, germany()), QString::fromUtf8(c.line));
+        EXPECT_EQ(averageLine(c.rows, germanValues()), QString::fromUtf8(c.line));
 }
 
 TEST(StatisticsDailyOverview, EachColumnSortsBothWays)

@@ -14,8 +14,8 @@ using namespace vantrel;
 using namespace vantrel::targets;
 
 namespace {
-const QString kOptions = QStringLiteral("Max_Options");
-const QString kPhonebook = QStringLiteral("Max_Phonebook");
+const QString kChoiceOptions = QStringLiteral("Max_Options");
+const QString kChoicePhonebook = QStringLiteral("Max_Phonebook");
 
 class TargetsChoice : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
     {
         store.setAutoSync(false);
     }
-    QString pb(const QString& key) const { return store.get(kPhonebook, key, QStringLiteral("<none>")); }
+    QString pb(const QString& key) const { return store.get(kChoicePhonebook, key, QStringLiteral("<none>")); }
     static inline int s_count = 0;
     settings::SettingsStore store;
 };
@@ -31,40 +31,40 @@ protected:
 
 TEST_F(TargetsChoice, IsdnRecordNeverAndUnknown)
 {
-    IsdnTargetChoice empty(store, kPhonebook, "0211555");
+    IsdnTargetChoice empty(store, kChoicePhonebook, "0211555");
     EXPECT_EQ(empty.record("   ", "Tarif A"), IsdnTargetChoice::Result::NameMissing);
     EXPECT_EQ(pb("ISDN2Connection_0211555"), "<none>");
 
-    IsdnTargetChoice a(store, kPhonebook, "0211555");
+    IsdnTargetChoice a(store, kChoicePhonebook, "0211555");
     EXPECT_EQ(a.record("  Mailbox ", "Tarif A"), IsdnTargetChoice::Result::Done);
     EXPECT_EQ(a.target(), "Mailbox");
     EXPECT_EQ(pb("ISDN2Target_0211555"), "Mailbox");
     EXPECT_EQ(pb("ISDN2Connection_0211555"), "");
     EXPECT_EQ(pb("ISDN2Provider_0211555"), "Tarif A");
 
-    IsdnTargetChoice b(store, kPhonebook, "0211666");
+    IsdnTargetChoice b(store, kChoicePhonebook, "0211666");
     b.neverRecord("  ");
     EXPECT_EQ(pb("ISDN2Target_0211666"), "(Nicht angegeben)");
     EXPECT_EQ(pb("ISDN2Connection_0211666"), "Don't record");
     EXPECT_EQ(pb("ISDN2Connections"), "0211555*#+0211666*#+");   // in the order asked
 
     // "UNBEKANNT": recorded with or without a name, nothing stored.
-    IsdnTargetChoice u(store, kPhonebook, "UNBEKANNT");
+    IsdnTargetChoice u(store, kChoicePhonebook, "UNBEKANNT");
     EXPECT_EQ(u.record("", "Tarif A"), IsdnTargetChoice::Result::Done);
     u.neverRecord("x");
-    EXPECT_EQ(store.keys(kPhonebook).filter("UNBEKANNT").size(), 0);
+    EXPECT_EQ(store.keys(kChoicePhonebook).filter("UNBEKANNT").size(), 0);
     EXPECT_EQ(pb("ISDN2Connections"), "0211555*#+0211666*#+");
 
     // Signs from the line never reach a key.
-    IsdnTargetChoice odd(store, kPhonebook, "02 11/7>7");
+    IsdnTargetChoice odd(store, kChoicePhonebook, "02 11/7>7");
     odd.neverRecord("Odd");
     EXPECT_EQ(pb("ISDN2Target_021177"), "Odd");
 }
 
 TEST_F(TargetsChoice, ManualTargets)
 {
-    store.save(kPhonebook, "ManualConnections", "Büro*#+Zeta*#+");
-    ManualTargetChoice m(store, kPhonebook);
+    store.save(kChoicePhonebook, "ManualConnections", "Büro*#+Zeta*#+");
+    ManualTargetChoice m(store, kChoicePhonebook);
     const struct {
         const char* name;
         bool save;
@@ -98,7 +98,7 @@ TEST_F(TargetsChoice, DialUpPagesAndStore)
 {
     // Premium number: the warning page first; "Nein" + "OK" stores Don't record with
     // the tariff shown.
-    RasTargetChoice c(store, kPhonebook, "Net", "09005566", {"Dial-In"}, {"Tarif A", "Net"});
+    RasTargetChoice c(store, kChoicePhonebook, "Net", "09005566", {"Dial-In"}, {"Tarif A", "Net"});
     EXPECT_EQ(c.page(), RasTargetChoice::Page::Warning);
     EXPECT_EQ(c.header(), "Vorsicht! Teuere Verbindung erkannt!");
     EXPECT_TRUE(c.warningText().contains("Die vollständige eben gewählte Rufnummer lautet:\n09005566\n\n"));
@@ -113,7 +113,7 @@ TEST_F(TargetsChoice, DialUpPagesAndStore)
     EXPECT_EQ(pb("RASConnection_Net"), "Don't record");
     EXPECT_EQ(pb("RASProvider_Net"), "Net");
 
-    RasTargetChoice d(store, kPhonebook, "Alt", "0211", {"Dial-In"}, {"Tarif A"});
+    RasTargetChoice d(store, kChoicePhonebook, "Alt", "0211", {"Dial-In"}, {"Tarif A"});
     EXPECT_EQ(d.page(), RasTargetChoice::Page::Question);
     EXPECT_EQ(d.tariff(), "Dial-In");
     EXPECT_FALSE(d.next());
@@ -127,14 +127,14 @@ TEST_F(TargetsChoice, DialUpPagesAndStore)
     EXPECT_EQ(pb("RASConnections"), "Alt*#+Net*#+");
 
     // Asked again (no tariff before): listed once.
-    RasTargetChoice again(store, kPhonebook, "Alt", "0211", {}, {"Tarif A"});
+    RasTargetChoice again(store, kChoicePhonebook, "Alt", "0211", {}, {"Tarif A"});
     again.next();
     again.next();
     again.next();
     EXPECT_EQ(pb("RASConnections"), "Alt*#+Net*#+");
 
     // No tariff to choose: recorded without one, and the text says so.
-    RasTargetChoice none(store, kPhonebook, "Leer", "0211", {}, {});
+    RasTargetChoice none(store, kChoicePhonebook, "Leer", "0211", {}, {});
     none.next();
     none.next();
     EXPECT_TRUE(none.info2().startsWith("Vantrel wird Verbindungen mit Leer in Zukunft automatisch aufzeichnen, aber "
@@ -146,12 +146,12 @@ TEST_F(TargetsChoice, DialUpPagesAndStore)
 
 TEST_F(TargetsChoice, DialerWhitelistAction)
 {
-    EXPECT_FALSE(DialerWarning::acknowledge(store, kOptions, DialerWarning::kSimulation, true));
-    EXPECT_FALSE(DialerWarning::acknowledge(store, kOptions, "0900555", false));
-    EXPECT_EQ(store.get(kOptions, "DialerWarningWhitelist"), "");
-    store.save(kOptions, "DialerWarningWhitelist", "0800*x");
-    EXPECT_TRUE(DialerWarning::acknowledge(store, kOptions, "0900555", true));
-    EXPECT_EQ(store.get(kOptions, "DialerWarningWhitelist"), "0800*x0900555x");
+    EXPECT_FALSE(DialerWarning::acknowledge(store, kChoiceOptions, DialerWarning::kSimulation, true));
+    EXPECT_FALSE(DialerWarning::acknowledge(store, kChoiceOptions, "0900555", false));
+    EXPECT_EQ(store.get(kChoiceOptions, "DialerWarningWhitelist"), "");
+    store.save(kChoiceOptions, "DialerWarningWhitelist", "0800*x");
+    EXPECT_TRUE(DialerWarning::acknowledge(store, kChoiceOptions, "0900555", true));
+    EXPECT_EQ(store.get(kChoiceOptions, "DialerWarningWhitelist"), "0800*x0900555x");
     EXPECT_EQ(DialerWarning::numberInfo(DialerWarning::kSimulation),
               "Es wurde eben folgende teuere Rufnummer angewählt:\n(DIES IST NUR EINE SIMULATION!)");
 }

@@ -28,8 +28,8 @@ using namespace vantrel;
 using namespace vantrel::targets;
 
 namespace {
-const QString kOptions = QStringLiteral("Max_Options");
-const QString kPhonebook = QStringLiteral("Max_Phonebook");
+const QString kFormsOptions = QStringLiteral("Max_Options");
+const QString kFormsPhonebook = QStringLiteral("Max_Phonebook");
 
 void saveShot(QWidget& w, const QString& name)
 {
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(TargetsForms, IsdnDialogButtons)
 {
-    frmSetISDNZone dlg(store, kPhonebook, "0211555", {"Tarif A", "Tarif B"}, boxes);
+    frmSetISDNZone dlg(store, kFormsPhonebook, "0211555", {"Tarif A", "Tarif B"}, boxes);
     dlg.setHelpText(IsdnStatusReceiver::helpText("0211555"));
     saveShot(dlg, "targets-frmSetISDNZone.png");
     EXPECT_EQ(dlg.windowTitle(), "Vantrel - Neue ISDN-Verbindung erkannt");
@@ -68,26 +68,26 @@ TEST_F(TargetsForms, IsdnDialogButtons)
     dlg.Command2->click();
     EXPECT_EQ(dlg.answer(), IsdnTargetAnswer::Record);
     EXPECT_EQ(dlg.target(), "Mailbox");
-    EXPECT_EQ(store.get(kPhonebook, "ISDN2Provider_0211555"), "Tarif B");
+    EXPECT_EQ(store.get(kFormsPhonebook, "ISDN2Provider_0211555"), "Tarif B");
 
-    frmSetISDNZone cancel(store, kPhonebook, "0211666", {}, boxes);
+    frmSetISDNZone cancel(store, kFormsPhonebook, "0211666", {}, boxes);
     cancel.show();
     cancel.txtVerbName->setText("X");
     cancel.Command3->click();
     EXPECT_EQ(cancel.answer(), IsdnTargetAnswer::Cancel);
-    EXPECT_FALSE(store.contains(kPhonebook, "ISDN2Connection_0211666"));
+    EXPECT_FALSE(store.contains(kFormsPhonebook, "ISDN2Connection_0211666"));
 
-    frmSetISDNZone never(store, kPhonebook, "0211777", {}, boxes);
+    frmSetISDNZone never(store, kFormsPhonebook, "0211777", {}, boxes);
     never.show();
     never.Command1->click();
     EXPECT_EQ(never.answer(), IsdnTargetAnswer::NeverRecord);
-    EXPECT_EQ(store.get(kPhonebook, "ISDN2Connection_0211777"), "Don't record");
+    EXPECT_EQ(store.get(kFormsPhonebook, "ISDN2Connection_0211777"), "Don't record");
 }
 
 TEST_F(TargetsForms, DialUpDialogWarningAndCloseBox)
 {
     int hungUp = 0;
-    frmSetRasZoneNeu dlg(store, kPhonebook, "Net", "09005566", {}, {"Tarif A", "Tarif B"}, boxes,
+    frmSetRasZoneNeu dlg(store, kFormsPhonebook, "Net", "09005566", {}, {"Tarif A", "Tarif B"}, boxes,
                          [&] { ++hungUp; });
     dlg.setInfoText("Vantrel hat die neue Verbindung Net erkannt.");
     saveShot(dlg, "targets-frmSetRasZoneNeu-warning.png");
@@ -113,15 +113,15 @@ TEST_F(TargetsForms, DialUpDialogWarningAndCloseBox)
     EXPECT_EQ(dlg.Command2->text(), "OK");
     dlg.close();             // the close box on the last page stores as "OK"
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(store.get(kPhonebook, "RASProvider_Net"), "Tarif B");
-    EXPECT_EQ(store.get(kPhonebook, "RASConnection_Net", "<none>"), "");
+    EXPECT_EQ(store.get(kFormsPhonebook, "RASProvider_Net"), "Tarif B");
+    EXPECT_EQ(store.get(kFormsPhonebook, "RASConnection_Net", "<none>"), "");
 }
 
 TEST_F(TargetsForms, ManualDialog)
 {
-    store.save(kPhonebook, "ManualConnections", "Büro*#+");
+    store.save(kFormsPhonebook, "ManualConnections", "Büro*#+");
     QStringList started;
-    frmVerbNeu dlg(store, kPhonebook, {"Tarif A"}, boxes,
+    frmVerbNeu dlg(store, kFormsPhonebook, {"Tarif A"}, boxes,
                    [&](const ManualTargetChoice& c) { started << c.target() + (c.saved() ? "+" : ""); });
     saveShot(dlg, "targets-frmVerbNeu.png");
     EXPECT_EQ(dlg.cmbProvider->currentText(), "(Keiner)");
@@ -140,7 +140,7 @@ TEST_F(TargetsForms, ManualDialog)
 TEST_F(TargetsForms, DialerWarningWindowAndPrint)
 {
     bool closed = false;
-    auto* w = new frmDialerWarnfenster(store, kOptions, "09001234567",
+    auto* w = new frmDialerWarnfenster(store, kFormsOptions, "09001234567",
                                        {"https://example.org/antidialer", "https://example.org/dialer-info"});
     QPointer<frmDialerWarnfenster> guard(w);
     w->setOnClosed([&] { closed = true; });
@@ -171,22 +171,22 @@ TEST_F(TargetsForms, DialerWarningWindowAndPrint)
     EXPECT_NE(page.pixel(41, 41), QColor(Qt::white).rgb());
     EXPECT_EQ(page.pixel(38, 200), QColor(Qt::white).rgb());
 
-    store.save(kOptions, "DialerWarningWhitelist", "0800*x");
+    store.save(kFormsOptions, "DialerWarningWhitelist", "0800*x");
     w->chkNichtMehrWarnen->setChecked(true);
     w->cmdOK->click();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(guard.isNull());
-    EXPECT_EQ(store.get(kOptions, "DialerWarningWhitelist"), "0800*x09001234567x");
+    EXPECT_EQ(store.get(kFormsOptions, "DialerWarningWhitelist"), "0800*x09001234567x");
 
     // The simulation adds nothing.
-    auto* sim = new frmDialerWarnfenster(store, kOptions, "DIES IST NUR EINE SIMULATION!", {});
+    auto* sim = new frmDialerWarnfenster(store, kFormsOptions, "DIES IST NUR EINE SIMULATION!", {});
     sim->show();
     EXPECT_TRUE(sim->lblNumberInfo->text().endsWith("\n(DIES IST NUR EINE SIMULATION!)"));
     sim->chkNichtMehrWarnen->setChecked(true);
     sim->cmdOK->click();
-    EXPECT_EQ(store.get(kOptions, "DialerWarningWhitelist"), "0800*x09001234567x");
+    EXPECT_EQ(store.get(kFormsOptions, "DialerWarningWhitelist"), "0800*x09001234567x");
 }
 
 TEST_F(TargetsForms, FoundConnectionNoticeClosesAfterTimer)

@@ -17,7 +17,7 @@ using vantrel::test::addTariff;
 
 namespace {
 
-db::Value money(double v)
+db::Value moneyValue(double v)
 {
     return db::Value(Currency::fromDouble(v));
 }
@@ -33,22 +33,22 @@ protected:
         addTariff(db, QStringLiteral("FC Eva"), {
             {"KennzeichnungBenutzernamen", db::Value("+++anna++++++eva+++")}, {"Verfügbarkeit", db::Value(QString())},
             {"Nutzbarkeit", db::Value(1)}, {"Ablaufend", db::Value(false)}, {"Anmeldepflichtig", db::Value(1)},
-            {"AktuelleMinutengebühr", money(0.03)}, {"AktuelleMinutengebührSekundengenau", db::Value(true)},
-            {"Verbindungsentgelt", money(0.05)}, {"Grundgebühr", money(5)}, {"Mindestumsatz", money(0)},
-            {"Freisekunden", db::Value(3600)}, {"DatenvolumenZeitraumKontingentBytes", money(2048.0 * 1048576)},
-            {"DatenvolumenEinheitBytes", money(1048576)}, {"DatenvolumenEinheitPreis", db::Value(0.01)},
-            {"DatenvolumenAufrunden", money(1024)}, {"Einrichtungsgebühr", money(0)},
+            {"AktuelleMinutengebühr", moneyValue(0.03)}, {"AktuelleMinutengebührSekundengenau", db::Value(true)},
+            {"Verbindungsentgelt", moneyValue(0.05)}, {"Grundgebühr", moneyValue(5)}, {"Mindestumsatz", moneyValue(0)},
+            {"Freisekunden", db::Value(3600)}, {"DatenvolumenZeitraumKontingentBytes", moneyValue(2048.0 * 1048576)},
+            {"DatenvolumenEinheitBytes", moneyValue(1048576)}, {"DatenvolumenEinheitPreis", db::Value(0.01)},
+            {"DatenvolumenAufrunden", moneyValue(1024)}, {"Einrichtungsgebühr", moneyValue(0)},
             {"MindestvertragslaufzeitMonate", db::Value(12.0)}, {"WebspaceMB", db::Value(10.0)},
             {"Newsserver", db::Value("news.example.net")}, {"Kanalbündelung", db::Value(1)}});
         addTariff(db, QStringLiteral("FC Flat"), {
-            {"Flatrate", db::Value(true)}, {"EnthältTelefongebühren", db::Value(1)}, {"DatenvolumenEinheitBytes", money(0)},
-            {"Ablaufend", db::Value(true)}, {"Anmeldepflichtig", db::Value(0)}, {"AktuelleMinutengebühr", money(0)},
-            {"Verbindungsentgelt", money(0)}, {"Grundgebühr", money(0)}, {"Mindestumsatz", money(10)},
-            {"Einrichtungsgebühr", money(20)}, {"MindestvertragslaufzeitMonate", db::Value(0.0)},
+            {"Flatrate", db::Value(true)}, {"EnthältTelefongebühren", db::Value(1)}, {"DatenvolumenEinheitBytes", moneyValue(0)},
+            {"Ablaufend", db::Value(true)}, {"Anmeldepflichtig", db::Value(0)}, {"AktuelleMinutengebühr", moneyValue(0)},
+            {"Verbindungsentgelt", moneyValue(0)}, {"Grundgebühr", moneyValue(0)}, {"Mindestumsatz", moneyValue(10)},
+            {"Einrichtungsgebühr", moneyValue(20)}, {"MindestvertragslaufzeitMonate", db::Value(0.0)},
             {"WebspaceMB", db::Value(0.0)}, {"Newsserver", db::Value(QString())}, {"Kanalbündelung", db::Value(0)},
-            {"DatenvolumenAufrunden", money(0)}, {"Verfügbarkeit", db::Value("Berlin")}});
+            {"DatenvolumenAufrunden", moneyValue(0)}, {"Verfügbarkeit", db::Value("Berlin")}});
         addTariff(db, QStringLiteral("FC Quote0"), {
-            {"DatenvolumenZeitraumKontingentBytes", money(0)}, {"AktuelleMinutengebühr", money(0.015)},
+            {"DatenvolumenZeitraumKontingentBytes", moneyValue(0)}, {"AktuelleMinutengebühr", moneyValue(0.015)},
             {"MindestvertragslaufzeitMonate", db::Value(3.0)}});
         addTariff(db, QStringLiteral("FC Stern"), {{"KennzeichnungBenutzernamen", db::Value("+++ev*+++")},
                                                    {"Land", db::Value(1)}});

@@ -19,7 +19,7 @@ namespace {
 
 const QByteArray kKey = "UlfSandvoss3";
 
-QString freshPath()
+QString freshUserPath()
 {
     QDir().mkpath(UserDatabase::dataFolder());
     return UserDatabase::defaultPath();
@@ -40,7 +40,7 @@ TEST(UserDatabase, LivesInTheSharedDataFolder)
 
 TEST(UserDatabase, BuildsTheDescribedSchemaWithTheAdministratorOnly)
 {
-    const QString path = freshPath();
+    const QString path = freshUserPath();
     QString error;
     ASSERT_TRUE(UserDatabase::BuildUserDB(path, kKey, &error)) << error.toStdString();
 
@@ -65,7 +65,7 @@ TEST(UserDatabase, BuildsTheDescribedSchemaWithTheAdministratorOnly)
 
 TEST(UserDatabase, CreationFailsWhenTheFileExistsAndLeavesItAlone)
 {
-    const QString path = freshPath();
+    const QString path = freshUserPath();
     ASSERT_TRUE(UserDatabase::BuildUserDB(path, kKey));
     const QByteArray before = rawFile(path);
     QString error;
@@ -76,7 +76,7 @@ TEST(UserDatabase, CreationFailsWhenTheFileExistsAndLeavesItAlone)
 
 TEST(UserDatabase, FileIsEncryptedUnderTheInstallationKey)
 {
-    const QString path = freshPath();
+    const QString path = freshUserPath();
     ASSERT_TRUE(UserDatabase::BuildUserDB(path, kKey));
     EXPECT_FALSE(rawFile(path).startsWith("SQLite format 3"));
     EXPECT_FALSE(rawFile(path).contains("Administrator"));
@@ -111,7 +111,7 @@ TEST(UserDatabase, InstallationKeyComesFromTheSettingWithThePlaceholderDefault)
 
 TEST(UserDatabase, KeyNamesAreUniqueAndTheListCarriesNoPassword)
 {
-    const QString path = freshPath();
+    const QString path = freshUserPath();
     ASSERT_TRUE(UserDatabase::BuildUserDB(path, kKey));
     db::Database d = UserDatabase::open(path, kKey);
     UserKeys keys(d, kKey, 1000);
@@ -141,7 +141,7 @@ TEST(UserDatabase, KeyNamesAreUniqueAndTheListCarriesNoPassword)
 
 TEST(UserDatabase, AdministratorPasswordAloneAsksForTheLogOn)
 {
-    const QString path = freshPath();
+    const QString path = freshUserPath();
     ASSERT_TRUE(UserDatabase::BuildUserDB(path, kKey));
     db::Database d = UserDatabase::open(path, kKey);
     UserKeys keys(d, kKey, 1000);

@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<UserKeys> keys;
 };
 
-QByteArray rawFile(const QString& path)
+QByteArray rawKeysFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -136,8 +136,8 @@ TEST_F(UserKeysTest, NoPasswordTextInTheDatabaseOrTheSettings)
                 texts << rs.field(field).toString();
     }
     d.close();
-    const QByteArray raw = rawFile(path);
-    const QByteArray ini = rawFile(settings->filePath());
+    const QByteArray raw = rawKeysFile(path);
+    const QByteArray ini = rawKeysFile(settings->filePath());
     for (const QString& pw : passwords) {
         for (const QString& form : {pw, pw.toUpper(), pw.toLower()}) {
             for (const QString& t : texts)

@@ -10,7 +10,10 @@
 #include "sys/SoundPlayer.h"
 #include "warnings/ConnectionWarnings.h"
 
+#ifndef VANTREL_TEST_QSTRING_PRINTER
+#define VANTREL_TEST_QSTRING_PRINTER
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 
 namespace vantrel::warnings::test {
 
