@@ -103,7 +103,6 @@ TEST_F(ConnectionDeleteMainRoad, TwentyConnectionsAreStoredWhileThreeHundredThou
 
     // Twenty connections made and ended by the counter meanwhile: each one's record is
     // there from its first tick and goes once its row is stored (or waits for the file).
-    const qint64 before = count("Verbindung = 'Büro'");
     for (int i = 0; i < kNewConnections; ++i) {
         if (progressShown())
             ask();
@@ -115,9 +114,11 @@ TEST_F(ConnectionDeleteMainRoad, TwentyConnectionsAreStoredWhileThreeHundredThou
     EXPECT_GE(answers, 1) << "the delete ended before the first connection";
     EXPECT_LT(slowest, 2000);   // it used to be frozen for the whole delete
 
+    // The row recorded before was selected with the old ones and goes with them, at a
+    // moment the delete's pace decides; so only the twenty new rows are left once it ends.
     ASSERT_TRUE(serveUntil([&] { return count("Verbindung = 'Alt'") == 0; }, 120000)) << boxes().toStdString();
-    ASSERT_TRUE(serveUntil([&] { return count("Verbindung = 'Büro'") == before + kNewConnections; }, 60000))
-        << count("Verbindung = 'Büro'") - before << " of " << kNewConnections << "\n" << boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return count("Verbindung = 'Büro'") == kNewConnections; }, 60000))
+        << count("Verbindung = 'Büro'") << " of " << kNewConnections << "\n" << boxes().toStdString();
     EXPECT_EQ(boxes(), QString());
 
     ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
