@@ -3,7 +3,11 @@
 // network reachable is stored and confirmed through its summary, and every message box
 // opens above the program's windows, the always-on-top ones included. The window stack
 // comes from the X server.
-#include "CounterProcessRig.h"
+#include "CounterProcess.h"
+#include "db/Database.h"
+#include "settings/SettingsStore.h"
+#include "userdb/ProviderDatabase.h"
+#include <QSaveFile>
 #include "WindowManager.h"
 #include "XDesktop.h"
 

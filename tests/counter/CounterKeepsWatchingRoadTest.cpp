@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include "types/OleDate.h"
+#include "db/Database.h"
+#include "userdb/ProviderDatabase.h"
 
 #include <QElapsedTimer>
 
