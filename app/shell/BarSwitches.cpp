@@ -31,6 +31,18 @@ QString designTooltip(const ToolRegistry& tools, const QString& band, const QStr
     return {};
 }
 
+// A tool with its caption, or with the picture only and the caption as its tooltip.
+void showBandCaption(ToolRegistry& tools, const QString& band, const ToolPlace& place, bool captions)
+{
+    if (captions) {
+        tools.setDisplayStyle(band, place.design.name, kStylePictureAndCaption);
+        tools.setToolTip(band, place.design.name, QString());
+    } else {
+        tools.setDisplayStyle(band, place.design.name, kStylePictureOnly);
+        tools.setToolTip(band, place.design.name, place.design.caption.trimmed());
+    }
+}
+
 } // namespace
 
 void AnpassenSymbolleiste(ToolRegistry& tools, bool captions)
@@ -39,13 +51,7 @@ void AnpassenSymbolleiste(ToolRegistry& tools, bool captions)
     for (ToolPlace* p : tools.bandPlaces(band)) {
         if (p->design.kind == ToolKind::Separator)
             continue;
-        if (captions) {
-            tools.setDisplayStyle(band, p->design.name, kStylePictureAndCaption);
-            tools.setToolTip(band, p->design.name, QString());
-        } else {
-            tools.setDisplayStyle(band, p->design.name, kStylePictureOnly);
-            tools.setToolTip(band, p->design.name, p->design.caption.trimmed());
-        }
+        showBandCaption(tools, band, *p, captions);
     }
     if (captions) {
         tools.setCaption(band, QStringLiteral("tlZurueck"), QStringLiteral(" Zurück "));
@@ -78,13 +84,7 @@ void AnpassenOutlookBar(ToolRegistry& tools, bool captions)
         for (ToolPlace* p : tools.bandPlaces(band)) {
             if (p->design.kind != ToolKind::Button)
                 continue;
-            if (captions) {
-                tools.setDisplayStyle(band, p->design.name, kStylePictureAndCaption);
-                tools.setToolTip(band, p->design.name, QString());
-            } else {
-                tools.setDisplayStyle(band, p->design.name, kStylePictureOnly);
-                tools.setToolTip(band, p->design.name, p->design.caption.trimmed());
-            }
+            showBandCaption(tools, band, *p, captions);
         }
     }
 }

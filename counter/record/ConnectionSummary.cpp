@@ -13,9 +13,34 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 namespace vantrel::record {
+
+namespace {
+
+// One piece of database work. Another program holding the file is no failure when
+// there is a retry: the work goes in once the holder lets go. Other errors are thrown.
+void runOrQueueWhenBusy(StoreRetry* retry, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const db::DbError& e) {
+        if (!retry || !db::JetError::isBusy(e.number()))
+            throw;
+        retry->add([work] {
+            try {
+                work();
+            } catch (const db::DbError& again) {
+                return !db::JetError::isBusy(again.number());
+            }
+            return true;
+        });
+    }
+}
+
+} // namespace
 
 ConnectionSummary::ConnectionSummary(RecordContext& ctx, FinishedConnection figures)
     : m_ctx(ctx), m_f(std::move(figures))
@@ -283,21 +308,9 @@ StoreResult ConnectionSummary::updateStoredRow(int& errorNumber)
         conn.close();
     };
     try {
-        update();
+        // The row is stored; only the edits are missing, and they wait for a busy file.
+        runOrQueueWhenBusy(m_ctx.storeRetry, update);
     } catch (const db::DbError& e) {
-        // The row is stored; only the edits are missing. Another program holding the
-        // file is no failure: the edits go in once it lets go.
-        if (db::JetError::isBusy(e.number()) && m_ctx.storeRetry) {
-            m_ctx.storeRetry->add([update] {
-                try {
-                    update();
-                } catch (const db::DbError& again) {
-                    return !db::JetError::isBusy(again.number());
-                }
-                return true;
-            });
-            return StoreResult::Stored;
-        }
         errorNumber = e.number();
         m_ctx.showCritical(texts::storeError(e.description(), e.number()));
     }
@@ -348,21 +361,9 @@ bool ConnectionSummary::updateProvider(int& errorNumber, QString& description)
         rs.close();
     };
     try {
-        update();
+        runOrQueueWhenBusy(m_ctx.storeRetry, update);
         return true;
     } catch (const db::DbError& e) {
-        // Another program holds the file: no failure, the update goes in once it lets go.
-        if (db::JetError::isBusy(e.number()) && m_ctx.storeRetry) {
-            m_ctx.storeRetry->add([update] {
-                try {
-                    update();
-                } catch (const db::DbError& again) {
-                    return !db::JetError::isBusy(again.number());
-                }
-                return true;
-            });
-            return true;
-        }
         errorNumber = e.number();
         description = e.description();
         return false;

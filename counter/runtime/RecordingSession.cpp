@@ -104,9 +104,6 @@ bool RecordingSession::start()
     wc.queryUnloadCloseBox = [this] {
         return m_end->queryUnload(record::RecordingEnd::UnloadMode::CloseBox);
     };
-    wc.showSummary = [this](std::unique_ptr<record::ConnectionSummary> summary) {
-        RecordingSession::showSummary(std::move(summary));
-    };
     wc.showAutoTrennen = [this] { showAutoTrennen(); };
     wc.showDownloadCalculator = [this] { showDownloadCalculator(); };
     wc.unloadBudgetWarning = [this] { m_popups->closeBudgetWarnings(); };
@@ -120,7 +117,8 @@ bool RecordingSession::start()
     wc.checkForUpdates = [this] { m_notices->checkForNewVersionManually(); };
     wc.raiseManagement = [this] { return m_recordContext.requiredHost().raiseOrStartManagement(); };
     m_window = std::make_unique<window::frmCounter>(wc, m_state);
-    m_meterContext.readout = m_window.get();
+    m_readout = std::make_unique<window::CounterReadoutSink>(*m_window);
+    m_meterContext.readout = m_readout.get();
 
     meter::ConnectionSetup setup(m_meterContext, *m_engine);
     const bool running = setup.EinstellungenTreffen(m_state);

@@ -15,6 +15,7 @@
 #include "warnings/frmAutoTrennen.h"
 #include "warnings/frmDownloadCalculator.h"
 #include "warnings/frmTarifWechsel.h"
+#include "window/CounterReadoutSink.h"
 #include "window/ForeignWindows.h"
 #include "window/frmCounter.h"
 #include "RecordingNotices.h"
@@ -41,7 +42,7 @@ struct RecordingPlatform {
 // One recorded connection: the meter with its timers, the crash-recovery record, the
 // warnings, the meter window and the end of the recording. The session is the
 // recording end's window and the meter's control; both pass on to the meter window,
-// which also takes the read-outs. The summary, when wanted, is the real summary window.
+// which also takes the read-outs (through its CounterReadoutSink). The summary, when wanted, is the real summary window.
 // The meter's notices and the hour notices' windows are its RecordingNotices.
 class RecordingSession : public record::RecordingWindow, public meter::ConnectionControl {
 public:
@@ -160,7 +161,8 @@ private:
     std::optional<record::SummaryOutcome> m_outcome;
     window::MeterWindowContext m_windowContext;
     std::unique_ptr<RecordingNotices> m_notices;
-    std::unique_ptr<window::frmCounter> m_window;   // last: gone before what its callbacks reach
+    std::unique_ptr<window::frmCounter> m_window;   // gone before what its callbacks reach
+    std::unique_ptr<window::CounterReadoutSink> m_readout;   // gone before the window it shows in
     bool m_finishing = false;
     bool m_finished = false;
     QObject m_guard;   // context of the queued end: nothing runs after the session is gone

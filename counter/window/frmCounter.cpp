@@ -191,7 +191,7 @@ void frmCounter::buildMenu()
     add(mnuTray, "mnuTrayTrennen", QStringLiteral("Verbindung trennen"), nullptr);
     connect(action(QStringLiteral("mnuTrayTrennen")), &QAction::triggered, this, [this] {
         m_trayMenuOpen = false;
-        hangUpConnection(m_s);
+        hangUpConnection();
     });
     // Every checkable entry follows its switch, not Qt's own toggling.
     for (const char* n : {"mnuTrayStummschalten", "mnuTrayAutoTrennen", "mnuTrayVerbindungAufrechtErhalten",
@@ -439,7 +439,7 @@ void frmCounter::buildPages()
     connect(Command1, &QPushButton::clicked, this, &frmCounter::minimiseWindow);
     Schliessen = new QPushButton(QStringLiteral("Verbindung trennen"), this);
     Schliessen->setObjectName(QString::fromUtf8("Schließen"));
-    connect(Schliessen, &QPushButton::clicked, this, [this] { hangUpConnection(m_s); });
+    connect(Schliessen, &QPushButton::clicked, this, [this] { hangUpConnection(); });
     buttons->addWidget(cmdBewerten);
     buttons->addStretch(1);
     buttons->addWidget(Command1);
@@ -782,7 +782,7 @@ void frmCounter::trayMouse(int code)
         // Any stored value of NoMiddleMouseButtonFunctions switches the middle button off.
         if (!m_ctx.settings
             || !m_ctx.settings->contains(m_ctx.counter.sectionOptions(), QStringLiteral("NoMiddleMouseButtonFunctions")))
-            hangUpConnection(m_s);
+            hangUpConnection();
         break;
     default:
         break;
@@ -1068,6 +1068,16 @@ void frmCounter::mnuTrayVerbindungAufrechtErhalten_Click()
     }
 }
 
+void frmCounter::startProgram(const QString& program, const QStringList& args)
+{
+    if (m_ctx.launcher && m_ctx.launcher->startDetached(program, args))
+        return;
+    if (m_ctx.messages)
+        m_ctx.messages->critical(QStringLiteral("Die Datei ") + program
+                                     + QStringLiteral(".exe konnte nicht gefunden werden!\nBitte installieren Sie Vantrel neu."),
+                                 QStringLiteral("Vantrel"), this);
+}
+
 void frmCounter::mnuTrayRatescope_Click()
 {
     m_trayMenuOpen = false;
@@ -1081,24 +1091,14 @@ void frmCounter::mnuTrayRatescope_Click()
     if (!m_s.provName.isEmpty())
         args << m_s.provName;
     args << QStringLiteral("/Benutzer") << m_ctx.sUrsprungsbenutzername;
-    if (!m_ctx.launcher || !m_ctx.launcher->startDetached(QStringLiteral("Ratescope"), args)) {
-        if (m_ctx.messages)
-            m_ctx.messages->critical(QStringLiteral("Die Datei Ratescope.exe konnte nicht gefunden werden!\nBitte "
-                                                    "installieren Sie Vantrel neu."),
-                                     QStringLiteral("Vantrel"), this);
-    }
+    startProgram(QStringLiteral("Ratescope"), args);
 }
 
 void frmCounter::cmdProvEigenschaften_Click()
 {
     const QStringList args{QStringLiteral("/Prop"), m_s.provName, QStringLiteral("/Usr"), m_ctx.sUrsprungsbenutzername,
                            QStringLiteral("/hWnd"), m_ctx.startWindowDummyBox};
-    if (!m_ctx.launcher || !m_ctx.launcher->startDetached(QStringLiteral("Ratesmith"), args)) {
-        if (m_ctx.messages)
-            m_ctx.messages->critical(QStringLiteral("Die Datei Ratesmith.exe konnte nicht gefunden werden!\nBitte "
-                                                    "installieren Sie Vantrel neu."),
-                                     QStringLiteral("Vantrel"), this);
-    }
+    startProgram(QStringLiteral("Ratesmith"), args);
 }
 
 void frmCounter::mnuTrayKommentar_Click()
@@ -1167,58 +1167,28 @@ void frmCounter::RestoreTrayIconAfterExplorerCrash()
     }
 }
 
-// meter::ConnectionControl
-void frmCounter::hangUpConnection(meter::MeterState& s)
+// The hang-up switch, the tray menu's and the middle button: the recording end hangs up.
+void frmCounter::hangUpConnection()
 {
-    if (m_ctx.hangUp)
-        m_ctx.hangUp();
-    else
-        s.endRequested = true;
+    m_ctx.hangUp();
 }
 
-void frmCounter::endRecording(meter::MeterState& s)
+// The close box not cancelled: the recording ends.
+void frmCounter::unloadWindow()
 {
-    if (m_ctx.unload)
-        m_ctx.unload();
-    else
-        s.endRequested = true;
+    m_ctx.unload();
 }
-
-bool frmCounter::watchedWindowVisible()
-{
-    return m_ctx.windows->exists(ForeignWindows::Handle(m_s.AutoTrennenHwnd));
-}
-
-void frmCounter::flashWatchedWindow(bool on)
-{
-    m_ctx.windows->flash(ForeignWindows::Handle(m_s.AutoTrennenHwnd), on);
-}
-
-void frmCounter::stopWatchedWindowFlash() { flashWatchedWindow(false); }
 
 void frmCounter::sendPing()
 {
     m_keepAlive->sendPing();
 }
 
-// record::RecordingWindow
 void frmCounter::showHangUpWindow()
 {
     if (!m_hangUpWindow)
         m_hangUpWindow = new frmAuflegen(m_ctx.screenWidth, m_ctx.screenHeight);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void frmCounter::startTick()
-{
-    if (m_ctx.startTick)
-        m_ctx.startTick();
-}
-
-void frmCounter::unloadWindow()
-{
-    if (m_ctx.unload)
-        m_ctx.unload();
 }
 
 void frmCounter::showAtStart()
@@ -1279,12 +1249,6 @@ void frmCounter::endStartedPrograms()
 void frmCounter::restoreReadoutTitle()
 {
     m_readout->restoreTitle();
-}
-
-void frmCounter::showSummary(std::unique_ptr<record::ConnectionSummary> summary)
-{
-    if (m_ctx.showSummary)
-        m_ctx.showSummary(std::move(summary));
 }
 
 void frmCounter::powerOffComputer(bool powerOff)
@@ -1356,7 +1320,6 @@ QStringList MeterWindowContext::missingServices() const
     need(bool(showAutoTrennen), "showAutoTrennen");
     need(bool(showDownloadCalculator), "showDownloadCalculator");
     need(bool(unloadBudgetWarning), "unloadBudgetWarning");
-    need(bool(showSummary), "showSummary");
     need(bool(powerOff), "powerOff");
     return missing;
 }

@@ -17,7 +17,6 @@
 
 #include "meter/MeterServices.h"
 #include "meter/MeterState.h"
-#include "record/RecordingEnd.h"
 #include "window/ForeignWindows.h"
 #include "window/InfoBarLayout.h"
 #include "window/KeepAlivePing.h"
@@ -71,7 +70,6 @@ struct MeterWindowContext {
     std::function<void()> showDownloadCalculator;    // frmDownloadCalculator
     std::function<void()> showInfoBarOptions;        // options dialog, info bar page (default: frmOptionen)
     std::function<void()> unloadBudgetWarning;       // frmBudgetWarnung
-    std::function<void(std::unique_ptr<record::ConnectionSummary>)> showSummary;
     std::function<void(bool powerOff)> powerOff;
 
     // Names of the required services not set.
@@ -80,12 +78,9 @@ struct MeterWindowContext {
 
 // The meter window frmCounter ("Vantrel - [Verbunden]"): tabs, tray icon and menu,
 // action tool bar, the switches of a running connection, the programs started with
-// the connection, the info bar and the read-out. It is the meter's ReadoutSink and
-// ConnectionControl and the recording end's RecordingWindow.
-class frmCounter : public QWidget,
-                   public meter::ReadoutSink,
-                   public meter::ConnectionControl,
-                   public record::RecordingWindow {
+// the connection, the info bar and the read-out. The meter reaches it through
+// CounterReadoutSink; the recording session passes the end of a recording on to it.
+class frmCounter : public QWidget {
     Q_OBJECT
 public:
     frmCounter(MeterWindowContext ctx, meter::MeterState& state, QWidget* parent = nullptr);
@@ -101,31 +96,24 @@ public:
     // Shows the tick's labels (also called by afterTick).
     void showLabels();
 
-    // meter::ReadoutSink
-    void afterTick(const meter::MeterState& s) override;
-    // meter::ConnectionControl
-    void hangUpConnection(meter::MeterState& s) override;
-    void endRecording(meter::MeterState& s) override;
-    void sendPing() override;
-    bool watchedWindowVisible() override;
-    void flashWatchedWindow(bool on) override;
-    // record::RecordingWindow
-    void showHangUpWindow() override;
-    void startTick() override;
-    void unloadWindow() override;
-    void minimiseWindow() override;
-    void showHint(const QString& tag, const QString& text, bool checkBoxVisible) override;
+    // The read-out of a tick: labels, info bar, full-screen check, title bar and tray tip.
+    void afterTick(const meter::MeterState& s);
+    // The keep-alive echo of a tick.
+    void sendPing();
+
+    // The window's part of the end of a recording.
+    void showHangUpWindow();
+    void minimiseWindow();
+    void showHint(const QString& tag, const QString& text, bool checkBoxVisible);
     // frmTipp with its tag, shown as asked (the caller checked its DontShow key).
     void showTip(const QString& tag, const QString& text);
-    bool askYesNo(const QString& text) override;
-    void removeTrayIcon() override;
-    void unloadConnectionWindows() override;
-    void stopWatchedWindowFlash() override;
-    void endKeepAlive() override;
-    void endStartedPrograms() override;
-    void restoreReadoutTitle() override;
-    void showSummary(std::unique_ptr<record::ConnectionSummary> summary) override;
-    void powerOffComputer(bool powerOff) override;
+    bool askYesNo(const QString& text);
+    void removeTrayIcon();
+    void unloadConnectionWindows();
+    void endKeepAlive();
+    void endStartedPrograms();
+    void restoreReadoutTitle();
+    void powerOffComputer(bool powerOff);
 
     // Tray icon mouse codes: 513 left down, 517 right up, 520 middle up.
     void trayMouse(int code);
@@ -188,6 +176,10 @@ protected:
 private:
     void buildPages();
     void buildMenu();
+    void hangUpConnection();
+    void unloadWindow();
+    // Ratescope or Ratesmith; a message when it cannot be started.
+    void startProgram(const QString& program, const QStringList& args);
     void buildToolBar();
     QLabel* value(const char* name);
     void setTrayTip(const QString& tip);

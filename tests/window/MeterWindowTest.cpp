@@ -118,7 +118,6 @@ struct Rig {
         ctx.showAutoTrennen = note("showAutoTrennen");
         ctx.showDownloadCalculator = note("showDownloadCalculator");
         ctx.unloadBudgetWarning = note("unloadBudgetWarning");
-        ctx.showSummary = [this](std::unique_ptr<record::ConnectionSummary>) { called << QStringLiteral("showSummary"); };
         ctx.powerOff = [this](bool) { called << QStringLiteral("powerOff"); };
         // tips off unless a test wants them
         ctx.counter.fShowTips = false;
