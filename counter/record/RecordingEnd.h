@@ -10,8 +10,8 @@
 
 namespace vantrel::record {
 
-// What the meter window and its companions do at the end of a recording; the meter
-// window (frmCounter) and the recording session implement it.
+// What the meter window and its companions do at the end of a recording; the recording
+// session implements it and passes the window's part on to the meter window (frmCounter).
 class RecordingWindow {
 public:
     virtual ~RecordingWindow() = default;
