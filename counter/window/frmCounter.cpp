@@ -388,6 +388,7 @@ void frmCounter::buildPages()
         auto* v = new QVBoxLayout(picKommentar);
         txtKommentar = new QPlainTextEdit(picKommentar);
         txtKommentar->setObjectName(QStringLiteral("txtKommentar"));
+        txtKommentar->setAccessibleName(QStringLiteral("Kommentar"));
         v->addWidget(txtKommentar);
     }
     m_pages = {{QStringLiteral("V"), picVerbindung}, {QStringLiteral("PR"), picProvider},

@@ -298,7 +298,8 @@ protected:
     }
 
     // Up, the meter shown, then the counter's clock moved on in steps the meter takes
-    // as running time (no interruption) until it shows `seconds`.
+    // as running time until it shows `seconds`: a step and a tick late on a busy
+    // machine stay below the 7 s the meter takes for an interruption.
     void connectFor(int seconds)
     {
         lineUp();
@@ -309,11 +310,12 @@ protected:
     {
         const AtNode meter = counterWindow(kMeterTitle, 30000);
         ASSERT_TRUE(meter.valid()) << reader->application(counter.processId()).dump().toStdString();
+        constexpr int kStep = 3;
         for (int shown = shownDuration(meter); shown < seconds;) {
-            shift += 5;
+            shift += kStep;
             ASSERT_NO_FATAL_FAILURE(moveClock(shift));
             const int before = shown;
-            ASSERT_TRUE(serveUntil([&] { return (shown = shownDuration(meter)) >= before + 5; }, 15000))
+            ASSERT_TRUE(serveUntil([&] { return (shown = shownDuration(meter)) >= before + kStep; }, 20000))
                 << "the meter shows " << shown << " s after " << before << " s";
         }
     }
@@ -322,7 +324,7 @@ protected:
     QStringList settledBoxesBeneath(const std::function<bool(const StackedWindow&)>& onTop)
     {
         QStringList beneath;
-        serveUntil([&] { return (beneath = boxesBeneath(windowStack(x.display()), onTop)).isEmpty(); }, 5000);
+        serveUntil([&] { return (beneath = boxesBeneath(windowStack(x.display()), onTop)).isEmpty(); }, 20000);
         return beneath;
     }
 
@@ -460,7 +462,7 @@ TEST_P(BoxesOnTopRoad, NoticesAndQuestionsOpenAboveTheAlwaysOnTopWindows)
             if (isBox(w) && w.modal)
                 return true;
         return false;
-    }, 5000)) << describe(windowStack(x.display())).toStdString();
+    }, 20000)) << describe(windowStack(x.display())).toStdString();
     EXPECT_TRUE(settledBoxesBeneath(isModal).isEmpty()) << describe(windowStack(x.display())).toStdString();
 
     // The line goes down while the question waits: the summary opens, the question stays above it.

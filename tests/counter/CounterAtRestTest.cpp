@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <limits>
+
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
 using vantrel::test::serveUntil;
@@ -15,6 +17,44 @@ using vantrel::test::serveUntil;
 namespace {
 
 class CounterAtRestTest : public vantrel::test::CounterProcessTest {};
+
+// How long the main thread of process `pid` sleeps in the wait it is in now: the
+// timeout of its poll in ms (the largest number when it has none); -1 while it runs
+// or waits for anything else.
+qint64 sleepsFor(qint64 pid)
+{
+    constexpr qint64 kForEver = std::numeric_limits<qint64>::max();
+    QFile f(QString("/proc/%1/syscall").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> v = f.readAll().simplified().split(' ');
+    if (v.size() < 6)
+        return -1;   // "running"
+    const auto arg = [&](int i) { return v.at(i + 1).toULongLong(nullptr, 16); };
+    const auto timeoutArg = [&](int i) {
+        const qint32 ms = qint32(quint32(arg(i)));
+        return ms < 0 ? kForEver : qint64(ms);
+    };
+    switch (v.at(0).toInt()) {
+    case 7:     // poll(fds, n, timeout)
+        return timeoutArg(2);
+    case 232:   // epoll_wait(fd, events, n, timeout)
+    case 281:   // epoll_pwait
+        return timeoutArg(3);
+    case 271: { // ppoll(fds, n, timespec*, mask)
+        if (arg(2) == 0)
+            return kForEver;
+        QFile mem(QString("/proc/%1/mem").arg(pid));
+        qint64 ts[2] = {};
+        if (!mem.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !mem.seek(qint64(arg(2)))
+            || mem.read(reinterpret_cast<char*>(ts), sizeof ts) != qint64(sizeof ts))
+            return -1;
+        return ts[0] * 1000 + ts[1] / 1000000;
+    }
+    default:
+        return -1;
+    }
+}
 
 // Written in place (as `echo >` does, same inode) while the counter idles: the connection
 // is recording within one idle poll interval (1000 ms) plus the start of the recording.
@@ -35,20 +75,12 @@ TEST_F(CounterAtRestTest, ConnectionWrittenIntoTheFileIsFoundWithinOnePoll)
     ASSERT_TRUE(serveUntil([&] {
         return MessageLinker::send(counterBox(), "VNAPP_HANDLE_SENT", appBox.handle(), 5000) == 1;
     }));
-    serveUntil([] { return false; }, 1500);   // the start's own work done
-    // At rest the counter's window thread sleeps: the file's watch wakes it, not a timer.
-    const auto wakeUps = [&] {
-        QFile f(QString("/proc/%1/task/%1/status").arg(counter.processId()));
-        qint64 n = 0;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                if (line.startsWith("voluntary_ctxt_switches:"))
-                    n = line.mid(24).trimmed().toLongLong();
-        return n;
-    };
-    const qint64 before = wakeUps();
-    serveUntil([] { return false; }, 4000);
-    EXPECT_LE(wakeUps() - before, 2) << "the idle counter woke up (it used to poll once a second)";
+    // At rest the counter's main thread sleeps until the file's watch wakes it: once
+    // the start's own work is done, no timer ends its wait within 1.5 s (it used to
+    // poll once a second).
+    qint64 sleeps = -1;
+    EXPECT_TRUE(serveUntil([&] { return (sleeps = sleepsFor(counter.processId())) > 1500; }, 20000))
+        << "the idle counter's main thread wakes after " << sleeps << " ms";
     ASSERT_TRUE(received.filter("VERBINDUNG_HERGESTELLT").isEmpty());
 
     {

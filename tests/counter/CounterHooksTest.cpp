@@ -142,7 +142,7 @@ TEST_F(CounterHooksTest, CommentTypedInTheMeterWindowReachesTheRecoveryRecord)
         runtime.recording()->meterWindow()->txtKommentar->setPlainText("Steuererklärung");
         const record::RestoreRecordFile file(state.sTempPath);
         QString last = "(kein Datensatz)";
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(vantrel::test::serveUntil([&] {
             const auto r = file.read();
             last = r ? r->Kommentar : QString("(kein Datensatz) ") + file.path();
             return r && r->Kommentar == "Steuererklärung";
@@ -159,7 +159,7 @@ TEST_F(CounterHooksTest, CategoriesEditedElsewhereReachTheOpenSummary)
     runtime.startManualRecording("Hand");
     ASSERT_NE(runtime.recording(), nullptr);
     runtime.recording()->end().hangUpConnection();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime.summaryWindow() != nullptr; }, 10000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return runtime.summaryWindow() != nullptr; }, 10000));
     auto* summary = qobject_cast<record::frmZusammenfassung*>(runtime.summaryWindow());
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->Liste->count(), 0);

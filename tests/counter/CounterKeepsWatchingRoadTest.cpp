@@ -54,37 +54,37 @@ protected:
         settings.sync();
     }
 
-    // One connection of `seconds`: up until the counter records it, then down and
-    // gone until its row is stored. Returns how long it was up after the counter
-    // took its begin (a start held up by a locked database counts).
+    // One connection of `seconds` on the counter's clock: up until the counter records
+    // it, then down and gone until its row is stored. Returns how long it was up after
+    // the counter took its begin (a start held up by a locked database counts).
     qint64 connectFor(int seconds, int rowsBefore)
     {
-        const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
+        const QDateTime up = counterNow().addSecs(-1);
         lineUp();
         QDateTime begin;
         EXPECT_TRUE(serveUntil([&] { return (begin = recordedBegin()) >= up.addSecs(-1); }, 15000))
             << "connection " << rowsBefore + 1 << " not recorded; rows: " << rows().join(',').toStdString();
-        serveUntil([] { return false; }, seconds * 1000);
+        moveClock(seconds);
         lineDown();
-        const qint64 upFor = begin.secsTo(QDateTime::currentDateTime());
+        const qint64 upFor = begin.secsTo(counterNow());
         EXPECT_TRUE(serveUntil([&] { return rows().size() == rowsBefore + 1; }, 15000))
             << "row " << rowsBefore + 1 << " not stored: " << rows().join(',').toStdString();
         writeScript(QString());
         return upFor;
     }
 
-    // Three connections of 4 s, 2 s apart, with nobody to confirm a summary: three
+    // Three connections of 3 s, 2 s apart, with nobody to confirm a summary: three
     // rows, each as long as its connection (a missed connection leaves a row out, a
-    // merged one lasts 10 s or more).
+    // merged one lasts 8 s or more).
     void threeShortConnections()
     {
         QList<qint64> upFor;
         for (int i = 0; i < 3; ++i) {
-            upFor << connectFor(4, i);
+            upFor << connectFor(3, i);
             if (::testing::Test::HasFatalFailure() || rows().size() != i + 1)
                 break;
             if (i < 2)
-                serveUntil([] { return false; }, 2000);
+                moveClock(2);
         }
         const QStringList stored = rows();
         ASSERT_EQ(stored.size(), 3) << stored.join(',').toStdString();
@@ -174,7 +174,7 @@ TEST_F(CounterKeepsWatchingRoadTest, TerminatedCounterEndsAtOnceAndLeavesTheQues
     const QDateTime up = QDateTime::currentDateTime().addSecs(-1);
     lineUp();
     ASSERT_TRUE(serveUntil([&] { return recordedBegin() >= up.addSecs(-1); }, 15000));
-    serveUntil([] { return false; }, 2000);
+    moveClock(2);   // two seconds online
 
     QElapsedTimer ending;
     ending.start();

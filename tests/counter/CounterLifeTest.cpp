@@ -1,7 +1,9 @@
 // The counter's end with real processes: a signal during a recording stores the row, a
 // signal while a dialog waits ends the counter at once, and a row that could not be
 // stored is restored before the next recording instead of being overwritten.
+#include "AtSpi.h"
 #include "CounterProcess.h"
+#include "XServer.h"
 
 #include "db/Database.h"
 #include "ipc/MessageLinker.h"
@@ -52,7 +54,7 @@ TEST_F(CounterLifeTest, SignalDuringARecordingStoresTheRowAndHangsUp)
         ASSERT_NO_FATAL_FAILURE(startCounter());
         writeScript(up);
         ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 10000));
-        serveUntil([] { return false; }, 2000);
+        moveClock(2);   // two seconds online
 
         const qint64 ms = signalAndWait(signal);
         ASSERT_GE(ms, 0) << "the counter did not end";
@@ -68,13 +70,35 @@ TEST_F(CounterLifeTest, SignalDuringARecordingStoresTheRowAndHangsUp)
 }
 
 // A signal while the question about a new target waits (a modal dialog): the counter
-// ends within 5 s instead of asking again for ever.
+// ends within 5 s instead of asking again for ever. The counter shows on a private X
+// server, where the question is read as a screen reader reads it.
 TEST_F(CounterLifeTest, SignalWithTheTargetQuestionOpenEnds)
 {
+    vantrel::test::XServer x;
+    if (!x.start())
+        GTEST_SKIP() << "needs Xvfb";
+    vantrel::test::AccessibilityBus bus;
+    ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+    const vantrel::test::AtSpiReader reader(bus);
+    ASSERT_TRUE(reader.connected()) << "needs the accessibility bus launcher (at-spi2-core)";
+    env.insert("DISPLAY", x.display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    bus.addTo(env);
     ASSERT_NO_FATAL_FAILURE(prepareTargetAndTariff());
     writeScript("[active]\nentry = Neu\nstate = 8192\n", "Neu");
     ASSERT_NO_FATAL_FAILURE(startCounter());
-    serveUntil([] { return false; }, 2500);   // the poll found the entry and asks
+    // The poll found the entry and asks.
+    const vantrel::test::AtNode question = reader.waitFor(
+        [&] { return reader.window(counter.processId(), QStringLiteral("Vantrel - Neue DFÜ-Verbindung erkannt")); });
+    ASSERT_TRUE(question.valid()) << reader.application(counter.processId()).dump().toStdString();
+    EXPECT_EQ(question.labelTexts(),
+              QStringList({QStringLiteral("Neue DFÜ-Verbindung erkannt"),
+                           QStringLiteral("Vantrel hat eben eine neue DFÜ-Verbindung mit Neu erkannt.\n\nVantrel kann "
+                                          "Verbindungen mit Neu in Zukunft automatisch aufzeichnen und z. B. die bei der "
+                                          "Verbindung anfallenden Gebühren und das Datenvolumen ermitteln.\n\nSoll "
+                                          "Vantrel in Zukunft Verbindungen mit Neu automatisch aufzeichnen?")}))
+        << question.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(question.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_EQ(counter.state(), QProcess::Running);
     const qint64 ms = signalAndWait(SIGTERM);
     ASSERT_GE(ms, 0) << "the counter did not end";
@@ -98,7 +122,7 @@ TEST_F(CounterLifeTest, RowOfABusyDatabaseIsStoredOnceItIsFreeWithoutAMessage)
         db::Database held = db::Database::open(dataFolder() + "Vantrel530.mdb", {true, false}, administratorKey());
         writeScript(up);
         ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 20000));
-        serveUntil([] { return false; }, 1500);
+        moveClock(2);
         writeScript(down);
         // The record leaves its place (it waits under a name of its own); nobody is asked.
         ASSERT_TRUE(serveUntil([&] { return !QFile::exists(restoreFile()); }, 30000)) << boxes().toStdString();
@@ -108,7 +132,7 @@ TEST_F(CounterLifeTest, RowOfABusyDatabaseIsStoredOnceItIsFreeWithoutAMessage)
     EXPECT_FALSE(boxes().contains("nicht gespeichert")) << boxes().toStdString();
     writeScript(up);
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 20000));
-    serveUntil([] { return false; }, 1500);
+    moveClock(2);
     writeScript(down);
     ASSERT_TRUE(serveUntil([&] { return stored(2); }, 30000)) << boxes().toStdString();
     EXPECT_FALSE(boxes().contains("AutoSicherung")) << boxes().toStdString();
@@ -202,7 +226,7 @@ TEST_F(CounterLifeTest, AutoBeendenEndsAfterTheFirstRecordedConnection)
     ASSERT_NO_FATAL_FAILURE(startCounter({"/UEW", "/AutoBeenden"}));
     writeScript(up);
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile()); }, 10000));
-    serveUntil([] { return false; }, 1500);
+    moveClock(2);
     writeScript(down);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000)) << boxes().toStdString();
     EXPECT_EQ(counter.exitCode(), 0);
@@ -242,7 +266,8 @@ TEST_F(CounterLifeTest, BillingDateAtMidnightWithTheDatabaseHeldKeepsRecording)
             << boxes().toStdString();
         EXPECT_FALSE(boxes().contains("Programmfehler")) << boxes().toStdString();
         ASSERT_EQ(counter.state(), QProcess::Running);
-        serveUntil([] { return false; }, 1500);
+        // Past the message it still serves its box (the error used to end it).
+        EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 10000), 1);
         ASSERT_EQ(counter.state(), QProcess::Running);
     }
     writeScript(down);

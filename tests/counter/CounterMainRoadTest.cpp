@@ -70,8 +70,8 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
     EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
     EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|Büro")) << received.join(',').toStdString();
 
-    // A few seconds online (a real second process ticks on real time), then the line goes down.
-    serveUntil([] { return false; }, 3000);
+    // Three seconds online on the counter's clock, then the line goes down.
+    moveClock(3);
     lineDown();
     ASSERT_TRUE(serveUntil([&] { return received.contains("BUDGETS_UND_VERBINDUNGEN_AKTUALISIEREN"); }, 10000))
         << received.join(',').toStdString();
@@ -91,7 +91,7 @@ TEST_F(CounterMainRoadTest, ConfiguredTargetIsRecordedAndItsRowStored)
     const qint64 dauer = rs.field("Dauer").toLong();
     EXPECT_LE(std::abs(up.secsTo(beginn)), 3) << beginn.toString().toStdString();
     EXPECT_EQ(beginn.secsTo(ende), dauer);
-    EXPECT_GE(dauer, 2);
+    EXPECT_GE(dauer, 3);
     EXPECT_LE(dauer, 10);
     EXPECT_EQ(rs.field("DauerStr").toString(), QString("%1 Sekunden").arg(dauer));
     EXPECT_EQ(rs.field("Gebühren").toCurrency(), *Currency::parse("0.0150"));   // the first minute
@@ -115,11 +115,11 @@ TEST_F(CounterMainRoadTest, StartedManagementProgramTakesTheSessionAndStaysUp)
     // The management window's well-known box: VNApp got its session (else it ends with 1).
     const QString mainWindow = MessageLinker::runtimeDir() + "/" + MessageLinker::wellKnownHandle("Mein Vantrel");
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(mainWindow); }, 20000));
-    // Its process, a few seconds later still up: no refusal.
+    // Its process is still up once its command box is open: no refusal.
     const QStringList pids = managementProgramPids();
     ASSERT_EQ(pids.size(), 1);
     const qint64 pid = pids.first().toLongLong();
-    serveUntil([] { return false; }, 2000);
+    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(pid * 100 + 2)); }, 20000));
     QFile stat(QString("/proc/%1/stat").arg(pid));
     ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
     EXPECT_FALSE(stat.readAll().contains(") Z "));
@@ -161,7 +161,6 @@ TEST_F(CounterMainRoadTest, KilledMidConnectionTheNextStartRestoresTheRow)
     const QDateTime up = QDateTime::currentDateTime();
     lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(restoreFile); }, 10000));
-    serveUntil([] { return false; }, 2500);
     counter.kill();   // SIGKILL: nothing is tidied up
     ASSERT_TRUE(counter.waitForFinished(5000));
     ASSERT_TRUE(QFile::exists(restoreFile));
@@ -239,16 +238,19 @@ TEST_F(CounterMainRoadTest, NetworkManagerCountsModemsAndMeteredConnectionsOnly)
     }));
 
     constexpr uint kActivated = 2, kDeviceActivated = 100, kMeteredNo = 2, kMeteredGuessYes = 3;
-    // The LAN: up for several polls, never recorded.
+    // The LAN: up through every poll that finds the costly ones below, never recorded.
     const QString wired = nm.addEthernetDevice("eth0", "eth0", kDeviceActivated);
     nm.setDeviceMetered(wired, kMeteredNo);
     nm.addActiveConnection({wired}, nm.addProfile("Kabel", "802-3-ethernet"), "0", kActivated);
     ASSERT_TRUE(nm.lastError().isEmpty()) << nm.lastError().toStdString();
-    serveUntil([] { return false; }, 3500);
-    EXPECT_FALSE(received.join(',').contains("VERBINDUNG_HERGESTELLT")) << received.join(',').toStdString();
-    received.clear();
-    EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
-    EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG")) << received.join(',').toStdString();
+    QStringList heard;   // everything the counter said while the LAN was up
+    const auto noConnectionReported = [&] {
+        heard << received;
+        received.clear();
+        EXPECT_EQ(MessageLinker::send(counterBox(), "VERBINDUNGSSTATUS_MELDEN", QString(), 5000), 1);
+        EXPECT_TRUE(received.contains("VERBINDUNGSSTATUS_MELDUNG|+|KEINE VERBINDUNG")) << received.join(',').toStdString();
+    };
+    noConnectionReported();
 
     const struct {
         const char* id;
@@ -266,12 +268,16 @@ TEST_F(CounterMainRoadTest, NetworkManagerCountsModemsAndMeteredConnectionsOnly)
         received.clear();
         ASSERT_TRUE(serveUntil([&] { return received.contains(QString("VERBINDUNG_HERGESTELLT|+|") + c.id); }, 10000))
             << received.join(',').toStdString();
-        serveUntil([] { return false; }, 1500);
+        moveClock(2);
         nm.removeActiveConnection(dev, active);
         ASSERT_TRUE(serveUntil([&] { return received.contains("VERBINDUNG_GETRENNT"); }, 10000))
             << received.join(',').toStdString();
+        // Back to the LAN alone: no connection for the counter.
+        noConnectionReported();
         ++n;
     }
+    heard << received;
+    EXPECT_FALSE(heard.join(',').contains("VERBINDUNG_HERGESTELLT|+|Kabel")) << heard.join(',').toStdString();
 
     {
         db::Database c = db::Database::open(dataFolder() + "Vantrel530.mdb", {false, true}, administratorKey());

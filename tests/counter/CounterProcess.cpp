@@ -41,8 +41,21 @@ CounterProcess::CounterProcess()
     env.insert("VANTREL_RAS_SCRIPT", script);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     // A clock synchronisation of this counter moves the shift in this file, never the PC clock.
-    env.insert("VANTREL_CLOCK_OFFSET_FILE", home + "/counter-clock-offset.txt");
+    m_shiftFile = home + "/counter-clock-offset.txt";
+    QFile::remove(m_shiftFile);   // no shift left by an earlier test of this program
+    env.insert("VANTREL_CLOCK_OFFSET_FILE", m_shiftFile);
 }
+
+void CounterProcess::moveClock(qint64 seconds)
+{
+    m_shift += seconds;
+    QSaveFile f(m_shiftFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(m_shift));
+    ASSERT_TRUE(f.commit());
+}
+
+QDateTime CounterProcess::counterNow() const { return QDateTime::currentDateTime().addSecs(m_shift); }
 
 CounterProcess::~CounterProcess()
 {

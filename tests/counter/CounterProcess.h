@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -27,6 +28,13 @@ public:
     QString scriptText() const;
     void lineUp();     // "Büro" connected
     void lineDown();   // "Büro" disconnected
+    // Moves the counter's clock on by `seconds` (its shift file): time online passes
+    // at once instead of being waited for. At most 3 s a step: with a tick late on
+    // a busy machine it stays below the 7 s the meter takes for a suspended PC.
+    void moveClock(qint64 seconds);
+    qint64 clockShift() const { return m_shift; }
+    // Now on the counter's clock.
+    QDateTime counterNow() const;
 
     // VNProvider.dat (built anew) with the tariff "Testtarif": 1.5 cents a minute,
     // billed by the minute, all day, every day, German, holidays priced as weekends.
@@ -59,6 +67,10 @@ public:
     QString home, script, boxLog, counterHandle;
     QProcessEnvironment env;
     QProcess counter;
+
+private:
+    QString m_shiftFile;
+    qint64 m_shift = 0;
 };
 
 class CounterProcessTest : public ::testing::Test, public CounterProcess {};

@@ -131,7 +131,7 @@ protected:
     {
         if (runtime.recording())
             runtime.recording()->endRecording(runtime.recording()->state());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.recording() == nullptr; }, 5000));
+        EXPECT_TRUE(vantrel::test::serveUntil([&] { return runtime.recording() == nullptr; }, 5000));
     }
     void set(const char* section, const char* key, const char* value)
     {
@@ -275,7 +275,7 @@ TEST_F(CounterRecordingToolsTest, DownloadCalculatorFromTheMeterWindow)
     rig.ras.removeConnection(line);
     QSignalSpy ended(&runtime, &counter::CounterRuntime::recordingEnded);
     run(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return ended.count() > 0; }, 5000));
     EXPECT_TRUE(!open || !open->isVisible());
 }
 
@@ -318,7 +318,7 @@ TEST_F(CounterRecordingToolsTest, AutoTrennenWizardArmsTheWatchAndItsEndHangsUpA
     QSignalSpy ended(&runtime, &counter::CounterRuntime::recordingEnded);
     desktop.windows.erase(kBrowser);
     run(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return ended.count() > 0; }, 5000));
     EXPECT_EQ(rig.ras.callsOf(ras::FakeRasBackend::Op::HangUp).size(), 1);
     EXPECT_EQ(shutdown.calls, std::vector<bool>{true});
 }
@@ -361,7 +361,7 @@ TEST_F(CounterRecordingToolsTest, RateChangeAtElevenShowsTheTariffChangeNoticeAn
     rig.ras.removeConnection(line);
     QSignalSpy ended(&runtime, &counter::CounterRuntime::recordingEnded);
     run(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return ended.count() > 0; }, 5000));
     EXPECT_TRUE(!open || !open->isVisible());
 }
 
@@ -419,7 +419,7 @@ TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
     run(2);
     w->action(QStringLiteral("mnuTrayUpdates"))->trigger();
     QWidget* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(vantrel::test::serveUntil([&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == QLatin1String("frmNewVersion") && top->isVisible())
                 notice = top;
@@ -435,7 +435,7 @@ TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
     // Then the job files since the provider database's last complete day (404 here): no
     // tariff updates, and that day becomes today.
     const QString noJobs = QStringLiteral("Es sind keine neuen Tarif-Updates für Vantrel verfügbar.");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty() && boxes.shown.last().text == noJobs; }, 20000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return !boxes.shown.isEmpty() && boxes.shown.last().text == noJobs; }, 20000));
     EXPECT_EQ(server.targets.mid(1), (QList<QByteArray>{"/pqt7redirects/onlineupdates/2004_02_02.job3",
                                                          "/pqt7redirects/onlineupdates/2004_02_03.job3"}));
     EXPECT_EQ(userdb::ProviderDatabase::open(userdb::ProviderDatabase::defaultPath())
@@ -447,7 +447,7 @@ TEST_F(CounterRecordingToolsTest, UpdateCheckFromTheMeterWindowAsksTheServer)
     server.targets.clear();
     server.routes["/pqt7redirects/onlineupdates/vnversion2000.dat"] = {200, "2.71", false};
     w->toolButton(8)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() >= 2; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return boxes.shown.size() >= 2; }, 5000));
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Ihre Vantrel-Version ist auf dem neuesten Stand.")))
         << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[1].text, noJobs);

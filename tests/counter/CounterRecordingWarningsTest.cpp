@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -107,7 +109,7 @@ TEST_F(CounterRecordingWarningsTest, ChargeWarningOpensDuringTheRecordingAndTheE
     session.onEnded = [&] { ended = true; };
     session.end().hangUpConnection();
     rig.clock.advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return ended; }, 5000));
     EXPECT_TRUE(!popup || !popup->isVisible());
 }
 
@@ -136,7 +138,7 @@ TEST_F(CounterRecordingWarningsTest, MeterWindowTakesTheReadOutsAndGoesAtTheEnd)
     session.onEnded = [&] { ended = true; };
     session.end().hangUpConnection();
     rig.clock.advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return ended; }, 5000));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->infoBar(), nullptr);
 }

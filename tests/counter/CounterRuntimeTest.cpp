@@ -26,9 +26,9 @@ namespace {
 
 class CounterRuntimeTest : public ::testing::Test {
 protected:
-    CounterRuntimeTest()
+    explicit CounterRuntimeTest(sys::Clock& clock = sys::SystemClock::instance())
         : settings(vantrel::test::freshFile(vantrel::test::homeDir() + "/runtime.ini")),
-          runtime(state, settings, boxes, ras, sys::SystemClock::instance())
+          runtime(state, settings, boxes, ras, clock)
     {
         state.fCheckRAS = true;
         state.sSectionOptions = "Options";
@@ -47,6 +47,16 @@ protected:
     ras::FakeRasBackend ras;
     CounterState state;
     CounterRuntime runtime;
+};
+
+// The same parts on a clock the test moves: time passes without being waited for.
+struct ManualClockFirst {
+    sys::ManualClock clock;
+};
+class CounterRuntimeOnManualClockTest : private ManualClockFirst, public CounterRuntimeTest {
+protected:
+    CounterRuntimeOnManualClockTest() : CounterRuntimeTest(ManualClockFirst::clock) {}
+    sys::ManualClock& manualClock() { return ManualClockFirst::clock; }
 };
 
 TEST_F(CounterRuntimeTest, PollIntervalsNoPollWhileRecordingAndBackToIdle)
@@ -91,14 +101,14 @@ TEST_F(CounterRuntimeTest, PollIntervalsNoPollWhileRecordingAndBackToIdle)
 // A backend that reports its changes: with nothing to watch the poll sleeps instead of
 // waking every second; a change wakes it at once, with the intervals as before; a poll
 // paused on purpose (a dialog) is not woken by a change.
-TEST_F(CounterRuntimeTest, PollSleepsAtRestUntilTheBackendReportsAChange)
+TEST_F(CounterRuntimeOnManualClockTest, PollSleepsAtRestUntilTheBackendReportsAChange)
 {
     ras.setReportsChanges(true);
     runtime.startMonitoring();
     EXPECT_TRUE(runtime.polling());
     EXPECT_TRUE(runtime.restingUntilChange());
     const int listings = ras.callsOf(ras::FakeRasBackend::Op::ActiveConnections).size();
-    QTest::qWait(1200);   // longer than the idle interval: no poll came
+    manualClock().advance(1200);   // longer than the idle interval: no poll came
     EXPECT_EQ(ras.callsOf(ras::FakeRasBackend::Op::ActiveConnections).size(), listings);
 
     const auto h = ras.addConnection("Büro", ras::ConnState::ConnectDevice);
@@ -114,7 +124,8 @@ TEST_F(CounterRuntimeTest, PollSleepsAtRestUntilTheBackendReportsAChange)
 
     runtime.setPollTimerRunning(false);
     ras.addConnection("Büro", ras::ConnState::ConnectDevice);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();   // where the wake-up would run
+    manualClock().advance(1200);
     EXPECT_FALSE(runtime.polling());
     EXPECT_FALSE(state.recording);
 }

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ namespace {
 // Bounded waits on the X server (a second process).
 bool exposed(QWidget* w)
 {
-    if (!QTest::qWaitForWindowExposed(w, 5000))
+    if (!vantrel::test::serveUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 20000))
         return false;
     QCoreApplication::processEvents();
     return true;

@@ -1,12 +1,20 @@
 // The idle tray icon of the real counter in a real tray (trayer on a private X
 // server): a left click opens "Mein Vantrel" and tells about the middle button, a
 // tray host that restarts gets the icon again, and a middle click dials the
-// default entry. Skipped where Xvfb, xdotool or trayer is missing.
+// default entry. What the windows show is read through the accessibility bus; the
+// icon's place is read from the X server (an icon is no accessible object). Skipped
+// where Xvfb, xdotool or trayer is missing.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "XDesktop.h"
 
 #include <QMap>
 #include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace vantrel;
 using vantrel::test::serveUntil;
@@ -22,6 +30,10 @@ protected:
             GTEST_SKIP() << "needs Xvfb, xdotool and trayer";
         env.insert("DISPLAY", x.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(env);
+        reader = std::make_unique<vantrel::test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
     void TearDown() override
     {
@@ -37,7 +49,30 @@ protected:
         trayer.start(trayerPath, {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "100",
                                   "--height", "32", "--transparent", "false"});
         ASSERT_TRUE(trayer.waitForStarted(5000));
-        ASSERT_FALSE(x.windowNamed("panel", 10000).isEmpty());
+        panel = x.windowNamed("panel", 20000);
+        ASSERT_FALSE(panel.isEmpty());
+    }
+
+    // Whether `window` lies inside `ancestor` in the X server's window tree.
+    bool isInside(const QString& window, const QString& ancestor) const
+    {
+        int screen = 0;
+        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), &screen);
+        bool inside = false;
+        if (c && !xcb_connection_has_error(c)) {
+            xcb_window_t w = window.toUInt();
+            for (int depth = 0; depth < 16 && w && !inside; ++depth) {
+                auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+                if (!tree)
+                    break;
+                w = tree->parent == tree->root ? 0 : tree->parent;
+                inside = w != 0 && w == ancestor.toUInt();
+                std::free(tree);
+            }
+        }
+        if (c)
+            xcb_disconnect(c);
+        return inside;
     }
 
     struct Geometry {
@@ -61,25 +96,37 @@ protected:
         }
         return out;
     }
-    QString trayIcon(int ms = 15000) const
+    // The counter's icon once the current tray has embedded it (it takes clicks then).
+    QString trayIcon(int ms = 20000) const
     {
         QString icon;
-        serveUntil([&] { return !(icon = vantrelWindows(false).value(0)).isEmpty(); }, ms);
+        serveUntil([&] {
+            icon.clear();
+            for (const QString& w : vantrelWindows(false))
+                if (isInside(w, panel))
+                    icon = w;
+            return !icon.isEmpty();
+        }, ms);
         return icon;
     }
     void click(const QString& window, int button)
     {
-        serveUntil([] { return false; }, 1500);   // the icon is embedded before it takes clicks
         const Geometry g = geometry(window);
+        const QString cx = QString::number(g.x + g.width / 2), cy = QString::number(g.y + g.height / 2);
         // No --sync: it waits for a motion that a second click on the same spot never makes.
-        x.run({"mousemove", QString::number(g.x + g.width / 2), QString::number(g.y + g.height / 2)});
-        serveUntil([] { return false; }, 200);
+        x.run({"mousemove", cx, cy});
+        ASSERT_TRUE(serveUntil([&] {
+            const QString at = x.run({"getmouselocation", "--shell"});
+            return at.contains("X=" + cx + "\n") && at.contains("Y=" + cy + "\n");
+        }, 20000));
         x.run({"click", QString::number(button)});
     }
 
     vantrel::test::XDesktop x;
-    QString trayerPath;
+    QString trayerPath, panel;
     QProcess trayer;
+    vantrel::test::AccessibilityBus bus;
+    std::unique_ptr<vantrel::test::AtSpiReader> reader;
 };
 
 TEST_F(CounterTrayXvfb, LeftClickTipRestartedTrayHostAndMiddleClickDial)
@@ -91,28 +138,39 @@ TEST_F(CounterTrayXvfb, LeftClickTipRestartedTrayHostAndMiddleClickDial)
     ASSERT_FALSE(icon.isEmpty()) << "no icon in the tray";
 
     // Left: "Mein Vantrel" is started, and the tip about the middle button comes up.
-    click(icon, 1);
-    ASSERT_TRUE(serveUntil([&] { return !managementProgramPids().isEmpty(); }, 15000));
-    QString tip;
-    ASSERT_TRUE(serveUntil([&] { return !(tip = vantrelWindows(true).value(0)).isEmpty(); }, 15000));
-    serveUntil([] { return false; }, 2000);   // the management window has come up
-    x.run({"windowraise", tip});   // no window manager keeps the tip above it
+    ASSERT_NO_FATAL_FAILURE(click(icon, 1));
+    QStringList pids;
+    ASSERT_TRUE(serveUntil([&] { return !(pids = managementProgramPids()).isEmpty(); }, 20000));
+    const vantrel::test::AtNode main = reader->waitFor(
+        [&] { return reader->window(pids.first().toLongLong(), QStringLiteral("Mein Vantrel( - .*)?")); });
+    ASSERT_TRUE(main.valid()) << "the management window";
+    const QString tipText = QStringLiteral("Klicken Sie mit der mittleren Maustaste bzw. mit dem Mausrad auf das "
+                                           "Telefonsymbol in der Taskleiste, um sich auf die schnellste Weise ins "
+                                           "Internet einzuwählen.");
+    const auto tipWindow = [&] {
+        return reader->application(counter.processId()).find([&](const vantrel::test::AtNode& n) {
+            return n.role() == QLatin1String("label") && n.text().startsWith(tipText);
+        });
+    };
+    const vantrel::test::AtNode tip = reader->waitFor(tipWindow);
+    ASSERT_TRUE(tip.valid()) << reader->application(counter.processId()).dump().toStdString();
+    EXPECT_TRUE(tip.has("showing"));
+    EXPECT_EQ(reader->application(counter.processId()).unnamedControls().join(u'\n').toStdString(), "");
+    QString tipId;
+    ASSERT_TRUE(serveUntil([&] { return !(tipId = vantrelWindows(true).value(0)).isEmpty(); }, 20000));
+    x.run({"windowraise", tipId});   // no window manager keeps the tip above it
     EXPECT_TRUE(x.picture("counter-tray-left-click-tip.png", 300));
 
     // The tray host restarts: the icon comes back into the new one.
     trayer.kill();
     trayer.waitForFinished(5000);
-    serveUntil([] { return false; }, 4000);   // the counter notices the tray is gone
     ASSERT_NO_FATAL_FAILURE(startTray());
-    // The watch looks every 3 s; until then the icon may still be re-embedded.
-    serveUntil([] { return false; }, 4000);
-    const QString again = trayIcon(15000);
-    ASSERT_FALSE(again.isEmpty()) << "the icon did not come back";
-
+    const QString again = trayIcon();
+    ASSERT_FALSE(again.isEmpty()) << "the icon did not come back into the new tray";
     EXPECT_TRUE(x.picture("counter-tray-icon-back.png", 1000));
 
     // Middle: the default entry is dialled (the scripted backend marks it "via = default").
-    click(again, 2);
+    ASSERT_NO_FATAL_FAILURE(click(again, 2));
     EXPECT_TRUE(serveUntil([&] { return scriptText().contains("via = default"); }, 15000)) << scriptText().toStdString();
 }
 

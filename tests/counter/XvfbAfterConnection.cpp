@@ -3,6 +3,8 @@
 // with "ShowConnections" the counter starts the management program and waits for
 // its window. The counter's clock is moved a day on through its offset file while
 // the line is up; the scripted Remote Access backend brings the line up and down.
+// The windows are read through the accessibility bus; the screen is saved as evidence.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 
 #include "TestEnv.h"
@@ -10,12 +12,14 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "ipc/MessageLinker.h"
+#include "record/RestoreRecord.h"
 #include "settings/SettingsStore.h"
 #include "userdb/ProviderDatabase.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -25,14 +29,41 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
+using vantrel::test::AtNode;
 using vantrel::test::serveUntil;
 
 namespace {
+
+// The programs' windows as a screen reader reads them: a private accessibility bus
+// that the counter (and the management program it starts) are put on.
+struct Readers {
+    vantrel::test::AccessibilityBus bus;
+    std::unique_ptr<vantrel::test::AtSpiReader> reader;
+
+    void start(vantrel::test::CounterProcess& run)
+    {
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(run.env);
+        reader = std::make_unique<vantrel::test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
+    }
+    // The shown window of any program on the bus whose title matches, waiting for it.
+    AtNode window(const QString& title) const
+    {
+        return reader->waitFor([&] {
+            for (const AtNode& app : reader->applications())
+                if (const AtNode w = reader->window(reader->pidOf(app.service()), title); w.valid())
+                    return w;
+            return AtNode();
+        });
+    }
+};
 
 // Top-level windows of the display by their title, and the close box pressed on one
 // (WM_DELETE_WINDOW, as a window manager sends it; Xvfb runs none).
@@ -124,6 +155,8 @@ TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromT
     moveClock(clockFile, 0);
     run.env.insert("VANTREL_CLOCK_OFFSET_FILE", clockFile);
     run.env.remove("QT_QPA_PLATFORM");   // the X display of xvfb-run
+    Readers a11y;
+    ASSERT_NO_FATAL_FAILURE(a11y.start(run));
     ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
     {
         // A month budget ending today; the summary is off (confirmed at once) and the
@@ -141,15 +174,28 @@ TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromT
     run.lineUp();
     const QString record = qEnvironmentVariable("XDG_STATE_HOME") + "/vantrel/VNRestore.tmp";
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(record); }, 15000));
-    // Midnight passes while the line is up: the month ends.
-    moveClock(clockFile, 24 * 3600);
-    serveUntil([] { return false; }, 2500);
+    // Midnight passes while the line is up: the month ends. The counter has seen the
+    // new day once its recovery record carries it (written when the minute changes).
+    moveClock(clockFile, 24 * 3600 + 60);
+    const QDateTime tomorrow = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
+    QDateTime seen;
+    ASSERT_TRUE(serveUntil([&] {
+        const auto r = record::RestoreRecordFile(QFileInfo(record).absolutePath()).read();
+        seen = r ? r->Ende.toDateTime() : QDateTime();
+        return seen >= tomorrow;
+    }, 20000)) << "the record ends " << seen.toString(Qt::ISODate).toStdString();
     run.lineDown();
 
     XDisplay display;
     xcb_window_t wizard = 0;
-    ASSERT_TRUE(serveUntil([&] { return (wizard = display.find("Vantrel - Budget-Assistent")) != 0; }, 15000));
-    serveUntil([] { return false; }, 500);   // painted
+    ASSERT_TRUE(serveUntil([&] { return (wizard = display.find("Vantrel - Budget-Assistent")) != 0; }, 20000));
+    {
+        const AtNode w = a11y.window(QStringLiteral("Vantrel - Budget-Assistent"));
+        ASSERT_TRUE(w.valid());
+        const QString labels = w.labelTexts().join(u'|');
+        EXPECT_TRUE(labels.contains(QStringLiteral("30,00"))) << labels.toStdString();
+        EXPECT_EQ(w.unnamedControls().join(u'\n').toStdString(), "");
+    }
     shot("counter-xvfb-budget-wizard.png");
     // The close box goes through the wizard's pages to its end.
     ASSERT_TRUE(serveUntil([&] {
@@ -163,8 +209,19 @@ TEST(CounterXvfbAfterConnection, ExpiredBudgetWizardAndTheManagementProgramFromT
     // The management program is started and reports its window.
     const QString mainWindow = MessageLinker::wellKnownHandle(QString::fromLatin1(ipc::kManagementMainWindow));
     ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(mainWindow); }, 20000));
-    ASSERT_TRUE(serveUntil([&] { return display.find("Mein Vantrel") != 0; }, 15000));
-    serveUntil([] { return false; }, 1500);
+    ASSERT_TRUE(serveUntil([&] { return display.find("Mein Vantrel") != 0; }, 20000));
+    {
+        // The list of today's connections with the one of this road.
+        const AtNode main = a11y.window(QStringLiteral("Mein Vantrel( - .*)?"));
+        ASSERT_TRUE(main.valid());
+        const auto rowsWithTarget = [&] {
+            int n = 0;
+            for (const QStringList& row : main.table().rows())
+                n += row.contains(QStringLiteral("Büro")) ? 1 : 0;
+            return n;
+        };
+        EXPECT_TRUE(a11y.reader->waitUntil([&] { return rowsWithTarget() == 1; })) << main.dump().toStdString();
+    }
     shot("counter-xvfb-management-after-connection.png");
 
     // The row and the closed month, read with the Administrator's key.
@@ -181,6 +238,8 @@ TEST(CounterXvfbAfterConnection, FreeVolumeUsedUpDuringTheConnection)
 {
     vantrel::test::CounterProcess run;
     run.env.remove("QT_QPA_PLATFORM");   // the X display of xvfb-run
+    Readers a11y;
+    ASSERT_NO_FATAL_FAILURE(a11y.start(run));
     ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
     {
         // 2 MB free a month; the line below carries 6 000 bytes, then 3 MB.
@@ -193,18 +252,22 @@ TEST(CounterXvfbAfterConnection, FreeVolumeUsedUpDuringTheConnection)
     ASSERT_TRUE(serveUntil([&] { return QFile::exists(run.restoreFile()); }, 15000));
 
     XDisplay display;
-    ASSERT_TRUE(serveUntil([&] { return display.find("Vantrel - [Verbunden]") != 0; }, 15000));
-    serveUntil([] { return false; }, 1500);
-    // Hints and tips of the start are titled "Vantrel" as the notice is: it is the new one.
-    const QList<xcb_window_t> before = display.findAll("Vantrel");
+    ASSERT_TRUE(serveUntil([&] { return display.find("Vantrel - [Verbunden]") != 0; }, 20000));
+    const AtNode meter = a11y.window(QStringLiteral("Vantrel - \\[Verbunden\\]"));
+    ASSERT_TRUE(meter.valid());
     run.writeScript("[active]\nentry = Büro\nstate = 8192\nsent = 3000\nreceived = 3145728\nip = 10.1.2.3\n");
-    ASSERT_TRUE(serveUntil([&] {
-        for (xcb_window_t w : display.findAll("Vantrel"))
-            if (!before.contains(w))
-                return true;
-        return false;
-    }, 15000)) << run.boxes().toStdString();
-    serveUntil([] { return false; }, 800);   // painted
+    // The notice, found by its heading: hints and tips of the start are titled "Vantrel" as it is.
+    const auto notice = [&] {
+        return a11y.reader->application(run.counter.processId()).find([](const AtNode& n) {
+            return n.role() == QLatin1String("label") && n.text() == QStringLiteral("Freivolumen aufgebraucht!");
+        });
+    };
+    const AtNode heading = a11y.reader->waitFor(notice);
+    ASSERT_TRUE(heading.valid()) << run.boxes().toStdString();
+    const QString shown = a11y.reader->application(run.counter.processId()).labelTexts().join(u'|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Sie haben eben Ihr monatliches Freivolumen bei Testtarif aufgebraucht.")))
+        << shown.toStdString();
+    EXPECT_EQ(a11y.reader->application(run.counter.processId()).unnamedControls().join(u'\n').toStdString(), "");
     shot("counter-xvfb-free-volume-used-up.png");
 
     run.lineDown();

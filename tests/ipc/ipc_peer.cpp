@@ -2,13 +2,12 @@
 //   ipc_peer <reply handle> [well-known name]
 // Prints "HANDLE <handle>" once its box listens. Every text it receives is sent
 // back to <reply handle> as "GOT|+|<text>" from inside its handler, except:
-//   SLOW|+|<ms>  the handler takes <ms> milliseconds
+//   BUSY         the handler is busy until a line comes on standard input
 //   QUIT         acknowledged, then the program ends
 //   DIE          the program ends inside the handler, unacknowledged
 #include "ipc/MessageLinker.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,8 +32,9 @@ int main(int argc, char** argv)
     }
     QObject::connect(&box, &MessageLinker::textReceived, [&](const QString& text) {
         const auto [command, parameter] = MessageLinker::splitText(text);
-        if (command == QLatin1String("SLOW")) {
-            QThread::msleep(parameter.toULong());
+        if (command == QLatin1String("BUSY")) {
+            char line[16];
+            [[maybe_unused]] const ssize_t n = ::read(STDIN_FILENO, line, sizeof line);
         } else if (command == QLatin1String("QUIT")) {
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
         } else if (command == QLatin1String("DIE")) {

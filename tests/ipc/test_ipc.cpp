@@ -215,9 +215,11 @@ TEST(MessageLinker, BoundedSendGivesUpAfterItsTimeout)
     ASSERT_FALSE(peer.handle().isEmpty());
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(MessageLinker::send(peer.handle(), "SLOW", "800", 200), 0);
+    EXPECT_EQ(MessageLinker::send(peer.handle(), "BUSY", "", 200), 0);
     EXPECT_GE(t.elapsed(), 190);
     EXPECT_LT(t.elapsed(), 700);
+    peer.process().write("weiter\n");   // the peer's handler ends after the sender gave up
+    ASSERT_TRUE(peer.process().waitForBytesWritten(5000));
     // The peer survives the sender giving up and answers the next text.
     EXPECT_EQ(MessageLinker::send(peer.handle(), "DANACH", "", 10000), 1);
     ASSERT_EQ(inbox.commands.size(), 1);

@@ -110,7 +110,6 @@ TEST_F(IsdnVncapiExecutableTest, SecondMonitorEndsAtOnce)
     start(fixture);
     const QString monitorBox = MessageLinker::wellKnownHandle(QStringLiteral("VNCAPI"));
     ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(monitorBox) && !texts.isEmpty(); }));
-    const QStringList textsOfTheFirst = texts;
 
     QProcess second;
     second.setProcessEnvironment(process.processEnvironment());
@@ -125,7 +124,13 @@ TEST_F(IsdnVncapiExecutableTest, SecondMonitorEndsAtOnce)
     ASSERT_TRUE(serveUntilEnded());
     serveUntilLastText(QStringLiteral("VNCAPI exit"));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(texts, textsOfTheFirst + QStringList{"VNCAPI exit"}) << "the second sent nothing";
+    // The first may send its channel status after its first text; a second monitor
+    // that ran would have sent its own CAPI text and exit.
+    const QString capi = QStringLiteral("CAPI: AVM Berlin Capi 2.0 (V3.105)");
+    EXPECT_EQ(texts.first(), capi);
+    EXPECT_EQ(texts.count(capi), 1) << "the second sent nothing: " << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("VNCAPI exit")), 1) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.last(), "VNCAPI exit");
 }
 
 } // namespace

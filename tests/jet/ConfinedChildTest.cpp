@@ -5,6 +5,7 @@
 #include <csignal>
 #include <memory>
 #include <thread>
+#include <sys/select.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,7 +43,7 @@ TEST(ConfinedChild, EveryFailureOfTheChildIsAnOutcome)
                  hog.emplace_back(new char[16 * 1024 * 1024]);
          },
          ChildOutcome::Failed, {}},
-        {"loops silently", [](int) { for (;;) pause(); }, ChildOutcome::TimedOut, {}},
+        {"loops silently", [](int) { for (;;) ::select(0, nullptr, nullptr, nullptr, nullptr); }, ChildOutcome::TimedOut, {}},
         {"talks without end",
          [](int fd) {
              const std::vector<char> block(64 * 1024, 'y');

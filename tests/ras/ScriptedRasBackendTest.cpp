@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 using namespace vantrel::ras;
 
 namespace {
@@ -394,6 +396,9 @@ TEST(ScriptedRasBackend, OwnDialWakesItsWatcherButAHangUpDoesNot)
     ASSERT_EQ(list.size(), 1);
     woken = 0;
     ASSERT_EQ(ras.hangUp(list.at(0).handle), Ok);   // the caller knows it hung up
-    vantrel::test::serveUntil([] { return false; }, 300);
+    // The write's change notices are queued with the write itself: a look at the
+    // watch (one pass of the event loop polls it) would find any left over.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(woken, 0);
 }

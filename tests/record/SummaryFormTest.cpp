@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 #include "QuietRecordingWindow.h"
 #include "RecordRig.h"
@@ -56,7 +57,7 @@ TEST(RecordSummaryForm, ShowsTheFiguresAndOkStoresTheRow)
 
     frmZusammenfassung form(std::move(window.shown));
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Verbindungs-Zusammenfassung - Vantrel"));
     EXPECT_EQ(form.Dauer->text(), QStringLiteral("32 Minuten,  5 Sekunden"));
     EXPECT_EQ(form.Kosten->text(), QStringLiteral("33 Freiminuten"));
@@ -90,7 +91,7 @@ TEST(RecordRestoreForm, OfferCategoriesAndRestoreByClicks)
 
     frmRestore form(rig.ctx);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
     EXPECT_TRUE(form.grab().save(QDir(vantrel::test::outputDir()).filePath(QStringLiteral("record-restore-offer.png"))));
     QTest::mouseClick(form.cmdSichern, Qt::LeftButton);
     EXPECT_EQ(form.cmdSichern->text(), QStringLiteral("Speichern"));

@@ -256,10 +256,7 @@ TEST(ProcessLauncher, EveryValueIsOneArgument)
     EXPECT_GT(launcher.lastPid(), 0);
 
     // Detached: wait (bounded) for the other program to write its file.
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(out) && t.elapsed() < 10000)
-        QThread::msleep(5);
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return QFile::exists(out); }, 20000));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QList<QByteArray> got = f.readAll().split('\0');

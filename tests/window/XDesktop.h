@@ -120,12 +120,18 @@ public:
         return id;
     }
 
-    // Saves the screen into the test output folder, after `settleMs` for the programs to draw.
+    // Saves the screen into the test output folder; with `settleMs`, once two looks in
+    // a row show the same (the programs have drawn), waiting no longer than that.
     bool picture(const QString& file, int settleMs = 0) const
     {
+        QImage s = screenOf(m_x.display);
         if (settleMs > 0)
-            serveUntil([] { return false; }, settleMs);
-        const QImage s = screenOf(m_x.display);
+            serveUntil([&] {
+                QImage next = screenOf(m_x.display);
+                const bool same = next == s;
+                s = std::move(next);
+                return same;
+            }, settleMs);
         return !s.isNull() && s.save(outputDir() + QLatin1Char('/') + file);
     }
 

@@ -2,8 +2,8 @@
 // Remote Access backend and a configured target records a line that is up; its clock
 // is a manual one, so the meter ticks through an hour in a moment. Saves pictures of
 // every tab of the meter window, of the info bar in its four layouts (folded and
-// unfolded) and of the info bar options window, as the X server shows them. At
-// three points (the meter window, the info bar, the options window) it hands over
+// unfolded) and of the info bar options window, as the X server shows them. After
+// each picture (and once before, at the tick that began a new unit) it hands over
 // to the test, which reads the windows through the accessibility bus: it writes
 // "<point>.shown" into the folder and goes on once the test wrote "<point>.read".
 // Started by WindowXvfb.RunningConnectionScreens with DISPLAY set and
@@ -32,8 +32,8 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
-#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -67,6 +67,19 @@ bool shoot(QWidget* w, const QString& file)
     std::fprintf(stderr, "%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(QFileInfo(file).fileName()),
                  p.width(), p.height());
     return ok;
+}
+
+// Serves events until the X server shows the window (it has been mapped and exposed).
+bool exposed(QWidget* w)
+{
+    QDeadlineTimer deadline(30000);
+    while (!(w->windowHandle() && w->windowHandle()->isExposed())) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    settle();
+    return true;
 }
 
 // The windows stay as they are, serving events, until the test has read them.
@@ -172,23 +185,27 @@ int main(int argc, char** argv)
     // An hour and a bit online: the long forms of every field.
     clock.advance((61 * 60 + 23) * 1000);
     w->show();
-    if (!QTest::qWaitForWindowExposed(w, 10000))
+    if (!exposed(w))
         return fail("the meter window was not shown");
-    // Tick by tick up to the tick that begins a new unit: the charge the window
-    // shows then differs from the one of the tick before.
+    // Tick by tick up to the tick that begins a new unit: the charge the meter
+    // counts then differs from the one of the tick before (the counted sum, not the
+    // text, so a text that lags a tick behind shows).
     clock.advance(1000);
-    const QString before = runtime.recording()->state().labels.Kosten;
-    for (int i = 0; i < 120 && runtime.recording()->state().labels.Kosten == before; ++i)
+    const Currency before = runtime.recording()->state().total;
+    for (int i = 0; i < 120 && runtime.recording()->state().total == before; ++i)
         clock.advance(1000);
     settle();
     bool ok = handOver(out, QStringLiteral("meter"));
     for (const QString& key : w->tabKeys()) {
         w->selectTab(key);
-        ok &= shoot(w, out.filePath(QStringLiteral("window-xvfb-meter-tab-%1.png").arg(key)));
+        const QString file = QStringLiteral("window-xvfb-meter-tab-%1.png").arg(key);
+        ok &= shoot(w, out.filePath(file));
+        ok &= handOver(out, QStringLiteral("tab-") + key);
     }
     w->selectTab(QStringLiteral("A"));
     w->showActionHelp(9);
     ok &= shoot(w, out.filePath(QStringLiteral("window-xvfb-meter-tab-A-help.png")));
+    ok &= handOver(out, QStringLiteral("tab-A-help"));
 
     struct Layout { const char* name; bool sum, rest; };
     const Layout layouts[] = {{"sum-rest", true, true}, {"rest", false, true}, {"sum", true, false}, {"none", false, false}};
@@ -203,14 +220,15 @@ int main(int argc, char** argv)
         }
         w->Command3_Click();
         window::frmInfoBar* bar = w->infoBar();
-        if (!bar || !QTest::qWaitForWindowExposed(bar, 10000))
+        if (!bar || !exposed(bar))
             return fail("the info bar was not shown");
         clock.advance(1400);
-        ok &= shoot(bar, out.filePath(QStringLiteral("window-xvfb-infobar-%1.png").arg(QLatin1String(l.name))));
-        if (l.sum && l.rest)
-            ok &= handOver(out, QStringLiteral("infobar"));
+        const QString name = QStringLiteral("infobar-") + QLatin1String(l.name);
+        ok &= shoot(bar, out.filePath(QStringLiteral("window-xvfb-%1.png").arg(name)));
+        ok &= handOver(out, name);
         bar->setUnfolded(true);
-        ok &= shoot(bar, out.filePath(QStringLiteral("window-xvfb-infobar-%1-unfolded.png").arg(QLatin1String(l.name))));
+        ok &= shoot(bar, out.filePath(QStringLiteral("window-xvfb-%1-unfolded.png").arg(name)));
+        ok &= handOver(out, name + QStringLiteral("-unfolded"));
         bar->setUnfolded(false);
     }
 
@@ -218,7 +236,7 @@ int main(int argc, char** argv)
     settings.save(section, QStringLiteral("ShowRestField"), QStringLiteral("1"));
     w->showInfoBarOptions();
     QWidget* options = w->optionsWindow();
-    if (!options || !QTest::qWaitForWindowExposed(options, 10000))
+    if (!options || !exposed(options))
         return fail("the options window was not shown");
     ok &= shoot(options, out.filePath(QStringLiteral("window-xvfb-infobar-options.png")));
     ok &= handOver(out, QStringLiteral("options"));
@@ -226,11 +244,13 @@ int main(int argc, char** argv)
     if (auto* page = qobject_cast<window::frmOptionen*>(options)) {
         page->toolbarRevealTick(page->imgInfoBarHover->mapToGlobal(QPoint(2, 2)));
         ok &= shoot(options, out.filePath(QStringLiteral("window-xvfb-infobar-options-unfolded.png")));
+        ok &= handOver(out, QStringLiteral("options-unfolded"));
         page->balloonWindow()->popUp(page->lblRestzeit, ui::CToolTip::kToolId,
                                      page->lblRestzeit->mapToGlobal(QPoint(10, 10)));
-        if (!QTest::qWaitForWindowExposed(page->balloonWindow(), 10000))
+        if (!exposed(page->balloonWindow()))
             return fail("the balloon was not shown");
         ok &= shoot(page->balloonWindow(), out.filePath(QStringLiteral("window-xvfb-infobar-options-balloon.png")));
+        ok &= handOver(out, QStringLiteral("balloon"));
         page->balloonWindow()->popDown();
     }
     options->close();
