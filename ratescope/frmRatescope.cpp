@@ -257,9 +257,10 @@ void frmRatescope::buildControls()
     m_label2->setGeometry(px(180), px(180), px(6615), px(240));
     m_cmbDauer = new QComboBox(m_picKosten);
     m_cmbDauer->setObjectName(QStringLiteral("cmbDauer"));
+    m_cmbDauer->setEditable(true);
     // Read between "Eine" and "-minütige Verbindung kostet heute:".
     m_cmbDauer->setAccessibleName(QStringLiteral("Minuten der Verbindung"));
-    m_cmbDauer->setEditable(true);
+    m_cmbDauer->lineEdit()->setAccessibleName(QStringLiteral("Minuten der Verbindung"));
     m_cmbDauer->setInsertPolicy(QComboBox::NoInsert);
     m_cmbDauer->addItems({"1", "3", "5", "10", "15", "30", "60", "90"});
     m_cmbDauer->setGeometry(px(630), px(135) - 2, px(708) + 8, px(315) + 4);
