@@ -258,6 +258,9 @@ void frmRatescope::buildControls()
     m_cmbDauer = new QComboBox(m_picKosten);
     m_cmbDauer->setObjectName(QStringLiteral("cmbDauer"));
     m_cmbDauer->setEditable(true);
+    // Read between "Eine" and "-minütige Verbindung kostet heute:".
+    m_cmbDauer->setAccessibleName(QStringLiteral("Minuten der Verbindung"));
+    m_cmbDauer->lineEdit()->setAccessibleName(QStringLiteral("Minuten der Verbindung"));
     m_cmbDauer->setInsertPolicy(QComboBox::NoInsert);
     m_cmbDauer->addItems({"1", "3", "5", "10", "15", "30", "60", "90"});
     m_cmbDauer->setGeometry(px(630), px(135) - 2, px(708) + 8, px(315) + 4);
@@ -287,6 +290,7 @@ void frmRatescope::buildControls()
     m_picListe->hide();
     m_liste = new QTreeWidget(m_picListe);
     m_liste->setObjectName(QStringLiteral("Liste"));
+    m_liste->setAccessibleName(QStringLiteral("Tarifzeitenliste"));
     m_liste->setRootIsDecorated(false);
     m_liste->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_liste->setHeaderLabels({"Uhrzeit", "Tarifzeit", "Einheit", "3 min", "5 min", "10 min", "30 min", "60 min"});

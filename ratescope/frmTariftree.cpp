@@ -44,6 +44,7 @@ frmTariftree::frmTariftree(frmRatescope& chart, ChartServices& services)
     layout->setContentsMargins(1, 1, 1, 1);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("Tariftree"));
+    m_tree->setAccessibleName(QStringLiteral("Tarife"));
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(16, 16));
     layout->addWidget(m_tree);

@@ -132,6 +132,7 @@ frmProvWizard::frmProvWizard(const EditorState& state, EditorServices& services,
         optKeineTarifdatei->setChecked(true);
         txtTarifdateiPfad = new QLineEdit(pic2);
         txtTarifdateiPfad->setObjectName(QStringLiteral("txtTarifdateiPfad"));
+        txtTarifdateiPfad->setAccessibleName(QStringLiteral("Pfad der Tarifdatei"));
         cmdDurchsuchen = new QPushButton(QStringLiteral("Durchsuchen..."), pic2);
         cmdDurchsuchen->setObjectName(QStringLiteral("cmdDurchsuchen"));
         txtTarifdateiPfad->setEnabled(false);
@@ -158,6 +159,7 @@ frmProvWizard::frmProvWizard(const EditorState& state, EditorServices& services,
         g->addWidget(lblFreistunden, 1, 0, 1, 3);
         txtAbschluss = new QLineEdit(QStringLiteral("1"), pic3);
         txtAbschluss->setObjectName(QStringLiteral("txtAbschluss"));
+        txtAbschluss->setAccessibleName(QStringLiteral("Abrechnungstag"));
         txtAbschluss->setMaxLength(5);
         txtAbschluss->setFixedWidth(50);
         Label7 = textLabel(pic3, "Label7");
@@ -203,6 +205,7 @@ frmProvWizard::frmProvWizard(const EditorState& state, EditorServices& services,
         v->addWidget(new QLabel(QStringLiteral("Geben Sie die Bezeichnung des Tarifs an:"), pic10));
         txtProvider = new QLineEdit(pic10);
         txtProvider->setObjectName(QStringLiteral("txtProvider"));
+        txtProvider->setAccessibleName(QStringLiteral("Bezeichnung des Tarifs"));
         txtProvider->setMaxLength(50);
         txtProvider->installEventFilter(this);
         v->addWidget(txtProvider);

@@ -45,6 +45,8 @@
 #include "ui/PercentPie.h"
 #include "ui/TahomaFont.h"
 
+#include <utility>
+
 namespace vantrel::ratesmith {
 
 namespace {
@@ -87,6 +89,57 @@ QStringList volumeUnits()
     return {QStringLiteral("Bytes"), QStringLiteral("MB"), QStringLiteral("GB")};
 }
 
+// The boxes stand beside their labels, not as their buddies: what a screen reader says for each.
+void nameBoxesForScreenReaders(QWidget* dialog)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"txtProvidername", "Name des Tarifs"},
+        {"cmbLand", "Land"},
+        {"txtReichweiteBegrenzung", "Begrenzt auf"},
+        {"txtServicetelefon", "Servicetelefon"},
+        {"txtEMail", "E-Mail"},
+        {"txtWebsite", "Website"},
+        {"txtAnmeldegebühr", "Anmeldegebühr"},
+        {"txtMindestvertragslaufzeit", "Mindestvertragslaufzeit in Monaten"},
+        {"txtAnmeldeadresse", "Anmeldung unter"},
+        {"txtAbschluss", "Abrechnungstag"},
+        {"cmbAbrechnung", "Abgerechnet wird über"},
+        {"txtMonatsgrundgebühr", "Grundgebühr pro Monat"},
+        {"txtMonatsMindestumsatz", "Mindestumsatz pro Monat"},
+        {"txtMonatsmaximalgebühr", "Maximalumsatz pro Monat"},
+        {"txtVerbindungsgrundgebühr", "Grundgebühr pro Verbindung"},
+        {"Minutengeb", "Tarifzeiten"},
+        {"txtFreistunden", "Freiminuten pro Monat, Stunden"},
+        {"txtFreiminuten", "Freiminuten pro Monat, Minuten"},
+        {"txtUebrigH", "Diesen Monat noch übrig, Stunden"},
+        {"txtUebrigMin", "Diesen Monat noch übrig, Minuten"},
+        {"txtUebrigSek", "Diesen Monat noch übrig, Sekunden"},
+        {"cmbDatenvolumenUmfang", "Als Datenvolumen gelten"},
+        {"txtDatenvolumenAngefallen", "In diesem Monat bereits angefallenes Datenvolumen"},
+        {"cmbDatenvolumenAngefallenEinheit", "Einheit des angefallenen Datenvolumens"},
+        {"txtDatenvolumenKontingentBytes", "Freivolumen pro Monat"},
+        {"cmbDatenvolumenKontingentEinheit", "Einheit des Freivolumens"},
+        {"txtDatenvolumenEinheitBytes", "Datenvolumen-Tarifeinheit"},
+        {"cmbDatenvolumenEinheit", "Einheit der Datenvolumen-Tarifeinheit"},
+        {"txtDatenvolumenEinheitGebühren", "Gebühren pro Tarifeinheit"},
+        {"cmbDatenvolumenEinheitGebührenWährung", "Währung der Gebühren pro Tarifeinheit"},
+        {"txtLeistungenMailaccounts", "E-Mail-Postfächer inklusive"},
+        {"txtLeistungenWebspace", "Speicherplatz für Website"},
+        {"txtLeistungenNewsServer", "News-Server-Adresse"},
+        {"txtLeistungenSonstige", "Sonstige Leistungen"},
+        {"txtEinschränkungen", "Einschränkungen"},
+        {"txtBeschreibung", "Kommentar"},
+        {"txtMonatsgrundgebührNeu", "Grundgebühr pro Monat"},
+        {"txtMindestumsatzAssistent", "Mindestumsatz pro Monat"},
+        {"txtMonatsmaximalgebührNeu", "Maximalgebühr pro Monat"},
+        {"txtVerbindungsgrundgebührNeu", "Grundgebühr pro Verbindung"},
+        {"txtAbschlussNeu", "Abrechnungstag"},
+    };
+    for (const auto& [object, name] : names)
+        if (auto* w = dialog->findChild<QWidget*>(QString::fromUtf8(object)))
+            w->setAccessibleName(QString::fromUtf8(name));
+}
+
 } // namespace
 
 frmProviderEigensch::frmProviderEigensch(const EditorState& state, EditorServices& services, const QDate& today,
@@ -98,6 +151,7 @@ frmProviderEigensch::frmProviderEigensch(const EditorState& state, EditorService
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
     buildPages();
+    nameBoxesForScreenReaders(this);
     connect(qApp, &QApplication::focusChanged, this, &frmProviderEigensch::focusChanged);
 }
 
@@ -1170,6 +1224,7 @@ void frmProviderEigensch::buildWizardPages()
     TabStrip1->addTab(picMonatsgebuehrenNeu, QString());
     TabStrip1->addTab(picVerbindungsbesonderheitenNeu, QString());
     TabStrip1->addTab(picAbrechnungKlein, QString());
+    nameBoxesForScreenReaders(this);
 }
 
 void frmProviderEigensch::loadWizard()

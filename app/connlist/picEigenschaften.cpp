@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vantrel::app::connlist {
 
 namespace {
@@ -84,12 +86,16 @@ picEigenschaften::picEigenschaften(const QString& currency, QWidget* parent) : Q
     };
     beginPicker = picker(QStringLiteral("clsDateTimePickerBeginn"));
     endPicker = picker(QStringLiteral("clsDateTimePickerEnde"));
+    // The boxes of the grid have their labels beside them, not as buddies: named for screen readers.
+    beginPicker->setAccessibleName(QStringLiteral("Beginn"));
+    endPicker->setAccessibleName(QStringLiteral("Ende"));
     lblEnde = new QLabel(QStringLiteral("Ende:"), this);
     grid->addWidget(new QLabel(QStringLiteral("Beginn:"), this), 0, 0);
     grid->addWidget(beginPicker, 0, 1, 1, 3);
     grid->addWidget(lblEnde, 1, 0);
     grid->addWidget(endPicker, 1, 1, 1, 3);
     txtGebuehren = line(QStringLiteral("txtGebuehren"), 10);
+    txtGebuehren->setAccessibleName(QStringLiteral("Gebühren"));
     auto* fee = new QHBoxLayout;
     fee->addWidget(txtGebuehren);
     auto* currencyLabel = new QLabel(currency, this);
@@ -99,10 +105,12 @@ picEigenschaften::picEigenschaften(const QString& currency, QWidget* parent) : Q
     grid->addLayout(fee, 2, 1);
     lblDaten = new QLabel(QStringLiteral("Daten in Bytes:"), this);
     txtDaten = line(QStringLiteral("txtDaten"), 0);
+    txtDaten->setAccessibleName(QStringLiteral("Daten in Bytes"));
     grid->addWidget(lblDaten, 2, 2);
     grid->addWidget(txtDaten, 2, 3);
     lblE = new QLabel(QStringLiteral("Tarifeinheiten:"), this);
     txtEinheiten = line(QStringLiteral("txtEinheiten"), 5);
+    txtEinheiten->setAccessibleName(QStringLiteral("Tarifeinheiten"));
     grid->addWidget(lblE, 3, 2);
     grid->addWidget(txtEinheiten, 3, 3);
     outer->addLayout(grid);
@@ -119,6 +127,12 @@ picEigenschaften::picEigenschaften(const QString& currency, QWidget* parent) : Q
     cmbProvider = editableBox(QStringLiteral("cmbProvider"), this);
     txtZiel = editableBox(QStringLiteral("txtZiel"), this);
     cmbKategorienEig = editableBox(QStringLiteral("cmbKategorienEig"), this);
+    // A box and the edit in it are read alike: by the label beside them.
+    for (const auto& [box, name] : {std::pair{cmbProvider, QStringLiteral("Tarif")}, std::pair{txtZiel, QStringLiteral("Verbindungsziel")},
+                                    std::pair{cmbKategorienEig, QStringLiteral("Kategorien")}}) {
+        box->setAccessibleName(name);
+        box->lineEdit()->setAccessibleName(name);
+    }
     txtKommentar = new QPlainTextEdit(this);
     txtKommentar->setObjectName(QStringLiteral("txtKommentar"));
     txtKommentar->setTabChangesFocus(true);   // Tab leaves the comment, as in every other field

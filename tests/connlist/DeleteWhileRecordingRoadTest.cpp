@@ -60,7 +60,7 @@ TEST_F(ConnectionDeleteMainRoad, TwentyConnectionsAreStoredWhileThreeHundredThou
         ASSERT_EQ(d.scalar("SELECT Count(*) FROM Verbindungen WHERE Verbindung = 'Alt'").toLong(), kOldRows);
     }
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, kOldRows + 1, appPid));
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, *reader, kOldRows + 1, kOldRows + 1, appPid, 120000));
     const QString appBox = QString::number(appPid * 100 + 2);
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
     ASSERT_FALSE(window.isEmpty());
@@ -88,7 +88,14 @@ TEST_F(ConnectionDeleteMainRoad, TwentyConnectionsAreStoredWhileThreeHundredThou
         return !x.run({"search", "--onlyvisible", "--pid", QString::number(appPid), "--name", "^Vantrel$"}).isEmpty();
     };
     ASSERT_TRUE(serveUntil(progressShown, 20000)) << boxes().toStdString();
-    EXPECT_TRUE(x.picture("connlist_delete_progress.png", 1000));
+    // What it shows: what it does, and the way to stop it.
+    const test::AtNode progress = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Vantrel")); });
+    ASSERT_TRUE(progress.valid());
+    EXPECT_TRUE(reader->waitUntil([&] { return progress.labelTexts().contains(QStringLiteral("Verbindungen löschen...")); }))
+        << progress.dump().toStdString();
+    EXPECT_TRUE(progress.findByName(QStringLiteral("Abbrechen"), QStringLiteral("push button")).has(QStringLiteral("enabled")));
+    EXPECT_EQ(progress.unnamedControls().join(u'\n').toStdString(), "");
+    EXPECT_TRUE(x.picture("connlist_delete_progress.png"));
     int answers = 0;
     qint64 slowest = 0;
     const auto ask = [&] {

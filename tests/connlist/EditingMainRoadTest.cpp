@@ -3,7 +3,8 @@
 // which shows today's connections; a double click on a row opens the properties
 // panel, a typed comment is saved, the row is marked and another row deleted
 // through the confirmation; the base-fee row and the add mode are shown. Each step
-// leaves a picture; the database shows that the real window did the work.
+// is read through the accessibility bus and leaves a picture; the database shows that
+// the real window did the work.
 #include "CounterProcess.h"
 #include "TodaysListRoad.h"
 #include "TestEnv.h"
@@ -21,6 +22,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QProcess>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -58,87 +61,118 @@ TEST_F(ConnectionEditingMainRoad, EditSaveMarkDeleteAndAddInTheRealWindow)
                    QStringLiteral("Testtarif"), QStringLiteral("Monatsgrundgebühr")});
     }
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 3, appPid));
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, *reader, 3, 4, appPid));
+    const test::AtNode main = test::listMainWindow(*reader, appPid);
+    ASSERT_TRUE(main.valid());
+    const auto labels = [&] { return main.labelTexts(); };
+    const auto shows = [&](const QString& label) { return labels().contains(label); };
+    const auto button = [&](const QString& name) { return main.findByName(name, QStringLiteral("push button")); };
 
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
     ASSERT_FALSE(window.isEmpty());
     x.run({"windowraise", window});
     x.run({"windowfocus", "--sync", window});
-    const auto wait = [](int ms) { serveUntil([] { return false; }, ms); };
     const auto find = [&](const QImage& picture) { return test::findPicture(test::screenOf(x.display()), picture); };
     const auto click = [&](QPoint at, int times = 1) {
         x.run({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", QString::number(times),
                "1"});
         x.run({"mousemove", "0", "0"});
-        wait(1200);
     };
     const QImage connection = app::connlist::smallRowImage(1).pixmap(16, 16).toImage();
     const QImage baseFee = app::connlist::smallRowImage(6).pixmap(16, 16).toImage();
 
-    // A double click on the newest row (the connection just recorded) opens the panel.
+    // A double click on the newest row (the connection just recorded) opens the panel
+    // on it: its target and tariff, nothing changed yet.
     const auto first = find(connection);
     ASSERT_TRUE(first) << "no row on the screen";
     click(*first, 2);
+    ASSERT_TRUE(reader->waitUntil([&] { return shows(QStringLiteral("Verbindungsdaten bearbeiten")); }))
+        << labels().join(u'|').toStdString();
+    const test::AtNode comment = reader->waitFor([&] {
+        return main.find([](const test::AtNode& n) {
+            return n.name().startsWith(QStringLiteral("Kommentar")) && n.has(QStringLiteral("editable"));
+        });
+    });
+    ASSERT_TRUE(comment.valid()) << main.dump().toStdString();
+    EXPECT_EQ(comment.text(), QString());
+    EXPECT_TRUE(shows(QStringLiteral("Tarif, Verbindungsziel, Kategorien und Kommentar")));
+    EXPECT_FALSE(button(QStringLiteral("Änderungen speichern")).valid());
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     EXPECT_TRUE(x.picture("connlist_edit_panel.png"));
 
-    // The comment box: the lower part of the panel at the right of the main window
-    // (the largest visible window of that name).
-    int wx = 0, wy = 0, ww = 0, wh = 0;
-    for (const QString& id : x.run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).split('\n')) {
-        int gx = 0, gy = 0, gw = 0, gh = 0;
-        for (const QString& line : x.run({"getwindowgeometry", "--shell", id}).split('\n')) {
-            const int value = line.section('=', 1).toInt();
-            if (line.startsWith("X=")) gx = value;
-            if (line.startsWith("Y=")) gy = value;
-            if (line.startsWith("WIDTH=")) gw = value;
-            if (line.startsWith("HEIGHT=")) gh = value;
-        }
-        if (gw * gh > ww * wh) {
-            wx = gx, wy = gy, ww = gw, wh = gh;
-        }
-    }
-    ASSERT_GT(ww, 500);
-    click(QPoint(wx + ww - 150, wy + wh - 110));
-    x.run({"type", "--delay", "40", "neu"});
-    wait(800);
+    // A click into the comment box and a typed comment: the box shows it, and the
+    // buttons to save or drop the change come up.
+    const auto box = comment.extents();
+    ASSERT_TRUE(box);
+    click(QPoint((*box)[0] + (*box)[2] / 2, (*box)[1] + (*box)[3] / 2));
+    x.run({"type", "neu"});
+    ASSERT_TRUE(reader->waitUntil([&] { return comment.text() == QLatin1String("neu"); })) << comment.text().toStdString();
+    ASSERT_TRUE(reader->waitUntil([&] { return button(QStringLiteral("Änderungen speichern")).valid(); }))
+        << main.dump().toStdString();
+    EXPECT_TRUE(button(QStringLiteral("Änderungen verwerfen")).valid());
     EXPECT_TRUE(x.picture("connlist_edit_changed.png"));
     x.run({"key", "Tab"});   // to "Änderungen speichern"
     x.run({"key", "space"});
-    ASSERT_TRUE(serveUntil([&] { return count("Kommentar Like '*neu'") == 1; }, 10000));
-    wait(1500);
+    ASSERT_TRUE(serveUntil([&] { return count("Kommentar Like '*neu'") == 1; }, 20000));
+    // Saved: the buttons go, the comment stays.
+    EXPECT_TRUE(reader->waitUntil([&] { return !button(QStringLiteral("Änderungen speichern")).valid(); }))
+        << main.dump().toStdString();
+    EXPECT_FALSE(button(QStringLiteral("Änderungen verwerfen")).valid());
+    EXPECT_EQ(comment.text(), QStringLiteral("neu"));
     EXPECT_TRUE(x.picture("connlist_edit_saved.png"));
 
-    // The mark tool marks the selected row.
+    // The mark tool marks the selected row (its picture in the list changes).
     const auto markTool = find(QIcon(QStringLiteral(":/vnres/Kennzeichnen_16_XP")).pixmap(16, 16).toImage());
     ASSERT_TRUE(markTool);
     click(*markTool);
-    ASSERT_TRUE(serveUntil([&] { return count("Gekennzeichnet = 1") == 1; }, 10000));
+    ASSERT_TRUE(serveUntil([&] { return count("Gekennzeichnet = 1") == 1; }, 20000));
     EXPECT_EQ(count("Gekennzeichnet = 1 AND Kommentar Like '*neu'"), 1);
 
-    // Another row and the Delete key: the confirmation, then the row is gone.
-    const auto second = find(connection);
-    ASSERT_TRUE(second);
+    // Another row (the first one still drawn as unmarked once the mark shows) and the
+    // Delete key: the confirmation, then the row is gone from the table and the list.
+    std::optional<QPoint> second;
+    ASSERT_TRUE(serveUntil([&] {
+        second = find(connection);
+        return second && second->y() != first->y();
+    }, 20000)) << "the marked row is still drawn unmarked";
     click(*second);
     x.run({"key", "Delete"});
-    const QString confirm = x.windowNamed(QStringLiteral("Löschen der Verbindung bestätigen"), 10000);
+    const QString confirm = x.windowNamed(QStringLiteral("Löschen der Verbindung bestätigen"), 20000);
     ASSERT_FALSE(confirm.isEmpty());
-    EXPECT_TRUE(x.picture("connlist_delete_confirm.png", 500));
+    const test::AtNode confirmWindow =
+        reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Löschen der Verbindung bestätigen")); });
+    ASSERT_TRUE(confirmWindow.valid());
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return confirmWindow.labelTexts().join(u' ').contains(QStringLiteral("die markierte Verbindung"));
+    })) << confirmWindow.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(confirmWindow.unnamedControls().join(u'\n').toStdString(), "");
+    EXPECT_TRUE(x.picture("connlist_delete_confirm.png"));
     x.run({"windowfocus", "--sync", confirm});
     x.run({"key", "Return"});
-    ASSERT_TRUE(serveUntil([&] { return rows().size() == 2; }, 10000));
-    wait(1500);
+    ASSERT_TRUE(serveUntil([&] { return rows().size() == 2; }, 20000));
+    EXPECT_TRUE(reader->waitUntil([&] { return main.table().rows().size() == 3; })) << main.dump().toStdString();
 
-    // The base fee in the panel: no end, units or data.
-    const auto fee = find(baseFee);
-    ASSERT_TRUE(fee);
+    // The base fee in the panel: no end, units or data, its tariff fixed.
+    std::optional<QPoint> fee;
+    ASSERT_TRUE(serveUntil([&] { return bool(fee = find(baseFee)); }, 20000));
     click(*fee);
-    EXPECT_TRUE(x.picture("connlist_basefee_panel.png", 500));
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return shows(QStringLiteral("Gebühren:")) && !shows(QStringLiteral("Ende:")) && !shows(QStringLiteral("Tarifeinheiten:"))
+            && !shows(QStringLiteral("Daten in Bytes:"));
+    })) << labels().join(u'|').toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("Monatsgrundgebühr markiert"))) << labels().join(u'|').toStdString();
+    EXPECT_TRUE(x.picture("connlist_basefee_panel.png"));
 
-    // The add tool: the panel for a new connection.
+    // The add tool: the panel for a new connection, with its end, units and data again.
     const auto addTool = find(QIcon(QStringLiteral(":/vnres/Hinzufuegen_16_XP")).pixmap(16, 16).toImage());
     ASSERT_TRUE(addTool);
     click(*addTool);
-    EXPECT_TRUE(x.picture("connlist_add_panel.png", 500));
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return shows(QStringLiteral("Neue Verbindung hinzufügen")) && shows(QStringLiteral("Ende:"))
+            && shows(QStringLiteral("Tarifeinheiten:"));
+    })) << labels().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
+    EXPECT_TRUE(x.picture("connlist_add_panel.png"));
 
     ASSERT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));

@@ -179,7 +179,7 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
         }
     }
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, 4, appPid));
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, *reader, 4, 4, appPid));
 
     // There is no window manager: the window is raised and given the keyboard.
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
@@ -217,6 +217,21 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
     x.run({"key", "Return"});
     EXPECT_TRUE(reader->waitUntil([&] { return rowCount() == 2; }, 15000)) << rowCount() << " rows";
     EXPECT_TRUE(x.picture("connlist_tools_search.png"));
+
+    // Both found rows selected (a click into the list, then Ctrl+A): the status bar sums
+    // exactly those two, 120 and 122 seconds, 0,03 € and 1 MB each.
+    const auto cellAt = main.table().cell(0, 1).extents();
+    ASSERT_TRUE(cellAt) << main.dump().toStdString();
+    x.run({"mousemove", QString::number((*cellAt)[0] + (*cellAt)[2] / 2), QString::number((*cellAt)[1] + (*cellAt)[3] / 2),
+           "click", "1"});
+    x.run({"key", "ctrl+a"});
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("2 Verbindungen markiert")); },
+                                  10000))
+        << main.labelTexts().join(u'|').toStdString();
+    for (const char* total : {"4 Minuten,  2 Sekunden", "0,06 €", "2,00 MB Daten"})
+        EXPECT_TRUE(main.labelTexts().contains(QString::fromUtf8(total)))
+            << total << " not in " << main.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(x.picture("connlist_tools_search_selection.png"));
     clickSearch();   // closed: all of today's rows again
     x.run({"mousemove", "0", "0"});
     EXPECT_TRUE(reader->waitUntil([&] { return rowCount() == 4; }, 15000)) << rowCount() << " rows";

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,8 +41,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantrel;
 using namespace vantrel::app;
@@ -54,11 +58,40 @@ void saveShot(const QPixmap& pixmap, const QString& name)
     ASSERT_TRUE(pixmap.save(test::outputDir() + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-// The window's place on the screen, `extra` pixels wider (a submenu beside it).
+// The window's place on the screen, `extra` pixels wider (a submenu beside it). Every
+// shown window is painted first and the X server has taken the paint once sync() returns.
 QPixmap screenOf(QWidget* w, int extra = 0)
 {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            top->repaint();
+    QGuiApplication::sync();
     const QRect g = w->frameGeometry();
     return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width() + extra, g.height());
+}
+
+bool onScreen(QWidget* w)
+{
+    return test::serveUntil([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); });
+}
+
+// Runs `work` once `ready` holds, from the event loop (also that of a modal dialog or an
+// open menu); after 20 s without it, `giveUp` runs instead.
+void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> work, std::function<void()> giveUp)
+{
+    auto* timer = new QTimer(context);
+    QElapsedTimer* since = new QElapsedTimer;
+    since->start();
+    QObject::connect(timer, &QTimer::timeout, context, [=] {
+        const bool done = ready();
+        if (!done && since->elapsed() < 20000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete since;
+        done ? work() : giveUp();
+    });
+    timer->start(10);
 }
 
 class ConnectionListXvfbScreens : public ::testing::Test {
@@ -139,7 +172,7 @@ struct MainWindowRig {
         w.resize(1000, 620);
         w.move(0, 0);
         w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w, 5000));
+        EXPECT_TRUE(onScreen(&w));
     }
 };
 
@@ -154,23 +187,25 @@ TEST_F(ConnectionListXvfbScreens, ListAndItsPeriodMenu)
     EXPECT_EQ(list->Verbindungsanzahl(), 41);
     EXPECT_EQ(w.headerCaption(), QStringLiteral("Alle meine Verbindungen"));
     EXPECT_EQ(w.connectionListHost().statusPanel(1), QStringLiteral("41 Verbindungen"));
-    QTest::qWait(300);
     saveShot(screenOf(&w), QStringLiteral("connlist_list.png"));
 
     // A click on the header opens the period menu; its user submenu is opened too.
     QMenu* periods = w.connectionListHost().periodMenu();
     QPixmap shot;
-    QTimer::singleShot(400, &w, [&] {
-        QAction* users = periods->actions().value(0);
-        if (users && users->menu())
-            periods->setActiveAction(users);
-        QTimer::singleShot(500, &w, [&] {
+    const auto closeMenus = [&] {
+        if (QMenu* sub = periods->actions().value(0)->menu())
+            sub->close();
+        periods->close();
+    };
+    QMenu* users = periods->actions().value(0) ? periods->actions().value(0)->menu() : nullptr;
+    ASSERT_TRUE(users);
+    whenReady(&w, [&] { return periods->isVisible(); }, [&] {
+        periods->setActiveAction(periods->actions().value(0));
+        whenReady(&w, [&] { return users->isVisible(); }, [&] {
             shot = screenOf(&w, 260);
-            if (QMenu* sub = periods->actions().value(0)->menu())
-                sub->close();
-            periods->close();
-        });
-    });
+            closeMenus();
+        }, closeMenus);
+    }, closeMenus);
     QTest::mouseClick(w.areaHeader()->lblOrdnerHeader(), Qt::LeftButton);
     ASSERT_FALSE(shot.isNull());
     saveShot(shot, QStringLiteral("connlist_period_menu.png"));
@@ -184,7 +219,6 @@ TEST_F(ConnectionListXvfbScreens, ListAndItsPeriodMenu)
     today->trigger();
     EXPECT_EQ(w.headerCaption(), QStringLiteral("Meine Verbindungen von heute"));
     EXPECT_EQ(list->Verbindungsanzahl(), 4);
-    QTest::qWait(200);
     saveShot(screenOf(&w), QStringLiteral("connlist_today.png"));
 }
 
@@ -214,15 +248,15 @@ TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
     emit panel.cmbKategorien->activated(panel.cmbKategorien->currentIndex());
     EXPECT_EQ(list->Verbindungsanzahl(), 10);
     EXPECT_EQ(w.connectionListHost().statusPanel(1), QStringLiteral("10 Verbindungen"));
-    QTest::qWait(300);
     saveShot(screenOf(&w), QStringLiteral("connlist_filter.png"));
 
     // Three rows selected: the tick shows their totals.
     for (int r : {0, 1, 2})
         list->Liste()->selectionModel()->select(list->model().index(r, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::qWait(500);
-    EXPECT_EQ(w.connectionListHost().statusPanel(1), QStringLiteral("3 Verbindungen markiert"));
+    EXPECT_TRUE(test::serveUntil([&] {
+        return w.connectionListHost().statusPanel(1) == QLatin1String("3 Verbindungen markiert");
+    })) << w.connectionListHost().statusPanel(1).toStdString();
     saveShot(screenOf(&w), QStringLiteral("connlist_selection.png"));
 
     // The search tool closes the filter (its restriction goes) and searches the comments.
@@ -233,24 +267,26 @@ TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
     QTest::keyClicks(panel.txtSuchbegriff, QStringLiteral("bericht"));
     QTest::keyClick(panel.txtSuchbegriff, Qt::Key_Return);
     EXPECT_EQ(list->Verbindungsanzahl(), 8);
-    QTest::qWait(300);
     saveShot(screenOf(&w), QStringLiteral("connlist_search.png"));
     tool("tlKommentarSuchen")->click();
     EXPECT_EQ(list->Verbindungsanzahl(), 41);
 
     // The column chooser, modal: both pages pictured, then OK.
     QPixmap chooser, format;
-    QTimer::singleShot(500, &w, [&] {
+    const auto shownChooser = [] {
         auto* d = qobject_cast<connlist::frmVerbindungenSpalten*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+        return d && d->windowHandle() && d->windowHandle()->isExposed() ? d : nullptr;
+    };
+    whenReady(&w, [&] { return shownChooser() != nullptr; }, [&] {
+        connlist::frmVerbindungenSpalten* d = shownChooser();
         chooser = screenOf(d);
         d->Register->setCurrentIndex(1);
-        QTimer::singleShot(300, d, [&, d] {
-            format = screenOf(d);
-            d->optDatenaufkommenMegabyte->setChecked(true);
-            d->cmdOK->click();
-        });
+        format = screenOf(d);
+        d->optDatenaufkommenMegabyte->setChecked(true);
+        d->cmdOK->click();
+    }, [] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            m->close();
     });
     tool("tlSpalten")->click();
     ASSERT_FALSE(chooser.isNull());
@@ -267,8 +303,7 @@ TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
         d.setWarning(QStringLiteral("Löschen der Verbindung bestätigen"),
                      QStringLiteral("Möchten Sie die markierte Verbindung wirklich löschen?"));
         d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, 5000));
-        QTest::qWait(300);
+        ASSERT_TRUE(onScreen(&d));
         saveShot(screenOf(&d), QStringLiteral("connlist_delete.png"));
         d.Command1->click();
     }
@@ -277,8 +312,7 @@ TEST_F(ConnectionListXvfbScreens, FilterSearchSelectionChooserAndDialogs)
         connlist::frmDrucken p(false, &w);
         p.setPrinterName(QStringLiteral("Laserdrucker im Büro"));
         p.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p, 5000));
-        QTest::qWait(300);
+        ASSERT_TRUE(onScreen(&p));
         saveShot(screenOf(&p), QStringLiteral("connlist_print.png"));
     }
 }

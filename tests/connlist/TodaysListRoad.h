@@ -1,7 +1,9 @@
 #pragma once
 // The start of the list's roads with the real programs: the counter starts the
 // management program, records one connection of a few seconds and, with
-// "ShowConnections" on, switches the program to today's connections.
+// "ShowConnections" on, switches the program to today's connections. The windows
+// are read through the accessibility bus.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "TestEnv.h"
 
@@ -11,8 +13,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace vantrel::test {
 
@@ -30,6 +35,10 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display (xvfb-run)";
         env.insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(env);
+        reader = std::make_unique<AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
     // The rows of Verbindungen that match `where`.
     qint64 count(const QString& where) const
@@ -37,7 +46,22 @@ protected:
         db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
         return d.scalar("SELECT Count(*) FROM Verbindungen WHERE " + where).toLong();
     }
+
+    AccessibilityBus bus;
+    std::unique_ptr<AtSpiReader> reader;
 };
+
+// The management program's main window as the accessibility tree shows it.
+inline AtNode listMainWindow(const AtSpiReader& reader, qint64 appPid)
+{
+    return reader.waitFor([&] { return reader.window(appPid, QStringLiteral("Mein Vantrel( - .*)?")); });
+}
+
+// The status bar's count of a whole list of `rows` rows ("1 Verbindung", "300.001 Verbindungen").
+inline QString listCountText(int rows)
+{
+    return rows == 1 ? QStringLiteral("1 Verbindung") : QLocale(QLocale::German).toString(rows) + QStringLiteral(" Verbindungen");
+}
 
 // The target, the tariff, and the options that send the program to today's list.
 inline void prepareTodaysListRoad(CounterProcess& c)
@@ -49,8 +73,11 @@ inline void prepareTodaysListRoad(CounterProcess& c)
     settings.sync();
 }
 
-// `connectionsAfter`: the connections (base fees not counted) stored once the new one is.
-inline void recordOneAndShowToday(CounterProcess& c, int connectionsAfter, qint64& appPid)
+// `connectionsAfter`: the connections (base fees not counted) stored once the new one
+// is; `shownRows`: the rows today's list then shows (base fees counted), read from its
+// status bar within `readMs`.
+inline void recordOneAndShowToday(CounterProcess& c, const AtSpiReader& reader, int connectionsAfter, int shownRows,
+                                  qint64& appPid, int readMs = 20000)
 {
     ASSERT_NO_FATAL_FAILURE(c.startCounter({}));
     ASSERT_TRUE(serveUntil([&] { return c.managementProgramPids().size() == 1; }, 20000));
@@ -58,13 +85,20 @@ inline void recordOneAndShowToday(CounterProcess& c, int connectionsAfter, qint6
     ASSERT_TRUE(serveUntil([&] { return ipc::MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
     c.lineUp();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(c.restoreFile()); }, 20000)) << c.boxes().toStdString();
-    serveUntil([] { return false; }, 3000);
+    // A connection of a few seconds, as its meter window shows.
+    ASSERT_TRUE(reader.waitForTimeAfter(QStringLiteral("Verbindungsdauer:"), 3)) << "the meter window shows no 3 seconds";
     c.lineDown();
     ASSERT_TRUE(serveUntil([&] { return c.rows().size() == connectionsAfter; }, 20000)) << c.boxes().toStdString();
     ASSERT_TRUE(serveUntil([&] {
         return storedSetting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
     }, 15000));
-    serveUntil([] { return false; }, 2500);   // the read and its paint
+    // The window has read today's rows: its header names the period, its status bar counts them.
+    const AtNode main = listMainWindow(reader, appPid);
+    ASSERT_TRUE(main.valid());
+    ASSERT_TRUE(reader.waitUntil([&] {
+        const QStringList labels = main.labelTexts();
+        return labels.contains(QStringLiteral("Meine Verbindungen von heute")) && labels.contains(listCountText(shownRows));
+    }, readMs)) << main.labelTexts().join(u'|').toStdString();
 }
 
 } // namespace vantrel::test

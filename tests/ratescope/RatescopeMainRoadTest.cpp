@@ -7,8 +7,10 @@
 // starts the tariff editor on it, and Esc closes the chart, which stores the
 // shown tariff. And the counter itself: while it records a connection, its
 // meter window's tool "Tarifgrafik" opens the chart on that connection's tariff.
+// Each step is read through the accessibility bus as a screen reader reads it.
 #include "ChartFixture.h"
 
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "TestEnv.h"
 #include "XDesktop.h"
@@ -17,6 +19,9 @@
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,10 @@ protected:
         x.env.insert("LC_ALL", "de_DE.UTF-8");
         for (const char* key : {"DISPLAY", "QT_QPA_PLATFORM", "LC_ALL"})
             env.insert(key, x.env.value(key));
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(env);
+        reader = std::make_unique<vantrel::test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
 
     void TearDown() override
@@ -50,7 +59,32 @@ protected:
             vantrel::test::killByCommandLine("^" + line + "$");
     }
 
-    void picture(const QString& file) { ASSERT_TRUE(x.picture(file, 700)); }
+    void picture(const QString& file) { ASSERT_TRUE(x.picture(file)); }
+
+    // The process that shows the X window `id`.
+    qint64 pidOf(const QString& id) const { return x.run({"getwindowpid", id}).toLongLong(); }
+
+    // The chart window of process `pid` once it names the tariff `caption` in its title band,
+    // with every control named; invalid when it did not come.
+    vantrel::test::AtNode chartShowing(qint64 pid, const QString& caption) const
+    {
+        const vantrel::test::AtNode w = reader->waitFor([&] { return reader->window(pid, QStringLiteral("Tarifgrafik")); });
+        if (!w.valid() || !reader->waitUntil([&] { return w.labelTexts().contains(caption); })) {
+            ADD_FAILURE() << "no chart of " << caption.toStdString() << ": "
+                          << (w.valid() ? w.labelTexts().join(u'|') : reader->application(pid).dump()).toStdString();
+            return {};
+        }
+        EXPECT_EQ(w.unnamedControls().join(u'\n').toStdString(), "");
+        return w;
+    }
+
+    // A shown menu entry of process `pid` whose name begins with `name`.
+    vantrel::test::AtNode menuItem(qint64 pid, const QString& name) const
+    {
+        return reader->application(pid).find([&](const vantrel::test::AtNode& n) {
+            return n.role() == QLatin1String("menu item") && n.name().trimmed().startsWith(name);
+        });
+    }
 
     QString setting(const QString& key)
     {
@@ -60,6 +94,8 @@ protected:
     }
 
     vantrel::test::XDesktop x;
+    vantrel::test::AccessibilityBus bus;
+    std::unique_ptr<vantrel::test::AtSpiReader> reader;
     QProcess chart;
     QStringList startedLines;
 };
@@ -89,16 +125,31 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
     ASSERT_FALSE(window.isEmpty()) << "no chart window";
     x.run({"windowmove", "--sync", window, "20", "20"});
     x.run({"windowsize", "--sync", window, "900", "620"});
+    // The tariff it was started on, its costs for a few minutes, its three pages.
+    const vantrel::test::AtNode shown = chartShowing(chart.processId(), QStringLiteral("Tagtarif"));
+    ASSERT_TRUE(shown.valid());
+    EXPECT_TRUE(shown.labelTexts().contains(QStringLiteral("-minütige Verbindung kostet heute:")))
+        << shown.labelTexts().join(u'|').toStdString();
+    for (const char* tab : {"Verbindungsgebühren", "Einheitenlängen", "Tarifzeitenliste"})
+        EXPECT_TRUE(shown.findByName(QString::fromUtf8(tab), QStringLiteral("page tab")).valid()) << tab;
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_chart.png"));
 
-    // The title band drops the tree down; Down and Enter choose the next tariff.
+    // The title band drops the tree down (a popup, which Qt leaves out of the accessibility
+    // tree: the chart's new window); Down and Enter choose the next tariff.
+    const auto shownWindows = [&] {
+        return x.run({"search", "--onlyvisible", "--pid", QString::number(chart.processId()), ""})
+            .split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype before = shownWindows();
     x.run({"mousemove", "--window", window, "80", "45"});
     x.run({"click", "1"});
-    serveUntil([] { return false; }, 800);
+    ASSERT_TRUE(serveUntil([&] { return shownWindows() > before; }, 20000)) << "no tree";
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_tree.png"));
     x.run({"key", "Down"});
     x.run({"key", "Return"});
-    serveUntil([] { return false; }, 800);
+    ASSERT_TRUE(chartShowing(chart.processId(), QStringLiteral("Zweittarif")).valid());
+    EXPECT_TRUE(serveUntil([&] { return shownWindows() == before; }, 20000)) << "the tree stays open";
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_chosen.png"));
 
     // Ctrl+D: the shown tariff becomes a favourite.
@@ -117,6 +168,7 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
                 other = id;
         return !other.isEmpty();
     }, 20000)) << "no second chart window";
+    ASSERT_TRUE(chartShowing(pidOf(other), QStringLiteral("Zweittarif")).valid());
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_second.png"));
     x.run({"windowactivate", "--sync", other});
     x.run({"windowfocus", "--sync", other});
@@ -127,10 +179,18 @@ TEST_F(RatescopeMainRoadTest, ChartDrawsChoosesFromTheTreeAndStartsTheEditor)
 
     // Tarif > Eigenschaften starts the editor on the shown tariff; it gets its session from the counter.
     x.run({"key", "alt+t"});
-    serveUntil([] { return false; }, 400);
+    ASSERT_TRUE(reader->waitFor([&] { return menuItem(chart.processId(), QStringLiteral("Eigenschaften")); }).valid())
+        << reader->application(chart.processId()).dump().toStdString();
     x.run({"key", "i"});
     const QString editor = x.windowNamed("Eigenschaften von Zweittarif", 30000);
     ASSERT_FALSE(editor.isEmpty()) << "no editor";
+    // The editor on that tariff: its name at the top of "Allgemein".
+    const vantrel::test::AtNode editing =
+        reader->waitFor([&] { return reader->window(pidOf(editor), QStringLiteral("Eigenschaften von Zweittarif")); });
+    ASSERT_TRUE(editing.valid());
+    EXPECT_TRUE(reader->waitUntil([&] { return editing.labelTexts().value(0) == QLatin1String("Zweittarif"); }))
+        << editing.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(editing.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_editor.png"));
     x.run({"windowfocus", "--sync", editor});
     x.run({"key", "Escape"});
@@ -161,11 +221,24 @@ TEST_F(RatescopeMainRoadTest, CounterStartsTheChartOfTheRecordedConnection)
     // The tab "Aktionen", then its tool "Tarifgrafik" (the eleventh button).
     x.run({"mousemove", "--window", meter, "333", "19"});
     x.run({"click", "1"});
+    // The page "Aktionen" shows, its tool "Tarifgrafik" among the others.
+    const qint64 meterPid = pidOf(meter);
+    const vantrel::test::AtNode meterWindow =
+        reader->waitFor([&] { return reader->window(meterPid, QRegularExpression::escape("Vantrel - [Verbunden]")); });
+    ASSERT_TRUE(meterWindow.valid()) << reader->application(meterPid).dump().toStdString();
+    const vantrel::test::AtNode tool = reader->waitFor([&] {
+        return meterWindow.find([](const vantrel::test::AtNode& n) {
+            return n.name() == QLatin1String("Tarifgrafik") && n.role().contains(QLatin1String("button"));
+        });
+    });
+    ASSERT_TRUE(tool.valid()) << meterWindow.dump().toStdString();
+    EXPECT_EQ(meterWindow.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_meter_tools.png"));
     x.run({"mousemove", "--window", meter, "299", "93"});
     x.run({"click", "1"});
     const QString window = x.windowNamed("Tarifgrafik");
     ASSERT_FALSE(window.isEmpty()) << "the counter started no chart";
+    ASSERT_TRUE(chartShowing(pidOf(window), QStringLiteral("Testtarif")).valid());
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_xvfb_from_counter.png"));
 
     // The chart shows the recorded connection's tariff; Esc closes it and keeps that key.
@@ -222,6 +295,7 @@ TEST_F(RatescopeMainRoadTest, ChartsOpenATariffThatExists)
         ASSERT_TRUE(chart.waitForStarted(5000));
         const QString window = x.windowNamed("Tarifgrafik");
         ASSERT_FALSE(window.isEmpty()) << "no chart window";
+        ASSERT_TRUE(chartShowing(chart.processId(), first).valid());
         ASSERT_NO_FATAL_FAILURE(picture(QString("ratescope_fault_first_%1.png").arg(*saved ? saved : "default")));
         ASSERT_TRUE(closeChart(window));
         ASSERT_TRUE(chart.waitForFinished(15000));
@@ -243,6 +317,7 @@ TEST_F(RatescopeMainRoadTest, ChartsOpenATariffThatExists)
                 other = id;
         return !other.isEmpty();
     }, 20000)) << "no second chart window";
+    ASSERT_TRUE(chartShowing(pidOf(other), QStringLiteral("Zweittarif")).valid());
     ASSERT_NO_FATAL_FAILURE(picture("ratescope_fault_new_window.png"));
     ASSERT_TRUE(closeChart(other));
     EXPECT_EQ(setting("TarifinfoSelected"), "Zweittarif");

@@ -149,8 +149,7 @@ TEST_F(PropertiesDialogTest, StartRefusals)
 TEST_F(PropertiesDialogTest, FailedWriteKeepsTheDialogOpen)
 {
     auto d = open(testState(path, QStringLiteral("4711")));
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(showOnScreen(d.get()));
     child<QLineEdit>(d.get(), "txtMonatsgrundgebühr")->setText("7,5");
     {
         db::OpenOptions o;
@@ -174,8 +173,7 @@ TEST_F(PropertiesDialogTest, FailedWriteKeepsTheDialogOpen)
 TEST_F(PropertiesDialogTest, CheckFaultsSelectTheirTabAndField)
 {
     auto d = open(testState(path));
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(showOnScreen(d.get()));
     child<QLineEdit>(d.get(), "txtAbschluss")->setText("");
     child<QPushButton>(d.get(), "Command2")->click();
     ASSERT_EQ(services.shown.size(), 1u);
@@ -249,8 +247,7 @@ TEST_F(PropertiesDialogTest, BillingDayStartShowsTheCallout)
 {
     auto d = open(testState(path));
     d->showBillingDayCallout();
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(showOnScreen(d.get()));
     EXPECT_EQ(child<QTabWidget>(d.get(), "TabStrip1")->currentIndex(), 1);
     EXPECT_TRUE(child(d.get(), "picAbrechnungHinweis")->isVisible());
     EXPECT_EQ(child<QLineEdit>(d.get(), "txtAbschluss")->selectedText(), "15");
@@ -261,8 +258,7 @@ TEST_F(PropertiesDialogTest, BillingDayStartShowsTheCallout)
 TEST_F(PropertiesDialogTest, PeriodDialogsWriteAtOnce)
 {
     auto d = open(testState(path));
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(showOnScreen(d.get()));
     auto* days = child<QTabBar>(d.get(), "tabGebListe");
     auto* list = child<QTreeWidget>(d.get(), "Minutengeb");
     days->setCurrentIndex(1);
@@ -334,8 +330,7 @@ TEST_F(PropertiesDialogTest, PeriodDialogsWriteAtOnce)
 TEST_F(PropertiesDialogTest, VolumeUnitsRescaleTheShownNumber)
 {
     auto d = open(testState(path));
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(showOnScreen(d.get()));
     auto* units = child<QComboBox>(d.get(), "cmbDatenvolumenKontingentEinheit");
     auto* box = child<QLineEdit>(d.get(), "txtDatenvolumenKontingentBytes");
     units->setCurrentText("Bytes");

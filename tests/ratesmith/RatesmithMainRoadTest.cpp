@@ -4,9 +4,12 @@
 // program writes for a missing billing day ("/Prop <tariff>**A /Usr <user>
 // /hWnd <box>"), opens on the billing-day box. Keys typed into the real window
 // change the day, answer the used-volume question and confirm; the row is
-// stored and the notice reaches the box.
+// stored and the notice reaches the box. Each step is read through the
+// accessibility bus as a screen reader reads it.
 #include "TariffFixture.h"
+#include "WizardSteps.h"
 
+#include "AtSpi.h"
 #include "XDesktop.h"
 #include "TestEnv.h"
 
@@ -25,6 +28,8 @@
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vantrel;
 using namespace vantrel::ratesmith;
@@ -49,6 +54,10 @@ protected:
         x.env.insert("VANTREL_RAS_SCRIPT", script);
         x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
         x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(x.env);
+        reader = std::make_unique<vantrel::test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
 
     void TearDown() override
@@ -86,6 +95,72 @@ protected:
 
     void picture(const QString& file) { ASSERT_TRUE(x.picture(file)); }
 
+    // The window titled `title` once it shows: of the editor this test started when it
+    // has one, else of any program (the X windows of Qt's programs name no process).
+    vantrel::test::AtNode windowOf(const QString& title) const
+    {
+        const QString pattern = QRegularExpression::escape(title);
+        return reader->waitFor([&] {
+            if (editor.state() == QProcess::Running)
+                if (const vantrel::test::AtNode w = reader->window(editor.processId(), pattern); w.valid())
+                    return w;
+            for (const vantrel::test::AtNode& app : reader->applications())
+                if (const vantrel::test::AtNode w = reader->window(reader->pidOf(app.service()), pattern); w.valid())
+                    return w;
+            return vantrel::test::AtNode();
+        });
+    }
+
+    // Waits until `w` shows the label `text`.
+    bool showsLabel(const vantrel::test::AtNode& w, const QString& text) const
+    {
+        return reader->waitUntil([&] { return w.labelTexts().contains(text); });
+    }
+
+    // The edit of `w` that has the keyboard, once one has.
+    vantrel::test::AtNode focusedEdit(const vantrel::test::AtNode& w) const
+    {
+        return reader->waitFor([&] {
+            return w.find([](const vantrel::test::AtNode& n) {
+                return n.has(QStringLiteral("editable")) && n.has(QStringLiteral("focused"));
+            });
+        });
+    }
+
+    // Types `text` into the edit of `window` that has the keyboard (replacing what is
+    // selected there) and waits until that edit shows `shows`.
+    bool typeInto(const QString& window, const vantrel::test::AtNode& w, const QString& text, const QString& shows)
+    {
+        const vantrel::test::AtNode edit = focusedEdit(w);
+        if (!edit.valid())
+            return false;
+        x.run({"windowfocus", "--sync", window});
+        x.run({"type", text});
+        return reader->waitUntil([&] { return edit.text() == shows; });
+    }
+
+    // The management program's window once it shows its start page (it has raised itself).
+    void managementWindowUp()
+    {
+        const QString id = x.windowNamed("Mein Vantrel");
+        ASSERT_FALSE(id.isEmpty());
+        const vantrel::test::AtNode main = windowOf("Mein Vantrel");
+        ASSERT_TRUE(main.valid());
+        ASSERT_TRUE(showsLabel(main, QStringLiteral("Vantrel-Startseite"))) << main.labelTexts().join(u'|').toStdString();
+    }
+
+    // A question box of the editor: its text holds `part`, it offers "Ja" and "Nein".
+    void expectQuestion(const QString& id, const QString& part)
+    {
+        const vantrel::test::AtNode box = windowOf("Vantrel");
+        ASSERT_TRUE(box.valid());
+        EXPECT_TRUE(reader->waitUntil([&] { return box.labelTexts().join(u'|').contains(part); }))
+            << box.labelTexts().join(u'|').toStdString();
+        EXPECT_TRUE(box.findByName(QStringLiteral("Ja"), QStringLiteral("push button")).valid()) << box.dump().toStdString();
+        EXPECT_TRUE(box.findByName(QStringLiteral("Nein"), QStringLiteral("push button")).valid());
+        EXPECT_EQ(box.unnamedControls().join(u'\n').toStdString(), "");
+    }
+
     // The editor started by the test shows its boxes as windows, to be answered by keys.
     QProcessEnvironment withRealBoxes() const
     {
@@ -101,6 +176,8 @@ protected:
     }
 
     vantrel::test::XDesktop x;
+    vantrel::test::AccessibilityBus bus;
+    std::unique_ptr<vantrel::test::AtSpiReader> reader;
     QString home, script, counterHandle;
     QProcess counter, editor;
 };
@@ -126,17 +203,22 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     ASSERT_TRUE(editor.waitForStarted(5000));
     const QString dialog = x.windowNamed("Eigenschaften von Testtarif");
     ASSERT_FALSE(dialog.isEmpty()) << "no properties window";
-    serveUntil([] { return false; }, 800);   // drawn
+    // It opens on the billing day: the box has the keyboard and shows the stored day.
+    const vantrel::test::AtNode properties = windowOf("Eigenschaften von Testtarif");
+    ASSERT_TRUE(properties.valid());
+    const vantrel::test::AtNode day = focusedEdit(properties);
+    ASSERT_TRUE(day.valid()) << properties.dump().toStdString();
+    EXPECT_EQ(day.text(), QStringLiteral("15"));
+    EXPECT_EQ(properties.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_billing_day.png"));
 
-    // The billing-day box has the focus with its text selected: type over it, Enter is "OK".
-    x.run({"windowfocus", "--sync", dialog});
-    x.run({"type", "--delay", "50", "20"});
+    // Its text is selected: typed over, Enter is "OK".
+    ASSERT_TRUE(typeInto(dialog, properties, "20", "20")) << day.text().toStdString();
     x.run({"key", "Return"});
     // The used volume belongs to the old period: the question, answered "Ja".
-    const QString question = x.windowNamed("Vantrel", 15000);
+    const QString question = x.windowNamed("Vantrel", 20000);
     ASSERT_FALSE(question.isEmpty()) << "no question";
-    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(expectQuestion(question, QStringLiteral("Datenvolumen")));
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_question.png"));
     x.run({"windowfocus", "--sync", question});
     x.run({"key", "Return"});
@@ -180,8 +262,7 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
 
     ASSERT_NO_FATAL_FAILURE(startCounter());
     // The management window is up and done raising itself before keys go to the wizard.
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(managementWindowUp());
 
     MessageLinker box;
     ASSERT_TRUE(box.listen());
@@ -192,36 +273,62 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     editor.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.start(QStringLiteral(VANTREL_BIN_DIR "/Ratesmith"), {"/New", "/Usr", "", "/hWnd", box.handle()});
     ASSERT_TRUE(editor.waitForStarted(5000));
-    const QString wizard = x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
+    const QString title = "Vantrel - Assistent zum Hinzufügen von Tarifen";
+    const QString wizard = x.windowNamed(title);
     ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
-    serveUntil([] { return false; }, 800);
+    const vantrel::test::AtNode pages = windowOf(title);
+    ASSERT_TRUE(pages.valid());
+    const auto page = [&](const char* heading) {
+        return showsLabel(pages, QString::fromUtf8(heading)) ? ::testing::AssertionSuccess()
+                                                              : ::testing::AssertionFailure()
+                                                                    << heading << " not in "
+                                                                    << pages.labelTexts().join(u'|').toStdString();
+    };
+    ASSERT_TRUE(page("Willkommen"));
+    EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_welcome.png"));
     const auto keys = [&](const QStringList& k) {
         x.run(QStringList{"windowfocus", "--sync", wizard});
-        x.run(QStringList{"key", "--delay", "120"} + k);
-        serveUntil([] { return false; }, 500);
+        x.run(QStringList{"key"} + k);
     };
-    keys({"Return"});   // page 2
+    keys({"Return"});
+    ASSERT_TRUE(page("Besitzen Sie eine Vantrel-Tarifdatei für Ihren Tarif?"));
     // From "Weiter >" back to the option group, then the second option: the path box gets the focus.
     keys({"shift+Tab", "shift+Tab", "Down", "space"});
-    x.run({"windowfocus", "--sync", wizard});
-    x.run({"type", "--delay", "60", file});
-    serveUntil([] { return false; }, 300);
+    const vantrel::test::AtNode fileOption =
+        pages.findByName(QStringLiteral("Ja, eine Vantrel-Tarifdatei für meinen Internet-Tarif befindet sich hier:"),
+                         QStringLiteral("radio button"));
+    ASSERT_TRUE(reader->waitUntil([&] { return fileOption.has(QStringLiteral("checked")); })) << pages.dump().toStdString();
+    ASSERT_TRUE(typeInto(wizard, pages, file, file));
+    EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_file.png"));
     keys({"Return"});   // billing-day page, its box selected
+    ASSERT_TRUE(page("Abrechnungstag"));
+    const vantrel::test::AtNode day = focusedEdit(pages);
+    ASSERT_TRUE(day.valid()) << pages.dump().toStdString();
+    EXPECT_EQ(day.text(), QStringLiteral("1"));
+    EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_billing_day.png"));
-    x.run({"windowfocus", "--sync", wizard});
-    x.run({"type", "--delay", "50", "15"});
+    ASSERT_TRUE(typeInto(wizard, pages, "15", "15"));
     keys({"Return"});   // finish page
+    ASSERT_TRUE(page("Fertigstellen des Assistenten"));
+    EXPECT_TRUE(pages.labelTexts().join(u'|').contains(
+        QStringLiteral("Vantrel ist bereit, die Tarifdaten für Surf Import aus der angegebenen Tarifdatei zu importieren.")))
+        << pages.labelTexts().join(u'|').toStdString();
+    ASSERT_TRUE(reader->waitUntil([&] { return pages.findByName(QStringLiteral("Fertig stellen"), QStringLiteral("push button")).valid(); }));
     keys({"Return"});   // "Fertig stellen": the Euro question
-    const QString question = x.windowNamed("Vantrel", 15000);
+    const QString question = x.windowNamed("Vantrel", 20000);
     ASSERT_FALSE(question.isEmpty()) << "no Euro question";
-    serveUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(expectQuestion(question, QStringLiteral("Euro")));
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_euro.png"));
     x.run({"windowfocus", "--sync", question});
     x.run({"key", "Return"});   // "Ja"
-    ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }, 15000)) << "no notice";
-    serveUntil([] { return false; }, 500);
+    ASSERT_TRUE(serveUntil([&] { return !received.isEmpty(); }, 20000)) << "no notice";
+    ASSERT_TRUE(page("Tarif hinzugefügt"));
+    EXPECT_TRUE(pages.labelTexts().join(u'|').contains(QStringLiteral("Surf Import")))
+        << pages.labelTexts().join(u'|').toStdString();
+    ASSERT_TRUE(reader->waitUntil([&] { return pages.findByName(QStringLiteral("Schließen"), QStringLiteral("push button")).valid(); }))
+        << pages.dump().toStdString();
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_done.png"));
     keys({"Return"});   // "Schließen"
     ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
@@ -252,47 +359,92 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
 {
     const QString path = makeProviderDatabase("Testtarif", {wholeDay()}, {wholeDay()});
     ASSERT_NO_FATAL_FAILURE(startCounter());
-    ASSERT_FALSE(x.windowNamed("Mein Vantrel").isEmpty());
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(managementWindowUp());
 
     const auto keys = [&](const QString& window, const QStringList& k) {
         x.run(QStringList{"windowfocus", "--sync", window});
-        x.run(QStringList{"key", "--delay", "150"} + k);
-        serveUntil([] { return false; }, 600);
+        x.run(QStringList{"key"} + k);
     };
     // The management program's own road: "Datei" > "Neu" > "Tarif..." starts the editor with "/New".
     const QString vnapp = x.windowNamed("Mein Vantrel");
     ASSERT_FALSE(vnapp.isEmpty());
-    keys(vnapp, {"alt+d", "n", "Up", "Return"});
+    const vantrel::test::AtNode vnappMain = windowOf("Mein Vantrel");
+    ASSERT_TRUE(vnappMain.valid());
+    const auto menuItem = [&](const QString& name) {
+        return reader->waitFor([&] {
+            return vnappMain.find([&](const vantrel::test::AtNode& n) {
+                return n.role() == QLatin1String("menu item") && n.name().trimmed() == name;
+            });
+        });
+    };
+    keys(vnapp, {"alt+d"});
+    ASSERT_TRUE(menuItem(QStringLiteral("Neu")).valid());
+    keys(vnapp, {"n"});
+    const vantrel::test::AtNode tariffItem = menuItem(QStringLiteral("Tarif..."));
+    ASSERT_TRUE(tariffItem.valid()) << vnappMain.dump().toStdString();
+    keys(vnapp, {"Up"});
+    ASSERT_TRUE(reader->waitUntil([&] { return tariffItem.has(QStringLiteral("selected")) || tariffItem.has(QStringLiteral("focused")); }))
+        << tariffItem.states().join(u',').toStdString();
+    keys(vnapp, {"Return"});
     const QString title = "Vantrel - Assistent zum Hinzufügen von Tarifen";
     const QString wizard = x.windowNamed(title);
     ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
-    serveUntil([] { return false; }, 800);
-    keys(wizard, {"Return", "Return"});   // page 2, "Nein" chosen: the name page
-    x.run({"windowfocus", "--sync", wizard});
-    x.run({"type", "--delay", "60", "Handtarif"});
-    keys(wizard, {"Return"});              // page 11
+    const vantrel::test::AtNode pages = windowOf(title);
+    ASSERT_TRUE(pages.valid());
+    ASSERT_TRUE(showsLabel(pages, QStringLiteral("Willkommen")));
+    keys(wizard, {"Return"});   // page 2, "Nein" chosen
+    ASSERT_TRUE(showsLabel(pages, QStringLiteral("Besitzen Sie eine Vantrel-Tarifdatei für Ihren Tarif?")));
+    keys(wizard, {"Return"});   // the name page
+    ASSERT_TRUE(showsLabel(pages, QStringLiteral("Bezeichnung des neuen Tarifs"))) << pages.labelTexts().join(u'|').toStdString();
+    ASSERT_TRUE(typeInto(wizard, pages, "Handtarif", "Handtarif"));
+    EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
+    keys(wizard, {"Return"});   // page 11
+    ASSERT_TRUE(showsLabel(pages, QStringLiteral("Wie ist ein Tarif in Vantrel aufgebaut?")))
+        << pages.labelTexts().join(u'|').toStdString();
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_page11.png"));
-    keys(wizard, {"Return"});              // the hand-over: the dialog in wizard mode, step 12
+    keys(wizard, {"Return"});   // the hand-over: the dialog in wizard mode, step 12
     ASSERT_TRUE(serveUntil([&] {
-        db::Database d = db::Database::open(path);
-        return d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))})
-                   .toLong()
-            == 1;
-    }, 10000)) << "no new row";
+        try {
+            db::Database d = db::Database::open(path);
+            return d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))})
+                       .toLong()
+                == 1;
+        } catch (const db::DbError&) {
+            return false;   // the editor has the file just now
+        }
+    }, 20000)) << "no new row";
     QString dialog;
     ASSERT_TRUE(serveUntil([&] {
         const QStringList ids = x.run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
                                     .split('\n', Qt::SkipEmptyParts);
         dialog = ids.isEmpty() ? QString() : ids.last();
         return !dialog.isEmpty() && dialog != wizard;
-    }, 15000)) << "no dialog in wizard mode";
-    serveUntil([] { return false; }, 800);
+    }, 20000)) << "no dialog in wizard mode";
+    // The steps of the dialog in wizard mode (the window of that title that asks for the
+    // monthly fee first), each naming the new tariff in its text.
+    const vantrel::test::AtNode steps = reader->waitFor([&] {
+        for (const vantrel::test::AtNode& app : reader->applications())
+            for (const vantrel::test::AtNode& w : app.children())
+                if (w.name() == title && w.has(QStringLiteral("showing"))
+                    && w.labelTexts().contains(WizardSteps::monthlyFeeText("Handtarif")))
+                    return w;
+        return vantrel::test::AtNode();
+    });
+    ASSERT_TRUE(steps.valid()) << pages.dump(3).toStdString();
+    const auto step = [&](const QString& text) {
+        return reader->waitUntil([&] { return steps.labelTexts().contains(text); })
+            ? ::testing::AssertionSuccess()
+            : ::testing::AssertionFailure() << text.toStdString() << " not in " << steps.labelTexts().join(u'|').toStdString();
+    };
+    ASSERT_TRUE(step(WizardSteps::monthlyFeeText("Handtarif")));
+    EXPECT_EQ(steps.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step12.png"));
-    x.run({"windowfocus", "--sync", dialog});
-    x.run({"type", "--delay", "60", "4,95"});
-    keys(dialog, {"Return"});              // step 13
-    keys(dialog, {"Return"});              // step 14
+    ASSERT_TRUE(typeInto(dialog, steps, "4,95", "4,95"));
+    keys(dialog, {"Return"});   // step 13
+    ASSERT_TRUE(step(WizardSteps::connectionFeeText("Handtarif")));
+    keys(dialog, {"Return"});   // step 14
+    ASSERT_TRUE(step(QStringLiteral("Freiminuten")));
+    EXPECT_EQ(steps.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step14.png"));
     // The cancel question of the editor the management program started goes to the box
     // log, which answers "Ja".
@@ -328,21 +480,26 @@ protected:
         if (!editor.waitForStarted(5000))
             return {};
         const QString dialog = x.windowNamed("Eigenschaften von " + tariff);
-        serveUntil([] { return false; }, 800);   // drawn
-        return dialog;
+        properties = dialog.isEmpty() ? vantrel::test::AtNode() : windowOf("Eigenschaften von " + tariff);
+        return properties.valid() ? dialog : QString();
     }
 
+    // Keys in order to `window`; the test waits for what they do.
     void keys(const QString& window, const QStringList& k)
     {
         x.run({"windowfocus", "--sync", window});
-        x.run(QStringList{"key", "--delay", "150"} + k);
-        serveUntil([] { return false; }, 400);
+        x.run(QStringList{"key"} + k);
     }
 
-    void type(const QString& window, const QString& text)
+    // The edit of the properties window that has the keyboard once its name begins with `name`.
+    vantrel::test::AtNode focusedOn(const QString& name) const
     {
-        x.run({"windowfocus", "--sync", window});
-        x.run({"type", "--delay", "40", text});
+        return reader->waitFor([&] {
+            const vantrel::test::AtNode edit = properties.find([](const vantrel::test::AtNode& n) {
+                return n.has(QStringLiteral("editable")) && n.has(QStringLiteral("focused"));
+            });
+            return edit.name().startsWith(name) ? edit : vantrel::test::AtNode();
+        });
     }
 
     QString editorLog() const { return home + "/editor-boxes.log"; }
@@ -365,6 +522,7 @@ protected:
 
     MessageLinker box;
     QStringList received;
+    vantrel::test::AtNode properties;   // the editor's window as the accessibility tree shows it
 };
 
 } // namespace
@@ -387,7 +545,10 @@ TEST_F(RatesmithFaultRoad, TooLargeVolumeIsRefusedAndTheDialogStays)
     // its unit the seventh: the largest unit first (a unit rescales the number), then the number.
     keys(dialog, {"ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
                   "Tab", "End", "shift+Tab", "ctrl+a"});
-    type(dialog, "1000000000");
+    const vantrel::test::AtNode volume = focusedOn(QStringLiteral("In diesem Monat bereits angefallenes Datenvolumen"));
+    ASSERT_TRUE(volume.valid()) << properties.dump().toStdString();
+    EXPECT_EQ(properties.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(typeInto(dialog, properties, "1000000000", "1000000000")) << volume.text().toStdString();
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_fault_volume_typed.png"));
     keys(dialog, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("ist zu groß und kann nicht gespeichert werden."); },
@@ -437,10 +598,18 @@ TEST_F(RatesmithFaultRoad, RenameCarriesTheTargetsAlongOrChangesNothing)
         ASSERT_FALSE(dialog.isEmpty()) << "no properties window; " << editorBoxes().toStdString();
         // A click into the name box at the top of "Allgemein"; leaving it renames.
         x.run({"mousemove", "--window", dialog, "420", "56", "click", "1"});
+        const vantrel::test::AtNode name = focusedOn(QStringLiteral("Name"));
+        ASSERT_TRUE(name.valid()) << properties.dump().toStdString();
+        EXPECT_EQ(name.text(), from);
         keys(dialog, {"ctrl+a"});
-        type(dialog, to);
+        ASSERT_TRUE(typeInto(dialog, properties, to, to)) << name.text().toStdString();
         keys(dialog, {"Tab"});
-        ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("okcancel|"); }, 15000)) << editorBoxes().toStdString();
+        ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("okcancel|"); }, 20000)) << editorBoxes().toStdString();
+        // Renamed, the window carries the new name; refused, the box shows the old one again.
+        const QString shownName = c.renamed ? to : from;
+        EXPECT_TRUE(reader->waitUntil([&] { return name.text() == shownName; })) << name.text().toStdString();
+        EXPECT_TRUE(reader->waitUntil([&] { return properties.name() == "Eigenschaften von " + shownName; }))
+            << properties.name().toStdString();
         ASSERT_NO_FATAL_FAILURE(picture(QString("ratesmith_fault_rename_%1.png").arg(c.answer)));
         keys(dialog, {"Escape"});
         ASSERT_TRUE(editorEnded());
@@ -513,21 +682,29 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
     ASSERT_TRUE(editor.waitForStarted(5000));
     const QString wizard = x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen");
     ASSERT_FALSE(wizard.isEmpty()) << "no wizard";
+    const vantrel::test::AtNode pages = windowOf("Vantrel - Assistent zum Hinzufügen von Tarifen");
+    ASSERT_TRUE(pages.valid());
     const auto keys = [&](const QString& window, const QStringList& k) {
         x.run(QStringList{"windowfocus", "--sync", window});
-        x.run(QStringList{"key", "--delay", "120"} + k);
+        x.run(QStringList{"key"} + k);
     };
     const auto vantrelWindows = [&] {
         return x.run({"search", "--name", "^Vantrel$"}).split('\n', Qt::SkipEmptyParts);
     };
     keys(wizard, {"Return"});   // page 2
+    ASSERT_TRUE(showsLabel(pages, QStringLiteral("Besitzen Sie eine Vantrel-Tarifdatei für Ihren Tarif?")));
     // Back from "Weiter >" to the option group, the second option: the path box gets the focus.
     keys(wizard, {"shift+Tab", "shift+Tab", "Down", "space"});
+    const vantrel::test::AtNode pathBox = reader->waitFor([&] {
+        const vantrel::test::AtNode edit = focusedEdit(pages);
+        return edit.name() == QLatin1String("Pfad der Tarifdatei") ? edit : vantrel::test::AtNode();
+    });
+    ASSERT_TRUE(pathBox.valid()) << pages.dump().toStdString();
     int n = 0;
     for (const QString& file : {damaged, overlapping, gap}) {
         SCOPED_TRACE(file.toStdString());
         keys(wizard, {"ctrl+a"});
-        x.run({"type", "--delay", "40", file});
+        ASSERT_TRUE(typeInto(wizard, pages, file, file)) << pathBox.text().toStdString();
         // Other programs have windows of that title too: the box is the new one.
         const QStringList others = vantrelWindows();
         keys(wizard, {"Return"});
@@ -538,12 +715,25 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
                     box = w;
             return !box.isEmpty();
         }, 30000)) << "no error box";
-        ASSERT_TRUE(x.picture(QString("ratesmith_xvfb_wizard_refused_%1.png").arg(n++), 500));
+        // The box says the file cannot be used (the damaged one by its name), and offers only OK.
+        const vantrel::test::AtNode refusal = windowOf("Vantrel");
+        ASSERT_TRUE(refusal.valid());
+        EXPECT_TRUE(reader->waitUntil([&] {
+            return refusal.labelTexts().join(u'|').contains(
+                QStringLiteral("Die angegebene Tarifdatei ist ungültig und kann nicht verwendet werden!"));
+        })) << refusal.labelTexts().join(u'|').toStdString();
+        if (file == damaged)
+            EXPECT_TRUE(refusal.labelTexts().join(u'|').contains(file)) << refusal.labelTexts().join(u'|').toStdString();
+        EXPECT_TRUE(refusal.findByName(QStringLiteral("OK"), QStringLiteral("push button")).valid()) << refusal.dump().toStdString();
+        EXPECT_EQ(refusal.unnamedControls().join(u'\n').toStdString(), "");
+        ASSERT_TRUE(x.picture(QString("ratesmith_xvfb_wizard_refused_%1.png").arg(n++)));
         EXPECT_EQ(editor.state(), QProcess::Running);
         keys(box, {"Return"});
-        ASSERT_TRUE(serveUntil([&] { return !vantrelWindows().contains(box); }, 10000));
-        // Still on the file page of the same wizard.
+        ASSERT_TRUE(serveUntil([&] { return !vantrelWindows().contains(box); }, 20000));
+        // Still on the file page of the same wizard, the path as typed.
         EXPECT_EQ(x.windowNamed("Vantrel - Assistent zum Hinzufügen von Tarifen", 5000), wizard);
+        EXPECT_TRUE(showsLabel(pages, QStringLiteral("Besitzen Sie eine Vantrel-Tarifdatei für Ihren Tarif?")));
+        EXPECT_EQ(pathBox.text(), file);
         EXPECT_EQ(snapshot(), before);
     }
     editor.kill();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWindow>
 
 namespace vantrel::ratesmith::test {
 
@@ -92,6 +93,12 @@ bool RecordingServices::sendNotice(const QString& handle, const QString& command
     if (deliverNotices)
         return ipc::MessageLinker::send(handle, command, QString(), 5000) == 1;
     return true;
+}
+
+bool showOnScreen(QWidget* w)
+{
+    w->show();
+    return vantrel::test::serveUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
 }
 
 } // namespace vantrel::ratesmith::test

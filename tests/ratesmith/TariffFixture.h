@@ -115,4 +115,7 @@ void whenShown(std::function<void(W*)> work)
 // Saves a picture of `w` into the test output folder.
 void savePicture(QWidget* w, const QString& file);
 
+// Shows `w` and serves events until its window is on the screen; false when it never came.
+bool showOnScreen(QWidget* w);
+
 } // namespace vantrel::ratesmith::test

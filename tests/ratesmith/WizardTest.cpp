@@ -161,8 +161,7 @@ TEST(WizardStepsTable, ForwardAndBack)
 TEST_F(WizardTest, WizardModeWalksTheStepsAndSaves)
 {
     auto d = wizardDialog("Mein Tarif");
-    d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(showOnScreen(d.get()));
     EXPECT_EQ(d->windowTitle(), "Vantrel - Assistent zum Hinzufügen von Tarifen");
     EXPECT_FALSE(child(d.get(), "Command2")->isVisible());
     auto* weiter = child<QPushButton>(d.get(), "cmdWeiter");
@@ -254,8 +253,7 @@ TEST_F(WizardTest, ManualRoadThroughTheWizard)
 {
     settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
     frmProvWizard w(state, services, settings, kWizardToday);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(showOnScreen(&w));
     savePicture(&w, "ratesmith_wizard_page1.png");
     w.cmdWeiter_Click();
     savePicture(&w, "ratesmith_wizard_page2.png");
@@ -401,8 +399,7 @@ TEST_F(WizardTest, ExportRenameAndDialInsFromTheDialog)
     frmProviderEigensch d(state, services, kWizardToday);
     d.ExistingProvider = "Testtarif";
     ASSERT_TRUE(d.load());
-    d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(showOnScreen(&d));
 
     const QString folder = vantrel::test::homeDir() + "/Export";
     QDir().mkpath(folder);
@@ -480,8 +477,7 @@ TEST_F(WizardTest, LeavingTheNameBoxRenames)
     frmProviderEigensch d(state, services, kWizardToday);
     d.ExistingProvider = "Testtarif";
     ASSERT_TRUE(d.load());
-    d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(showOnScreen(&d));
     QApplication::setActiveWindow(&d);
     auto* nameBox = child<QLineEdit>(&d, "txtProvidername");
     auto* other = child<QLineEdit>(&d, "txtEMail");
@@ -490,7 +486,7 @@ TEST_F(WizardTest, LeavingTheNameBoxRenames)
     nameBox->setFocus();
     nameBox->setText(taken);
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.shown.empty(); }, 3000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return !services.shown.empty(); }));
     EXPECT_TRUE(services.shown.back().text.startsWith("Es ist bereits ein Tarif mit Namen"));
     EXPECT_EQ(nameBox->text(), "Testtarif");
     EXPECT_TRUE(ProviderStore(path).tariffExists("Testtarif"));
@@ -499,7 +495,7 @@ TEST_F(WizardTest, LeavingTheNameBoxRenames)
     nameBox->setFocus();
     nameBox->setText("T-Online Neu");
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.windowTitle() == "Eigenschaften von T-Online Neu"; }, 3000));
+    ASSERT_TRUE(vantrel::test::serveUntil([&] { return d.windowTitle() == "Eigenschaften von T-Online Neu"; }));
     EXPECT_TRUE(ProviderStore(path).tariffExists("T-Online Neu"));
     EXPECT_FALSE(ProviderStore(path).tariffExists("Testtarif"));
     EXPECT_EQ(services.notices, QStringList{"4711|INTERNET-TARIFE_AKTUALISIEREN"});
