@@ -62,6 +62,7 @@ frmBudgetNeu::frmBudgetNeu(frmBudgets& area, BudgetsHost& host, BudgetsServices 
     Label1->setGeometry(60, amountTop + 3, 90, 18);
     Budget = new QLineEdit(this);
     Budget->setObjectName(QStringLiteral("Budget"));
+    Budget->setAccessibleName(QStringLiteral("Budgethöhe"));
     Budget->setMaxLength(8);
     Budget->setGeometry(150, amountTop, 90, 24);
     lblCurrency = new QLabel(services.values.sWaehrung, this);

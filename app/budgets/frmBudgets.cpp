@@ -242,6 +242,7 @@ frmBudgets::frmBudgets(BudgetsHost& host, BudgetsServices services, QWidget* par
     lblAktuelleBudgets->setGeometry(359, 50, 120, 16);
     Liste = new QTreeWidget(f);
     Liste->setObjectName(QStringLiteral("Liste"));
+    Liste->setAccessibleName(QStringLiteral("Frühere, abgeschlossene Budgets"));
     Liste->setGeometry(-2, 78, 477, 291);
     Liste->setRootIsDecorated(false);
     Liste->setSelectionMode(QAbstractItemView::ExtendedSelection);

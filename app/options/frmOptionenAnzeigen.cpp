@@ -128,6 +128,7 @@ frmOptionenAnzeigen::frmOptionenAnzeigen(OptionValues& working, int bModus, QWid
     chkAusblenden = check(q, "chkAusblenden", "");
     n->addWidget(chkAusblenden);
     sldAusblendenSek = new QSlider(Qt::Horizontal, q);
+    sldAusblendenSek->setAccessibleName(QStringLiteral("Sekunden bis zum Ausblenden"));
     sldAusblendenSek->setObjectName(QStringLiteral("sldAusblendenSek"));
     sldAusblendenSek->setRange(1, 50);
     sldAusblendenSek->setSingleStep(1);

@@ -57,6 +57,7 @@ frmOptionenUeberwachen::frmOptionenUeberwachen(int& rasHandshakeTime, OptionsHos
     label6->setObjectName(QStringLiteral("Label6"));
     txtDFUeNetzwerkVorlaufzeit = new QLineEdit(this);
     txtDFUeNetzwerkVorlaufzeit->setObjectName(QStringLiteral("txtDFÜNetzwerkVorlaufzeit"));
+    txtDFUeNetzwerkVorlaufzeit->setAccessibleName(label6->text());
     txtDFUeNetzwerkVorlaufzeit->setMaxLength(5);
     txtDFUeNetzwerkVorlaufzeit->setFixedWidth(txtDFUeNetzwerkVorlaufzeit->fontMetrics().horizontalAdvance(u'0') * 8);
     auto* label8 = new QLabel(QStringLiteral("sek"), this);

@@ -189,6 +189,7 @@ void frmOptionenWarnungen::buildWarnings()
         auto* g = new QGridLayout(frame);
         kind.on = check(frame, d.on, QString::fromUtf8(d.onText));
         kind.slider = slider(frame, d.slider, d.maximum);
+        kind.slider->setAccessibleName(QStringLiteral("Intervall der %1").arg(QString::fromUtf8(d.what)));
         kind.text = new QLabel(frame);
         kind.text->setObjectName(QString::fromUtf8(d.label));
         kind.text->setMinimumWidth(kind.text->fontMetrics().horizontalAdvance(QStringLiteral("bei jeweils 00,00 € Gebühren")));
@@ -228,6 +229,7 @@ void frmOptionenWarnungen::buildWarnings()
     kinds[3].slider->setToolTip(QStringLiteral("Verwenden Sie die NACH-LINKS- und NACH-RECHTS-Taste zum genauen Einstellen"));
     chkHinweisfensterAusblenden = check(p, "chkHinweisfensterAusblenden");
     sldAusblendenSek = slider(p, "sldAusblendenSek", 50);
+    sldAusblendenSek->setAccessibleName(QStringLiteral("Sekunden bis zum Ausblenden"));
     sldAusblendenSek->setEnabled(false);
     v->addWidget(chkHinweisfensterAusblenden);
     v->addWidget(sldAusblendenSek);
@@ -254,11 +256,13 @@ void frmOptionenWarnungen::buildSuggestions()
     v->addWidget(heading(QStringLiteral("Trennratschläge anzeigen"), p));
     chkZeitStopp = check(p, "chkZeitStopp");
     ZeitStoppSlider = slider(p, "ZeitStoppSlider", 180);
+    ZeitStoppSlider->setAccessibleName(QStringLiteral("Verbindungsdauer bis zum Trennratschlag"));
     chkZeitStoppImmer = check(p, "chkZeitStoppImmer", QStringLiteral("Auch bei nicht nach Zeit abgerechneten Tarifen anzeigen"));
     chkZeitStoppImmer->setToolTip(
         QStringLiteral("Wenn aktiviert, werden Trennratschläge auch bei Flatrates, DSL-Volumentarifen usw. angezeigt"));
     chkGeldStopp = check(p, "chkGeldStopp");
     GeldStoppSlider = slider(p, "GeldStoppSlider", 50);
+    GeldStoppSlider->setAccessibleName(QStringLiteral("Gebühren bis zum Trennratschlag"));
     for (QWidget* w : std::initializer_list<QWidget*>{chkZeitStopp, ZeitStoppSlider, chkZeitStoppImmer, chkGeldStopp, GeldStoppSlider})
         v->addWidget(w);
     v->addWidget(heading(QStringLiteral("Trennratschläge beziehen sich"), p));
@@ -271,6 +275,7 @@ void frmOptionenWarnungen::buildSuggestions()
     v->addWidget(heading(QStringLiteral("Beim Nicht-Beachten von Trennratschlägen"), p));
     chkEndgueltigTrennen = check(p, "chkEndgültigTrennen");
     sldEndgueltigTrennen = slider(p, "sldEndgültigTrennen", 90);
+    sldEndgueltigTrennen->setAccessibleName(QStringLiteral("Zeit bis zum endgültigen Trennen"));
     v->addWidget(chkEndgueltigTrennen);
     v->addWidget(sldEndgueltigTrennen);
     for (QWidget* w : std::initializer_list<QWidget*>{ZeitStoppSlider, chkZeitStoppImmer, GeldStoppSlider, sldEndgueltigTrennen})

@@ -60,6 +60,7 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     Label1 = namedLabel(QStringLiteral("Label1"), QStringLiteral("Programm/Dokument:"), this, false);
     txtPfad = new QComboBox(this);
     txtPfad->setObjectName(QStringLiteral("txtPfad"));
+    txtPfad->setAccessibleName(QStringLiteral("Programm/Dokument"));
     txtPfad->setEditable(true);
     txtPfad->setInsertPolicy(QComboBox::NoInsert);
     txtPfad->addItems({QStringLiteral("http://www."), QStringLiteral("http://"), QStringLiteral("mailto:")});
@@ -72,13 +73,16 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     Label4 = namedLabel(QStringLiteral("Label4"), QStringLiteral("Startparameter:"), this, false);
     txtStartschalter = new QLineEdit(this);
     txtStartschalter->setObjectName(QStringLiteral("txtStartschalter"));
+    txtStartschalter->setAccessibleName(QStringLiteral("Startparameter"));
     Label3 = namedLabel(QStringLiteral("Label3"), QStringLiteral("Anzeigen als:"), this, false);
     cmbAnzeigenIn = new QComboBox(this);
     cmbAnzeigenIn->setObjectName(QStringLiteral("cmbAnzeigenIn"));
+    cmbAnzeigenIn->setAccessibleName(QStringLiteral("Anzeigen als"));
     cmbAnzeigenIn->addItems({QStringLiteral("Normales Fenster"), QStringLiteral("Minimiert"), QStringLiteral("Maximiert")});
     Label6 = namedLabel(QStringLiteral("Label6"), QStringLiteral("Verzögerte Ausführung:"), this, false);
     sldVerzoegern = new QSlider(Qt::Horizontal, this);
     sldVerzoegern->setObjectName(QStringLiteral("sldVerzoegern"));
+    sldVerzoegern->setAccessibleName(QStringLiteral("Verzögerte Ausführung"));
     sldVerzoegern->setRange(0, 60);
     sldVerzoegern->setSingleStep(1);
     sldVerzoegern->setPageStep(5);

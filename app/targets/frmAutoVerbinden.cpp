@@ -38,12 +38,14 @@ frmAutoVerbinden::frmAutoVerbinden(AutoConnectDialogHost& host, settings::Settin
     Label2->setObjectName(QStringLiteral("Label2"));
     cmbRASVerbindung = new QComboBox(this);
     cmbRASVerbindung->setObjectName(QStringLiteral("cmbRASVerbindung"));
+    cmbRASVerbindung->setAccessibleName(Label2->text());
     Label3 = new QLabel(
         QStringLiteral("Wenn eine Verbindung getrennt wurde, so lange warten, bis erneut gewählt wird:"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
     cmbIntervall = new QComboBox(this);
     cmbIntervall->setObjectName(QStringLiteral("cmbIntervall"));
+    cmbIntervall->setAccessibleName(Label3->text());
     for (const AutoConnectInterval& i : kAutoConnectIntervals)
         cmbIntervall->addItem(QString::fromUtf8(i.text));
     cmbIntervall->setCurrentIndex(-1);
@@ -125,8 +127,10 @@ bool frmAutoVerbinden::Form_Load()
     }
     cmbRASVerbindung->setCurrentIndex(choice.entryIndex);
     cmbIntervall->setCurrentIndex(choice.intervalIndex);
-    if (m_iOSKind == 6)
+    if (m_iOSKind == 6) {
         Label2->setText(entryLabelText(m_iOSKind));
+        cmbRASVerbindung->setAccessibleName(Label2->text());
+    }
     return true;
 }
 

@@ -35,10 +35,12 @@ TargetNameControls makeTargetNameControls(QDialog* dialog)
     c.Label1 = new QLabel(QStringLiteral("Verbindungsziel:"), dialog);
     c.txtVerbName = new QLineEdit(dialog);
     c.txtVerbName->setObjectName(QStringLiteral("txtVerbName"));
+    c.txtVerbName->setAccessibleName(QStringLiteral("Verbindungsziel"));
     c.txtVerbName->setMaxLength(kMaxTargetName);
     c.Label2 = new QLabel(QStringLiteral("Tarif:"), dialog);
     c.cmbProvider = new QComboBox(dialog);
     c.cmbProvider->setObjectName(QStringLiteral("cmbProvider"));
+    c.cmbProvider->setAccessibleName(QStringLiteral("Tarif"));
     c.cmbProvider->setMaxVisibleItems(20);
     c.Command2 = new QPushButton(QStringLiteral("OK"), dialog);
     c.Command2->setObjectName(QStringLiteral("Command2"));

@@ -94,6 +94,7 @@ frmProviderBewerten::frmProviderBewerten(const Request& request, RatingPort& por
         s->setInvertedAppearance(true);   // "Sehr gut" on top
         s->setTickPosition(QSlider::TicksRight);
         s->setValue(3);
+        s->setAccessibleName(QString(title).remove(u':'));
         l = new QLabel(title + QStringLiteral("\n") + markText(3), m_rating);
         l->setFont(bold);
         connect(s, &QSlider::valueChanged, this, [l, title](int v) {

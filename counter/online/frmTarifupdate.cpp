@@ -30,6 +30,7 @@ frmTarifupdate::frmTarifupdate(UpdateRun* run, UpdateApplyPort& port, settings::
                         this);
     Label1->setWordWrap(true);
     Liste = new QTreeWidget(this);
+    Liste->setAccessibleName(QStringLiteral("Verfügbare Updates"));
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setHeaderHidden(true);
     Liste->setRootIsDecorated(false);

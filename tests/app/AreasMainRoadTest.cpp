@@ -137,18 +137,23 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
         {{"alt+w", "Up", "Up", "Up", "Return"}, "Tarifbewertungen", "Bewertungsdatum", "areas_road_tarifbewertungen.png"},
         {{"alt+w", "a"}, "Verbindungskalender", "Stundenraster", "areas_road_verbindungskalender.png"},
         {{"alt+w", "m"}, "Monatsgrafik", "Darstellung", "areas_road_monatsgrafik.png"},
-        {{"alt+w", "g"}, "Tagesübersicht", "Verbind.", "areas_road_tagesuebersicht.png"},
+        {{"alt+w", "g"}, "Tagesübersicht", "Datum", "areas_road_tagesuebersicht.png"},
         {{"alt+w", "l"}, "Zielaufschlüsselung", "Verbindungsdauer", "areas_road_zielaufschluesselung.png"},
     };
     QFile dumps(test::outputDir() + QStringLiteral("/areas_road_tree.txt"));
     dumps.open(QIODevice::WriteOnly);
+    QString previousShows = QStringLiteral("Vantrel-Startseite");
     for (const auto& step : steps) {
         const QString caption = QString::fromUtf8(step.caption), shows = QString::fromUtf8(step.shows);
         keys(step.keys);
-        EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(caption); }, 10000))
+        EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(caption); }, 20000))
             << caption.toStdString() << ": " << main.labelTexts().join(u'|').toStdString();
-        EXPECT_TRUE(reader->waitUntil([&] { return main.findByName(shows).valid(); }, 10000))
-            << caption.toStdString() << " shows no " << shows.toStdString();
+        EXPECT_TRUE(reader->waitUntil([&] { return main.findByName(shows).valid(); }, 20000))
+            << caption.toStdString() << " shows no " << shows.toStdString() << "\n" << main.dump().toStdString();
+        // The area that was left no longer shows.
+        EXPECT_FALSE(main.findByName(previousShows).valid())
+            << caption.toStdString() << " still shows " << previousShows.toStdString();
+        previousShows = shows;
         EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "") << caption.toStdString();
         dumps.write(("== " + caption + "\n" + main.dump(30, 3000) + "\n").toUtf8());
         photograph(QString::fromLatin1(step.picture));
@@ -271,6 +276,14 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
         chart = run({"search", "--name", "Tarifgrafik$"}).section('\n', 0, 0);
         return !chart.isEmpty();
     }, 20000));
+    {
+        // The chart program shows the tariff it was handed.
+        const test::AtNode chartWindow = reader->waitFor([&] { return reader->anyWindow(QStringLiteral("(.* - )?Tarifgrafik")); });
+        ASSERT_TRUE(chartWindow.valid());
+        EXPECT_TRUE(reader->waitUntil([&] {
+            return chartWindow.find([](const test::AtNode& n) { return n.name().contains(QStringLiteral("Testtarif")) || n.text().contains(QStringLiteral("Testtarif")); }).valid();
+        })) << chartWindow.dump().toStdString();
+    }
     photograph(QStringLiteral("areas_road_tarifgrafik.png"));
     QProcess pgrep;
     pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/Ratescope Testtarif /Benutzer Anna")});
@@ -282,8 +295,9 @@ TEST_F(AreasMainRoad, EveryAreaThroughTheMenusAndLogOffOnlyWithoutARecording)
 
     // Without a recording the log-off closes the window and the counter ends her turn.
     keys({"alt+d", "a"});
+    ASSERT_TRUE(serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 20000));
+    EXPECT_TRUE(run({"search", "--onlyvisible", "--name", "^Mein Vantrel"}).isEmpty()) << "the window stayed";
     photograph(QStringLiteral("areas_road_abmelden.png"));
-    ASSERT_TRUE(serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 15000));
     // The counter ended Anna's turn and asks for a new log-on; unattended (boxes
     // logged) with two users and nobody named it has no one to log on and ends.
     EXPECT_TRUE(serveUntil([&] { return rig->counter.state() == QProcess::NotRunning; }, 15000));

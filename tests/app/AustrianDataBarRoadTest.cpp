@@ -19,24 +19,30 @@ TEST_F(AustrianDataBarRoad, TariffModelsSayNotYetAndTheAreasStillOpen)
     rig->env.remove("LC_ALL");
     rig->env.insert("LC_MONETARY", "de_AT.UTF-8");
     ASSERT_NO_FATAL_FAILURE(rig->prepareTargetAndTariff());
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    ASSERT_TRUE(serveUntil([&] {
-        window = run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    }, 30000)) << boxesShown().toStdString();
-    pause(1500);   // the start page
+    ASSERT_NO_FATAL_FAILURE(startManagementWindow());
+    const test::AtNode main = mainWindow();
+    const auto header = [&](const QString& caption) {
+        return reader->waitUntil([&] { return main.labelTexts().contains(caption); });
+    };
+    EXPECT_TRUE(header(QStringLiteral("Vantrel-Startseite"))) << main.labelTexts().join(u'|').toStdString();
     ASSERT_FALSE(boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")));
 
     keys({"alt+w", "o"});   // Wechseln zu > Tarifmodelle
     EXPECT_TRUE(serveUntil([&] { return boxesShown().contains(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")); },
-                           5000))
+                           20000))
         << boxesShown().toStdString();
+    // The start page stays.
+    EXPECT_TRUE(main.labelTexts().contains(QStringLiteral("Vantrel-Startseite"))) << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph(QStringLiteral("austria_road_tarifmodelle.png"));
 
     // The history was left alone: "Zurück" has nowhere to go, the next area opens.
     keys({"alt+w", "b"});
+    EXPECT_TRUE(header(QStringLiteral("Aktuelle Budgets"))) << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph(QStringLiteral("austria_road_budgets.png"));
     keys({"alt+w", "r"});   // Zurück: the start page again
+    EXPECT_TRUE(header(QStringLiteral("Vantrel-Startseite"))) << main.labelTexts().join(u'|').toStdString();
     photograph(QStringLiteral("austria_road_zurueck.png"));
     EXPECT_EQ(boxesShown().count(QStringLiteral("Diese Funktion ist noch nicht verfügbar.")), 1);
 }

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryFile>
+#include <QWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ struct DialogRig {
         if (!dialog->load())
             return false;
         dialog->show();   // clicks reach shown buttons only
-        return QTest::qWaitForWindowExposed(dialog.get());
+        return test::serveUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 20000);
     }
     QString get(const char* key) const { return store.get(values.sSectionOptions, QLatin1String(key), QStringLiteral("-")); }
     QPushButton* button(const char* name) const { return dialog->button(QString::fromUtf8(name)); }
@@ -207,7 +208,8 @@ TEST(DialerWarningOptions, AnXInsideAnEntryAndTheMissingRight)
     ASSERT_TRUE(editor());
     editor()->setText(QStringLiteral("0900x123"));
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTest::qWait(20);   // the message comes after the edit has closed
+    // The message comes after the edit has closed.
+    EXPECT_TRUE(test::serveUntil([&] { return !rig.boxes.shown.isEmpty(); }, 20000));
     EXPECT_TRUE(rig.dialog->exceptions().isEmpty());
     ASSERT_FALSE(rig.boxes.shown.isEmpty());
     EXPECT_TRUE(rig.boxes.shown.last().text.contains(QStringLiteral("kleines \"x\"")));

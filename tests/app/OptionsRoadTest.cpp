@@ -39,6 +39,25 @@ protected:
 
     // Keys to a named window.
     void keys(const QString& target, const QStringList& sequence) { RealWindowRoad::keys(sequence, target); }
+
+    // A window of the management program whose title matches `pattern`, as a screen reader reads it.
+    test::AtNode dialogNamed(const QString& pattern) const
+    {
+        return reader->waitFor([&] { return reader->window(appPid, pattern); });
+    }
+
+    // The chosen tab of a window: the tab strip is named after it.
+    static QString selectedTab(const test::AtNode& w)
+    {
+        return w.find([](const test::AtNode& n) { return n.role() == QLatin1String("page tab list"); })
+            .name();
+    }
+
+    // The first shown control of `role` whose name begins with `name`.
+    static test::AtNode control(const test::AtNode& w, const QString& role, const QString& name)
+    {
+        return w.find([&](const test::AtNode& n) { return n.role() == role && n.name().startsWith(name); });
+    }
 };
 
 } // namespace
@@ -52,31 +71,64 @@ TEST_F(OptionsRoad, EveryPageLeadTimeAndIsdnMonitoringThroughOk)
         settings.sync();
     }
     const QString monitorBox = MessageLinker::wellKnownHandle(QLatin1String(ipc::kIsdnMonitorWindow));
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    const QString main = findWindow(QStringLiteral("^Mein Vantrel$"), 30000);
-    ASSERT_FALSE(main.isEmpty()) << boxesShown().toStdString();
-    serveUntil([] { return false; }, 1500);   // the start page
+    ASSERT_NO_FATAL_FAILURE(startManagementWindow());
+    const QString main = window;
     EXPECT_FALSE(MessageLinker::exists(monitorBox));
 
     keys(main, {"alt+x", "o"});
     const QString options = findWindow(QStringLiteral("^Optionen$"));
     ASSERT_FALSE(options.isEmpty()) << boxesShown().toStdString();
-    const char* pages[] = {"allgemein", "ueberwachen", "anzeigen", "warnungen", "infobar", "internet", "erweitert"};
-    for (int i = 0; i < 7; ++i) {
-        photograph(QStringLiteral("options_road_%1_%2.png").arg(i + 1).arg(QLatin1String(pages[i])));
+    const test::AtNode dialog = dialogNamed(QStringLiteral("^Optionen$"));
+    ASSERT_TRUE(dialog.valid());
+    const struct {
+        const char* tab;
+        const char* shows;   // a control only that page has
+        const char* picture;
+    } pages[] = {
+        {"Allgemein", "Vantrel-Verbindungsfenster minimieren", "options_road_1_allgemein.png"},
+        {"Überwachen", "DFÜ-Verbindungen überwachen", "options_road_2_ueberwachen.png"},
+        {"Anzeigen", "Infos in Titelleisten anzeigen", "options_road_3_anzeigen.png"},
+        {"Warnungen", "Warnhinweise ausgeben", "options_road_4_warnungen.png"},
+        {"InfoBar", nullptr, "options_road_5_infobar.png"},
+        {"Internet", nullptr, "options_road_6_internet.png"},
+        {"Erweitert", nullptr, "options_road_7_erweitert.png"},
+    };
+    for (const auto& page : pages) {
+        const QString tab = QString::fromUtf8(page.tab);
+        EXPECT_TRUE(reader->waitUntil([&] { return selectedTab(dialog) == tab; })) << tab.toStdString() << " is not chosen: "
+                                                                                   << selectedTab(dialog).toStdString();
+        if (page.shows)
+            EXPECT_TRUE(dialog.findByName(QString::fromUtf8(page.shows), QStringLiteral("check box")).valid())
+                << tab.toStdString() << "\n" << dialog.dump().toStdString();
+        EXPECT_EQ(dialog.unnamedControls().join(u'\n').toStdString(), "") << tab.toStdString();
+        photograph(QString::fromLatin1(page.picture));
         keys(options, {"ctrl+Tab"});
     }
     // Back on "Überwachen": the lead time (Tab from the tabs: the RAS box, then its button).
     keys(options, {"ctrl+Tab", "Tab", "Tab", "space"});
     const QString lead = findWindow(QStringLiteral("^Vorlaufzeit für DFÜ-Verbindungen angeben$"));
     ASSERT_FALSE(lead.isEmpty());
-    keys(lead, {"ctrl+a", "1", "2"});
-    photograph(QStringLiteral("options_road_vorlaufzeit.png"));
+    {
+        const test::AtNode leadDialog = dialogNamed(QStringLiteral("^Vorlaufzeit für DFÜ-Verbindungen angeben$"));
+        ASSERT_TRUE(leadDialog.valid());
+        keys(lead, {"ctrl+a", "1", "2"});
+        const auto typed = [&] {
+            return leadDialog.find([](const test::AtNode& n) {
+                return (n.role() == QLatin1String("text") || n.role() == QLatin1String("spin button")) && n.text() == QLatin1String("12");
+            });
+        };
+        EXPECT_TRUE(reader->waitFor(typed).valid()) << leadDialog.dump().toStdString();
+        EXPECT_EQ(leadDialog.unnamedControls().join(u'\n').toStdString(), "");
+        photograph(QStringLiteral("options_road_vorlaufzeit.png"));
+    }
     keys(lead, {"Return"});
-    serveUntil([] { return false; }, 500);
+    ASSERT_TRUE(reader->waitUntil([&] { return !reader->window(appPid, QStringLiteral("^Vorlaufzeit")).valid(); }));
     // The ISDN box was offered by the test run; switched on (two Tabs from the lead
     // time's button, which has the keyboard again), then OK.
     keys(options, {"Tab", "Tab", "space"});
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return control(dialog, QStringLiteral("check box"), QStringLiteral("ISDN-CAPI überwachen")).has(QStringLiteral("checked"));
+    })) << dialog.dump().toStdString();
     photograph(QStringLiteral("options_road_isdn_an.png"));
     keys(options, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return run({"search", "--onlyvisible", "--name", "^Optionen$"}).isEmpty(); }, 10000));
@@ -104,39 +156,45 @@ TEST_F(OptionsRoad, SubDialogsFromTheirPages)
         settings.save("Options", "DialerWarning", "1");
         settings.sync();
     }
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    const QString main = findWindow(QStringLiteral("^Mein Vantrel$"), 30000);
-    ASSERT_FALSE(main.isEmpty()) << boxesShown().toStdString();
-    serveUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(startManagementWindow());
+    const QString main = window;
     keys(main, {"alt+x", "o"});
     const QString options = findWindow(QStringLiteral("^Optionen$"));
     ASSERT_FALSE(options.isEmpty());
+    const test::AtNode dialog = dialogNamed(QStringLiteral("^Optionen$"));
+    ASSERT_TRUE(dialog.valid());
 
     struct Step {
         QStringList toPage;   // from the tabs, as the Tab key goes
+        const char* tab;
         const char* caption;
         const char* picture;
     };
     const Step steps[] = {
-        {{"ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "space"}, "^Titelleisten-Anzeigen anpassen$", "options_sub_titelleisten.png"},
-        {{"Tab", "Tab", "Tab", "space"}, "^Benachrichtigungen anpassen$", "options_sub_benachrichtigungen.png"},
-        {{"ctrl+Tab", "Tab", "Tab", "space"}, "^Warnhinweise anpassen$", "options_sub_warnhinweise.png"},
-        {{"Tab", "Tab", "Tab", "space"}, "^Trennratschläge anpassen$", "options_sub_trennratschlaege.png"},
-        {{"Tab", "Tab", "Tab", "space"}, "^Verbrauchsalarme anpassen$", "options_sub_verbrauchsalarme.png"},
-        {{"ctrl+Tab", "Tab", "Tab", "Tab", "space"}, "^Erweiterte InfoBar-Optionen$", "options_sub_infobar_verhalten.png"},
-        {{"ctrl+Tab", "Tab", "Tab", "space"}, "^Update-Überprüfungen anpassen$", "options_sub_updates.png"},
-        {{"Tab", "Tab", "Tab", "space"}, "^Systemuhrabgleich anpassen$", "options_sub_systemuhr.png"},
-        {{"Tab", "Tab", "space"}, "^Proxy-Server$", "options_sub_proxy.png"},
+        {{"ctrl+Tab", "ctrl+Tab", "Tab", "Tab", "space"}, "Anzeigen", "^Titelleisten-Anzeigen anpassen$", "options_sub_titelleisten.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "Anzeigen", "^Benachrichtigungen anpassen$", "options_sub_benachrichtigungen.png"},
+        {{"ctrl+Tab", "Tab", "Tab", "space"}, "Warnungen", "^Warnhinweise anpassen$", "options_sub_warnhinweise.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "Warnungen", "^Trennratschläge anpassen$", "options_sub_trennratschlaege.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "Warnungen", "^Verbrauchsalarme anpassen$", "options_sub_verbrauchsalarme.png"},
+        {{"ctrl+Tab", "Tab", "Tab", "Tab", "space"}, "InfoBar", "^Erweiterte InfoBar-Optionen$", "options_sub_infobar_verhalten.png"},
+        {{"ctrl+Tab", "Tab", "Tab", "space"}, "Internet", "^Update-Überprüfungen anpassen$", "options_sub_updates.png"},
+        {{"Tab", "Tab", "Tab", "space"}, "Internet", "^Systemuhrabgleich anpassen$", "options_sub_systemuhr.png"},
+        {{"Tab", "Tab", "space"}, "Internet", "^Proxy-Server$", "options_sub_proxy.png"},
     };
     for (const Step& s : steps) {
+        const QString caption = QString::fromUtf8(s.caption);
         keys(options, s.toPage);
-        const QString sub = findWindow(QString::fromUtf8(s.caption), 10000);
+        EXPECT_EQ(selectedTab(dialog), QString::fromUtf8(s.tab)) << s.caption;
+        const QString sub = findWindow(caption, 20000);
         EXPECT_FALSE(sub.isEmpty()) << s.caption;
         if (sub.isEmpty())
             continue;
+        const test::AtNode subDialog = dialogNamed(caption);
+        EXPECT_TRUE(subDialog.valid()) << s.caption;
+        EXPECT_EQ(subDialog.unnamedControls().join(u'\n').toStdString(), "") << s.caption;
         photograph(QString::fromLatin1(s.picture));
         keys(sub, {"Escape"});
-        serveUntil([] { return false; }, 300);
+        EXPECT_TRUE(reader->waitUntil([&] { return !reader->window(appPid, caption).valid(); })) << s.caption << " stayed open";
     }
     // Back to "Überwachen": the dialer warning; its card test finds the replayed card and
     // ISDN monitoring is switched on (the question is answered yes).
@@ -145,6 +203,10 @@ TEST_F(OptionsRoad, SubDialogsFromTheirPages)
     const QString dialer = findWindow(QStringLiteral("^0900 \\(Dialer\\)-Überwachung$"), 15000);
     EXPECT_FALSE(dialer.isEmpty()) << boxesShown().toStdString();
     if (!dialer.isEmpty()) {
+        const test::AtNode dialerDialog = dialogNamed(QStringLiteral("^0900 \\(Dialer\\)-Überwachung$"));
+        EXPECT_TRUE(dialerDialog.valid());
+        EXPECT_EQ(selectedTab(dialerDialog), QStringLiteral("Allgemein"));
+        EXPECT_EQ(dialerDialog.unnamedControls().join(u'\n').toStdString(), "");
         photograph(QStringLiteral("options_sub_dialer.png"));
         keys(dialer, {"Return"});
     }
@@ -174,10 +236,8 @@ protected:
 
     void start()
     {
-        ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-        main = findWindow(QStringLiteral("^Mein Vantrel$"), 30000);
-        ASSERT_FALSE(main.isEmpty()) << boxesShown().toStdString();
-        pause(1500);   // the start page
+        ASSERT_NO_FATAL_FAILURE(startManagementWindow());
+        main = window;
     }
 
     // Extras > Optionen on the page it opens with; back and forth with Ctrl+Tab, which
@@ -234,7 +294,17 @@ TEST_F(OptionsFaultRoad, TimeServerAndFrequencyAreChosenApart)
     ASSERT_NO_FATAL_FAILURE(openTimeServer());
     // The keyboard starts on the chosen server option: Down chooses the own server.
     keys(time, {"Down", "Tab", "ctrl+a"});
-    run({"type", "--delay", "40", server});
+    run({"type", "--", server});
+    const test::AtNode timeDialog = dialogNamed(QStringLiteral("^Systemuhrabgleich anpassen$"));
+    const auto chosen = [&](const char* option) {
+        return timeDialog.findByName(QString::fromUtf8(option), QStringLiteral("radio button")).has(QStringLiteral("checked"));
+    };
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return timeDialog.find([&](const test::AtNode& n) { return n.text() == server && n.role() != QLatin1String("label"); }).valid();
+    })) << timeDialog.dump().toStdString();
+    EXPECT_TRUE(chosen("Immer den folgenden Time-Server verwenden:"));
+    EXPECT_TRUE(chosen("Systemuhr bei jeder Verbindung abgleichen"));
+    EXPECT_EQ(timeDialog.unnamedControls().join(u'\n').toStdString(), "");
     photograph(QStringLiteral("options_fault_time_own_server.png"));
     ASSERT_NO_FATAL_FAILURE(confirmBoth());
     EXPECT_TRUE(settings::switchOn(option("UseCustomTimeserver")));
@@ -244,6 +314,14 @@ TEST_F(OptionsFaultRoad, TimeServerAndFrequencyAreChosenApart)
     // Again: the server option is shown chosen; past it and the box, Down chooses "täglich".
     ASSERT_NO_FATAL_FAILURE(openTimeServer());
     keys(time, {"Tab", "Tab", "Down"});
+    {
+        const test::AtNode again = dialogNamed(QStringLiteral("^Systemuhrabgleich anpassen$"));
+        const auto chosenAgain = [&](const char* option) {
+            return again.findByName(QString::fromUtf8(option), QStringLiteral("radio button")).has(QStringLiteral("checked"));
+        };
+        EXPECT_TRUE(reader->waitUntil([&] { return chosenAgain("Systemuhr nur einmal täglich abgleichen"); })) << again.dump().toStdString();
+        EXPECT_TRUE(chosenAgain("Immer den folgenden Time-Server verwenden:"));
+    }
     photograph(QStringLiteral("options_fault_time_daily.png"));
     ASSERT_NO_FATAL_FAILURE(confirmBoth());
     EXPECT_TRUE(settings::switchOn(option("UseCustomTimeserver")));
@@ -333,7 +411,7 @@ TEST_F(OptionsFaultRoad, DataFolderMovedWithTheListOpen)
         findWindow(QStringLiteral("^Wählen Sie den Ordner, in dem Ihre Verbindungsdatenbank gespeichert werden soll.$"));
     ASSERT_FALSE(picker.isEmpty()) << boxesShown().toStdString();
     keys(picker, {"ctrl+a"});
-    run({"type", "--delay", "30", moved});
+    run({"type", "--", moved});
     keys(picker, {"Return"});
     ASSERT_TRUE(closed(QStringLiteral("^Wählen Sie den Ordner")));
     // From "Ordner ändern..." on to OK (Return would open the picker again).
@@ -345,8 +423,9 @@ TEST_F(OptionsFaultRoad, DataFolderMovedWithTheListOpen)
 
     // The next connection: stored in the moved database, and the open list finds it there.
     ASSERT_NO_FATAL_FAILURE(recordOne(moved, 2));
+    // The list reads again after the connection: both rows; a list still on the old folder would say so.
+    const test::AtNode shown = mainWindow();
+    EXPECT_TRUE(reader->waitUntil([&] { return shown.table().rows().size() == 2; })) << shown.dump().toStdString();
+    EXPECT_FALSE(boxesShown().contains(QStringLiteral("wurde nicht gefunden"))) << boxesShown().toStdString();
     photograph(QStringLiteral("options_fault_moved_list.png"));
-    // The list reads again after the connection; a list still on the old folder says so at once.
-    EXPECT_FALSE(serveUntil([&] { return boxesShown().contains(QStringLiteral("wurde nicht gefunden")); }, 5000))
-        << boxesShown().toStdString();
 }

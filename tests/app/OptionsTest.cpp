@@ -42,6 +42,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ struct Rig {
         dialog = std::make_unique<frmOptionen>(host, store, boxes, values);
         dialog->load();
         dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_TRUE(test::serveUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 20000));
         return *dialog;
     }
     QCheckBox* check(const char* name) const { return dialog->check(QString::fromUtf8(name)); }

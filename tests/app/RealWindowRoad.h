@@ -37,6 +37,7 @@ protected:
         rig = std::make_unique<CounterProcess>();
         rig->env.insert("QT_QPA_PLATFORM", "xcb");
         boxLog = rig->boxLog;
+        ASSERT_NO_FATAL_FAILURE(readWindows());
     }
 
     void TearDown() override
@@ -55,10 +56,12 @@ protected:
         a11yBus.reset();
     }
 
-    // Lets the test read the programs' windows as a screen reader does; call before
-    // starting the counter.
+    // Lets the test read the programs' windows as a screen reader does (SetUp does it
+    // before any program starts; a second call changes nothing).
     void readWindows()
     {
+        if (reader)
+            return;
         a11yBus = std::make_unique<AccessibilityBus>();
         ASSERT_TRUE(a11yBus->start()) << "needs dbus-daemon";
         a11yBus->addTo(rig->env);
@@ -72,6 +75,32 @@ protected:
         return reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel( - .*)?")); });
     }
 
+    // Starts the counter with `args` and waits for the shown management window whose
+    // title matches `title`, its command box and its tree on the accessibility bus.
+    void startManagementWindow(const QStringList& args = {}, const QString& title = QStringLiteral("^Mein Vantrel$"))
+    {
+        ASSERT_NO_FATAL_FAILURE(rig->startCounter(args));
+        window = findWindow(title, 30000);
+        ASSERT_FALSE(window.isEmpty()) << boxesShown().toStdString();
+        appPid = rig->managementProgramPids().value(0).toLongLong();
+        ASSERT_GT(appPid, 0);
+        ASSERT_TRUE(serveUntil([&] { return ipc::MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
+        ASSERT_TRUE(mainWindow().valid()) << "the main window is not on the accessibility bus";
+        settle();
+    }
+
+    // A click in the middle of `node` where it shows on the screen.
+    bool clickOn(const AtNode& node, const QString& button = QStringLiteral("1"), int times = 1)
+    {
+        const auto at = node.extents();
+        if (!at)
+            return false;
+        run({"mousemove", "--sync", QString::number((*at)[0] + (*at)[2] / 2), QString::number((*at)[1] + (*at)[3] / 2)});
+        run({"click", "--repeat", QString::number(times), button});
+        settle();
+        return true;
+    }
+
     QString run(const QStringList& args, int ms = 10000)
     {
         QProcess p;
@@ -80,7 +109,13 @@ protected:
         return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
     }
 
-    static void pause(int ms) { serveUntil([] { return false; }, ms); }
+    // Returns once the management program handled what came before it (keys, posted
+    // work): it answers the accessibility bus from its event loop only.
+    void settle() const
+    {
+        if (reader && appPid > 0)
+            reader->application(appPid).childCount();
+    }
 
     // The first visible window whose title matches `pattern`, waiting up to `ms`; empty when none came.
     QString findWindow(const QString& pattern, int ms = 20000)
@@ -94,14 +129,14 @@ protected:
     }
 
     // Keys to a window (the management window unless named; focused once: an open
-    // menu keeps the keyboard), each after the previous one was handled.
+    // menu keeps the keyboard), each after the program handled the previous one.
     void keys(const QStringList& sequence, const QString& target = {})
     {
         run({"windowfocus", "--sync", target.isEmpty() ? window : target});
-        pause(200);
+        settle();
         for (const QString& k : sequence) {
             run({"key", "--clearmodifiers", k});
-            pause(400);
+            settle();
         }
     }
 
@@ -111,10 +146,18 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // Saves the screen once the programs stopped drawing: two grabs in a row alike.
     void photograph(const QString& name)
     {
-        pause(600);   // the window's paint
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        settle();
+        const auto grab = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+        QImage screen = grab();
+        serveUntil([&] {
+            const QImage next = grab();
+            const bool same = next == screen;
+            screen = next;
+            return same;
+        }, 5000);
         QDir().mkpath(outputDir());
         EXPECT_TRUE(screen.save(outputDir() + QLatin1Char('/') + name)) << name.toStdString();
     }

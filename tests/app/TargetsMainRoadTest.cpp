@@ -25,29 +25,65 @@ namespace {
 
 class TargetsMainRoad : public test::RealWindowRoad {
 protected:
-    void typeText(const QString& text)
+    // Types into the control that has the keyboard in `in` and waits until it shows the text.
+    void typeText(const QString& text, const test::AtNode& in)
     {
-        run({"type", "--delay", "60", text});
-        pause(300);
+        run({"type", "--", text});
+        EXPECT_TRUE(reader->waitUntil([&] { return focusedIn(in).text().contains(text); }))
+            << text.toStdString() << "\n" << in.dump().toStdString();
     }
 
-    // A click at a place of the management window (pixels from its top left).
-    void click(int x, int y, const char* button = "1", const QString& in = {})
+    static test::AtNode focusedIn(const test::AtNode& w)
     {
-        run({"mousemove", "--window", in.isEmpty() ? window : in, QString::number(x), QString::number(y)});
-        pause(150);
-        run({"click", QLatin1String(button)});
-        pause(500);
+        return w.find([](const test::AtNode& n) { return n.has(QStringLiteral("focused")); });
     }
 
-    QString waitForWindow(const QString& pattern, int ms = 10000)
+    // The first shown node below `in` (the main window unless given) whose name is
+    // `name` (blanks around it aside) and whose role is one of `roles` (any when empty).
+    test::AtNode named(const QString& name, const QStringList& roles = {}, test::AtNode in = {})
     {
-        QString found;
-        serveUntil([&] {
-            found = run({"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
-            return !found.isEmpty();
-        }, ms);
-        return found;
+        if (!in.valid())
+            in = main;
+        return reader->waitFor([&] {
+            return in.find([&](const test::AtNode& n) {
+                return n.name().trimmed() == name && (roles.isEmpty() || roles.contains(n.role()));
+            });
+        });
+    }
+
+    // A click on the tool, tab or data bar entry of that name.
+    void clickNamed(const QString& name, const QStringList& roles = {QStringLiteral("push button"), QStringLiteral("toggle button"), QStringLiteral("page tab")})
+    {
+        const test::AtNode n = named(name, roles);
+        ASSERT_TRUE(n.valid()) << name.toStdString() << "\n" << main.dump().toStdString();
+        ASSERT_TRUE(clickOn(n)) << name.toStdString();
+    }
+
+    // The first cells of the shown list's rows.
+    QStringList firstColumn() const
+    {
+        QStringList out;
+        for (const QStringList& row : main.table().rows())
+            out << row.value(0);
+        return out;
+    }
+
+    bool listIs(const QStringList& expected) const
+    {
+        return reader->waitUntil([&] { return firstColumn() == expected; });
+    }
+
+    // Selects the list's row `row` with a click and waits until it shows selected.
+    void selectRow(int row)
+    {
+        ASSERT_TRUE(clickOn(main.table().cell(row, 0))) << row;
+        ASSERT_TRUE(reader->waitUntil([&] { return main.table().cell(row, 0).has(QStringLiteral("selected")); }))
+            << row << "\n" << main.dump().toStdString();
+    }
+
+    test::AtNode dialogNamed(const QString& pattern) const
+    {
+        return reader->waitFor([&] { return reader->window(appPid, pattern); });
     }
 
     QString setting(const QString& key)
@@ -66,14 +102,11 @@ protected:
         ASSERT_TRUE(f.commit());
     }
 
-};
+    // The status bar tells whether a connection is up.
+    bool offline() const { return main.labelTexts().join(u'|').contains(QStringLiteral("Offline (")); }
 
-// Places in the management window (pixels), as the area lays itself out.
-constexpr int kRow1 = 145, kRow2 = 163, kRow3 = 181, kListX = 260;
-constexpr int kTabIsdn = 380, kTabManuell = 478, kTabY = 104;
-constexpr int kDataBarX = 82, kDataBarTargets = 210;
-constexpr int kToolVerknuepfungManuell = 491;
-constexpr int kToolY = 43, kToolVerbinden = 170, kToolHinzufuegen = 260;
+    test::AtNode main;
+};
 
 } // namespace
 
@@ -97,74 +130,103 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
     }
 
     // The counter logs the Administrator on and starts the management program.
-    ASSERT_NO_FATAL_FAILURE(rig->startCounter({}));
-    window = waitForWindow(QStringLiteral("^Mein Vantrel$"), 30000);
-    ASSERT_FALSE(window.isEmpty()) << boxesShown().toStdString();
-    appPid = rig->managementProgramPids().value(0).toLongLong();
-    ASSERT_GT(appPid, 0);
-    ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-    run({"windowsize", window, "900", "640"});
-    pause(1500);
+    ASSERT_NO_FATAL_FAILURE(startManagementWindow());
+    main = mainWindow();
+    run({"windowsize", "--sync", window, "900", "640"});
 
     // The area through the data bar: both entries of the scripted phonebook, the
     // recorded one with its tariff.
-    click(kDataBarX, kDataBarTargets);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("Verbindungsziele"), {QStringLiteral("push button"), QStringLiteral("toggle button")}));
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("DFÜ-Verbindungen zur Überwachung mit Vantrel")); }))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(listIs({QStringLiteral("Büro"), QStringLiteral("Zweitnetz \"alt\"")})) << main.dump().toStdString();
+    EXPECT_TRUE(main.table().rows().value(0).contains(QStringLiteral("Testtarif"))) << main.table().rows().value(0).join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph(QStringLiteral("targets_road_ras.png"));
 
     // The second entry goes from the phonebook after the confirmation (Delete key).
-    click(kListX, kRow2);
+    ASSERT_NO_FATAL_FAILURE(selectRow(1));
     keys({"Delete"});
-    const QString confirm = waitForWindow(QStringLiteral("^Löschen bestätigen$"));
+    const QString confirm = findWindow(QStringLiteral("^Löschen bestätigen$"));
     ASSERT_FALSE(confirm.isEmpty());
+    {
+        const test::AtNode confirmWindow = dialogNamed(QStringLiteral("^Löschen bestätigen$"));
+        EXPECT_TRUE(confirmWindow.valid());
+        EXPECT_EQ(confirmWindow.unnamedControls().join(u'\n').toStdString(), "");
+    }
     photograph(QStringLiteral("targets_road_loeschen.png"));
     keys({"space"}, confirm);
-    EXPECT_TRUE(serveUntil([&] { return !rig->scriptText().contains(QStringLiteral("Zweitnetz")); }, 5000))
+    EXPECT_TRUE(serveUntil([&] { return !rig->scriptText().contains(QStringLiteral("Zweitnetz")); }, 20000))
         << rig->scriptText().toStdString();
+    EXPECT_TRUE(listIs({QStringLiteral("Büro")})) << main.dump().toStdString();
     EXPECT_EQ(setting(QStringLiteral("RASAlwaysStayOnline_Zweitnetz \"alt\"")), QStringLiteral("(fehlt)"));
     EXPECT_EQ(setting(QStringLiteral("RASConnection_Zweitnetz \"alt\"")), QStringLiteral("Don't record"));
 
     // ISDN: renamed in place (F2), then not recorded through its dialog.
-    click(kTabIsdn, kTabY);
-    click(kListX, kRow1);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("ISDN-CAPI"), {QStringLiteral("page tab")}));
+    EXPECT_TRUE(listIs({QStringLiteral("Mailbox")})) << main.dump().toStdString();
+    ASSERT_NO_FATAL_FAILURE(selectRow(0));
     keys({"F2", "ctrl+a"});
-    typeText(QStringLiteral("Zentrale"));
+    run({"type", "--", QStringLiteral("Zentrale")});
     keys({"Return"});
     EXPECT_TRUE(serveUntil([&] { return setting(QStringLiteral("ISDN2Target_0301234")) == QStringLiteral("Zentrale"); },
-                           5000));
+                           20000));
+    EXPECT_TRUE(listIs({QStringLiteral("Zentrale")})) << main.dump().toStdString();
     // A double click on the row opens its dialog.
-    run({"mousemove", "--window", window, QString::number(kListX), QString::number(kRow1)});
-    run({"click", "--repeat", "2", "--delay", "80", "1"});
-    QString dialog = waitForWindow(QStringLiteral("^ISDN-Verbindungsziel bearbeiten$"));
+    clickOn(main.table().cell(0, 0), QStringLiteral("1"), 2);
+    QString dialog = findWindow(QStringLiteral("^ISDN-Verbindungsziel bearbeiten$"));
     ASSERT_FALSE(dialog.isEmpty()) << boxesShown().toStdString();
-    photograph(QStringLiteral("targets_road_isdn_dialog.png"));
-    click(100, 150, "1", dialog);   // "Verbindungen nicht aufzeichnen"
+    {
+        const test::AtNode isdnDialog = dialogNamed(QStringLiteral("^ISDN-Verbindungsziel bearbeiten$"));
+        ASSERT_TRUE(isdnDialog.valid());
+        EXPECT_EQ(isdnDialog.unnamedControls().join(u'\n').toStdString(), "");
+        photograph(QStringLiteral("targets_road_isdn_dialog.png"));
+        const test::AtNode noRecording = named(QStringLiteral("Verbindungen nicht aufzeichnen"), {QStringLiteral("radio button")}, isdnDialog);
+        ASSERT_TRUE(noRecording.valid()) << isdnDialog.dump().toStdString();
+        clickOn(noRecording);
+        EXPECT_TRUE(reader->waitUntil([&] { return noRecording.has(QStringLiteral("checked")); }));
+    }
     keys({"Return"}, dialog);
     EXPECT_TRUE(serveUntil([&] { return setting(QStringLiteral("ISDN2Connection_0301234")) == QStringLiteral("Don't record"); },
-                           5000));
+                           20000));
     EXPECT_EQ(setting(QStringLiteral("ISDN2Provider_0301234")), QStringLiteral("Testtarif"));
+    EXPECT_TRUE(reader->waitUntil([&] { return !reader->window(appPid, QStringLiteral("^ISDN-Verbindungsziel bearbeiten$")).valid(); }));
+    EXPECT_TRUE(listIs({QStringLiteral("Zentrale")}));
     photograph(QStringLiteral("targets_road_isdn.png"));
 
     // "Datei > Neu > Verbindungsziel..." switches to the manual targets and opens
     // the dialog for a new one.
     keys({"alt+d", "n", "z"});
-    dialog = waitForWindow(QStringLiteral("^Neues Verbindungsziel hinzufügen$"));
+    dialog = findWindow(QStringLiteral("^Neues Verbindungsziel hinzufügen$"));
     ASSERT_FALSE(dialog.isEmpty()) << boxesShown().toStdString();
     run({"windowfocus", "--sync", dialog});
-    typeText(QStringLiteral("Hotel"));
-    photograph(QStringLiteral("targets_road_manuell_dialog.png"));
+    {
+        const test::AtNode newDialog = dialogNamed(QStringLiteral("^Neues Verbindungsziel hinzufügen$"));
+        ASSERT_TRUE(newDialog.valid());
+        typeText(QStringLiteral("Hotel"), newDialog);
+        EXPECT_EQ(newDialog.unnamedControls().join(u'\n').toStdString(), "");
+        photograph(QStringLiteral("targets_road_manuell_dialog.png"));
+    }
     keys({"Return"}, dialog);
     EXPECT_TRUE(serveUntil([&] { return setting(QStringLiteral("ManualConnections")) == QStringLiteral("Handy*#+Hotel*#+"); },
-                           5000));
+                           20000));
+    EXPECT_TRUE(listIs({QStringLiteral("Handy"), QStringLiteral("Hotel")})) << main.dump().toStdString();
+    EXPECT_EQ(main.find([](const test::AtNode& n) { return n.role() == QLatin1String("page tab list"); }).name(), QStringLiteral("Manuell"));
     photograph(QStringLiteral("targets_road_manuell.png"));
 
     // The shortcut tool on the manual target opens the shortcut dialog.
-    click(kListX, kRow2);   // "Hotel"
-    click(kToolVerknuepfungManuell, kToolY);
-    const QString shortcut = waitForWindow(QStringLiteral("^Verknüpfung erstellen$"));
+    ASSERT_NO_FATAL_FAILURE(selectRow(1));   // "Hotel"
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("Verknüpfung")));
+    const QString shortcut = findWindow(QStringLiteral("^Verknüpfung erstellen$"));
     EXPECT_FALSE(shortcut.isEmpty()) << boxesShown().toStdString();
-    photograph(QStringLiteral("targets_road_verknuepfung.png"));
-    if (!shortcut.isEmpty())
+    if (!shortcut.isEmpty()) {
+        const test::AtNode shortcutDialog = dialogNamed(QStringLiteral("^Verknüpfung erstellen$"));
+        EXPECT_TRUE(shortcutDialog.valid());
+        EXPECT_EQ(shortcutDialog.unnamedControls().join(u'\n').toStdString(), "");
+        photograph(QStringLiteral("targets_road_verknuepfung.png"));
         keys({"Escape"}, shortcut);
+        EXPECT_TRUE(reader->waitUntil([&] { return !reader->window(appPid, QStringLiteral("^Verknüpfung erstellen$")).valid(); }));
+    }
 
     // The counter's tray saved a new manual target: its command refills the shown list.
     {
@@ -177,33 +239,42 @@ TEST_F(TargetsMainRoad, AreaDialogsDiallingAndManualRecording)
     EXPECT_EQ(MessageLinker::send(QString::number(appPid * 100 + 2), "VERBINDUNGSZIELE_MANUELL_AKTUALISIEREN", QString(),
                                   10000),
               1);
+    EXPECT_TRUE(listIs({QStringLiteral("Bahn"), QStringLiteral("Handy"), QStringLiteral("Hotel")})) << main.dump().toStdString();
     photograph(QStringLiteral("targets_road_manuell_vom_zaehler.png"));
     // A right click on a row opens the object menu of the manual targets.
-    click(kListX, kRow1);
-    click(kListX, kRow1, "3");
+    const auto mappedWindows = [&] {
+        return run({"search", "--onlyvisible", "--pid", QString::number(appPid)}).split(u'\n', Qt::SkipEmptyParts).size();
+    };
+    ASSERT_NO_FATAL_FAILURE(selectRow(0));
+    const qsizetype before = mappedWindows();
+    clickOn(main.table().cell(0, 0), QStringLiteral("3"));
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 20000)) << "no context menu";
     photograph(QStringLiteral("targets_road_kontextmenue.png"));
     keys({"Escape"});
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() == before; }, 20000)) << "the context menu stayed";
 
     // Dialling: the connect tool on the entry; the counter records the connection.
     const QString restore = CounterProcess::restoreFile();
-    click(kDataBarX, kDataBarTargets);
-    click(kTabIsdn, kTabY);   // the tab clicked again goes back to the dial-up list
-    click(200, kTabY);
-    click(kListX, kRow1);
-    click(kToolVerbinden, kToolY);
-    EXPECT_TRUE(serveUntil([&] { return rig->scriptText().contains(QStringLiteral("via = dialler")); }, 5000))
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("DFÜ-Verbindungen"), {QStringLiteral("page tab")}));
+    EXPECT_TRUE(listIs({QStringLiteral("Büro")})) << main.dump().toStdString();
+    ASSERT_NO_FATAL_FAILURE(selectRow(0));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("Verbinden")));
+    EXPECT_TRUE(serveUntil([&] { return rig->scriptText().contains(QStringLiteral("via = dialler")); }, 20000))
         << rig->scriptText().toStdString();
     EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return !offline(); })) << main.labelTexts().join(u'|').toStdString();
     photograph(QStringLiteral("targets_road_verbunden.png"));
     rig->lineDown();
     EXPECT_TRUE(serveUntil([&] { return rig->rows().size() == 1 && !QFileInfo::exists(restore); }, 20000))
         << rig->rows().join(',').toStdString();
-    pause(1500);
+    EXPECT_TRUE(reader->waitUntil([&] { return offline(); })) << main.labelTexts().join(u'|').toStdString();
 
     // "Starten" on the manual target: the counter records it.
-    click(kTabManuell, kTabY);
-    click(kListX, kRow3);   // "Hotel", after "Bahn" and "Handy"
-    click(kToolVerbinden, kToolY);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("Manuell"), {QStringLiteral("page tab")}));
+    EXPECT_TRUE(listIs({QStringLiteral("Bahn"), QStringLiteral("Handy"), QStringLiteral("Hotel")})) << main.dump().toStdString();
+    ASSERT_NO_FATAL_FAILURE(selectRow(2));   // "Hotel", after "Bahn" and "Handy"
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("Starten")));
     EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << boxesShown().toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return !offline(); })) << main.labelTexts().join(u'|').toStdString();
     photograph(QStringLiteral("targets_road_manuell_aufzeichnung.png"));
 }

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QWindow>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -123,6 +124,12 @@ QPixmap grabOf(QWidget* w)
     return QGuiApplication::primaryScreen()->grabWindow(0, f.x(), f.y(), f.width(), f.height());
 }
 
+// Waits until the window of `w` is mapped and drawable on the X server.
+bool exposedOnScreen(QWidget* w, int ms = 20000)
+{
+    return test::serveUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, ms);
+}
+
 void savePicture(QWidget* w, const QString& name)
 {
     QDir().mkpath(test::outputDir());
@@ -144,7 +151,7 @@ void whenModal(const std::function<void(QWidget*)>& step)
         timer->stop();
         timer->deleteLater();
         delete waited;
-        if (modal && QTest::qWaitForWindowExposed(modal, 5000))
+        if (modal && exposedOnScreen(modal))
             step(modal);
     });
     timer->start(20);
@@ -212,7 +219,7 @@ protected:
         EXPECT_EQ(rc, -1);
         frmVNMain* w = program->window();
         EXPECT_TRUE(w);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 5000));
+        EXPECT_TRUE(exposedOnScreen(w));
         QCoreApplication::processEvents();
         return *w;
     }
@@ -334,7 +341,7 @@ TEST_F(VNAppXvfbRoad, ToolbarCaptionsSwitchLaysTheWindowOutAgain)
     QApplication::sendEvent(toolbar, &request);
     QMenu* popup = w.menus().menu(QStringLiteral("bdPopupAnpassen"));
     ASSERT_TRUE(popup);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, 5000));
+    ASSERT_TRUE(exposedOnScreen(popup));
     savePicture(popup, QStringLiteral("vnapp_xvfb_popup_anpassen.png"));
     bool seen = false;
     whenModal([&seen](QWidget* modal) {
@@ -381,7 +388,7 @@ TEST_F(VNAppXvfbRoad, AddressBarAtStartAndTheFrameOnTheScreen)
     // The menu bar is there to be clicked: its first title opens "Datei".
     QMenu* datei = w.menus().menu(QStringLiteral("bdMenuDatei"));
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(menuBar->actions().first()).center());
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(datei, 5000));
+    EXPECT_TRUE(exposedOnScreen(datei));
     datei->hide();
     savePicture(&w, QStringLiteral("vnapp_xvfb_address_bar.png"));
 
@@ -453,7 +460,7 @@ TEST_F(VNAppXvfbRoad, UserManagementFromTheExtrasMenu)
     auto* menuBar = w.findChild<QMenuBar*>(QStringLiteral("bdMenubar"));
     QMenu* extras = w.menus().menu(QStringLiteral("bdMenuExtras"));
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(menuBar->actions().at(4)).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(extras, 5000));
+    ASSERT_TRUE(exposedOnScreen(extras));
     QAction* benutzer = w.tools().action(QStringLiteral("bdMenuExtras"), QStringLiteral("tlBenutzer"));
     ASSERT_TRUE(benutzer);
     ASSERT_TRUE(benutzer->isVisible());

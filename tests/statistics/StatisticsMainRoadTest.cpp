@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -209,12 +210,20 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     if (bar.isNull())
         x.picture("statistics_monatsgrafik_fehlt.png");
     ASSERT_FALSE(bar.isNull()) << "no fee bar on the screen";
+    // The chart names this month.
+    const QString thisMonth = QLocale(QLocale::German).standaloneMonthName(today.month()) + u' ' + QString::number(today.year());
+    EXPECT_TRUE(main.labelTexts().contains(thisMonth)) << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_TRUE(x.picture("statistics_monatsgrafik.png"));
     // The pointer on a fee bar shows the day's read-out; a click turns to the connection time.
     bar += QPoint(2, -4);
     x.run({"mousemove", QString::number(bar.x()), QString::number(bar.y())});
     x.run({"mousemove", QString::number(bar.x() + 1), QString::number(bar.y())});
-    ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png", 600));
+    // The read-out: the day's time and fees.
+    const QRegularExpression readout(QStringLiteral("\u00B7 \\d+,\\d\\d"));
+    EXPECT_TRUE(reader->waitUntil([&] { return !main.labelTexts().filter(readout).isEmpty(); }))
+        << main.labelTexts().join(u'|').toStdString();
+    ASSERT_TRUE(x.picture("statistics_monatsgrafik_hover.png"));
     x.run({"click", "1"});
     EXPECT_TRUE(serveUntil([&] { return test::screenOf(x.display()).pixelColor(bar.x(), bar.y() + 2) == QColor(16, 84, 120); },
                            10000)) << "no connection-time bar after the click";
@@ -225,6 +234,7 @@ TEST_F(StatisticsMainRoad, DailyOverviewAndTargetBreakdownInTheRealWindow)
     // The calendar: yesterday's late connection runs into today, drawn in the online blue.
     EXPECT_FALSE(showAreaWith(window, "a", QStringLiteral("Verbindungskalender"), QColor(0, 78, 152)).isNull())
         << "no online block in the calendar";
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_TRUE(x.picture("statistics_verbindungskalender.png"));
     // Page Up: the week before; its days head the calendar.
     const auto week = [&] {

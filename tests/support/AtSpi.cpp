@@ -177,6 +177,16 @@ AtNode AtSpiReader::window(qint64 pid, const QString& titlePattern) const
     return {};
 }
 
+AtNode AtSpiReader::anyWindow(const QString& titlePattern) const
+{
+    const QRegularExpression title(QRegularExpression::anchoredPattern(titlePattern));
+    for (const AtNode& app : applications())
+        for (const AtNode& w : app.children())
+            if (title.match(w.name()).hasMatch() && w.has(QStringLiteral("showing")))
+                return w;
+    return {};
+}
+
 AtNode AtSpiReader::waitFor(const std::function<AtNode()>& probe, int ms) const
 {
     AtNode found;

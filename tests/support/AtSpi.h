@@ -113,6 +113,8 @@ public:
     // The top-level windows of a program; the first whose name matches `title`
     // (a regular expression) and that shows on screen.
     AtNode window(qint64 pid, const QString& titlePattern) const;
+    // The first shown top-level window of any program on the bus whose name matches `titlePattern`.
+    AtNode anyWindow(const QString& titlePattern) const;
 
     // Waits, serving events, until `probe` gives a valid node; the node or an invalid one.
     AtNode waitFor(const std::function<AtNode()>& probe, int ms = 20000) const;

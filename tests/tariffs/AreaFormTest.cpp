@@ -367,7 +367,7 @@ TEST_F(TariffArea, CutCellsShowTheirWholeTextAsATip)
     QCoreApplication::sendEvent(f->Liste()->viewport(), &cut);
     EXPECT_EQ(QToolTip::text(), "FA Alpha");
     QToolTip::hideText();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    ASSERT_TRUE(test::serveUntil([] { return !QToolTip::isVisible(); }, 20000));
     f->Liste()->setColumnWidth(0, 300);
     QCoreApplication::sendEvent(f->Liste()->viewport(), &cut);
     EXPECT_FALSE(QToolTip::isVisible());   // the whole name fits

@@ -28,6 +28,7 @@ protected:
         rig = std::make_unique<CounterProcess>();
         rig->env.insert("DISPLAY", x.display());
         rig->env.insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_NO_FATAL_FAILURE(readWindows());
     }
 
     void TearDown() override
@@ -47,10 +48,12 @@ protected:
         a11yBus.reset();
     }
 
-    // Lets the test read the programs' windows as a screen reader does; call before
-    // starting the counter.
+    // Lets the test read the programs' windows as a screen reader does (SetUp does it
+    // before any program starts; a second call changes nothing).
     void readWindows()
     {
+        if (reader)
+            return;
         a11yBus = std::make_unique<AccessibilityBus>();
         ASSERT_TRUE(a11yBus->start()) << "needs dbus-daemon";
         a11yBus->addTo(rig->env);
@@ -76,24 +79,102 @@ protected:
         appPid = rig->managementProgramPids().value(0).toLongLong();
         ASSERT_GT(appPid, 0);
         ASSERT_TRUE(serveUntil([&] { return ipc::MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-        serveUntil([] { return false; }, 1500);
+        ASSERT_TRUE(mainWindow().valid()) << "the main window is not on the accessibility bus";
+        settle();
     }
 
-    // Keys to a window, each after the previous one was handled; "type:" entries are typed text.
+    // Returns once the management program handled what came before it (keys, posted
+    // work): it answers the accessibility bus from its event loop only.
+    void settle() const
+    {
+        if (reader && appPid > 0)
+            reader->application(appPid).childCount();
+    }
+
+    // Keys to a window, each after the program handled the previous one; "type:" entries are typed text.
     void keys(const QString& target, const QStringList& sequence)
     {
         x.run({"windowfocus", "--sync", target});
-        serveUntil([] { return false; }, 200);
+        settle();
         for (const QString& k : sequence) {
             if (k.startsWith("type:"))
-                x.run({"type", "--delay", "40", "--", k.mid(5)});   // text may begin with "-"
+                x.run({"type", "--", k.mid(5)});   // text may begin with "-"
             else
                 x.run({"key", "--clearmodifiers", k});
-            serveUntil([] { return false; }, 400);
+            settle();
         }
     }
 
-    void photograph(const QString& name) { EXPECT_TRUE(x.picture(name, 600)) << name.toStdString(); }
+    // A shown window of the management program whose title matches `pattern`.
+    AtNode windowOf(const QString& pattern) const
+    {
+        return reader->waitFor([&] { return reader->window(appPid, pattern); });
+    }
+
+    // Waits until no shown window of the management program has a title matching `pattern`.
+    bool closedWindow(const QString& pattern) const
+    {
+        return reader->waitUntil([&] { return !reader->window(appPid, pattern).valid(); });
+    }
+
+    // The chosen tab below `w`: the tab strip is named after it.
+    static QString selectedTab(const AtNode& w)
+    {
+        return w.find([](const AtNode& n) { return n.role() == QLatin1String("page tab list"); })
+            .name();
+    }
+
+    // A click (`times` clicks) in the middle of `node` where it shows on the screen.
+    bool clickOn(const AtNode& node, const QString& button = QStringLiteral("1"), int times = 1)
+    {
+        const auto at = node.extents();
+        if (!at)
+            return false;
+        x.run({"mousemove", "--sync", QString::number((*at)[0] + (*at)[2] / 2), QString::number((*at)[1] + (*at)[3] / 2)});
+        x.run({"click", "--repeat", QString::number(times), button});
+        settle();
+        return true;
+    }
+
+    // The first shown node below `in` whose name is `name` (blanks around it aside) and
+    // whose role is one of `roles` (any when empty), waiting for it.
+    AtNode named(const AtNode& in, const QString& name, const QStringList& roles = {}) const
+    {
+        return reader->waitFor([&] {
+            return in.find([&](const AtNode& n) {
+                return n.name().trimmed() == name && (roles.isEmpty() || roles.contains(n.role()));
+            });
+        });
+    }
+
+    // The control below `w` that has the keyboard.
+    static AtNode focused(const AtNode& w)
+    {
+        return w.find([](const AtNode& n) { return n.has(QStringLiteral("focused")); });
+    }
+
+    // The cells' texts of the first list below `w`, one row a line ("a|b|c").
+    static QStringList rowTexts(const AtNode& w)
+    {
+        QStringList out;
+        for (const QStringList& row : w.table().rows())
+            out << row.join(u'|');
+        return out;
+    }
+
+    // Saves the screen once the programs stopped drawing: two grabs in a row alike.
+    void photograph(const QString& name)
+    {
+        settle();
+        QImage screen = screenOf(x.display());
+        serveUntil([&] {
+            const QImage next = screenOf(x.display());
+            const bool same = next == screen;
+            screen = next;
+            return same;
+        }, 5000);
+        EXPECT_TRUE(!screen.isNull() && screen.save(outputDir() + QLatin1Char('/') + name)) << name.toStdString();
+    }
 
     XDesktop x;
     std::unique_ptr<AccessibilityBus> a11yBus;
