@@ -179,6 +179,11 @@ TEST(WindowXvfb, RunningConnectionScreens)
                 // The tab list is named after its current tab.
                 const AtNode tabs = w.find([](const AtNode& n) { return n.role() == QLatin1String("page tab list"); });
                 EXPECT_EQ(tabs.name(), QString::fromUtf8(step.tab)) << w.dump().toStdString();
+                // The comment's edit shows on its tab only, empty and open for typing.
+                const AtNode comment = w.findByName(QStringLiteral("Kommentar"), QStringLiteral("text"));
+                EXPECT_EQ(comment.valid(), QByteArray(step.tab) == "Kommentar") << w.dump().toStdString();
+                if (comment.valid())
+                    EXPECT_TRUE(comment.text().isEmpty() && comment.has(QStringLiteral("editable")));
             } else {
                 const AtNode tools = w.findByName(QStringLiteral("InfoBar anpassen"), QStringLiteral("push button"));
                 EXPECT_EQ(tools.valid() && tools.has(QStringLiteral("showing")), step.toolBar) << w.dump().toStdString();
