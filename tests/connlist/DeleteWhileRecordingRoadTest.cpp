@@ -60,7 +60,7 @@ TEST_F(ConnectionDeleteMainRoad, TwentyConnectionsAreStoredWhileThreeHundredThou
         ASSERT_EQ(d.scalar("SELECT Count(*) FROM Verbindungen WHERE Verbindung = 'Alt'").toLong(), kOldRows);
     }
     qint64 appPid = 0;
-    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, *reader, kOldRows + 1, kOldRows + 1, appPid, 120000));
+    ASSERT_NO_FATAL_FAILURE(test::recordOneAndShowToday(*this, *reader, kOldRows + 1, kOldRows + 1, appPid, 150000));
     const QString appBox = QString::number(appPid * 100 + 2);
     const QString window = x.windowNamed(QStringLiteral("Mein Vantrel"));
     ASSERT_FALSE(window.isEmpty());

@@ -80,15 +80,14 @@ bool onScreen(QWidget* w)
 void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> work, std::function<void()> giveUp)
 {
     auto* timer = new QTimer(context);
-    QElapsedTimer* since = new QElapsedTimer;
-    since->start();
+    QElapsedTimer since;
+    since.start();
     QObject::connect(timer, &QTimer::timeout, context, [=] {
         const bool done = ready();
-        if (!done && since->elapsed() < 20000)
+        if (!done && since.elapsed() < 20000)
             return;
         timer->stop();
         timer->deleteLater();
-        delete since;
         done ? work() : giveUp();
     });
     timer->start(10);

@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "ipc/MessageLinker.h"
 #include "settings/SettingsStore.h"
 
@@ -40,11 +41,22 @@ protected:
         reader = std::make_unique<AtSpiReader>(bus);
         ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
-    // The rows of Verbindungen that match `where`.
+    // The rows of Verbindungen that match `where`; -1 when the file stays in use.
     qint64 count(const QString& where) const
     {
-        db::Database d = db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
-        return d.scalar("SELECT Count(*) FROM Verbindungen WHERE " + where).toLong();
+        qint64 n = -1;
+        // The programs hold the file for a moment while they write: read once they let go.
+        serveUntil([&] {
+            try {
+                db::Database d =
+                    db::Database::open(dataFolder() + "Vantrel530.mdb", db::OpenOptions{false, true}, administratorKey());
+                n = d.scalar("SELECT Count(*) FROM Verbindungen WHERE " + where).toLong();
+                return true;
+            } catch (const db::DbError&) {
+                return false;
+            }
+        }, 20000);
+        return n;
     }
 
     AccessibilityBus bus;
@@ -92,13 +104,16 @@ inline void recordOneAndShowToday(CounterProcess& c, const AtSpiReader& reader, 
     ASSERT_TRUE(serveUntil([&] {
         return storedSetting("CurrentSettings", "MyConnTimeframe") == QLatin1String("Meine Verbindungen von heute");
     }, 15000));
-    // The window has read today's rows: its header names the period, its status bar counts them.
+    // The window has read today's rows: its status bar counts them (read alone, as the
+    // table of a long list has more cells than a walk through the window should visit).
     const AtNode main = listMainWindow(reader, appPid);
     ASSERT_TRUE(main.valid());
-    ASSERT_TRUE(reader.waitUntil([&] {
-        const QStringList labels = main.labelTexts();
-        return labels.contains(QStringLiteral("Meine Verbindungen von heute")) && labels.contains(listCountText(shownRows));
-    }, readMs)) << main.labelTexts().join(u'|').toStdString();
+    const AtNode status = reader.waitFor([&] {
+        return main.find([](const AtNode& n) { return n.role() == QLatin1String("status bar"); });
+    });
+    ASSERT_TRUE(status.valid()) << main.dump(3).toStdString();
+    ASSERT_TRUE(reader.waitUntil([&] { return status.labelTexts().contains(listCountText(shownRows)); }, readMs))
+        << status.labelTexts().join(u'|').toStdString();
 }
 
 } // namespace vantrel::test

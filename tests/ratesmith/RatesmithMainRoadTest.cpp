@@ -128,15 +128,15 @@ protected:
     }
 
     // Types `text` into the edit of `window` that has the keyboard (replacing what is
-    // selected there) and waits until that edit shows `shows`.
-    bool typeInto(const QString& window, const vantrel::test::AtNode& w, const QString& text, const QString& shows)
+    // selected there) and waits until that edit shows just it.
+    bool typeInto(const QString& window, const vantrel::test::AtNode& w, const QString& text)
     {
         const vantrel::test::AtNode edit = focusedEdit(w);
         if (!edit.valid())
             return false;
         x.run({"windowfocus", "--sync", window});
         x.run({"type", text});
-        return reader->waitUntil([&] { return edit.text() == shows; });
+        return reader->waitUntil([&] { return edit.text() == text; });
     }
 
     // The management program's window once it shows its start page (it has raised itself).
@@ -213,7 +213,7 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_billing_day.png"));
 
     // Its text is selected: typed over, Enter is "OK".
-    ASSERT_TRUE(typeInto(dialog, properties, "20", "20")) << day.text().toStdString();
+    ASSERT_TRUE(typeInto(dialog, properties, "20")) << day.text().toStdString();
     x.run({"key", "Return"});
     // The used volume belongs to the old period: the question, answered "Ja".
     const QString question = x.windowNamed("Vantrel", 20000);
@@ -299,7 +299,7 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
         pages.findByName(QStringLiteral("Ja, eine Vantrel-Tarifdatei für meinen Internet-Tarif befindet sich hier:"),
                          QStringLiteral("radio button"));
     ASSERT_TRUE(reader->waitUntil([&] { return fileOption.has(QStringLiteral("checked")); })) << pages.dump().toStdString();
-    ASSERT_TRUE(typeInto(wizard, pages, file, file));
+    ASSERT_TRUE(typeInto(wizard, pages, file));
     EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_file.png"));
     keys({"Return"});   // billing-day page, its box selected
@@ -309,7 +309,7 @@ TEST_F(RatesmithMainRoadTest, WizardImportsATariffFileThroughTheRealWindows)
     EXPECT_EQ(day.text(), QStringLiteral("1"));
     EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_billing_day.png"));
-    ASSERT_TRUE(typeInto(wizard, pages, "15", "15"));
+    ASSERT_TRUE(typeInto(wizard, pages, "15"));
     keys({"Return"});   // finish page
     ASSERT_TRUE(page("Fertigstellen des Assistenten"));
     EXPECT_TRUE(pages.labelTexts().join(u'|').contains(
@@ -396,7 +396,7 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     ASSERT_TRUE(showsLabel(pages, QStringLiteral("Besitzen Sie eine Vantrel-Tarifdatei für Ihren Tarif?")));
     keys(wizard, {"Return"});   // the name page
     ASSERT_TRUE(showsLabel(pages, QStringLiteral("Bezeichnung des neuen Tarifs"))) << pages.labelTexts().join(u'|').toStdString();
-    ASSERT_TRUE(typeInto(wizard, pages, "Handtarif", "Handtarif"));
+    ASSERT_TRUE(typeInto(wizard, pages, "Handtarif"));
     EXPECT_EQ(pages.unnamedControls().join(u'\n').toStdString(), "");
     keys(wizard, {"Return"});   // page 11
     ASSERT_TRUE(showsLabel(pages, QStringLiteral("Wie ist ein Tarif in Vantrel aufgebaut?")))
@@ -439,7 +439,7 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
     ASSERT_TRUE(step(WizardSteps::monthlyFeeText("Handtarif")));
     EXPECT_EQ(steps.unnamedControls().join(u'\n').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizardmode_step12.png"));
-    ASSERT_TRUE(typeInto(dialog, steps, "4,95", "4,95"));
+    ASSERT_TRUE(typeInto(dialog, steps, "4,95"));
     keys(dialog, {"Return"});   // step 13
     ASSERT_TRUE(step(WizardSteps::connectionFeeText("Handtarif")));
     keys(dialog, {"Return"});   // step 14
@@ -548,7 +548,7 @@ TEST_F(RatesmithFaultRoad, TooLargeVolumeIsRefusedAndTheDialogStays)
     const vantrel::test::AtNode volume = focusedOn(QStringLiteral("In diesem Monat bereits angefallenes Datenvolumen"));
     ASSERT_TRUE(volume.valid()) << properties.dump().toStdString();
     EXPECT_EQ(properties.unnamedControls().join(u'\n').toStdString(), "");
-    ASSERT_TRUE(typeInto(dialog, properties, "1000000000", "1000000000")) << volume.text().toStdString();
+    ASSERT_TRUE(typeInto(dialog, properties, "1000000000")) << volume.text().toStdString();
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_fault_volume_typed.png"));
     keys(dialog, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("ist zu groß und kann nicht gespeichert werden."); },
@@ -602,7 +602,7 @@ TEST_F(RatesmithFaultRoad, RenameCarriesTheTargetsAlongOrChangesNothing)
         ASSERT_TRUE(name.valid()) << properties.dump().toStdString();
         EXPECT_EQ(name.text(), from);
         keys(dialog, {"ctrl+a"});
-        ASSERT_TRUE(typeInto(dialog, properties, to, to)) << name.text().toStdString();
+        ASSERT_TRUE(typeInto(dialog, properties, to)) << name.text().toStdString();
         keys(dialog, {"Tab"});
         ASSERT_TRUE(serveUntil([&] { return editorBoxes().contains("okcancel|"); }, 20000)) << editorBoxes().toStdString();
         // Renamed, the window carries the new name; refused, the box shows the old one again.
@@ -625,7 +625,10 @@ TEST_F(RatesmithFaultRoad, RenameCarriesTheTargetsAlongOrChangesNothing)
         settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
         for (const auto& t : targets)
             EXPECT_EQ(s.get(t.section, t.key), t.tariff == from && c.renamed ? to : t.tariff) << t.key;
-        EXPECT_EQ(received.contains("INTERNET-TARIFE_AKTUALISIEREN"), c.renamed);
+        if (c.renamed)
+            EXPECT_TRUE(serveUntil([&] { return received.contains("INTERNET-TARIFE_AKTUALISIEREN"); }, 20000));
+        else
+            EXPECT_FALSE(received.contains("INTERNET-TARIFE_AKTUALISIEREN"));
     }
     EXPECT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
 }
@@ -704,7 +707,7 @@ TEST_F(RatesmithMainRoadTest, WizardRefusesDamagedAndInconsistentFilesAndStaysUp
     for (const QString& file : {damaged, overlapping, gap}) {
         SCOPED_TRACE(file.toStdString());
         keys(wizard, {"ctrl+a"});
-        ASSERT_TRUE(typeInto(wizard, pages, file, file)) << pathBox.text().toStdString();
+        ASSERT_TRUE(typeInto(wizard, pages, file)) << pathBox.text().toStdString();
         // Other programs have windows of that title too: the box is the new one.
         const QStringList others = vantrelWindows();
         keys(wizard, {"Return"});
