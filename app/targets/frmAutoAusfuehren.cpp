@@ -61,6 +61,7 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     txtPfad = new QComboBox(this);
     txtPfad->setObjectName(QStringLiteral("txtPfad"));
     txtPfad->setAccessibleName(QStringLiteral("Programm/Dokument"));
+    txtPfad->lineEdit()->setAccessibleName(QStringLiteral("Programm/Dokument"));
     txtPfad->setEditable(true);
     txtPfad->setInsertPolicy(QComboBox::NoInsert);
     txtPfad->addItems({QStringLiteral("http://www."), QStringLiteral("http://"), QStringLiteral("mailto:")});
