@@ -112,6 +112,17 @@ protected:
         return reader->waitFor([&] { return reader->anyWindow(pattern); });
     }
 
+    // The top-level windows of the programs on the bus, one a line; for failure messages.
+    QString windowList() const
+    {
+        QStringList out;
+        for (const AtNode& app : reader->applications())
+            for (const AtNode& w : app.children())
+                out << app.name() + QStringLiteral(": ") + w.role() + QStringLiteral(" \"") + w.name() + QStringLiteral("\" ")
+                           + w.states().join(u',');
+        return out.join(u'\n');
+    }
+
     // Waits until no shown window has a title matching `pattern`.
     bool closedWindow(const QString& pattern) const
     {
