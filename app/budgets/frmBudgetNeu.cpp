@@ -85,16 +85,20 @@ frmBudgetNeu::frmBudgetNeu(frmBudgets& area, BudgetsHost& host, BudgetsServices 
     Label2->setObjectName(QStringLiteral("Label2"));
     txtBeginn = new QLineEdit(this);
     txtBeginn->setObjectName(QStringLiteral("txtBeginn"));
+    txtBeginn->setAccessibleName(QStringLiteral("Erster Tag des Abrechnungszeitraums"));
     txtBeginn->setMaxLength(5);
     cmbBeginn = new QComboBox(this);
     cmbBeginn->setObjectName(QStringLiteral("cmbBeginn"));
+    cmbBeginn->setAccessibleName(QStringLiteral("Monat des ersten Tags"));
     Label4 = new QLabel(QStringLiteral("Letzter Tag des Abrechnungszeitraums:"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     txtAbschluss = new QLineEdit(this);
     txtAbschluss->setObjectName(QStringLiteral("txtAbschluss"));
+    txtAbschluss->setAccessibleName(QStringLiteral("Letzter Tag des Abrechnungszeitraums"));
     txtAbschluss->setMaxLength(5);
     cmbAbschluss = new QComboBox(this);
     cmbAbschluss->setObjectName(QStringLiteral("cmbAbschluss"));
+    cmbAbschluss->setAccessibleName(QStringLiteral("Monat des letzten Tags"));
     for (int i = 0; i < 2; ++i)
         Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
 

@@ -143,9 +143,11 @@ frmFeiertagNeu::frmFeiertagNeu(sys::MessageBoxService& boxes, const sys::Clock& 
     Label3 = new QLabel(newHolidayInstruction(country), this);
     Label3->setWordWrap(true);
     Datum = new QLineEdit(this);
+    Datum->setAccessibleName(QStringLiteral("Datum"));
     Datum->setObjectName(QStringLiteral("Datum"));
     Datum->setMaxLength(12);
     Feiertag = new QLineEdit(this);
+    Feiertag->setAccessibleName(QStringLiteral("Feiertag"));
     Feiertag->setObjectName(QStringLiteral("Feiertag"));
     Feiertag->setMaxLength(50);
     Command1 = namedButton(QStringLiteral("OK"), QStringLiteral("Command1"), this);

@@ -191,11 +191,13 @@ frmKategorieNeu::frmKategorieNeu(sys::MessageBoxService& boxes, const CategorySt
                               this);
     label3->setWordWrap(true);
     txtKategorie = new QLineEdit(this);
+    txtKategorie->setAccessibleName(QStringLiteral("Kategorie"));
     txtKategorie->setObjectName(QStringLiteral("txtKategorie"));
     txtKategorie->setMaxLength(50);
     // The double quote cannot be typed.
     txtKategorie->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"]*")), txtKategorie));
     txtBeschreibung = new QPlainTextEdit(this);
+    txtBeschreibung->setAccessibleName(QStringLiteral("Beschreibung"));
     txtBeschreibung->setObjectName(QStringLiteral("txtBeschreibung"));
     txtBeschreibung->setTabChangesFocus(true);
     connect(txtBeschreibung, &QPlainTextEdit::textChanged, this, [this] {

@@ -182,6 +182,8 @@ void frmOptionenInternet::buildTime()
         named(new QRadioButton(QStringLiteral("Immer den folgenden Time-Server verwenden:"), p), "optTimeServerEigener");
     cmbTimeserver = named(new QComboBox(p), "cmbTimeserver");
     cmbTimeserver->setEditable(true);
+    cmbTimeserver->setAccessibleName(QStringLiteral("Time-Server"));
+    cmbTimeserver->lineEdit()->setAccessibleName(QStringLiteral("Time-Server"));
     cmbTimeserver->addItems(timeServers());
     cmbTimeserver->setEnabled(false);
     v->addWidget(optTimeServerIntern);
@@ -215,6 +217,7 @@ void frmOptionenInternet::buildTime()
     v->addWidget(chkProtokollieren);
     auto* line = new QHBoxLayout;
     txtLogdatei = named(new QLineEdit(p), "txtLogdatei");
+    txtLogdatei->setAccessibleName(QStringLiteral("Protokolldatei"));
     cmdLogdateiAussuchen = named(new QPushButton(QStringLiteral("..."), p), "cmdLogdateiAussuchen");
     cmdLogdateiAussuchen->setToolTip(QStringLiteral("Logdatei aussuchen"));
     cmdLogdateiAussuchen->setMaximumWidth(32);
@@ -278,9 +281,11 @@ void frmOptionenInternet::buildProxy()
     line->addSpacing(20);
     line->addWidget(new QLabel(QStringLiteral("Adresse:"), p));
     txtProxyStandard = named(new QLineEdit(p), "txtProxyStandard");
+    txtProxyStandard->setAccessibleName(QStringLiteral("Adresse"));
     line->addWidget(txtProxyStandard, 1);
     line->addWidget(new QLabel(QStringLiteral("Anschluss:"), p));
     txtAnschluss = portBox(p, "txtAnschluss");
+    txtAnschluss->setAccessibleName(QStringLiteral("Anschluss"));
     line->addWidget(txtAnschluss);
     v->addLayout(line);
     optProxyServerCustom = named(new QRadioButton(QStringLiteral("Verbindungsbezogene Proxy-Server-Einstellungen "
@@ -290,6 +295,7 @@ void frmOptionenInternet::buildProxy()
     v->addWidget(optProxyServerCustom);
     auto* list = new QHBoxLayout;
     lvwProxyServer = named(new QTreeWidget(p), "lvwProxyServer");
+    lvwProxyServer->setAccessibleName(QStringLiteral("Proxy-Server der Verbindungen"));
     lvwProxyServer->setRootIsDecorated(false);
     lvwProxyServer->setHeaderLabels({QStringLiteral("DFÜ-Verbindung"), QStringLiteral("Proxy-Server")});
     lvwProxyServer->header()->setSectionsClickable(false);

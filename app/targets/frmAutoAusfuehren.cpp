@@ -62,6 +62,7 @@ frmAutoAusfuehren::frmAutoAusfuehren(frmVerbindungszielRAS& owner, sys::MessageB
     txtPfad->setObjectName(QStringLiteral("txtPfad"));
     txtPfad->setAccessibleName(QStringLiteral("Programm/Dokument"));
     txtPfad->setEditable(true);
+    txtPfad->lineEdit()->setAccessibleName(QStringLiteral("Programm/Dokument"));
     txtPfad->setInsertPolicy(QComboBox::NoInsert);
     txtPfad->addItems({QStringLiteral("http://www."), QStringLiteral("http://"), QStringLiteral("mailto:")});
     txtPfad->setCurrentIndex(-1);

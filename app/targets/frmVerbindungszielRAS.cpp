@@ -113,6 +113,7 @@ frmVerbindungszielRAS::frmVerbindungszielRAS(DialUpTargetHost& host, settings::S
                                   "Vantrel nach dem Verbindungsaufbau automatisch ausgeführt werden sollen."),
                    picAusfuehren);
     Liste = new QTreeWidget(picAusfuehren);
+    Liste->setAccessibleName(QStringLiteral("Automatisch auszuführende Programme"));
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setHeaderLabels({QStringLiteral("Programmname"), QStringLiteral("Pfad"), QStringLiteral("Schalter"),
                             QStringLiteral("Fenstermodus")});

@@ -159,6 +159,7 @@ InfoBar::InfoBar(TariffAreaHost& host, InfoBarServices services, QWidget* parent
     // Überblick
     caption(QStringLiteral("Verfügbar:"), m_pageAllgemein)->setObjectName(QStringLiteral("lblVerfuegbar"));
     m_availability = new QLineEdit(m_pageAllgemein);
+    m_availability->setAccessibleName(QStringLiteral("Verfügbar"));
     m_availability->setObjectName(QStringLiteral("txtInfoleisteVerfügbarkeit"));
     m_availability->setReadOnly(true);
     m_availability->setFrame(false);

@@ -67,6 +67,7 @@ frmOptionenInfoBarVerhalten::frmOptionenInfoBarVerhalten(InfoBarBehaviour& value
     Label5 = new QLabel(QStringLiteral("weniger"), this);
     Label6 = new QLabel(QStringLiteral("stärker"), this);
     sldTransparenz = new QSlider(Qt::Horizontal, this);
+    sldTransparenz->setAccessibleName(QStringLiteral("Transparenzgrad"));
     sldTransparenz->setObjectName(QStringLiteral("sldTransparenz"));
     sldTransparenz->setRange(1, 205);
     sldTransparenz->setSingleStep(1);

@@ -26,6 +26,7 @@ QIcon stateIcon(bool on)
 RightsList::RightsList(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("lvwBenutzerrechte"));
+    setAccessibleName(QStringLiteral("Benutzerrechte"));
     setColumnCount(1);
     header()->hide();
     setRootIsDecorated(false);

@@ -117,6 +117,7 @@ void frmBenutzer::buildUserTab(QWidget* page)
                        "Programmeinstellungen den eigenen Vorlieben anzupassen."),
         QStringLiteral("Label2"), page));
     Liste = new QListWidget(page);
+    Liste->setAccessibleName(QStringLiteral("Benutzer"));
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setViewMode(QListView::IconMode);
     Liste->setIconSize(QSize(32, 32));
@@ -181,6 +182,7 @@ void frmBenutzer::buildTemplateTab(QWidget* page)
     v->addWidget(optSpeicherortDefiniert);
     auto* row = new QHBoxLayout;
     txtDBOrdner = new QLineEdit(page);
+    txtDBOrdner->setAccessibleName(QStringLiteral("Speicherordner"));
     txtDBOrdner->setObjectName(QStringLiteral("txtDBOrdner"));
     txtDBOrdner->setReadOnly(true);
     cmdDBOrdnerAussuchen = namedButton(QStringLiteral("Ordner ändern..."), QStringLiteral("cmdDBOrdnerAussuchen"), page);

@@ -79,6 +79,7 @@ void frmBenutzerEigenschaften::build()
     auto* general = new QFormLayout(picAllgemein);
     Label1 = namedLabel(QStringLiteral("Benutzername:"), QStringLiteral("Label1"), picAllgemein);
     txtBenutzername = new QLineEdit(picAllgemein);
+    txtBenutzername->setAccessibleName(QStringLiteral("Benutzername"));
     txtBenutzername->setObjectName(QStringLiteral("txtBenutzername"));
     txtBenutzername->setMaxLength(50);
     general->addRow(Label1, txtBenutzername);
@@ -103,6 +104,7 @@ void frmBenutzerEigenschaften::build()
     auto* pwRow = new QHBoxLayout;
     pwRow->addWidget(namedLabel(QStringLiteral("Kennwort:"), QStringLiteral("Label11"), picKennwort));
     txtKennwort = new QLineEdit(picKennwort);
+    txtKennwort->setAccessibleName(QStringLiteral("Kennwort"));
     txtKennwort->setObjectName(QStringLiteral("txtKennwort"));
     txtKennwort->setEchoMode(QLineEdit::Password);
     txtKennwort->setMaxLength(userdb::kMaxPasswordLength);
@@ -116,6 +118,7 @@ void frmBenutzerEigenschaften::build()
     Label7 = namedLabel(QStringLiteral("Speicherordner der Verbindungsdatenbank"), QStringLiteral("Label7"), picKennwort);
     pw->addWidget(Label7);
     txtDBOrdner = new QLineEdit(picKennwort);
+    txtDBOrdner->setAccessibleName(QStringLiteral("Speicherordner"));
     txtDBOrdner->setObjectName(QStringLiteral("txtDBOrdner"));
     txtDBOrdner->setReadOnly(true);
     txtDBOrdner->setFrame(false);

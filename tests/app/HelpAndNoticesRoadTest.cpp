@@ -267,6 +267,12 @@ TEST_F(HelpAndNoticesRoad, NoTrayHintStaysAboveTheManagementWindow)
         ASSERT_GE(hintAt, 0);
         ASSERT_GE(mainAt, 0);
         EXPECT_GT(hintAt, mainAt) << "the hint lies under the management window";
+        {
+            const test::AtNode hintWindow = reader->waitFor([&] { return reader->anyWindow(QStringLiteral("Vantrel l.*uft ohne Symbol")); });
+            ASSERT_TRUE(hintWindow.valid());
+            EXPECT_TRUE(hintWindow.findByName(QStringLiteral("OK"), QStringLiteral("push button")).valid()) << hintWindow.dump().toStdString();
+            EXPECT_EQ(hintWindow.unnamedControls().join(u'\n').toStdString(), "");
+        }
         photograph(withManager ? QStringLiteral("notice_ohne_symbol_wm.png") : QStringLiteral("notice_ohne_symbol.png"));
         ASSERT_NO_FATAL_FAILURE(rig->stopCounter());
         serveUntil([&] { return run({"search", "--onlyvisible", "--name", "^Mein Vantrel$"}).isEmpty(); }, 10000);
@@ -320,6 +326,20 @@ TEST_F(HelpAndNoticesRoad, RestoreOfferIsCentred)
             outer = outerGeometry(offer.toUInt());
             return (outer.center() - screen.center()).manhattanLength() <= 40;
         }, 5000);
+        {
+            // The offer, with its buttons.
+            const test::AtNode offerWindow = reader->waitFor([&] {
+                for (const test::AtNode& app : reader->applications())
+                    for (const test::AtNode& w : app.children())
+                        if (w.name() == QLatin1String("Vantrel") && w.has(QStringLiteral("showing"))
+                            && !w.findAll([](const test::AtNode& n) { return n.role() == QLatin1String("push button"); }).empty())
+                            return w;
+                return test::AtNode();
+            });
+            ASSERT_TRUE(offerWindow.valid()) << "no offer on the accessibility bus";
+            std::cout << "restore offer: " << offerWindow.labelTexts().join(u'|').toStdString() << std::endl;
+            EXPECT_EQ(offerWindow.unnamedControls().join(u'\n').toStdString(), "");
+        }
         photograph(withManager ? QStringLiteral("restore_mitte_wm.png") : QStringLiteral("restore_mitte.png"));
         const QPoint off = outer.center() - screen.center();
         EXPECT_LE(std::abs(off.x()), 30) << off.x() << "," << off.y() << " " << shell.toStdString();

@@ -98,13 +98,13 @@ protected:
         serveUntil([&] {
             at = test::findPicture(test::screenOf(x.display()), picture);
             return at.has_value();
-        }, 5000);
+        }, 20000);
         if (!at)
             return false;
         const QPoint p = *at + offset;
         x.run({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
         x.run({"click", "1"});
-        serveUntil([] { return false; }, 400);
+        settle();
         return true;
     }
 
@@ -122,7 +122,7 @@ protected:
         if (!notice.isEmpty()) {
             keys(notice, {"Return"});
             serveUntil([&] { return x.run({"search", "--onlyvisible", "--name", "^Vantrel läuft ohne Symbol$"}).isEmpty(); },
-                       5000);
+                       20000);
         }
     }
 
@@ -160,11 +160,23 @@ TEST_F(ListsAndDialogsRoad, ConnectionListCellsAndFilterBoxes)
     EXPECT_TRUE(rows.contains(QStringLiteral("Büro ; vat ; Zeile eins  Zeile zwei ; "))) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Heim ; Arbeit ; nur eine ; 99 Bytes"))) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Büro ;  ;  ; 1.000 Bytes"))) << rows.join('\n').toStdString();
+    const test::AtNode main = mainWindow();
+    // The list shows the same: a comment of two lines in one line of its cell.
+    const auto shownRows = [&] {
+        QStringList out;
+        for (const QStringList& row : main.table().rows())
+            out << row.join(u'|');
+        return out;
+    };
+    EXPECT_TRUE(reader->waitUntil([&] { return shownRows().size() == 3; })) << shownRows().join(u'\n').toStdString();
+    EXPECT_TRUE(shownRows().join(u'\n').contains(QStringLiteral("Zeile eins  Zeile zwei"))) << shownRows().join(u'\n').toStdString();
     photograph("lists_dialogs_road_cells.png");
 
     // Filtern; the category box lies right of the panel's small category picture,
     // the target box is the next one by Tab.
     ASSERT_TRUE(clickAtPicture(QStringLiteral("Filtern_16_XP")));
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("Nach folgendem Verbindungsziel filtern:")); }))
+        << main.labelTexts().join(u'|').toStdString();
     photograph("lists_dialogs_road_filter_open.png");
     const struct {
         bool target;
@@ -181,11 +193,14 @@ TEST_F(ListsAndDialogsRoad, ConnectionListCellsAndFilterBoxes)
         if (t.target)
             sequence.prepend("Tab");
         keys(window, sequence);
+        EXPECT_TRUE(reader->waitUntil([&] { return int(shownRows().size()) == t.rows; }))
+            << t.text << ": " << shownRows().join(u'\n').toStdString();
         photograph(QStringLiteral("lists_dialogs_road_filter_%1.png").arg(QString::fromUtf8(t.text).remove(QRegularExpression("[^a-z]"))));
-        EXPECT_TRUE(serveUntil([&] { rows = copiedRows(); return int(rows.size()) == t.rows; }, 8000))
+        EXPECT_TRUE(serveUntil([&] { rows = copiedRows(); return int(rows.size()) == t.rows; }, 20000))
             << t.text << ": " << rows.join('\n').toStdString();
     }
     EXPECT_TRUE(rows.value(0).startsWith(QStringLiteral("Büro ; vat ;"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(shownRows().value(0).startsWith(QStringLiteral("Büro|vat|"))) << shownRows().join(u'\n').toStdString();
     photograph("lists_dialogs_road_filtered.png");
 
     // "Ganze Zeile markieren" from the View menu: stored, and the menu shows it
@@ -194,7 +209,7 @@ TEST_F(ListsAndDialogsRoad, ConnectionListCellsAndFilterBoxes)
     EXPECT_TRUE(serveUntil([&] {
         settings::SettingsStore settings(settings::SettingsStore::defaultFilePath());
         return settings.get("CurrentSettings", "FullRowSelectVerbindungsprotokoll") == QLatin1String("1");
-    }, 5000));
+    }, 20000));
     keys(window, {"alt+a"});
     photograph("lists_dialogs_road_view_menu.png");
     keys(window, {"Escape", "Escape"});
@@ -237,8 +252,16 @@ TEST_P(ImportDialogRoad, UnfoldedOnTheDesktop)
     ASSERT_NO_FATAL_FAILURE(startAndDismissTrayNotice());
     keys(window, {"alt+w", "v"});
     keys(window, {"alt+d", "t"});
-    const QString import = x.windowNamed(QStringLiteral("Daten importieren"), 10000);
+    const QString import = x.windowNamed(QStringLiteral("Daten importieren"), 20000);
     ASSERT_FALSE(import.isEmpty()) << rig->boxes().toStdString();
+    {
+        const test::AtNode importWindow = windowOf(QStringLiteral("^Daten importieren$"));
+        ASSERT_TRUE(importWindow.valid());
+        // Unfolded: the button folds it again.
+        EXPECT_TRUE(importWindow.find([](const test::AtNode& n) {
+            return n.role() == QLatin1String("push button") && n.name().contains(QStringLiteral("<<"));
+        }).valid()) << importWindow.dump().toStdString();
+    }
     const QSize size = windowSize(import);
     std::cout << "import dialog at " << dpi << " dpi: " << size.width() << "x" << size.height() << std::endl;
     photograph(QStringLiteral("lists_dialogs_road_import_%1.png").arg(dpi));
@@ -246,7 +269,7 @@ TEST_P(ImportDialogRoad, UnfoldedOnTheDesktop)
     EXPECT_GE(size.width(), 418);
     EXPECT_GE(size.height(), dpi > 96 ? 374 : 300);
     keys(import, {"Escape"});
-    EXPECT_TRUE(serveUntil([&] { return x.run({"search", "--name", "^Daten importieren$"}).isEmpty(); }, 5000));
+    EXPECT_TRUE(closedWindow(QStringLiteral("^Daten importieren$")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ImportDialogRoad, ::testing::Values(96, 120));

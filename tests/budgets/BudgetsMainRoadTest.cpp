@@ -26,37 +26,25 @@ using vantrel::test::serveUntil;
 
 namespace {
 
-// The blue bar behind the month row's title: where the current budgets' panel is.
-std::optional<QPoint> monthTitleBar(const QImage& screen)
-{
-    const auto blue = [](QRgb p) {
-        return std::abs(qRed(p) - 0x1f) <= 6 && std::abs(qGreen(p) - 0x4f) <= 6 && std::abs(qBlue(p) - 0xa8) <= 6;
-    };
-    for (int y = 0; y + 18 <= screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            if (blue(screen.pixel(x, y)) && blue(screen.pixel(x, y + 17)))
-                return QPoint(x, y);
-    return std::nullopt;
-}
-
 class BudgetsMainRoad : public test::ManagementRoad {
 protected:
-    // A click on the button of the current panel whose row is at `py` (panel pixels from
-    // the month bar at 5, 21): the main window moves the buttons with its width, so the
-    // first drawn pixel right of the pies on that row is the button's edge.
-    void clickButtonAt(int py)
+    // A click on the area's button `name`, the `index`th of that name (month row first).
+    void clickButton(const QString& name, int index = 0)
     {
-        const QImage screen = test::screenOf(x.display());
-        const int y = bar.y() - 21 + py;
-        int left = -1;
-        for (int sx = bar.x() - 5 + 384; sx < screen.width() && left < 0; ++sx)
-            if (screen.pixel(sx, y) != qRgb(255, 255, 255))
-                left = sx;
-        ASSERT_GT(left, 0) << "no button on row " << py;
-        x.run({"mousemove", "--sync", QString::number(left + 30), QString::number(y)});
-        serveUntil([] { return false; }, 200);
-        x.run({"click", "1"});
-        serveUntil([] { return false; }, 400);
+        const test::AtNode main = mainWindow();
+        const auto found = [&] {
+            const auto all = main.findAll([&](const test::AtNode& n) { return n.role() == QLatin1String("push button") && n.name() == name; });
+            return int(all.size()) > index ? all[index] : test::AtNode();
+        };
+        const test::AtNode button = reader->waitFor(found);
+        ASSERT_TRUE(button.valid()) << name.toStdString() << "\n" << main.dump().toStdString();
+        ASSERT_TRUE(clickOn(button)) << name.toStdString();
+    }
+
+    // Whether a shown label of the main window contains `text`.
+    bool shows(const QString& text)
+    {
+        return reader->waitUntil([&] { return mainWindow().labelTexts().join(u'|').contains(text); });
     }
 
     QString budgetKey(const char* key)
@@ -74,7 +62,6 @@ protected:
     }
 
     QByteArray key;
-    QPoint bar;
 };
 
 } // namespace
@@ -98,60 +85,91 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
 
     ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
 
-    // Wechseln zu > Budgets. A busy machine may still be drawing: the keys come again then.
-    std::optional<QPoint> found;
-    for (int attempt = 0; attempt < 4 && !found; ++attempt) {
-        keys(window, {"Escape", "alt+w", "b"});
-        serveUntil([] { return false; }, 800);
-        found = monthTitleBar(test::screenOf(x.display()));
-    }
-    ASSERT_TRUE(found.has_value()) << rig->boxes().toStdString();
-    bar = *found;
+    // Wechseln zu > Budgets.
+    keys(window, {"Escape", "alt+w", "b"});
+    const test::AtNode main = mainWindow();
+    ASSERT_TRUE(shows(QStringLiteral("Aktuelle Budgets"))) << main.labelTexts().join(u'|').toStdString() << rig->boxes().toStdString();
+    EXPECT_TRUE(main.labelTexts().contains(QStringLiteral("Monatsbudget")) && main.labelTexts().contains(QStringLiteral("Wochenbudget")))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(main.findAll([](const test::AtNode& n) { return n.name() == QLatin1String("Jetzt festlegen..."); }).size(), 2u);
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph("budgets_road_area_empty.png");
 
     // Month: "Jetzt festlegen...", 25 in the dialog, OK, then OK on the result page.
-    ASSERT_NO_FATAL_FAILURE(clickButtonAt(58));
+    ASSERT_NO_FATAL_FAILURE(clickButton(QStringLiteral("Jetzt festlegen..."), 0));
     QString dialog = x.windowNamed("Neues Monatsbudget festlegen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
-    keys(dialog, {"type:25"});
+    const test::AtNode monthDialog = windowOf(QStringLiteral("^Neues Monatsbudget festlegen$"));
+    ASSERT_TRUE(monthDialog.valid());
+    keys(dialog, {"ctrl+a", "type:25"});
+    EXPECT_TRUE(reader->waitUntil([&] { return monthDialog.findByName(QStringLiteral("Budgethöhe")).text() == QLatin1String("25"); }))
+        << monthDialog.dump().toStdString();
+    EXPECT_EQ(monthDialog.unnamedControls().join(u'\n').toStdString(), "");
     photograph("budgets_road_month_dialog.png");
     keys(dialog, {"Return"});
-    ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == " 25"; }, 10000)) << rig->boxes().toStdString();
+    ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == " 25"; }, 20000)) << rig->boxes().toStdString();
+    // The result page: the amount and the period are gone, OK closes.
+    EXPECT_TRUE(reader->waitUntil([&] { return !monthDialog.findByName(QStringLiteral("Abbrechen")).valid(); }))
+        << monthDialog.dump().toStdString();
+    EXPECT_FALSE(monthDialog.findByName(QStringLiteral("Budgethöhe")).valid());
+    EXPECT_TRUE(monthDialog.findByName(QStringLiteral("OK"), QStringLiteral("push button")).valid());
     photograph("budgets_road_month_result.png");
     keys(dialog, {"Return"});
     EXPECT_EQ(budgetKey("MBudgetCurrent"), " 1");
     EXPECT_EQ(budgetKey("MBudgetTyp"), "0");
+    EXPECT_TRUE(shows(QStringLiteral("25,00"))) << main.labelTexts().join(u'|').toStdString();
 
     // Week: the same with 10.
-    ASSERT_NO_FATAL_FAILURE(clickButtonAt(160));
+    ASSERT_NO_FATAL_FAILURE(clickButton(QStringLiteral("Jetzt festlegen..."), 0));
     dialog = x.windowNamed("Neues Wochenbudget festlegen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
-    keys(dialog, {"type:10", "Return"});
-    ASSERT_TRUE(serveUntil([&] { return budgetKey("WBudgetDM") == " 10"; }, 10000)) << rig->boxes().toStdString();
+    keys(dialog, {"ctrl+a", "type:10", "Return"});
+    ASSERT_TRUE(serveUntil([&] { return budgetKey("WBudgetDM") == " 10"; }, 20000)) << rig->boxes().toStdString();
     keys(dialog, {"Return"});
     EXPECT_EQ(budgetKey("WBudgetCurrent"), " 1");
+    ASSERT_TRUE(closedWindow(QStringLiteral("^Neues Wochenbudget festlegen$")));
+    EXPECT_TRUE(shows(QStringLiteral("10,00"))) << main.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("25,00")));
+    EXPECT_TRUE(main.findAll([](const test::AtNode& n) { return n.name() == QLatin1String("Jetzt festlegen..."); }).empty());
     photograph("budgets_road_area_two_budgets.png");
 
     // A connection the management program does not know of; deleting the month budget
     // tells the counter, which recomputes the week's used sum with it.
     connection(early.addSecs(120), 200);
-    ASSERT_NO_FATAL_FAILURE(clickButtonAt(87));
-    ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == "0"; }, 10000)) << rig->boxes().toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickButton(QStringLiteral("Löschen"), 0));
+    ASSERT_TRUE(serveUntil([&] { return budgetKey("MBudgetDM") == "0"; }, 20000)) << rig->boxes().toStdString();
     EXPECT_TRUE(rig->boxes().contains("Hiermit löschen Sie das aktuelle Monatsbudget."));
-    EXPECT_TRUE(serveUntil([&] { return budgetKey("WBudgetCurrent") == " 3"; }, 10000)) << budgetKey("WBudgetCurrent").toStdString();
+    EXPECT_TRUE(serveUntil([&] { return budgetKey("WBudgetCurrent") == " 3"; }, 20000)) << budgetKey("WBudgetCurrent").toStdString();
+    // The month row offers a new budget again; the week's stays.
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return main.findAll([](const test::AtNode& n) { return n.name() == QLatin1String("Jetzt festlegen..."); }).size() == 1;
+    })) << main.dump().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("10,00")));
     photograph("budgets_road_month_deleted.png");
 
     // "Frühere Budgets": the closed list; its row goes with the Delete key after the confirmation.
-    x.run({"mousemove", "--sync", QString::number(bar.x() - 5 + 30), QString::number(bar.y() - 21 + 275)});
-    x.run({"click", "1"});
-    serveUntil([] { return false; }, 800);
+    ASSERT_TRUE(clickOn(reader->waitFor([&] { return main.findByName(QStringLiteral("Frühere Budgets")); })));
+    EXPECT_TRUE(shows(QStringLiteral("Frühere, abgeschlossene Budgets"))) << main.labelTexts().join(u'|').toStdString();
+    const auto closedRows = [&] {
+        QStringList out;
+        for (const QStringList& row : main.table().rows())
+            out << row.value(0).trimmed();
+        return out;
+    };
+    EXPECT_TRUE(reader->waitUntil([&] { return closedRows() == QStringList{QStringLiteral("01.11.2025 - 30.11.2025")}; }))
+        << main.dump().toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph("budgets_road_closed.png");
-    x.run({"mousemove", "--sync", QString::number(bar.x() - 5 + 60), QString::number(bar.y() - 21 + 78 + 36)});
-    x.run({"click", "1"});
-    serveUntil([] { return false; }, 400);
+    ASSERT_TRUE(clickOn(main.table().cell(0, 0)));
+    EXPECT_TRUE(reader->waitUntil([&] { return main.table().cell(0, 0).has(QStringLiteral("selected")); }));
     keys(window, {"Delete"});
-    const QString confirm = x.windowNamed("Löschen bestätigen", 10000);
+    const QString confirm = x.windowNamed("Löschen bestätigen", 20000);
     ASSERT_FALSE(confirm.isEmpty()) << rig->boxes().toStdString();
+    {
+        const test::AtNode confirmWindow = windowOf(QStringLiteral("^Löschen bestätigen$"));
+        EXPECT_TRUE(confirmWindow.valid());
+        EXPECT_EQ(confirmWindow.unnamedControls().join(u'\n').toStdString(), "");
+    }
     photograph("budgets_road_closed_delete.png");
     keys(confirm, {"Return"});
     EXPECT_TRUE(serveUntil([&] {
@@ -161,6 +179,7 @@ TEST_F(BudgetsMainRoad, SetMonthAndWeekThenDeleteTellsTheCounter)
         } catch (const db::DbError&) {
             return false;
         }
-    }, 10000));
+    }, 20000));
+    EXPECT_TRUE(reader->waitUntil([&] { return closedRows().isEmpty(); })) << main.dump().toStdString();
     photograph("budgets_road_closed_empty.png");
 }

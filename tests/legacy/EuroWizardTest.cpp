@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include "EuroRates.h"
@@ -105,7 +106,7 @@ TEST(LegacyEuroWizard, WalksTheFourPagesAndConverts)
     WizardSetup s;
     frmEuroKonvertierung form(s.converter, s.boxes, 0, s.confirm());
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(test::serveUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 20000));
 
     auto* cmdOK = child<QPushButton>(form, "cmdOK");
     auto* cmdZurueck = child<QPushButton>(form, "cmdZurueck");
@@ -249,7 +250,7 @@ TEST(LegacyEuroWizard, CancelAsksAndOnlyYesCancels)
     WizardSetup s;
     frmEuroKonvertierung form(s.converter, s.boxes, 0, s.confirm());
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(test::serveUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 20000));
     click(form, "cmdOK");
     s.boxes.answers = { Answer::No };
     click(form, "cmdAbbrechen");

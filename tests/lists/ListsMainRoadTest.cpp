@@ -90,7 +90,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     QString holidays;
     for (int attempt = 0; attempt < 4 && holidays.isEmpty(); ++attempt) {
         keys(window, {"Escape", "alt+x", "f"});
-        holidays = x.windowNamed("Feiertage", 6000);
+        holidays = x.windowNamed("Feiertage", 20000);
     }
     ASSERT_FALSE(holidays.isEmpty()) << rig->boxes().toStdString();
     const test::AtNode holidayList = reader->waitFor([&] { return reader->window(appPid, "Feiertage"); });
@@ -103,6 +103,7 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     };
     EXPECT_TRUE(listShows("Alt")) << holidayList.dump().toStdString();
     EXPECT_TRUE(listShows("03.03.2031"));
+    EXPECT_EQ(holidayList.unnamedControls().join(u'\n').toStdString(), "");
     photograph("lists_road_feiertage.png");
 
     // "Hinzufügen..." (the button after the list): a date of the past is refused and
@@ -113,7 +114,17 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     keys(add, {"type:01.01.2020", "Tab", "type:Testtag", "Return"});
     EXPECT_TRUE(serveUntil([&] { return rig->boxes().contains("liegt in der Vergangenheit!"); }, 5000));
     keys(add, {"ctrl+a", "type:01.06.2030"});   // the refusal left the focus on the date
-    photograph("lists_road_feiertag_neu.png");
+    {
+        const test::AtNode addWindow = windowOf(QStringLiteral("^Neuen Feiertag hinzufügen$"));
+        ASSERT_TRUE(addWindow.valid());
+        const auto edit = [&](const char* text) {
+            return addWindow.find([&](const test::AtNode& n) { return n.role() != QLatin1String("label") && n.text() == QString::fromUtf8(text); });
+        };
+        EXPECT_TRUE(reader->waitUntil([&] { return edit("01.06.2030").valid() && edit("Testtag").valid(); }))
+            << addWindow.dump().toStdString();
+        EXPECT_EQ(addWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("lists_road_feiertag_neu.png");
+    }
     keys(add, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return hasHoliday(QDate(2030, 6, 1)); }, 10000))
         << column("SELECT Feiertag FROM Feiertage ORDER BY Datum").join(",").toStdString();
@@ -125,6 +136,9 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     const QStringList before = column("SELECT Feiertag FROM Feiertage ORDER BY Datum");
     ASSERT_FALSE(before.isEmpty());
     keys(holidays, {"Down", "Home"});   // the list has the keyboard; moving selects
+    EXPECT_TRUE(reader->waitUntil([&] { return holidayList.table().cell(0, 0).has(QStringLiteral("selected")); }))
+        << holidayList.dump().toStdString();
+    EXPECT_FALSE(holidayList.table().cell(1, 0).has(QStringLiteral("selected")));
     photograph("lists_road_feiertag_markiert.png");
     keys(holidays, {"Tab", "Tab", "space"});
     ASSERT_TRUE(serveUntil([&] { return column("SELECT Feiertag FROM Feiertage ORDER BY Datum").size() == before.size() - 1; },
@@ -136,7 +150,9 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     keys(holidays, {"Tab", "Tab", "Tab", "space"});
     ASSERT_TRUE(serveUntil([&] { return !hasHoliday(seeded) && !hasHoliday(QDate(2030, 6, 1)); }, 15000))
         << rig->boxes().toStdString();
-    EXPECT_EQ(column("SELECT Feiertag FROM Feiertage").size(), int(conndb::Holidays::builtIn(0).size()));
+    EXPECT_TRUE(serveUntil([&] { return column("SELECT Feiertag FROM Feiertage").size() == int(conndb::Holidays::builtIn(0).size()); },
+                           20000))
+        << column("SELECT Feiertag FROM Feiertage").join(",").toStdString();
     EXPECT_TRUE(reader->waitUntil([&] { return !listShows("Alt") && !listShows("Testtag"); }, 10000))
         << holidayList.dump().toStdString();
     photograph("lists_road_feiertage_zurueckgesetzt.png");
@@ -147,11 +163,32 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
     QString dialog = x.windowNamed("Neue Kategorie hinzufügen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:zusatz", "Tab", "type:Gelegentlich"});
-    photograph("lists_road_kategorie_neu.png");
+    {
+        const test::AtNode addWindow = windowOf(QStringLiteral("^Neue Kategorie hinzufügen$"));
+        ASSERT_TRUE(addWindow.valid());
+        EXPECT_TRUE(reader->waitUntil([&] {
+            return addWindow.find([](const test::AtNode& n) { return n.text() == QLatin1String("Gelegentlich"); }).valid()
+                && addWindow.find([](const test::AtNode& n) { return n.text().compare(QLatin1String("zusatz"), Qt::CaseInsensitive) == 0; }).valid();
+        })) << addWindow.dump().toStdString();
+        EXPECT_EQ(addWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("lists_road_kategorie_neu.png");
+    }
     keys(dialog, {"Tab", "space"});   // Return would start a new line of the description
     ASSERT_TRUE(serveUntil([&] { return column("SELECT Kategorie FROM Kategorien ORDER BY Kategorie")
                                         == QStringList({"Privat", "Zusatz"}); }, 10000))
         << column("SELECT Kategorie FROM Kategorien").join(",").toStdString();
+    const test::AtNode main = mainWindow();
+    const auto categoryColumn = [&] {
+        QStringList shown;
+        for (const QStringList& row : main.table().rows())
+            shown << row.value(0);
+        return shown;
+    };
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("Kategorien")); }))
+        << main.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return categoryColumn() == QStringList({"Privat", "Zusatz"}); }))
+        << categoryColumn().join(",").toStdString();
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph("lists_road_kategorien.png");
 
     // The same name in capitals is refused; the dialog stays until Esc.
@@ -170,13 +207,6 @@ TEST_F(ListsMainRoad, HolidaysAndCategoriesThroughTheRealWindows)
         << column("SELECT Kategorien FROM Verbindungen").join(",").toStdString() << rig->boxes().toStdString();
     EXPECT_EQ(column("SELECT Kategorie FROM Kategorien ORDER BY Kategorie"), QStringList({"Familie", "Zusatz"}));
     // The renamed row shows the name as typed until the list is filled again.
-    const test::AtNode main = mainWindow();
-    const auto categoryColumn = [&] {
-        QStringList shown;
-        for (const QStringList& row : main.table().rows())
-            shown << row.value(0);
-        return shown;
-    };
     EXPECT_TRUE(reader->waitUntil([&] { return categoryColumn() == QStringList({"familie", "Zusatz"}); }, 10000))
         << categoryColumn().join(",").toStdString();
     photograph("lists_road_kategorie_umbenannt.png");

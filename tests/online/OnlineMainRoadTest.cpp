@@ -6,6 +6,7 @@
 // window downloads, checks and applies the jobs. The second road: the first minute
 // sets the clock from this test's time server. The third: the first minute invites to
 // the tariff rating, and keys typed into the wizard send the rating and store the results.
+#include "AtSpi.h"
 #include "CounterProcess.h"
 #include "RoutedHttpServer.h"
 #include "UpdateFiles.h"
@@ -47,13 +48,41 @@ void moveClock(const QString& file, qint64 seconds)
     ASSERT_TRUE(f.commit());
 }
 
-// Steps the meter does not take for an interruption, up to 70 seconds; none after the
-// counter has set its clock (the file then holds its shift).
-void passFirstMinute(const QString& clockFile)
+// The windows of the programs a test starts, read as a screen reader reads them.
+struct Screen {
+    // Hands the bus to the programs `run` starts; before they start.
+    void attach(vantrel::test::CounterProcess& run)
+    {
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(run.env);
+        reader = std::make_unique<vantrel::test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
+    }
+    vantrel::test::AtNode window(const QString& titlePattern) const
+    {
+        return reader->waitFor([&] { return reader->anyWindow(titlePattern); });
+    }
+    // The meter's connection time in seconds; -1 while it shows none.
+    int meterSeconds() const
+    {
+        for (const vantrel::test::AtNode& app : reader->applications()) {
+            const QTime t = QTime::fromString(app.textAfterLabel(QStringLiteral("Verbindungsdauer:")), QStringLiteral("hh:mm:ss"));
+            if (t.isValid())
+                return t.msecsSinceStartOfDay() / 1000;
+        }
+        return -1;
+    }
+    vantrel::test::AccessibilityBus bus;
+    std::unique_ptr<vantrel::test::AtSpiReader> reader;
+};
+
+// Steps the meter does not take for an interruption, up to 70 seconds, each once the
+// meter shows it; none after the counter has set its clock (the file then holds its shift).
+void passFirstMinute(const QString& clockFile, const Screen& screen)
 {
     for (int shift = 5; shift <= 70 && !QFile::exists(clockFile + ".calls"); shift += 5) {
         moveClock(clockFile, shift);
-        serveUntil([] { return false; }, 1000);
+        screen.reader->waitUntil([&] { return QFile::exists(clockFile + ".calls") || screen.meterSeconds() >= shift; });
     }
 }
 
@@ -137,11 +166,24 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
     server.routes["/pqt7redirects/onlineupdates/internettarife/neu.vnp"] = {200, neu, false};
 
     // The counter starts the management program with its session.
+    Screen screen;
+    ASSERT_NO_FATAL_FAILURE(screen.attach(run));
     ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
-    passFirstMinute(clockFile);
+    passFirstMinute(clockFile, screen);
     const QString window = x.windowNamed("Vantrel aktualisieren", 30000);
     ASSERT_FALSE(window.isEmpty()) << run.boxes().toStdString();
-    ASSERT_TRUE(x.picture("online-update-list.png", 800));
+    const vantrel::test::AtNode updateWindow = screen.window(QStringLiteral("Vantrel aktualisieren"));
+    ASSERT_TRUE(updateWindow.valid());
+    // The jobs of both days are listed.
+    const auto listed = [&](const QString& text) {
+        return updateWindow.find([&](const vantrel::test::AtNode& n) { return n.name().contains(text) || n.text().contains(text); }).valid();
+    };
+    EXPECT_TRUE(screen.reader->waitUntil([&] { return listed(QStringLiteral("Neu im Netz")) && listed(QStringLiteral("Testtarif")); }))
+        << updateWindow.dump().toStdString();
+    EXPECT_TRUE(updateWindow.findByName(QStringLiteral("Aktualisieren"), QStringLiteral("push button")).valid())
+        << updateWindow.dump().toStdString();
+    EXPECT_EQ(updateWindow.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("online-update-list.png"));
     EXPECT_TRUE(server.targets.contains("/pqt7redirects/onlineupdates/vnversion2000.dat"));
 
     // "Aktualisieren" is the default button.
@@ -159,7 +201,11 @@ TEST(UpdateMainRoad, AutomaticCheckListsTheJobsAndAppliesThemThroughTheRealWindo
             return false;   // the counter is writing
         }
     }, 15000)) << run.boxes().toStdString();
-    ASSERT_TRUE(x.picture("online-update-done.png", 800));
+    // The window now offers to close.
+    EXPECT_TRUE(screen.reader->waitUntil([&] {
+        return updateWindow.findByName(QStringLiteral("OK"), QStringLiteral("push button")).valid();
+    })) << updateWindow.dump().toStdString();
+    ASSERT_TRUE(x.picture("online-update-done.png"));
 
     db::Database p = db::Database::open(providerPath, {false, true});
     EXPECT_EQ(p.scalar("SELECT Count(*) FROM Provider WHERE Providername = 'Neu im Netz'").toLong(), 1);
@@ -199,8 +245,10 @@ TEST(UpdateMainRoad, ADamagedTariffFileIsRefusedAndTheCounterGoesOn)
     server.routes[jobPath(today).toLatin1()] = {200, "PROVIDER::ADD::Kaputt::kaputt.vnp::" + sha(file) + "\r\n", false};
     server.routes["/pqt7redirects/onlineupdates/internettarife/kaputt.vnp"] = {200, file, false};
 
+    Screen screen;
+    ASSERT_NO_FATAL_FAILURE(screen.attach(run));
     ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
-    passFirstMinute(clockFile);
+    passFirstMinute(clockFile, screen);
     const QString window = x.windowNamed("Vantrel aktualisieren", 30000);
     ASSERT_FALSE(window.isEmpty()) << run.boxes().toStdString();
     x.run({"windowactivate", "--sync", window});
@@ -211,7 +259,14 @@ TEST(UpdateMainRoad, ADamagedTariffFileIsRefusedAndTheCounterGoesOn)
     EXPECT_TRUE(boxes.contains(QStringLiteral("Es ist folgender Fehler beim Integrieren des Tarifs von Kaputt")));
     EXPECT_TRUE(boxes.contains(QStringLiteral("Kaputt.vnp' ist beschädigt und kann nicht gelesen werden.")))
         << boxes.toStdString();
-    ASSERT_TRUE(x.picture("online-update-damaged.png", 800));
+    {
+        const vantrel::test::AtNode updateWindow = screen.window(QStringLiteral("Vantrel aktualisieren"));
+        ASSERT_TRUE(updateWindow.valid());
+        EXPECT_TRUE(updateWindow.find([](const vantrel::test::AtNode& n) { return n.name().contains(QStringLiteral("Kaputt")); }).valid())
+            << updateWindow.dump().toStdString();
+        EXPECT_EQ(updateWindow.unnamedControls().join(u'\n').toStdString(), "");
+    }
+    ASSERT_TRUE(x.picture("online-update-damaged.png"));
 
     db::Database p = db::Database::open(userdb::ProviderDatabase::defaultPath(), {false, true});
     EXPECT_EQ(p.scalar("SELECT Count(*) FROM Provider WHERE Providername = 'Kaputt'").toLong(), 0);
@@ -258,12 +313,17 @@ TEST(ClockMainRoad, FirstMinuteSetsTheClockFromTheTimeServer)
         s.save("Internet", "CheckForUpdates", "0");
         s.sync();
     }
+    Screen screen;
+    ASSERT_NO_FATAL_FAILURE(screen.attach(run));
     ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
-    passFirstMinute(clockFile);
+    passFirstMinute(clockFile, screen);
 
     // One set call of ten minutes; the log has its header and one line.
-    ASSERT_TRUE(serveUntil([&] { return QFile::exists(logFile); }, 15000)) << run.boxes().toStdString();
-    ASSERT_TRUE(x.picture("online-clock-notice.png", 1000));
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(logFile); }, 20000)) << run.boxes().toStdString();
+    // The meter goes on from where it was: the ten minutes are not counted.
+    EXPECT_TRUE(screen.reader->waitUntil([&] { return screen.meterSeconds() >= 0; }));
+    EXPECT_LT(screen.meterSeconds(), 200);
+    ASSERT_TRUE(x.picture("online-clock-notice.png"));
     QFile calls(clockFile + ".calls");
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     EXPECT_EQ(calls.readAll(), QByteArray("600\n"));
@@ -314,13 +374,14 @@ TEST(RatingMainRoad, FirstMinuteInvitesAndTheWizardSendsTheRating)
                        db::Value(OleDate::fromDateTime(QDateTime(today.addDays(-d), QTime(10, 10))))});
         c.setProperty("NextProviderVote", db::Value(OleDate::fromDate(today.addDays(-1))));
     }
+    Screen screen;
+    ASSERT_NO_FATAL_FAILURE(screen.attach(run));
     ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
-    serveUntil([] { return false; }, 1500);
     const auto vantrelWindows = [&] {
         return x.run({"search", "--name", "^Vantrel$"}).split('\n', Qt::SkipEmptyParts);
     };
     const QStringList before = vantrelWindows();
-    passFirstMinute(clockFile);
+    passFirstMinute(clockFile, screen);
     QString wizard;
     ASSERT_TRUE(serveUntil([&] {
         for (const QString& w : vantrelWindows())
@@ -328,31 +389,55 @@ TEST(RatingMainRoad, FirstMinuteInvitesAndTheWizardSendsTheRating)
                 wizard = w;
         return !wizard.isEmpty();
     }, 15000)) << run.boxes().toStdString();
-    ASSERT_TRUE(x.picture("online-rating-welcome.png", 800));
+    // The wizard as a screen reader reads it: its header names each page.
+    const vantrel::test::AtNode wizardWindow = screen.reader->waitFor([&] {
+        for (const vantrel::test::AtNode& app : screen.reader->applications())
+            for (const vantrel::test::AtNode& w : app.children())
+                if (w.name() == QLatin1String("Vantrel") && w.has(QStringLiteral("showing"))
+                    && w.labelTexts().contains(QStringLiteral("Willkommen")))
+                    return w;
+        return vantrel::test::AtNode();
+    });
+    ASSERT_TRUE(wizardWindow.valid());
+    const auto header = [&](const QString& text) {
+        return screen.reader->waitUntil([&] { return wizardWindow.labelTexts().contains(text); });
+    };
+    EXPECT_EQ(wizardWindow.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("online-rating-welcome.png"));
 
     // "Weiter >" is the default button: welcome, explanation, start choice, the rating.
-    const auto enter = [&] {
+    const auto enter = [&](const char* next) {
         x.run({"windowactivate", "--sync", wizard});
         x.run({"windowfocus", "--sync", wizard});
         x.run({"key", "Return"});
-        serveUntil([] { return false; }, 600);
+        EXPECT_TRUE(header(QString::fromUtf8(next))) << next << ": " << wizardWindow.labelTexts().join(u'|').toStdString();
     };
-    enter();
-    enter();
-    enter();
-    ASSERT_TRUE(x.picture("online-rating-marks.png", 500));
-    enter();   // "Absenden"
-    ASSERT_TRUE(serveUntil([&] { return server.targets.contains(online::ratingResultsPath(today).toLatin1()); }, 15000))
+    enter("Wie funktioniert die Tarif-Bewertung?");
+    enter("Internet-Tarife bewerten");
+    enter("Bewerten von Testtarif");
+    EXPECT_TRUE(wizardWindow.labelTexts().filter(QStringLiteral("Erreichbarkeit:")).size() == 1)
+        << wizardWindow.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(wizardWindow.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("online-rating-marks.png"));
+    enter("Vielen Dank für Ihre Bewertung!");   // "Absenden"
+    ASSERT_TRUE(serveUntil([&] { return server.targets.contains(online::ratingResultsPath(today).toLatin1()); }, 20000))
         << run.boxes().toStdString();
-    ASSERT_TRUE(x.picture("online-rating-end.png", 1500));
+    EXPECT_TRUE(screen.reader->waitUntil([&] {
+        return wizardWindow.findByName(QStringLiteral("Schließen"), QStringLiteral("push button")).valid();
+    })) << wizardWindow.dump().toStdString();
+    ASSERT_TRUE(x.picture("online-rating-end.png"));
     ASSERT_FALSE(server.bodies.isEmpty());
     EXPECT_EQ(server.bodies[0], QByteArray("Tarifbezeichnung=Testtarif&Erreichbarkeitsnote=3&Geschwindigkeitsnote=3"
                                            "&Servicenote=1&Kommentar="));
-    enter();   // "Schließen"
+    // "Schließen"
+    x.run({"windowactivate", "--sync", wizard});
+    x.run({"windowfocus", "--sync", wizard});
+    x.run({"key", "Return"});
     EXPECT_TRUE(serveUntil([&] {
         return !x.run({"search", "--onlyvisible", "--name", "^Vantrel$"}).split('\n').contains(wizard);
-    }, 10000));
-    ASSERT_TRUE(x.picture("online-rating-closed.png", 500));
+    }, 20000));
+    EXPECT_FALSE(wizardWindow.has(QStringLiteral("showing")));
+    ASSERT_TRUE(x.picture("online-rating-closed.png"));
 
     run.lineDown();
     ASSERT_TRUE(serveUntil([&] { return run.rows().size() == 3 && !run.rows().first().startsWith('('); }, 20000));
@@ -486,6 +571,7 @@ protected:
         }
         // A fresh home has no documents folder, where the log goes by default.
         ASSERT_TRUE(QDir(documents()).removeRecursively());
+        ASSERT_NO_FATAL_FAILURE(screen.attach(run));
         ASSERT_NO_FATAL_FAILURE(startAndConnect(run, x));
         ASSERT_TRUE(serveUntil(done, 120000)) << run.boxes().toStdString();
     }
@@ -497,6 +583,7 @@ protected:
     QUdpSocket timeServer;
     PrivateSystemBus bus;
     vantrel::test::CounterProcess run;
+    Screen screen;
 };
 
 } // namespace
@@ -518,7 +605,10 @@ TEST_F(ClockThroughTimedatedRoad, SetTimeMovesTheClockAndTheLogFolderIsMade)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count('\n'), 2);
     EXPECT_FALSE(run.boxes().contains("Protokollieren")) << run.boxes().toStdString();
-    ASSERT_TRUE(x.picture("online-clock-timedated.png", 1000));
+    // The meter goes on from where it was: the ten minutes are not counted.
+    EXPECT_TRUE(screen.reader->waitUntil([&] { return screen.meterSeconds() >= 0; }));
+    EXPECT_LT(screen.meterSeconds(), 200);
+    ASSERT_TRUE(x.picture("online-clock-timedated.png"));
     run.lineDown();
     run.stopCounter();
 }

@@ -58,21 +58,17 @@ protected:
             QStringList sequence{"Escape"};
             sequence << menuKeys;
             keys(window, sequence);
-            dialog = x.windowNamed(title, 6000);
+            dialog = x.windowNamed(title, 20000);
         }
         return dialog;
     }
 
-    // Clicks the tool bar button that shows `icon` (a picture of app/shell/icons).
-    bool clickTool(const QString& icon)
+    // Clicks the tool of the main window's tool bar named `name`.
+    bool clickTool(const QString& name)
     {
-        // Drawn at 16 pixels as the tool bar draws it.
-        const QImage picture =
-            QIcon(QStringLiteral(VANTREL_SOURCE_DIR "/app/shell/icons/") + icon + QStringLiteral(".png")).pixmap(16, 16).toImage();
-        const auto at = test::findPicture(test::screenOf(x.display()), picture);
-        if (!at)
+        const test::AtNode tool = named(mainWindow(), name, {QStringLiteral("push button"), QStringLiteral("toggle button")});
+        if (!tool.valid() || !clickOn(tool))
             return false;
-        x.run({"mousemove", QString::number(at->x()), QString::number(at->y()), "click", "1"});
         x.run({"mousemove", "0", "0"});
         return true;
     }
@@ -109,16 +105,15 @@ protected:
                 QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), pid});
     }
 
-    // The first row of the area's list selected: a click into the list's empty part below
-    // its one row gives it the keyboard, Home and the space bar select.
-    void selectFirstTarget()
+    // The first row of the area's list `first` selected by a click on it.
+    void selectFirstTarget(const QString& first)
     {
-        const QString geometry = x.run({"getwindowgeometry", "--shell", window});
-        const int width = geometry.section("WIDTH=", 1).section('\n', 0, 0).toInt();
-        const int height = geometry.section("HEIGHT=", 1).section('\n', 0, 0).toInt();
-        x.run({"mousemove", "--window", window, QString::number(width * 2 / 3), QString::number(height * 2 / 3), "click",
-               "1"});
-        keys(window, {"Home", "space"});
+        const test::AtNode main = mainWindow();
+        ASSERT_TRUE(reader->waitUntil([&] { return main.table().rows().value(0).value(0) == first; }))
+            << first.toStdString() << "\n" << main.dump().toStdString();
+        ASSERT_TRUE(clickOn(main.table().cell(0, 0)));
+        ASSERT_TRUE(reader->waitUntil([&] { return main.table().cell(0, 0).has(QStringLiteral("selected")); }))
+            << main.dump().toStdString();
     }
 
     // A window whose title matches the pattern.
@@ -144,13 +139,26 @@ TEST_F(TargetPropsMainRoad, AutoConnectMakesTheRunningCounterDialTheEntry)
     // Extras > AutoVerbinden: on, the entry "Büro", "5 Sekunden"; OK tells the counter.
     const QString dialog = openFromMenu({"alt+x", "v"}, "AutoVerbinden");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
+    const test::AtNode autoConnect = windowOf(QStringLiteral("^AutoVerbinden$"));
+    ASSERT_TRUE(autoConnect.valid());
+    const auto chosen = [&](const char* option) {
+        return autoConnect.find([&](const test::AtNode& n) {
+            return n.role() == QLatin1String("radio button") && n.name().startsWith(QString::fromUtf8(option));
+        }).has(QStringLiteral("checked"));
+    };
+    EXPECT_TRUE(chosen("\"AutoVerbinden\" nicht verwenden.")) << autoConnect.dump().toStdString();
+    EXPECT_EQ(autoConnect.unnamedControls().join(u'\n').toStdString(), "");
     photograph("targetprops_road_autoverbinden.png");
     // The focus starts on OK; past Abbrechen to the options, the arrow chooses the other one,
     // then the entry and the time.
     keys(dialog, {"Tab", "Tab", "Down", "Tab", "Tab", "Home"});
+    EXPECT_TRUE(reader->waitUntil([&] { return chosen("Vantrel soll sich regelmäßig"); })) << autoConnect.dump().toStdString();
+    // The first waiting time has the keyboard.
+    EXPECT_TRUE(reader->waitUntil([&] { return focused(autoConnect).role() == QLatin1String("combo box"); }))
+        << autoConnect.dump().toStdString();
     photograph("targetprops_road_autoverbinden_an.png");
     keys(dialog, {"Tab", "space"});
-    ASSERT_TRUE(serveUntil([&] { return x.windowNamed("AutoVerbinden", 100).isEmpty(); }, 10000));
+    ASSERT_TRUE(closedWindow(QStringLiteral("^AutoVerbinden$")));
     EXPECT_EQ(setting("Options", "AutoConnect"), "1");
     EXPECT_EQ(setting("Options", "AutoConnectRAS"), "Büro");
     EXPECT_EQ(setting("Options", "AutoConnect5SecondsIntervals"), "1");
@@ -161,6 +169,9 @@ TEST_F(TargetPropsMainRoad, AutoConnectMakesTheRunningCounterDialTheEntry)
         << rig->scriptText().toStdString() << rig->boxes().toStdString();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(CounterProcess::restoreFile()); }, 20000))
         << rig->scriptText().toStdString() << rig->boxes().toStdString();
+    // The status bar tells of the connection.
+    EXPECT_TRUE(reader->waitUntil([&] { return !mainWindow().labelTexts().join(u'|').contains(QStringLiteral("Offline (")); }))
+        << mainWindow().labelTexts().join(u'|').toStdString();
     photograph("targetprops_road_autoverbinden_gewaehlt.png");
     rig->lineDown();
     ASSERT_TRUE(serveUntil([&] { return rig->rows().size() == 1; }, 20000)) << rig->boxes().toStdString();
@@ -185,32 +196,63 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
 
     // Wechseln zu > Verbindungsziele; the entry "Büro" selected in the dial-up list.
     keys(window, {"Escape", "alt+w", "z"});
-    serveUntil([] { return false; }, 1000);
-    selectFirstTarget();
+    const test::AtNode main = mainWindow();
+    EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("DFÜ-Verbindungen zur Überwachung mit Vantrel")); }))
+        << main.labelTexts().join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(selectFirstTarget(QStringLiteral("Büro")));
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph("targetprops_road_verbindungsziele.png");
 
     // "Bearbeiten" opens the entry's properties.
-    ASSERT_TRUE(clickTool("Bearbeiten_16_XP")) << "the edit tool is not on the screen";
+    ASSERT_TRUE(clickTool("Bearbeiten")) << "the edit tool is not on the screen";
     const QString properties = windowMatching("^Verbindungsziel 'Büro' bearbeiten$");
     ASSERT_FALSE(properties.isEmpty()) << rig->boxes().toStdString();
+    const test::AtNode propertiesWindow = windowOf(QStringLiteral("^Verbindungsziel 'Büro' bearbeiten$"));
+    ASSERT_TRUE(propertiesWindow.valid());
+    const QString firstTab = selectedTab(propertiesWindow);
+    EXPECT_FALSE(firstTab.isEmpty()) << propertiesWindow.dump().toStdString();
+    EXPECT_EQ(propertiesWindow.unnamedControls().join(u'\n').toStdString(), "");
     photograph("targetprops_road_eigenschaften.png");
     // From the recording option back to the tab strip, one tab right: AutoAusführen;
     // then the list and "Hinzufügen...".
     keys(properties, {"shift+Tab", "Right"});
+    EXPECT_TRUE(reader->waitUntil([&] { return selectedTab(propertiesWindow) == QStringLiteral("AutoAusführen"); }))
+        << selectedTab(propertiesWindow).toStdString();
+    const auto programs = [&] {
+        QStringList out;
+        for (const QStringList& row : propertiesWindow.table().rows())
+            out << row.value(1);   // the path
+        return out;
+    };
+    // The page is built: its button to add a program shows.
+    const test::AtNode addButton = named(propertiesWindow, QStringLiteral("Hinzufügen..."), {QStringLiteral("push button")});
+    EXPECT_TRUE(addButton.valid()) << propertiesWindow.dump().toStdString();
+    EXPECT_EQ(propertiesWindow.unnamedControls().join(u'\n').toStdString(), "");
     photograph("targetprops_road_autoausfuehren.png");
     keys(properties, {"Tab", "Tab", "space"});
     const QString add = x.windowNamed("Auszuführendes Programm hinzufügen");
-    ASSERT_FALSE(add.isEmpty()) << rig->boxes().toStdString();
+    ASSERT_FALSE(add.isEmpty()) << rig->boxes().toStdString() << windowList().toStdString() << propertiesWindow.dump().toStdString();
     // Path, parameters, then past window state and delay to AutoBeenden.
     keys(add, {"type:" + program, "Tab", "Tab", "Tab", "Tab", "type:--von Vantrel", "Tab", "Tab", "Tab", "space"});
-    photograph("targetprops_road_programm.png");
+    {
+        const test::AtNode addWindow = windowOf(QStringLiteral("^Auszuführendes Programm hinzufügen$"));
+        ASSERT_TRUE(addWindow.valid());
+        const auto edit = [&](const QString& text) {
+            return addWindow.find([&](const test::AtNode& n) { return n.role() == QLatin1String("text") && n.text() == text; });
+        };
+        EXPECT_TRUE(reader->waitUntil([&] { return edit(program).valid() && edit(QStringLiteral("--von Vantrel")).valid(); }))
+            << addWindow.dump().toStdString();
+        // The box that has the keyboard (AutoBeenden) is ticked.
+        EXPECT_TRUE(reader->waitUntil([&] { return focused(addWindow).has(QStringLiteral("checked")); })) << addWindow.dump().toStdString();
+        EXPECT_EQ(addWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("targetprops_road_programm.png");
+    }
     keys(add, {"Return"});
-    ASSERT_TRUE(x.windowNamed("Auszuführendes Programm hinzufügen", 100).isEmpty() ||
-                serveUntil([&] { return x.windowNamed("Auszuführendes Programm hinzufügen", 100).isEmpty(); }, 5000))
-        << rig->boxes().toStdString();
+    ASSERT_TRUE(closedWindow(QStringLiteral("^Auszuführendes Programm hinzufügen$"))) << rig->boxes().toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return programs() == QStringList{program}; })) << propertiesWindow.dump().toStdString();
     photograph("targetprops_road_programm_eingetragen.png");
     keys(properties, {"Return"});
-    ASSERT_TRUE(serveUntil([&] { return windowMatching("^Verbindungsziel 'Büro' bearbeiten$", 100).isEmpty(); }, 10000));
+    ASSERT_TRUE(closedWindow(QStringLiteral("^Verbindungsziel 'Büro' bearbeiten$")));
 
     // The row is in the Administrator's connection database.
     {
@@ -231,6 +273,8 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
         return !started.isEmpty();
     }, 20000)) << rig->boxes().toStdString();
     EXPECT_EQ(started, "--von Vantrel");
+    EXPECT_TRUE(reader->waitUntil([&] { return !main.labelTexts().join(u'|').contains(QStringLiteral("Offline (")); }))
+        << main.labelTexts().join(u'|').toStdString();
     photograph("targetprops_road_verbunden.png");
     const auto programRuns = [] { return !ownProcesses("sleep 6127").isEmpty(); };
     EXPECT_TRUE(programRuns());
@@ -240,11 +284,17 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     EXPECT_TRUE(serveUntil([&] { return !programRuns(); }, 10000));
 
     // "Verknüpfung" makes the desktop shortcut for the selected entry (the list was read anew).
-    selectFirstTarget();
-    ASSERT_TRUE(clickTool("Verknuepfung_16_XP")) << "the shortcut tool is not on the screen";
+    ASSERT_NO_FATAL_FAILURE(selectFirstTarget(QStringLiteral("Büro")));
+    ASSERT_TRUE(clickTool("Verknüpfung")) << "the shortcut tool is not on the screen";
     const QString shortcut = x.windowNamed("Verknüpfung erstellen");
     ASSERT_FALSE(shortcut.isEmpty()) << rig->boxes().toStdString();
-    photograph("targetprops_road_verknuepfung.png");
+    {
+        const test::AtNode shortcutWindow = windowOf(QStringLiteral("^Verknüpfung erstellen$"));
+        ASSERT_TRUE(shortcutWindow.valid());
+        EXPECT_TRUE(shortcutWindow.labelTexts().join(u'|').contains(QStringLiteral("Büro"))) << shortcutWindow.dump().toStdString();
+        EXPECT_EQ(shortcutWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("targetprops_road_verknuepfung.png");
+    }
     keys(shortcut, {"Return"});
     const QString desktopFile = shell::GetSpecialFolder(shell::CSIDL_DESKTOP) + "/Büro.desktop";
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(desktopFile); }, 10000)) << rig->boxes().toStdString();
@@ -255,7 +305,7 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     // The counter ends; the shortcut started the way the desktop starts it brings it back,
     // logs the Administrator on, dials "Büro" and records the connection.
     ASSERT_NO_FATAL_FAILURE(rig->stopCounter());
-    serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 10000);
+    serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 20000);
     rig->writeScript(QString());
     QProcess launch;
     // The started counter writes to our output (a pipe closed after gio ends would end it).
@@ -273,6 +323,8 @@ TEST_F(TargetPropsMainRoad, DialUpPropertiesProgramAndShortcutThroughTheTargetsA
     ASSERT_TRUE(serveUntil([&] { return rig->scriptText().contains("via = dialler"); }, 30000))
         << rig->scriptText().toStdString() << rig->boxes().toStdString();
     const bool recording = serveUntil([&] { return QFileInfo::exists(CounterProcess::restoreFile()); }, 20000);
+    // The started counter's meter window shows the connection.
+    EXPECT_TRUE(reader->waitFor([&] { return reader->anyWindow(QStringLiteral("Vantrel - \\[Verbunden\\].*")); }).valid());
     photograph("targetprops_road_verknuepfung_gestartet.png");
     ASSERT_TRUE(recording) << rig->boxes().toStdString();
     rig->lineDown();
@@ -294,15 +346,23 @@ TEST_F(TargetPropsMainRoad, ManualTargetShortcutStartsARecordingAtOnce)
 
     // Verbindungsziele, the tab "Manuell" (from the list back to the tabs, to the last one).
     keys(window, {"Escape", "alt+w", "z"});
-    serveUntil([] { return false; }, 1000);
-    selectFirstTarget();
+    const test::AtNode main = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(selectFirstTarget(QStringLiteral("Büro")));
     keys(window, {"shift+Tab", "Right", "Right"});
-    selectFirstTarget();
+    EXPECT_TRUE(reader->waitUntil([&] { return selectedTab(main) == QLatin1String("Manuell"); })) << selectedTab(main).toStdString();
+    ASSERT_NO_FATAL_FAILURE(selectFirstTarget(QStringLiteral("Handy")));
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     photograph("targetprops_road_manuell.png");
-    ASSERT_TRUE(clickTool("Verknuepfung_16_XP")) << "the shortcut tool is not on the screen";
+    ASSERT_TRUE(clickTool("Verknüpfung")) << "the shortcut tool is not on the screen";
     const QString shortcut = x.windowNamed("Verknüpfung erstellen");
     ASSERT_FALSE(shortcut.isEmpty()) << rig->boxes().toStdString();
-    photograph("targetprops_road_verknuepfung_manuell.png");
+    {
+        const test::AtNode shortcutWindow = windowOf(QStringLiteral("^Verknüpfung erstellen$"));
+        ASSERT_TRUE(shortcutWindow.valid());
+        EXPECT_TRUE(shortcutWindow.labelTexts().join(u'|').contains(QStringLiteral("Handy"))) << shortcutWindow.dump().toStdString();
+        EXPECT_EQ(shortcutWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("targetprops_road_verknuepfung_manuell.png");
+    }
     // From OK past Abbrechen to the box, ticked: the counter ends itself after this connection.
     keys(shortcut, {"Tab", "Tab", "space", "Return"});
     const QString desktopFile = shell::GetSpecialFolder(shell::CSIDL_DESKTOP) + "/Handy.desktop";
@@ -312,7 +372,7 @@ TEST_F(TargetPropsMainRoad, ManualTargetShortcutStartsARecordingAtOnce)
 
     // Started as the desktop starts it, the counter records "Handy" at once.
     ASSERT_NO_FATAL_FAILURE(rig->stopCounter());
-    serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 10000);
+    serveUntil([&] { return CounterProcess::processEnded(QString::number(appPid)); }, 20000);
     QProcess launch;
     launch.setProcessChannelMode(QProcess::ForwardedChannels);
     launch.setProcessEnvironment(rig->env);
@@ -326,6 +386,7 @@ TEST_F(TargetPropsMainRoad, ManualTargetShortcutStartsARecordingAtOnce)
     }
     ASSERT_TRUE(launch.waitForStarted(5000));
     const bool recording = serveUntil([&] { return QFileInfo::exists(CounterProcess::restoreFile()); }, 20000);
+    EXPECT_TRUE(reader->waitFor([&] { return reader->anyWindow(QStringLiteral("Vantrel - \\[Verbunden\\].*")); }).valid());
     photograph("targetprops_road_manuell_gestartet.png");
     ASSERT_TRUE(recording) << rig->boxes().toStdString();
     endShortcutCounter();

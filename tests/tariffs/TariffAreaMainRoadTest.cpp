@@ -7,6 +7,7 @@
 // Every step saves the screen for a person to look at.
 #include "TariffFixture.h"
 
+#include "AtSpi.h"
 #include "RoutedHttpServer.h"
 #include "XDesktop.h"
 
@@ -15,7 +16,12 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,10 @@ protected:
         x.env.insert("VANTREL_RAS_SCRIPT", script);
         x.env.insert("VANTREL_MESSAGEBOX_LOG", home + "/counter-boxes.log");
         x.env.insert("VANTREL_MESSAGEBOX_ANSWERS", "yes");
+        ASSERT_TRUE(bus.start()) << "needs dbus-daemon";
+        bus.addTo(x.env);
+        reader = std::make_unique<vantrel::test::AtSpiReader>(bus);
+        ASSERT_TRUE(reader->connected()) << "needs the accessibility bus launcher (at-spi2-core)";
     }
 
     void TearDown() override
@@ -96,11 +106,60 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // Returns once the management program handled what came before it: it answers
+    // the accessibility bus from its event loop only.
+    void settle() const
+    {
+        if (appPid > 0)
+            reader->application(appPid).childCount();
+    }
+
+    // Keys to a window, each after the program handled the previous one.
     void keys(const QString& window, const QStringList& names)
     {
         x.run({"windowfocus", "--sync", window});
-        x.run(QStringList{"key", "--delay", "80"} + names);
-        serveUntil([] { return false; }, 400);
+        settle();
+        for (const QString& k : names) {
+            x.run({"key", "--clearmodifiers", k});
+            settle();
+        }
+    }
+
+    // A click (`times` clicks) in the middle of `node` where it shows on the screen.
+    bool clickOn(const vantrel::test::AtNode& node, int times = 1)
+    {
+        const auto at = node.extents();
+        if (!at)
+            return false;
+        x.run({"mousemove", "--sync", QString::number((*at)[0] + (*at)[2] / 2), QString::number((*at)[1] + (*at)[3] / 2)});
+        x.run({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
+        settle();
+        return true;
+    }
+
+    // The first shown node below the main window named `name` (blanks around it aside)
+    // in one of `roles`, waiting for it.
+    vantrel::test::AtNode named(const QString& name, const QStringList& roles) const
+    {
+        return reader->waitFor([&] {
+            return mainNode.find([&](const vantrel::test::AtNode& n) {
+                return n.name().trimmed() == name
+                       && (roles.isEmpty() ? n.role() != QLatin1String("label") && n.role() != QLatin1String("menu item") : roles.contains(n.role()));
+            });
+        });
+    }
+
+    vantrel::test::AtNode tool(const QString& name) const
+    {
+        return named(name, {});
+    }
+
+    // The text of the list's cell.
+    QString cell(int row, int column = 0) const { return mainNode.table().cell(row, column).name(); }
+
+    bool labelShown(const QString& text) const
+    {
+        return reader->waitUntil([&] { return mainNode.labelTexts().contains(text); });
     }
 
     // Starts the counter, waits for the management window and switches it to "Tarife";
@@ -126,7 +185,17 @@ protected:
         }, 20000);
         if (main.isEmpty())
             return {};
-        serveUntil([] { return false; }, 1500);   // the start page is drawn
+        {
+            QProcess pgrep;
+            pgrep.start("pgrep", {"-f", QStringLiteral(VANTREL_BIN_DIR "/VNApp .*/hWnd ") + counterHandle});
+            pgrep.waitForFinished(5000);
+            appPid = QString::fromLatin1(pgrep.readAllStandardOutput()).section('\n', 0, 0).toLongLong();
+        }
+        mainNode = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Mein Vantrel")); });
+        if (!mainNode.valid()) {
+            ADD_FAILURE() << "the main window is not on the accessibility bus";
+            return {};
+        }
 
         // "Wechseln zu" > "Tarife": the list is filled, and the one-time hint about grey rows
         // goes to the box log of this unattended run.
@@ -134,7 +203,7 @@ protected:
         bool switched = false;
         for (int attempt = 0; attempt < 4 && !switched; ++attempt) {
             keys(main, {"Escape", "alt+w", "t"});
-            switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 8000);
+            switched = serveUntil([&] { return boxLog().contains("werden hellgrau in der Liste dargestellt"); }, 20000);
         }
         if (!switched) {
             x.picture("tariffs_xvfb_switch_failed.png");
@@ -147,6 +216,10 @@ protected:
     vantrel::test::XDesktop x;
     QString home, counterHandle;
     QProcess counter;
+    vantrel::test::AccessibilityBus bus;
+    std::unique_ptr<vantrel::test::AtSpiReader> reader;
+    vantrel::test::AtNode mainNode;   // the main window as a screen reader reads it
+    qint64 appPid = 0;
 };
 
 } // namespace
@@ -157,7 +230,12 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
 
     const QString main = startAndSwitchToTariffs();
     ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(x.picture("tariffs_xvfb_area.png", 800));
+    // The header names the area; our two tariffs sort first.
+    EXPECT_TRUE(labelShown(QStringLiteral("Tarife"))) << mainNode.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(reader->waitUntil([&] { return cell(0) == kExpiring && cell(1) == kKept; }))
+        << cell(0).toStdString() << " / " << cell(1).toStdString();
+    EXPECT_EQ(mainNode.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("tariffs_xvfb_area.png"));
 
     // The editor's notice: new prices, and the list takes the keyboard.
     const QString appBox = [&] {
@@ -170,40 +248,62 @@ TEST_F(TariffAreaMainRoad, ListRemoveAndEditThroughTheRealWindows)
 
     // Delete on the first row (the expiring tariff) asks; "Entfernen" removes it.
     keys(main, {"Home"});
-    ASSERT_TRUE(x.picture("tariffs_xvfb_selected.png", 300));
+    // The first row is the current one.
+    const auto current = [&](int row) {
+        const vantrel::test::AtNode c = mainNode.table().cell(row, 0);
+        return c.has(QStringLiteral("selected")) || c.has(QStringLiteral("focused"));
+    };
+    EXPECT_TRUE(reader->waitUntil([&] { return current(0); })) << mainNode.dump().toStdString();
+    EXPECT_FALSE(current(1));
+    ASSERT_TRUE(x.picture("tariffs_xvfb_selected.png"));
     keys(main, {"Delete"});
-    const QString confirm = x.windowNamed("Entfernen bestätigen", 15000);
+    const QString confirm = x.windowNamed("Entfernen bestätigen", 20000);
     ASSERT_FALSE(confirm.isEmpty()) << "no confirmation";
-    ASSERT_TRUE(x.picture("tariffs_xvfb_confirm.png", 500));
+    {
+        const vantrel::test::AtNode confirmWindow = reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Entfernen bestätigen")); });
+        ASSERT_TRUE(confirmWindow.valid());
+        EXPECT_TRUE(confirmWindow.labelTexts().join(u'|').contains(kExpiring)) << confirmWindow.dump().toStdString();
+        EXPECT_EQ(confirmWindow.unnamedControls().join(u'\n').toStdString(), "");
+    }
+    ASSERT_TRUE(x.picture("tariffs_xvfb_confirm.png"));
     keys(confirm, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return !tariffStored(provider, kExpiring); }, 20000));
     EXPECT_TRUE(tariffStored(provider, kKept));
-    ASSERT_TRUE(x.picture("tariffs_xvfb_removed.png", 800));
+    EXPECT_TRUE(reader->waitUntil([&] { return cell(0) == kKept; })) << cell(0).toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_removed.png"));
 
     // "Datei" > "Eigenschaften" on the first row opens the real tariff editor on it.
     QString editor;
     for (int attempt = 0; attempt < 3 && editor.isEmpty(); ++attempt) {
         keys(main, {"Escape", "Home", "alt+d", "i"});
-        editor = x.windowNamed("Eigenschaften von " + kKept, 10000);
+        editor = x.windowNamed("Eigenschaften von " + kKept, 20000);
     }
     if (editor.isEmpty())
         x.picture("tariffs_xvfb_editor_failed.png");
     ASSERT_FALSE(editor.isEmpty()) << "the tariff editor did not open; boxes: " << boxLog().toStdString();
-    ASSERT_TRUE(x.picture("tariffs_xvfb_editor.png", 800));
+    const QString editorTitle = QStringLiteral("Eigenschaften von ") + kKept;
+    const vantrel::test::AtNode editorWindow = reader->waitFor([&] { return reader->anyWindow(QRegularExpression::escape(editorTitle)); });
+    ASSERT_TRUE(editorWindow.valid());
+    EXPECT_TRUE(editorWindow.find([](const vantrel::test::AtNode& n) { return n.text() == kKept && n.role() != QLatin1String("frame"); }).valid())
+        << editorWindow.dump().toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_editor.png"));
     // "OK" stores the tariff; the editor's notice makes the list read it again.
     keys(editor, {"Return"});
-    EXPECT_TRUE(serveUntil([&] {
-        return x.run({"search", "--onlyvisible", "--name", "^Eigenschaften von " + kKept + "$"}).isEmpty();
-    }, 15000)) << "the editor stayed open";
-    ASSERT_TRUE(x.picture("tariffs_xvfb_after_edit.png", 1000));
+    EXPECT_TRUE(reader->waitUntil([&] { return !reader->anyWindow(QRegularExpression::escape(editorTitle)).valid(); }))
+        << "the editor stayed open";
+    EXPECT_TRUE(reader->waitUntil([&] { return cell(0) == kKept; })) << cell(0).toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_after_edit.png"));
 
     // The tool "Filtern" (a click on the tool bar) shows the filter pane above the list.
-    const QImage before = vantrel::test::screenOf(x.display());
-    x.run({"mousemove", "--window", main, "627", "41", "click", "1"});
-    serveUntil([] { return false; }, 1200);
-    const QImage withPane = vantrel::test::screenOf(x.display());
-    ASSERT_TRUE(withPane.save(vantrel::test::outputDir() + "/tariffs_xvfb_filter.png"));
-    EXPECT_NE(before.copy(240, 160, 600, 120), withPane.copy(240, 160, 600, 120)) << "the filter pane did not open";
+    const auto criteria = [&] {
+        return mainNode.find([](const vantrel::test::AtNode& n) { return n.name() == QLatin1String("Filterkriterien") && n.role() != QLatin1String("label"); });
+    };
+    EXPECT_FALSE(criteria().valid()) << "the filter pane shows before the tool";
+    ASSERT_TRUE(clickOn(tool(QStringLiteral("Filtern"))));
+    EXPECT_TRUE(reader->waitFor(criteria).valid()) << "the filter pane did not open\n" << mainNode.dump().toStdString();
+    EXPECT_TRUE(mainNode.labelTexts().contains(QStringLiteral("Nur Tarife anzeigen,"))) << mainNode.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(mainNode.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("tariffs_xvfb_filter.png"));
 
     // The counter's end closes the program; the area stores its state as it unloads.
     ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
@@ -244,45 +344,64 @@ TEST_F(TariffAreaMainRoad, InfoBarAndCommentsPageThroughTheRealWindows)
     const QString main = startAndSwitchToTariffs();
     ASSERT_FALSE(main.isEmpty());
 
-    // The second row is ours; a double click on it shows the info bar.
-    keys(main, {"Home", "Down"});
-    x.run({"mousemove", "--window", main, "228", "168", "click", "--repeat", "2", "--delay", "80", "1"});
-    serveUntil([] { return false; }, 1500);
-    const QImage withBar = vantrel::test::screenOf(x.display());
-    ASSERT_TRUE(withBar.save(vantrel::test::outputDir() + "/tariffs_xvfb_infobar.png"));
+    // The second row is ours; a double click on it shows the info bar with its overview.
+    EXPECT_TRUE(reader->waitUntil([&] { return cell(1) == kKept; })) << cell(1).toStdString();
+    ASSERT_TRUE(clickOn(mainNode.table().cell(1, 0), 2));
+    EXPECT_TRUE(labelShown(QStringLiteral("Verfügbar:"))) << mainNode.labelTexts().join(u'|').toStdString();
+    EXPECT_TRUE(mainNode.labelTexts().contains(kKept)) << mainNode.labelTexts().join(u'|').toStdString();
+    EXPECT_EQ(mainNode.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar.png"));
 
-    // The page selector of the bar: its popup with the four pages; the fees, the ratings,
-    // then "Nutzerkommentare" (the last entry).
-    const auto choosePage = [&](const QStringList& keys) {
-        x.run({"mousemove", "--window", main, "680", "165", "click", "1"});
-        serveUntil([] { return false; }, 800);
-        x.run(QStringList{"key", "--delay", "80"} + keys);
-        serveUntil([] { return false; }, 600);
+    // The page selector of the bar names the shown page; its popup has the four pages.
+    const auto selector = [&] { return named(QStringLiteral("Überblick"), {}); };
+    const auto mappedWindows = [&] {
+        return x.run({"search", "--onlyvisible", "--pid", QString::number(appPid)}).split(u'\n', Qt::SkipEmptyParts).size();
     };
-    // Five seconds later the one-time tip points at the selector; Esc closes it.
-    serveUntil([] { return false; }, 5000);
-    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_tip.png", 300));
+    // The one-time tip points at the selector a while later (it is noted as shown); Esc closes it.
+    EXPECT_TRUE(serveUntil([&] {
+        settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+        return !s.get("DontShow", "BalloonTipProviderFields").isEmpty();
+    }, 20000));
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_tip.png"));
     keys(main, {"Escape"});
-    serveUntil([] { return false; }, 600);
-    x.run({"mousemove", "--window", main, "680", "165", "click", "1"});
-    serveUntil([] { return false; }, 800);
-    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_pages.png", 200));
+    const qsizetype before = mappedWindows();
+    ASSERT_TRUE(clickOn(selector()));
+    EXPECT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 20000)) << "no page popup";
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_pages.png"));
     x.run({"key", "Escape"});
-    choosePage({"Down", "Down", "Return"});
-    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_fees.png", 200));
-    choosePage({"Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_ratings.png", 200));
-    choosePage({"Up", "Return"});
-    EXPECT_TRUE(serveUntil([&] { return server.targets.contains(commentsPath); }, 15000))
+    settle();
+    // Each page through the popup; the selector then names it and the page shows its captions.
+    const auto choosePage = [&](const QString& shown, const QStringList& keys, const QString& page, const QString& caption) {
+        ASSERT_TRUE(clickOn(named(shown, {})));
+        ASSERT_TRUE(serveUntil([&] { return mappedWindows() > before; }, 20000)) << "no page popup";
+        for (const QString& k : keys) {
+            x.run({"key", k});
+            settle();
+        }
+        EXPECT_TRUE(named(page, {}).valid()) << page.toStdString();
+        if (!caption.isEmpty())
+            EXPECT_TRUE(labelShown(caption)) << caption.toStdString() << ": " << mainNode.labelTexts().join(u'|').toStdString();
+    };
+    choosePage(QStringLiteral("Überblick"), {"Down", "Down", "Return"}, QStringLiteral("Gebührenauflistung"),
+               QStringLiteral("Einrichtungsgebühr:"));
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_fees.png"));
+    choosePage(QStringLiteral("Gebührenauflistung"), {"Down", "Down", "Down", "Return"}, QStringLiteral("Bewertungen"),
+               QStringLiteral("Abgegebene Stimmen:"));
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_ratings.png"));
+    choosePage(QStringLiteral("Bewertungen"), {"Up", "Return"}, QStringLiteral("Nutzerkommentare"), QString());
+    EXPECT_TRUE(serveUntil([&] { return server.targets.contains(commentsPath); }, 20000))
         << "requests: " << QByteArrayList(server.targets).join(' ').toStdString();
-    ASSERT_TRUE(x.picture("tariffs_xvfb_comments.png", 1500));
+    EXPECT_TRUE(reader->waitUntil([&] {
+        return mainNode.find([](const vantrel::test::AtNode& n) { return n.text().contains(QStringLiteral("Schnelle Einwahl, nie besetzt.")); }).valid();
+    })) << mainNode.dump().toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_comments.png"));
 
     // The tool "Infoleiste" hides the bar again.
-    x.run({"mousemove", "--window", main, "691", "41", "click", "1"});
-    serveUntil([] { return false; }, 1200);
-    const QImage hidden = vantrel::test::screenOf(x.display());
-    ASSERT_TRUE(hidden.save(vantrel::test::outputDir() + "/tariffs_xvfb_infobar_hidden.png"));
-    EXPECT_NE(withBar.copy(760, 300, 180, 200), hidden.copy(760, 300, 180, 200)) << "the bar stayed";
+    ASSERT_TRUE(clickOn(tool(QStringLiteral("Infoleiste"))));
+    EXPECT_TRUE(reader->waitUntil([&] { return !mainNode.labelTexts().contains(QStringLiteral("Abgegebene Stimmen:"))
+                                               && !mainNode.find([](const vantrel::test::AtNode& n) { return n.name().trimmed() == QLatin1String("Nutzerkommentare") && n.role() == QLatin1String("push button"); }).valid(); }))
+        << "the bar stayed\n" << mainNode.dump().toStdString();
+    ASSERT_TRUE(x.picture("tariffs_xvfb_infobar_hidden.png"));
 
     ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }, 15000));
@@ -331,32 +450,74 @@ TEST_F(TariffAreaMainRoad, RatingsAreaAndCleanUpThroughTheRealWindows)
     bool switched = false;
     for (int attempt = 0; attempt < 3 && !switched; ++attempt) {
         keys(main, {"Escape", "alt+w", "Up", "Up", "Up", "Return"});
-        switched = serveUntil(seen, 8000);
+        switched = serveUntil(seen, 20000);
     }
     if (!switched)
         x.picture("ratings_xvfb_switch_failed.png");
     ASSERT_TRUE(switched);
-    ASSERT_TRUE(x.picture("ratings_xvfb_area.png", 800));
+    // The list of the ratings: five rows, a column for the votes.
+    EXPECT_TRUE(labelShown(QStringLiteral("Tarifbewertungen"))) << mainNode.labelTexts().join(u'|').toStdString();
+    const auto votesColumn = [&]() -> int {
+        const vantrel::test::AtNode list = mainNode.table();
+        for (int c = 0; c < list.columnCount(); ++c)
+            if (list.columnHeader(c) == QLatin1String("Abgegebene Stimmen"))
+                return c;
+        return -1;
+    };
+    const auto votes = [&] {
+        QStringList out;
+        const int c = votesColumn();
+        for (const QStringList& row : mainNode.table().rows())
+            out << row.value(c);
+        return out;
+    };
+    EXPECT_TRUE(reader->waitUntil([&] { return votes().size() == 5; })) << votes().join(u'|').toStdString();
+    ASSERT_GE(votesColumn(), 0) << mainNode.dump().toStdString();
+    EXPECT_EQ(mainNode.unnamedControls().join(u'\n').toStdString(), "");
+    ASSERT_TRUE(x.picture("ratings_xvfb_area.png"));
 
     // A click on "Abgegebene Stimmen" sorts by the votes.
-    x.run({"mousemove", "--window", main, "738", "99", "click", "1"});
-    ASSERT_TRUE(x.picture("ratings_xvfb_sorted.png", 800));
+    const vantrel::test::AtNode header = reader->waitFor([&] {
+        return mainNode.find([](const vantrel::test::AtNode& n) {
+            return n.name() == QLatin1String("Abgegebene Stimmen") && n.role() == QLatin1String("column header");
+        });
+    });
+    ASSERT_TRUE(header.valid()) << mainNode.dump().toStdString();
+    ASSERT_TRUE(clickOn(header));
+    const auto sortedByVotes = [&] {
+        const QStringList v = votes();
+        QList<int> n;
+        for (const QString& s : v)
+            n << s.toInt();
+        QList<int> up = n, down = n;
+        std::sort(up.begin(), up.end());
+        std::sort(down.begin(), down.end(), std::greater<int>());
+        return n.size() == 5 && (n == up || n == down);
+    };
+    EXPECT_TRUE(reader->waitUntil(sortedByVotes)) << votes().join(u'|').toStdString();
+    ASSERT_TRUE(x.picture("ratings_xvfb_sorted.png"));
 
     // The tool "Aufräumen" opens the clean-up; "2 Wochen" and "Aufräumen" delete the older ones.
-    QString dialog;
-    for (int attempt = 0; attempt < 3 && dialog.isEmpty(); ++attempt) {
-        x.run({"mousemove", "--window", main, "270", "43", "click", "1"});
-        dialog = x.windowNamed("Aufräumen alter Tarifbewertungen", 8000);
-    }
+    ASSERT_TRUE(clickOn(tool(QStringLiteral("Aufräumen"))));
+    const QString dialog = x.windowNamed("Aufräumen alter Tarifbewertungen", 20000);
     if (dialog.isEmpty())
         x.picture("ratings_xvfb_no_dialog.png");
     ASSERT_FALSE(dialog.isEmpty());
-    ASSERT_TRUE(x.picture("ratings_xvfb_cleanup.png", 500));
+    const vantrel::test::AtNode cleanUp =
+        reader->waitFor([&] { return reader->window(appPid, QStringLiteral("Aufräumen alter Tarifbewertungen")); });
+    ASSERT_TRUE(cleanUp.valid());
+    const auto age = [&] { return cleanUp.find([](const vantrel::test::AtNode& n) { return n.role() == QLatin1String("combo box"); }); };
+    EXPECT_EQ(cleanUp.unnamedControls().join(u'\n').toStdString(), "");
+    const QString firstAge = age().name();
+    ASSERT_TRUE(x.picture("ratings_xvfb_cleanup.png"));
     keys(dialog, {"Home"});
-    ASSERT_TRUE(x.picture("ratings_xvfb_cleanup_2wochen.png", 300));
+    EXPECT_TRUE(reader->waitUntil([&] { return age().name() == QLatin1String("2 Wochen"); }))
+        << firstAge.toStdString() << " → " << age().name().toStdString();
+    ASSERT_TRUE(x.picture("ratings_xvfb_cleanup_2wochen.png"));
     keys(dialog, {"Return"});
-    EXPECT_TRUE(serveUntil([&] { return ratings() == 3; }, 15000)) << ratings();
-    ASSERT_TRUE(x.picture("ratings_xvfb_after_cleanup.png", 1000));
+    EXPECT_TRUE(serveUntil([&] { return ratings() == 3; }, 20000)) << ratings();
+    EXPECT_TRUE(reader->waitUntil([&] { return votes().size() == 3; })) << votes().join(u'|').toStdString();
+    ASSERT_TRUE(x.picture("ratings_xvfb_after_cleanup.png"));
     EXPECT_FALSE(QFile::exists(provider + "a"));
 
     ASSERT_EQ(MessageLinker::send(counterHandle, "BEENDEN", QString(), 10000), 1);

@@ -61,7 +61,8 @@ protected:
         appPid = rig->managementProgramPids().value(0).toLongLong();
         ASSERT_GT(appPid, 0);
         ASSERT_TRUE(serveUntil([&] { return MessageLinker::exists(QString::number(appPid * 100 + 2)); }, 20000));
-        serveUntil([] { return false; }, 1500);
+        ASSERT_TRUE(mainWindow().valid()) << "the main window is not on the accessibility bus";
+        settle();
     }
 
     // Keys that open a dialog from the main window, again while a busy machine is
@@ -71,7 +72,7 @@ protected:
         QString dialog;
         for (int attempt = 0; attempt < 4 && dialog.isEmpty(); ++attempt) {
             keys(window, sequence);
-            dialog = x.windowNamed(title, 6000);
+            dialog = x.windowNamed(title, 20000);
         }
         return dialog;
     }
@@ -103,24 +104,65 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
     const QString users = openDialog({"Escape", "alt+x", "b"}, "Benutzerverwaltung");
     ASSERT_FALSE(users.isEmpty()) << rig->boxes().toStdString();
     EXPECT_FALSE(rig->boxes().contains("noch nicht verfügbar"));
+    const test::AtNode usersWindow = windowOf(QStringLiteral("^Benutzerverwaltung$"));
+    ASSERT_TRUE(usersWindow.valid());
+    const auto listed = [&](const QStringList& names) {
+        return reader->waitUntil([&] {
+            QStringList shown;
+            // The entries of users, below the entry that adds one.
+            for (const QString& row : rowTexts(usersWindow))
+                if (row.section(u'|', 0, 0) != QStringLiteral("Neuen Benutzer hinzufügen"))
+                    shown << row.section(u'|', 0, 0);
+            return shown == names;
+        });
+    };
+    const auto tabShown = [&](const char* tab) {
+        return reader->waitUntil([&] { return selectedTab(usersWindow) == QString::fromUtf8(tab); });
+    };
+    EXPECT_TRUE(tabShown("Benutzer")) << usersWindow.dump().toStdString();
+    EXPECT_TRUE(listed({QStringLiteral("Administrator")})) << rowTexts(usersWindow).join(u'\n').toStdString();
+    EXPECT_EQ(usersWindow.unnamedControls().join(u'\n').toStdString(), "");
     photograph("users_road_benutzerverwaltung.png");
     keys(users, {"ctrl+Tab"});
+    EXPECT_TRUE(tabShown("Vorlage für neue Benutzer")) << selectedTab(usersWindow).toStdString();
+    EXPECT_EQ(usersWindow.unnamedControls().join(u'\n').toStdString(), "");
     photograph("users_road_vorlage.png");
     keys(users, {"ctrl+Tab"});
+    EXPECT_TRUE(tabShown("Anmeldung")) << selectedTab(usersWindow).toStdString();
+    EXPECT_EQ(usersWindow.unnamedControls().join(u'\n').toStdString(), "");
     photograph("users_road_anmeldung.png");
     keys(users, {"ctrl+shift+Tab", "ctrl+shift+Tab"});
+    EXPECT_TRUE(tabShown("Benutzer")) << selectedTab(usersWindow).toStdString();
 
     // "Neuen Benutzer hinzufügen": name, password confirmed in the second dialog, OK.
     keys(users, {"Home", "Return"});
-    QString add = x.windowNamed("Neuen Benutzer hinzufügen", 8000);
+    QString add = x.windowNamed("Neuen Benutzer hinzufügen", 20000);
     ASSERT_FALSE(add.isEmpty()) << rig->boxes().toStdString();
     keys(add, {"type:Bernd", "ctrl+Tab", "type:Blau7"});
-    photograph("users_road_neuer_benutzer.png");
+    {
+        // The title follows the typed name; the password has the keyboard on its own page.
+        const test::AtNode addWindow = windowOf(QStringLiteral("^Eigenschaften von Bernd$"));
+        ASSERT_TRUE(addWindow.valid()) << windowList().toStdString();
+        EXPECT_TRUE(reader->waitUntil([&] { return selectedTab(addWindow) == QStringLiteral("Kennwort und Speicherordner"); }))
+            << addWindow.dump().toStdString();
+        EXPECT_EQ(focused(addWindow).name(), QStringLiteral("Kennwort")) << addWindow.dump().toStdString();
+        // The password never shows as typed.
+        EXPECT_FALSE(addWindow.find([](const test::AtNode& n) { return n.text() == QLatin1String("Blau7"); }).valid());
+        EXPECT_EQ(addWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("users_road_neuer_benutzer.png");
+    }
     keys(add, {"Tab"});
-    const QString confirm = x.windowNamed("Kennwort bestätigen", 8000);
+    const QString confirm = x.windowNamed("Kennwort bestätigen", 20000);
     ASSERT_FALSE(confirm.isEmpty()) << rig->boxes().toStdString();
     keys(confirm, {"type:BLAU7"});
-    photograph("users_road_kennwort_bestaetigen.png");
+    {
+        const test::AtNode confirmWindow = windowOf(QStringLiteral("^Kennwort bestätigen$"));
+        ASSERT_TRUE(confirmWindow.valid());
+        EXPECT_TRUE(reader->waitUntil([&] { return focused(confirmWindow).has(QStringLiteral("editable")); })) << confirmWindow.dump().toStdString();
+        EXPECT_FALSE(confirmWindow.find([](const test::AtNode& n) { return n.text() == QLatin1String("BLAU7"); }).valid());
+        EXPECT_EQ(confirmWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("users_road_kennwort_bestaetigen.png");
+    }
     keys(confirm, {"Return"});
     keys(add, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return column("SELECT Datenordner FROM Benutzer WHERE Benutzername = 'Bernd'")
@@ -138,14 +180,28 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
     }
     EXPECT_FALSE(column("SELECT Kennwort FROM Benutzer WHERE Benutzername = 'Bernd'").value(0).contains("Blau7", Qt::CaseInsensitive));
     EXPECT_EQ(column("SELECT Rechtname FROM Benutzerrechte WHERE Benutzername = 'Bernd'").size(), 11);
+    EXPECT_TRUE(listed({QStringLiteral("Administrator"), QStringLiteral("Bernd")})) << rowTexts(usersWindow).join(u'\n').toStdString();
     photograph("users_road_liste.png");
 
     // Eigenschaften of the new entry (the last one): renamed, one right changed.
     keys(users, {"End", "Return"});
-    QString props = x.windowNamed("Eigenschaften von Bernd", 8000);
+    QString props = x.windowNamed("Eigenschaften von Bernd", 20000);
     ASSERT_FALSE(props.isEmpty()) << rig->boxes().toStdString();
     keys(props, {"ctrl+a", "type:Bernhard", "ctrl+Tab", "ctrl+Tab", "space"});
-    photograph("users_road_rechte.png");
+    {
+        // The title follows the new name.
+        const test::AtNode propsWindow = windowOf(QStringLiteral("^Eigenschaften von Bernhard$"));
+        ASSERT_TRUE(propsWindow.valid()) << windowList().toStdString();
+        EXPECT_TRUE(reader->waitUntil([&] { return selectedTab(propsWindow) == QLatin1String("Benutzerrechte"); }))
+            << selectedTab(propsWindow).toStdString();
+        // The first right has the keyboard (the space bar switched it on: stored below).
+        const auto focusedRight = [&] {
+            return propsWindow.find([](const test::AtNode& n) { return n.role() == QLatin1String("tree item") && n.has(QStringLiteral("focused")); });
+        };
+        EXPECT_EQ(focusedRight().name(), QStringLiteral("Darf aufgezeichnete Verbindungen löschen")) << propsWindow.dump().toStdString();
+        EXPECT_EQ(propsWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("users_road_rechte.png");
+    }
     keys(props, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return column("SELECT Ursprungsbenutzername FROM Benutzer WHERE Benutzername = 'Bernhard'")
                                         == QStringList{"Bernd"}; }, 10000))
@@ -157,13 +213,20 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
 
     // The Administrator's own password: the counter re-wraps his keys, his database key stays.
     keys(users, {"Home", "Right", "Return"});
-    props = x.windowNamed("Eigenschaften von Administrator", 8000);
+    props = x.windowNamed("Eigenschaften von Administrator", 20000);
     ASSERT_FALSE(props.isEmpty()) << rig->boxes().toStdString();
     keys(props, {"ctrl+Tab", "type:Chef1", "Tab"});
-    const QString confirmAdmin = x.windowNamed("Kennwort bestätigen", 8000);
+    const QString confirmAdmin = x.windowNamed("Kennwort bestätigen", 20000);
     ASSERT_FALSE(confirmAdmin.isEmpty());
     keys(confirmAdmin, {"type:chef1", "Return"});
-    photograph("users_road_administrator.png");
+    {
+        ASSERT_TRUE(closedWindow(QStringLiteral("^Kennwort bestätigen$")));
+        const test::AtNode adminWindow = windowOf(QStringLiteral("^Eigenschaften von Administrator$"));
+        ASSERT_TRUE(adminWindow.valid());
+        EXPECT_EQ(selectedTab(adminWindow), QStringLiteral("Kennwort und Speicherordner"));
+        EXPECT_EQ(adminWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("users_road_administrator.png");
+    }
     keys(props, {"Return"});
     ASSERT_TRUE(serveUntil([&] {
         return !column("SELECT Kennwort FROM Benutzer WHERE Benutzername = 'Administrator'").value(0).isEmpty();
@@ -186,10 +249,11 @@ TEST_F(UsersMainRoad, AddRenamePasswordAndRemoveThroughTheRealWindows)
     EXPECT_TRUE(QFileInfo::exists(CounterProcess::dataFolder() + "Ehemalige Datenbank von Bernhard.mdb"));
     EXPECT_FALSE(QFileInfo::exists(base + "Bernd/Vantrel530.mdb"));
     EXPECT_TRUE(column("SELECT Rechtname FROM Benutzerrechte WHERE Benutzername = 'Bernhard'").isEmpty());
+    EXPECT_TRUE(listed({QStringLiteral("Administrator")})) << rowTexts(usersWindow).join(u'\n').toStdString();
     photograph("users_road_entfernt.png");
 
     keys(users, {"Escape"});
-    EXPECT_TRUE(x.windowNamed("Benutzerverwaltung", 2000).isEmpty());
+    EXPECT_TRUE(closedWindow(QStringLiteral("^Benutzerverwaltung$")));
     // The first start, the second user's folder and database, the removal's copy: the
     // user's alone.
     EXPECT_EQ(CounterProcess::openToOthers().join("\n").toStdString(), "");
@@ -220,7 +284,17 @@ TEST_F(UsersMainRoad, OwnPasswordThroughTheRealWindows)
     const QString dialog = openDialog({"Escape", "alt+x", "k"}, "Kennwort festlegen");
     ASSERT_FALSE(dialog.isEmpty()) << rig->boxes().toStdString();
     keys(dialog, {"type:Sonne1", "Tab", "type:SONNE1"});
-    photograph("users_road_kennwort_festlegen.png");
+    {
+        const test::AtNode passwordWindow = windowOf(QStringLiteral("^Kennwort festlegen$"));
+        ASSERT_TRUE(passwordWindow.valid());
+        // Both edits hide what was typed.
+        EXPECT_EQ(passwordWindow.findAll([](const test::AtNode& n) {
+            return (n.role() == QLatin1String("password text") || n.role() == QLatin1String("text")) && n.has(QStringLiteral("editable"));
+        }).size(), 2u) << passwordWindow.dump().toStdString();
+        EXPECT_FALSE(passwordWindow.find([](const test::AtNode& n) { return n.text() == QLatin1String("Sonne1"); }).valid());
+        EXPECT_EQ(passwordWindow.unnamedControls().join(u'\n').toStdString(), "");
+        photograph("users_road_kennwort_festlegen.png");
+    }
     keys(dialog, {"Return"});
     ASSERT_TRUE(serveUntil([&] { return rig->boxes().contains("Ihr neues Kennwort wurde gespeichert."); }, 20000))
         << rig->boxes().toStdString();
@@ -231,5 +305,5 @@ TEST_F(UsersMainRoad, OwnPasswordThroughTheRealWindows)
     const auto anna = keys.verify("Anna", "sonne1");
     ASSERT_EQ(anna.status, userdb::KeyStatus::Ok);
     EXPECT_EQ(anna.user->databaseKey, annaKey);
-    EXPECT_TRUE(x.windowNamed("Kennwort festlegen", 1000).isEmpty());
+    EXPECT_TRUE(closedWindow(QStringLiteral("^Kennwort festlegen$")));
 }

@@ -105,16 +105,28 @@ protected:
         }
     }
 
-    // A shown window of the management program whose title matches `pattern`.
+    // A shown window whose title matches `pattern` (the management program's dialogs,
+    // and those the counter opens for it).
     AtNode windowOf(const QString& pattern) const
     {
-        return reader->waitFor([&] { return reader->window(appPid, pattern); });
+        return reader->waitFor([&] { return reader->anyWindow(pattern); });
     }
 
-    // Waits until no shown window of the management program has a title matching `pattern`.
+    // The top-level windows of the programs on the bus, one a line; for failure messages.
+    QString windowList() const
+    {
+        QStringList out;
+        for (const AtNode& app : reader->applications())
+            for (const AtNode& w : app.children())
+                out << app.name() + QStringLiteral(": ") + w.role() + QStringLiteral(" \"") + w.name() + QStringLiteral("\" ")
+                           + w.states().join(u',');
+        return out.join(u'\n');
+    }
+
+    // Waits until no shown window has a title matching `pattern`.
     bool closedWindow(const QString& pattern) const
     {
-        return reader->waitUntil([&] { return !reader->window(appPid, pattern).valid(); });
+        return reader->waitUntil([&] { return !reader->anyWindow(pattern).valid(); });
     }
 
     // The chosen tab below `w`: the tab strip is named after it.
