@@ -157,6 +157,17 @@ ConnectionRows readRows(db::RowReader& rs, ReadResult& result, ReadEvents* event
     return rows;
 }
 
+// Shared and read-only (the counter may store a finished connection meanwhile), with a
+// small page cache: the rows are stepped once and kept by the list, so a large cache
+// only costs fresh memory on every read. A sort by a column without an index may
+// spill to the engine's temporary store then; the rows and their order stay the same.
+db::OpenOptions listReadOptions()
+{
+    db::OpenOptions o{false, true};
+    o.cacheKiB = 1024;
+    return o;
+}
+
 ReadResult failure(const db::DbError& e)
 {
     ReadResult r;
@@ -183,7 +194,7 @@ ReadResult readConnectionList(const ListSource& source, const QString& sql, cons
     ReadResult result;
     db::RowReader reader;
     try {
-        db::Database database = db::Database::open(source.path(), db::OpenOptions{false, true}, source.key);
+        db::Database database = db::Database::open(source.path(), listReadOptions(), source.key);
         if (euroCheck) {
             try {
                 if (!isEuroVersion(database.property(QStringLiteral("VNVersion")).toString()))
@@ -225,7 +236,7 @@ ReadResult refillConnectionList(const ListSource& source, const QString& sql, co
     ReadResult result;
     db::RowReader reader;
     try {
-        db::Database database = db::Database::open(source.path(), db::OpenOptions{false, true}, source.key);
+        db::Database database = db::Database::open(source.path(), listReadOptions(), source.key);
         reader = database.readRows(sql, params);
     } catch (const db::DbError& e) {
         return failure(e);

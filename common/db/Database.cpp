@@ -690,6 +690,8 @@ Database Database::openWith(const QString& path, const OpenOptions& options, con
         throwJet(JetError::UnrecognisedFormat, path);
     if (options.exclusive && !options.readOnly)
         c->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    if (options.cacheKiB != OpenOptions().cacheKiB)
+        c->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(options.cacheKiB, 64)));
     return Database(c);
 }
 

@@ -31,6 +31,9 @@ struct OpenOptions {
     // How long a statement waits for another connection's lock before it fails (busy
     // timeout). A caller that retries on a timer of its own keeps this short.
     int busyTimeoutMs = 3000;
+    // Page cache in KiB. A read that steps once through its rows in index order needs
+    // few pages at a time; every page cached is memory touched afresh by each open.
+    int cacheKiB = 16384;
 };
 
 // Values bound to "?" placeholders in order, or to ":name" placeholders by name.
