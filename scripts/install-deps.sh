@@ -2,7 +2,7 @@
 # Installs every Debian package Vantrel builds, tests or runs with.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev libfontconfig-dev libxcb1-dev
   libsqlcipher-dev sqlcipher mdbtools-dev libcapi20-dev libssl-dev
