@@ -677,16 +677,24 @@ Database Database::openWith(const QString& path, const OpenOptions& options, con
                      path);
         }
     }
-    if (rc == SQLITE_BUSY)
+    // A writer elsewhere may take the file between any two steps of the open: that is a
+    // file in use, which callers try again, never a file that is not ours.
+    const auto lockedOut = [](int code) {
+        return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    };
+    if (lockedOut(rc))
         throwJet(JetError::FileInUse, path);
     if (rc != SQLITE_OK)
         throwJet(JetError::UnrecognisedFormat, path);
     // Files of this layer carry their metadata; anything else is not ours.
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c->db, "SELECT 1 FROM sqlite_master WHERE name = '__jet_info'", -1, &st, nullptr);
-    const bool ours = st && sqlite3_step(st) == SQLITE_ROW;
+    rc = sqlite3_prepare_v2(c->db, "SELECT 1 FROM sqlite_master WHERE name = '__jet_info'", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (!ours)
+    if (lockedOut(rc))
+        throwJet(JetError::FileInUse, path);
+    if (rc != SQLITE_ROW)
         throwJet(JetError::UnrecognisedFormat, path);
     if (options.exclusive && !options.readOnly)
         c->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));

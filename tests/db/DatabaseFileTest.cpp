@@ -1,7 +1,10 @@
 // Files: create/open errors, keys, wrong key versus damage, exclusive use, compaction, rekey.
 #include "DbTestSupport.h"
 
+#include <atomic>
 #include <cstdio>
+#include <map>
+#include <thread>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -189,6 +192,35 @@ struct Holder {
 };
 
 } // namespace
+
+// Another program that writes now and then takes the file away for a moment. An open
+// that meets its lock anywhere in the open says "in use", so a caller that retries
+// busy files stores later; "not a database" would make it give the row up.
+TEST(DatabaseFile, AnOpenThatMeetsAWriterSaysInUseNeverDamaged)
+{
+    const QString path = dbPath("belegt.mdb");
+    makeSmallDb(path, {});
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        while (!stop) {
+            if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    });
+    OpenOptions noWait;
+    noWait.busyTimeoutMs = 0;
+    std::map<int, int> seen;
+    for (int i = 0; i < 3000; ++i)
+        ++seen[jetErrorOf([&] { Database::open(path, noWait); })];
+    stop = true;
+    writer.join();
+    for (const auto& [number, times] : seen)
+        EXPECT_TRUE(number == 0 || JetError::isBusy(number)) << number << " seen " << times << " times";
+    EXPECT_GT(seen[0], 0);
+}
 
 TEST(DatabaseFile, ExclusiveOpenExcludesAnotherProcess)
 {

@@ -16,14 +16,16 @@
 namespace vantrel::bench {
 
 // Opens `path` read-only with `key` as the layer does: 64 hex digits as a raw key, else a passphrase.
-inline sqlite3* openRaw(const QString& path, const QByteArray& key)
+// `cacheKiB` is the page cache the layer's read of the same rows uses, so both start alike.
+inline sqlite3* openRaw(const QString& path, const QByteArray& key, int cacheKiB = 16384)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error("open");
     const QByteArray k = key.size() == 64 ? QByteArrayLiteral("x'") + key + QByteArrayLiteral("'") : key;
     sqlite3_key(db, k.constData(), int(k.size()));
-    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(cacheKiB);
+    sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
     // The text columns name the layer's collation; byte order stands in for it.
     sqlite3_create_collation(db, "JET", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
         const int c = std::memcmp(a, b, std::size_t(std::min(na, nb)));
