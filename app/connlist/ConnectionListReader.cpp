@@ -165,6 +165,7 @@ db::OpenOptions listReadOptions()
 {
     db::OpenOptions o{false, true};
     o.cacheKiB = 1024;
+    o.oneThread = true;   // opened, read and closed by the read alone
     return o;
 }
 

@@ -59,6 +59,8 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     cmbKategorien->setObjectName(QStringLiteral("cmbKategorien"));
     cmbKategorien->setEditable(true);
     cmbKategorien->setInsertPolicy(QComboBox::NoInsert);
+    // A screen reader reads a combo box by its text; the typed box inside says what it filters.
+    cmbKategorien->lineEdit()->setAccessibleName(QStringLiteral("Nach folgender Kategorie filtern"));
     cmbKategorien->setGeometry(filterTwips(1032, 516, 2856, 330));
     lblVerbindungszielFilter = new QLabel(QStringLiteral("Nach folgendem Verbindungsziel filtern:"), this);
     lblVerbindungszielFilter->setObjectName(QStringLiteral("lblVerbindungszielFilter"));
@@ -68,6 +70,7 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     cmbVerbindungszielFilter->setObjectName(QStringLiteral("cmbVerbindungszielFilter"));
     cmbVerbindungszielFilter->setEditable(true);
     cmbVerbindungszielFilter->setInsertPolicy(QComboBox::NoInsert);
+    cmbVerbindungszielFilter->lineEdit()->setAccessibleName(QStringLiteral("Nach folgendem Verbindungsziel filtern"));
     cmbVerbindungszielFilter->setGeometry(filterTwips(4068, 516, 2856, 330));
     // A check box's own text cannot wrap: its text is a label beside it that clicks it.
     chkFilterGekennzeichnete = new QCheckBox(this);
@@ -82,6 +85,7 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     lblFilterGekennzeichnete->installEventFilter(this);
     txtSuchbegriff = new QLineEdit(this);
     txtSuchbegriff->setObjectName(QStringLiteral("txtSuchbegriff"));
+    txtSuchbegriff->setAccessibleName(QStringLiteral("Suchbegriff in den Kommentaren"));
     txtSuchbegriff->setGeometry(filterTwips(1032, 516, 5472, 330));
     cmdSuchen = new QPushButton(QStringLiteral("Suchen"), this);
     cmdSuchen->setObjectName(QStringLiteral("cmdSuchen"));
@@ -91,6 +95,7 @@ picFiltern::picFiltern(QWidget* parent) : QWidget(parent)
     lblAusblendenFilter = new QLabel(QStringLiteral("✕"), this);
     lblAusblendenFilter->setObjectName(QStringLiteral("lblAusblendenFilter"));
     lblAusblendenFilter->setToolTip(QStringLiteral("Ausblenden"));
+    lblAusblendenFilter->setAccessibleName(QStringLiteral("Ausblenden"));
     lblAusblendenFilter->setStyleSheet(QStringLiteral("color: grey;"));
     lblAusblendenFilter->setCursor(Qt::PointingHandCursor);
     lblAusblendenFilter->setAlignment(Qt::AlignCenter);

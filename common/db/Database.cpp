@@ -647,7 +647,8 @@ Database Database::openWith(const QString& path, const OpenOptions& options, con
     if (::flock(c->lockFd, (options.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
         throwJet(JetError::FileInUse, path);
 
-    const int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | (options.oneThread ? SQLITE_OPEN_NOMUTEX : 0);
     int rc = 0;
     c->db = openHandle(path, flags, key, &rc, asPassphrase);
     if (!c->db)

@@ -34,6 +34,9 @@ struct OpenOptions {
     // Page cache in KiB. A read that steps once through its rows in index order needs
     // few pages at a time; every page cached is memory touched afresh by each open.
     int cacheKiB = 16384;
+    // The connection is used by one thread only: SQLite skips its lock around every call,
+    // which otherwise costs a quarter of a long read's time.
+    bool oneThread = false;
 };
 
 // Values bound to "?" placeholders in order, or to ":name" placeholders by name.

@@ -178,6 +178,9 @@ TEST_F(ListsAndDialogsRoad, ConnectionListCellsAndFilterBoxes)
     EXPECT_TRUE(reader->waitUntil([&] { return main.labelTexts().contains(QStringLiteral("Nach folgendem Verbindungsziel filtern:")); }))
         << main.labelTexts().join(u'|').toStdString();
     photograph("lists_dialogs_road_filter_open.png");
+    for (const char* box : {"Nach folgender Kategorie filtern", "Nach folgendem Verbindungsziel filtern"})
+        EXPECT_TRUE(main.findByName(QString::fromUtf8(box)).valid()) << box;
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     const struct {
         bool target;
         const char* text;

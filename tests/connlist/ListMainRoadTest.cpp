@@ -214,6 +214,8 @@ TEST_F(ConnectionListMainRoad, SearchSelectionAndColumnChooserInTheRealWindow)
     x.run({"type", "bericht"});
     ASSERT_TRUE(reader->waitUntil([&] { return searchBox.text() == QLatin1String("bericht"); }, 10000))
         << searchBox.text().toStdString();
+    EXPECT_EQ(searchBox.name(), QStringLiteral("Suchbegriff in den Kommentaren"));
+    EXPECT_EQ(main.unnamedControls().join(u'\n').toStdString(), "");
     x.run({"key", "Return"});
     EXPECT_TRUE(reader->waitUntil([&] { return rowCount() == 2; }, 15000)) << rowCount() << " rows";
     EXPECT_TRUE(x.picture("connlist_tools_search.png"));

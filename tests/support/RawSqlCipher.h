@@ -16,11 +16,13 @@
 namespace vantrel::bench {
 
 // Opens `path` read-only with `key` as the layer does: 64 hex digits as a raw key, else a passphrase.
-// `cacheKiB` is the page cache the layer's read of the same rows uses, so both start alike.
-inline sqlite3* openRaw(const QString& path, const QByteArray& key, int cacheKiB = 16384)
+// `cacheKiB` and `oneThread` are the page cache and lock mode the layer's read of the same
+// rows uses, so both start alike.
+inline sqlite3* openRaw(const QString& path, const QByteArray& key, int cacheKiB = 16384, bool oneThread = false)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const int flags = SQLITE_OPEN_READONLY | (oneThread ? SQLITE_OPEN_NOMUTEX : 0);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
         throw std::runtime_error("open");
     const QByteArray k = key.size() == 64 ? QByteArrayLiteral("x'") + key + QByteArrayLiteral("'") : key;
     sqlite3_key(db, k.constData(), int(k.size()));

@@ -262,8 +262,8 @@ void BM_FilledListWindow_Raw(benchmark::State& state)
 {
     BenchData& d = data(int(state.range(0)));
     for (auto _ : state) {
-        // The list's read opens with a 1 MiB page cache; the twin does the same.
-        sqlite3* db = bench::openRaw(d.folder + QStringLiteral("Vantrel530.mdb"), d.key, 1024);
+        // The list's read opens with a 1 MiB page cache for one thread; the twin does the same.
+        sqlite3* db = bench::openRaw(d.folder + QStringLiteral("Vantrel530.mdb"), d.key, 1024, true);
         sqlite3_stmt* st = bench::prepareRaw(db, kRawListSql);
         int n = 0;
         double sum = 0;
