@@ -7,5 +7,4 @@ bash scripts/build.sh
 BUILD_DIR=${VANTREL_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-# The tests that start the real programs under Xvfb wait on a loaded machine: one retry.
-ctest --output-on-failure -j "${VANTREL_JOBS:-$(nproc)}" --timeout 300 --repeat until-pass:2
+ctest --output-on-failure -j "${VANTREL_JOBS:-$(nproc)}" --timeout 300
