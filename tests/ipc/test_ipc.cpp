@@ -176,7 +176,9 @@ TEST(MessageLinker, TextsArriveOnceInOrderAndIntactAndAnswersDoNotDeadlock)
     EXPECT_EQ(inbox.texts.size(), sent.size());
 
     EXPECT_EQ(MessageLinker::send(peer.handle(), "QUIT"), 1);
-    ASSERT_TRUE(peer.process().waitForFinished(5000));
+    // The send runs the event loop while it waits, so the peer's end may be seen already.
+    ASSERT_TRUE(peer.process().state() == QProcess::NotRunning || peer.process().waitForFinished(5000));
+    EXPECT_EQ(peer.process().exitStatus(), QProcess::NormalExit);
     EXPECT_FALSE(MessageLinker::exists(peer.handle()));
 }
 
