@@ -136,7 +136,8 @@ TEST_F(CounterLifeTest, RowOfABusyDatabaseIsStoredOnceItIsFreeWithoutAMessage)
     writeScript(down);
     ASSERT_TRUE(serveUntil([&] { return stored(2); }, 30000)) << boxes().toStdString();
     EXPECT_FALSE(boxes().contains("AutoSicherung")) << boxes().toStdString();
-    EXPECT_FALSE(QFile::exists(restoreFile()));
+    // The record goes right after its row is stored.
+    EXPECT_TRUE(serveUntil([&] { return !QFile::exists(restoreFile()); }, 10000));
     EXPECT_EQ(MessageLinker::send(counterBox(), "BEENDEN", QString(), 20000), 1);
     ASSERT_TRUE(serveUntil([&] { return counter.state() == QProcess::NotRunning; }));
     EXPECT_EQ(counter.exitCode(), 0);
