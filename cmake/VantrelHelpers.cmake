@@ -33,3 +33,22 @@ function(vantrel_stub_program name)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/NotYetAvailable.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp @ONLY)
   add_executable(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
 endfunction()
+
+# vantrel_add_xvfb_test(<name> <program> FILTER <gtest filter> [TIMEOUT <seconds>])
+# One CTest test that runs the part of <program> the filter names on a private X
+# server (xvfb-run). Road programs of a folder are one executable, so each road
+# keeps its own test, process and timeout through its filter. Without xvfb-run
+# the test is left out, as the roads cannot run.
+function(vantrel_add_xvfb_test name program)
+  cmake_parse_arguments(X "" "FILTER;TIMEOUT" "" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${program}>
+            --gtest_filter=${X_FILTER})
+  if(X_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${X_TIMEOUT})
+  endif()
+endfunction()
