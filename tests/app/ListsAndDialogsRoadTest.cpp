@@ -102,7 +102,7 @@ protected:
         if (!at)
             return false;
         const QPoint p = *at + offset;
-        x.run({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        x.moveMouseTo(p.x(), p.y());
         x.run({"click", "1"});
         settle();
         return true;
@@ -114,11 +114,13 @@ protected:
         return r ? r->client.size() : QSize();
     }
 
-    // The counter's notice that it runs without a tray icon covers the list: OK.
+    // The counter's notice that it runs without a tray icon covers the list: OK. The rig
+    // turns it off, and it comes before the management window: looked for once, not waited for.
     void startAndDismissTrayNotice()
     {
         ASSERT_NO_FATAL_FAILURE(startWithManagementWindow());
-        const QString notice = x.windowNamed(QStringLiteral("Vantrel läuft ohne Symbol"), 5000);
+        const QString notice =
+            x.run({"search", "--onlyvisible", "--name", "^Vantrel läuft ohne Symbol$"}).section(u'\n', 0, 0);
         if (!notice.isEmpty()) {
             keys(notice, {"Return"});
             serveUntil([&] { return x.run({"search", "--onlyvisible", "--name", "^Vantrel läuft ohne Symbol$"}).isEmpty(); },

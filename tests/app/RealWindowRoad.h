@@ -95,7 +95,11 @@ protected:
         const auto at = node.extents();
         if (!at)
             return false;
-        run({"mousemove", "--sync", QString::number((*at)[0] + (*at)[2] / 2), QString::number((*at)[1] + (*at)[3] / 2)});
+        const QString px = QString::number((*at)[0] + (*at)[2] / 2), py = QString::number((*at)[1] + (*at)[3] / 2);
+        // --sync waits for a motion, which never comes when the pointer is there already.
+        const QStringList where = run({"getmouselocation", "--shell"}).split(u'\n');
+        if (!where.contains("X=" + px) || !where.contains("Y=" + py))
+            run({"mousemove", "--sync", px, py});
         run({"click", "--repeat", QString::number(times), button});
         settle();
         return true;

@@ -57,19 +57,47 @@ protected:
         }, 10000);
     }
 
+    static QImage toolPicture(const char* icon)
+    {
+        return QIcon(QStringLiteral(VANTREL_SOURCE_DIR "/app/shell/icons/") + QLatin1String(icon) + QStringLiteral(".png"))
+            .pixmap(16, 16)
+            .toImage();
+    }
+
+    // The button's place on the screen; empty when it has none.
+    QRect toolPlace(const QString& caption) const
+    {
+        const auto place = toolButton(caption).extents();
+        return place ? QRect((*place)[0], (*place)[1], (*place)[2], (*place)[3]) : QRect();
+    }
+
     // Whether the tool bar draws the picture in colour inside the button's place on the screen.
     bool drawsPicture(const QString& caption, const char* icon)
     {
-        const QImage picture =
-            QIcon(QStringLiteral(VANTREL_SOURCE_DIR "/app/shell/icons/") + QLatin1String(icon) + QStringLiteral(".png"))
-                .pixmap(16, 16)
-                .toImage();
-        const auto place = toolButton(caption).extents();
-        if (!place)
+        const QImage picture = toolPicture(icon);
+        const QRect r = toolPlace(caption);
+        if (r.isEmpty())
             return false;
-        const QRect r((*place)[0], (*place)[1], (*place)[2], (*place)[3]);
         return serveUntil([&] { return test::findPicture(test::screenOf(x.display()).copy(r), picture).has_value(); },
                           5000);
+    }
+
+    // Whether the button's place shows the picture in colour once its drawing has settled
+    // (two looks in a row the same): the check that it does not waits for no deadline.
+    bool settledDrawsPicture(const QString& caption, const char* icon)
+    {
+        const QImage picture = toolPicture(icon);
+        const QRect r = toolPlace(caption);
+        if (r.isEmpty())
+            return false;
+        QImage seen;
+        serveUntil([&] {
+            const QImage now = test::screenOf(x.display()).copy(r);
+            const bool same = !seen.isNull() && now == seen;
+            seen = now;
+            return same;
+        }, 5000);
+        return test::findPicture(seen, picture).has_value();
     }
 
     // A click of the mouse in the middle of the button, as a user gives it.
@@ -77,8 +105,7 @@ protected:
     {
         const auto place = toolButton(caption).extents();
         ASSERT_TRUE(place) << mainWindow().dump().toStdString();
-        x.run({"mousemove", "--sync", QString::number((*place)[0] + (*place)[2] / 2),
-               QString::number((*place)[1] + (*place)[3] / 2)});
+        x.moveMouseTo((*place)[0] + (*place)[2] / 2, (*place)[1] + (*place)[3] / 2);
         x.run({"click", "1"});
     }
 
@@ -117,7 +144,7 @@ TEST_F(TargetToolsRoad, ConnectToolFollowsTheTargetsAndStartsTheConnection)
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Manuell"), QStringLiteral("page tab")));
     const QString start = QStringLiteral("Starten");
     ASSERT_TRUE(toolEnabledBecomes(start, false)) << mainWindow().dump().toStdString();
-    EXPECT_FALSE(drawsPicture(start, "Starten_16_XP")) << "greyed, not in colour";
+    EXPECT_FALSE(settledDrawsPicture(start, "Starten_16_XP")) << "greyed, not in colour";
     photograph(QStringLiteral("target_tools_starten_grau.png"));
     ASSERT_NO_FATAL_FAILURE(click(start));
 

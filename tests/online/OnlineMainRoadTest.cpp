@@ -76,13 +76,21 @@ struct Screen {
     std::unique_ptr<vantrel::test::AtSpiReader> reader;
 };
 
-// Steps the meter does not take for an interruption, up to 70 seconds, each once the
-// meter shows it; none after the counter has set its clock (the file then holds its shift).
+// The dial-up lead time the roads set: the connection's start lies this far before the
+// line came up, so its first minute ends a few seconds after, not a minute.
+constexpr int kLeadSeconds = 55;
+
+void setLeadTime(settings::SettingsStore& s) { s.save("Options", "RASHandshakeTime", QString::number(kLeadSeconds)); }
+
+// Steps the meter does not take for an interruption, up to 70 seconds of connection,
+// each once the meter shows it; none after the counter has set its clock (the file then
+// holds its shift).
 void passFirstMinute(const QString& clockFile, const Screen& screen)
 {
-    for (int shift = 5; shift <= 70 && !QFile::exists(clockFile + ".calls"); shift += 5) {
+    for (int shift = 5; kLeadSeconds + shift <= 70 && !QFile::exists(clockFile + ".calls"); shift += 5) {
         moveClock(clockFile, shift);
-        screen.reader->waitUntil([&] { return QFile::exists(clockFile + ".calls") || screen.meterSeconds() >= shift; });
+        screen.reader->waitUntil(
+            [&] { return QFile::exists(clockFile + ".calls") || screen.meterSeconds() >= kLeadSeconds + shift; });
     }
 }
 
@@ -95,6 +103,9 @@ void prepareCounter(vantrel::test::CounterProcess& run, const vantrel::test::XDe
     run.env.insert("DISPLAY", x.display());
     run.env.insert("QT_QPA_PLATFORM", "xcb");
     ASSERT_NO_FATAL_FAILURE(run.prepareTargetAndTariff());
+    settings::SettingsStore s(settings::SettingsStore::defaultFilePath());
+    setLeadTime(s);
+    s.sync();
 }
 
 // The management program beside it, then the line up and the meter window.
@@ -567,6 +578,7 @@ protected:
             s.deleteKey("Options", "SynchonizeTimeLogfile");
             s.save("Options", "RateProviders", "0");
             s.save("Internet", "CheckForUpdates", "0");
+            setLeadTime(s);
             s.sync();
         }
         // A fresh home has no documents folder, where the log goes by default.

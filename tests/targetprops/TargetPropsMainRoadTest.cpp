@@ -99,7 +99,12 @@ protected:
             MessageLinker::send(QString::number(pid.toLongLong() * 100 + 1), "BEENDEN", QString(), 5000);
             serveUntil([&] { return CounterProcess::processEnded(pid); }, 10000);
         }
-        serveUntil([&] { return ownProcesses(QStringLiteral(VANTREL_BIN_DIR "/VNApp")).isEmpty(); }, 5000);
+        // The fixture's own management program is ended after this: not waited for here.
+        serveUntil([&] {
+            QStringList left = ownProcesses(QStringLiteral(VANTREL_BIN_DIR "/VNApp"));
+            left.removeAll(QString::number(appPid));
+            return left.isEmpty();
+        }, 5000);
         for (const QString& pattern : {counters, QStringLiteral(VANTREL_BIN_DIR "/VNApp"), QStringLiteral("sleep 6127")})
             for (const QString& pid : ownProcesses(pattern))
                 QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), pid});

@@ -131,7 +131,7 @@ protected:
         const auto at = node.extents();
         if (!at)
             return false;
-        x.run({"mousemove", "--sync", QString::number((*at)[0] + (*at)[2] / 2), QString::number((*at)[1] + (*at)[3] / 2)});
+        x.moveMouseTo((*at)[0] + (*at)[2] / 2, (*at)[1] + (*at)[3] / 2);
         x.run({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
         settle();
         return true;

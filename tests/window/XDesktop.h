@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 #include "XServer.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -105,6 +106,18 @@ public:
         p.start(m_xdotool, args);
         p.waitForFinished(ms);
         return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    }
+
+    // Moves the pointer to (px, py) and returns once the X server has it there. xdotool's
+    // --sync waits for a motion, which never comes when the pointer is there already.
+    void moveMouseTo(int px, int py) const
+    {
+        QHash<QString, QString> at;
+        for (const QString& line : run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split(u'\n'))
+            at.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+        if (at.value(QStringLiteral("X")) == QString::number(px) && at.value(QStringLiteral("Y")) == QString::number(py))
+            return;
+        run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(px), QString::number(py)});
     }
 
     // The first window whose title is `title`, waiting up to `ms`; empty when none came.
