@@ -73,7 +73,9 @@ TEST_F(OptionsRoad, EveryPageLeadTimeAndIsdnMonitoringThroughOk)
     const QString monitorBox = MessageLinker::wellKnownHandle(QLatin1String(ipc::kIsdnMonitorWindow));
     ASSERT_NO_FATAL_FAILURE(startManagementWindow());
     const QString main = window;
-    EXPECT_FALSE(MessageLinker::exists(monitorBox));
+    // The monitor the preparing start tried ends once it sees that counter gone; with
+    // monitoring off, the running counter starts none.
+    EXPECT_TRUE(serveUntil([&] { return !MessageLinker::exists(monitorBox); }, 15000));
 
     keys(main, {"alt+x", "o"});
     const QString options = findWindow(QStringLiteral("^Optionen$"));

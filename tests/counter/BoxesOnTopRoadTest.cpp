@@ -16,6 +16,7 @@
 #include "db/Recordset.h"
 
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QUdpSocket>
 
@@ -455,8 +456,19 @@ TEST_P(BoxesOnTopRoad, NoticesAndQuestionsOpenAboveTheAlwaysOnTopWindows)
         if (w.title == kMeterTitle)
             meter = w.id;
     ASSERT_NE(meter, 0u) << describe(windowStack(x.display())).toStdString();
-    ASSERT_NO_FATAL_FAILURE(closeWindow(x.display(), meter));
-    ASSERT_TRUE(serveUntil([&] { return boxesSaying(kCloseQuestion) == 1; }, 15000)) << boxTexts().join('\n').toStdString();
+    // A tip that opens modal meanwhile swallows the close, as it would a user's click:
+    // closed again after a while, as the user would.
+    QElapsedTimer sinceClose;
+    const auto asked = [&] {
+        if (boxesSaying(kCloseQuestion) == 1)
+            return true;
+        if (!sinceClose.isValid() || sinceClose.elapsed() > 3000) {
+            closeWindow(x.display(), meter);
+            sinceClose.start();
+        }
+        return false;
+    };
+    ASSERT_TRUE(serveUntil(asked, 20000)) << boxTexts().join('\n').toStdString();
     ASSERT_TRUE(serveUntil([&] {
         for (const StackedWindow& w : windowStack(x.display()))
             if (isBox(w) && w.modal)

@@ -225,6 +225,8 @@ TEST_F(RatesmithMainRoadTest, BillingDayIsChangedThroughTheRealWindowAndReported
 
     ASSERT_TRUE(serveUntil([&] { return editor.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(editor.exitCode(), 0);
+    // Posted on the way out: it may still be in the channel when the editor has ended.
+    EXPECT_TRUE(serveUntil([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QStringList{"INTERNET-TARIFE_AKTUALISIEREN"});
     db::Database d = db::Database::open(path);
     db::Recordset rs = d.openRecordset("SELECT Abschlusstag, NächsterAbschlusstermin, "
