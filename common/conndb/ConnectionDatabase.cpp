@@ -233,7 +233,9 @@ StepResult ConnectionDatabase::BuildVerbindungenExtDBVersion25(const QString& pa
 
 void ConnectionDatabase::BuildHolidayList(const QString& path, const QByteArray& key, int country)
 {
-    Database db = openExclusive(path, key);
+    // Shared: the reset is one transaction, so a program that only reads the file
+    // meanwhile (the management program, a list) waits for it instead of refusing it.
+    Database db = Database::open(path, {}, key);
     Holidays::reset(db, country);
     db.close();
 }

@@ -105,6 +105,21 @@ TEST(ConnDbHolidays, ResetDeletesUserRowsAndRestoresTheBuiltInOnes)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Feiertage WHERE Datum > #12/26/2009#").toLong(), 0);
 }
 
+// Another program reading the file does not stop the reset: it is one transaction.
+TEST(ConnDbHolidays, ResetWhileAnotherProgramReadsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vantrel530.mdb");
+    ASSERT_FALSE(ConnectionDatabase::BuildNewDB(path, kHolidaysKey, conndb::Germany, false).failed);
+    Database reader = Database::open(path, db::OpenOptions{false, true}, kHolidaysKey);
+    {
+        Database db = Database::open(path, {}, kHolidaysKey);
+        db.execute("DELETE * FROM Feiertage");
+    }
+    ConnectionDatabase::BuildHolidayList(path, kHolidaysKey, conndb::Germany);
+    EXPECT_EQ(reader.scalar("SELECT Count(*) FROM Feiertage").toLong(), 28);
+}
+
 TEST(ConnDbHolidays, ResetForOtherCountriesAndUnknownCode)
 {
     QTemporaryDir dir;
