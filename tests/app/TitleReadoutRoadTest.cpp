@@ -105,7 +105,11 @@ TEST_F(TitleReadoutRoad, TitleOfTheManagementWindowFollowsTheRecording)
     rig->lineUp();
     const QString restore = CounterProcess::restoreFile();
     ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(restore); }, 20000)) << rig->boxes().toStdString();
-    // The counter's meter window may have come to the front: the management window goes back there.
+    // The meter window shows as the recording starts and the window manager gives it the
+    // front; once it is mapped, the management window goes back there, as a user's click does.
+    ASSERT_TRUE(serveUntil([&] {
+        return !x.run({"search", "--onlyvisible", "--name", "^Vantrel - \\["}).isEmpty();
+    }, 20000)) << rig->boxes().toStdString();
     x.run({"windowactivate", "--sync", window});
 
     const QString prefix = QRegularExpression::escape(own) + QStringLiteral(" - ");
