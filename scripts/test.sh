@@ -7,6 +7,4 @@ bash scripts/build.sh
 BUILD_DIR=${VANTREL_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-# One retry stays until the roads pass once in every run: a failing first attempt is
-# still printed, so each one is seen and looked into.
-ctest --output-on-failure -j "${VANTREL_JOBS:-$(nproc)}" --timeout 300 --repeat until-pass:2
+ctest --output-on-failure -j "${VANTREL_JOBS:-$(nproc)}" --timeout 300

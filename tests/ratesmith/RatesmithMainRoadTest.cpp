@@ -405,23 +405,22 @@ TEST_F(RatesmithMainRoadTest, WizardModeIsCancelledThroughTheRealWindows)
         << pages.labelTexts().join(u'|').toStdString();
     ASSERT_NO_FATAL_FAILURE(picture("ratesmith_xvfb_wizard_page11.png"));
     keys(wizard, {"Return"});   // the hand-over: the dialog in wizard mode, step 12
-    ASSERT_TRUE(serveUntil([&] {
-        try {
-            db::Database d = db::Database::open(path);
-            return d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))})
-                       .toLong()
-                == 1;
-        } catch (const db::DbError&) {
-            return false;   // the editor has the file just now
-        }
-    }, 20000)) << "no new row";
+    // The row is added before the dialog shows; the file is read only then, since a read
+    // while the editor adds the row would make its exclusive open fail.
     QString dialog;
     ASSERT_TRUE(serveUntil([&] {
         const QStringList ids = x.run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
                                     .split('\n', Qt::SkipEmptyParts);
         dialog = ids.isEmpty() ? QString() : ids.last();
         return !dialog.isEmpty() && dialog != wizard;
-    }, 20000)) << "no dialog in wizard mode";
+    }, 20000)) << "no dialog in wizard mode\n" << boxLog().toStdString();
+    {
+        db::Database d = db::Database::open(path);
+        EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM Provider WHERE Providername = ?", {db::Value(QString("Handtarif"))})
+                      .toLong(),
+                  1)
+            << "no new row";
+    }
     // The steps of the dialog in wizard mode (the window of that title that asks for the
     // monthly fee first), each naming the new tariff in its text.
     const vantrel::test::AtNode steps = reader->waitFor([&] {
