@@ -9,6 +9,8 @@ namespace {
 
 constexpr qint32 kDauerSymbolSchwelle = 30000;
 constexpr float kGebuehrenSymbolSchwelle = 30000.0f;
+// The read lets the window's messages run after every so many rows.
+constexpr int kPauseRows = 100;
 
 // Column positions of the fields, found once per result.
 struct Columns {
@@ -44,23 +46,34 @@ bool isNull(const db::RowReader& rs, int column)
     return column < 0 || rs.isNull(column);
 }
 
-quint32 text(ConnectionRows& rows, const db::RowReader& rs, int column)
+// The last text of each text column: most of them repeat one value row after row.
+struct RecentTexts {
+    ConnectionRows::RecentText provider, kategorien, kommentar, ip, dauerStr, verbindung;
+};
+
+quint32 text(ConnectionRows& rows, const db::RowReader& rs, int column, ConnectionRows::RecentText& recent)
 {
-    return isNull(rs, column) ? 0 : rows.text(rs.utf8(column));
+    if (column < 0)
+        return 0;
+    const QByteArrayView utf8 = rs.utf8(column);
+    // No bytes at all is Null, or a stored value that reads as an empty text.
+    if (utf8.isNull() && rs.isNull(column))
+        return 0;
+    return rows.text(utf8, recent);
 }
 
 // The record's fields and the values that depend on it alone, written into a row
-// already in its place; the running totals come later. Each field is converted as
-// the layer's Value would convert it, without making one.
-void fillRow(PackedRow& r, ConnectionRows& rows, const db::RowReader& rs, const Columns& c)
+// already in its place. Each field is converted as the layer's Value would convert
+// it, without making one.
+void fillRow(PackedRow& r, ConnectionRows& rows, const db::RowReader& rs, const Columns& c, RecentTexts& t)
 {
     r.beginn = c.beginn < 0 ? 0.0 : rs.toDate(c.beginn).serial();
     r.baseFee = isNull(rs, c.ende);
     r.fee = c.gebuehren < 0 ? 0.0f : float(rs.toDouble(c.gebuehren));
-    r.provider = text(rows, rs, c.provider);
-    r.kategorien = text(rows, rs, c.kategorien);
-    r.kommentar = text(rows, rs, c.kommentar);
-    r.ipAdresse = text(rows, rs, c.ip);
+    r.provider = text(rows, rs, c.provider, t.provider);
+    r.kategorien = text(rows, rs, c.kategorien, t.kategorien);
+    r.kommentar = text(rows, rs, c.kommentar, t.kommentar);
+    r.ipAdresse = text(rows, rs, c.ip, t.ip);
     if (r.baseFee) {
         r.smallImage = 6;
         r.largeImage = 5;
@@ -68,13 +81,13 @@ void fillRow(PackedRow& r, ConnectionRows& rows, const db::RowReader& rs, const 
     }
     r.ende = rs.toDate(c.ende).serial();
     r.dauer = c.dauer < 0 ? 0 : qint32(rs.toLong(c.dauer));
-    r.dauerStr = text(rows, rs, c.dauerStr);
+    r.dauerStr = text(rows, rs, c.dauerStr, t.dauerStr);
     if (!isNull(rs, c.einheiten)) {
         r.has |= PackedRow::HasEinheiten;
         r.einheiten = rs.toLong(c.einheiten);
         r.einheitenListe = qint32(r.einheiten);
     }
-    r.verbindung = text(rows, rs, c.verbindung);
+    r.verbindung = text(rows, rs, c.verbindung, t.verbindung);
     const std::pair<int, std::pair<quint16, qint64*>> data[] = {
         {c.gesamt, {PackedRow::HasGesamt, &r.datenGesamt}},
         {c.gesendet, {PackedRow::HasGesendet, &r.datenGesendet}},
@@ -124,30 +137,29 @@ void addToTotals(PackedRow& r, ListTotals& t)
     ++t.count;
 }
 
-// Every record as a row, read forward in one go. The file is held only while
-// the rows are stepped through, never across the list's pauses: the counter must
-// be able to store a finished connection meanwhile. The first screen of rows goes
-// to `events` as soon as it is there. A failing step keeps the rows read before
-// it and notes the error.
+// Every record as a row with its running totals, read forward in one go. The file
+// is held only while the rows are stepped through, never across the list's pauses:
+// the counter must be able to store a finished connection meanwhile. The first
+// screen of rows goes to `events` as soon as it is there. A failing step keeps the
+// rows read before it and notes the error.
 ConnectionRows readRows(db::RowReader& rs, ReadResult& result, ReadEvents* events)
 {
     ConnectionRows rows;
-    ListTotals running;
+    ListTotals& running = result.totals;
+    RecentTexts recent;
     try {
         const Columns columns(rs);
         while (rs.next()) {
             PackedRow& row = rows.append();
             try {
-                fillRow(row, rows, rs, columns);
+                fillRow(row, rows, rs, columns, recent);
             } catch (...) {
                 rows.truncate(rows.size() - 1);   // only whole rows stay
                 throw;
             }
-            if (events && int(rows.size()) <= kFirstScreenRows) {
-                addToTotals(row, running);
-                if (int(rows.size()) == kFirstScreenRows)
-                    events->firstRows(rows);
-            }
+            addToTotals(row, running);
+            if (events && running.count == kFirstScreenRows)
+                events->firstRows(rows);
         }
     } catch (const db::DbError& e) {
         result.errorNumber = e.number();
@@ -214,21 +226,23 @@ ReadResult readConnectionList(const ListSource& source, const QString& sql, cons
     const int count = int(rows.size());
     events.started(count);
     abort = false;
-    int kept = 0;
-    for (int i = 1; i <= count; ++i) {
-        if (i % 100 == 0)
-            events.pause();
+    // The totals are there already: the pauses only let the window animate and
+    // see "Abbrechen", which keeps the rows counted before it.
+    for (int i = kPauseRows; i <= count; i += kPauseRows) {
+        events.progress(i - 1);
+        events.pause();
         if (abort) {
             result.outcome = ReadOutcome::Aborted;
+            rows.truncate(size_t(i - 1));
+            result.totals = ListTotals();
+            for (std::size_t j = 0; j < rows.size(); ++j)
+                addToTotals(rows.packed(j), result.totals);
             break;
         }
-        events.progress(i);
-        addToTotals(rows.packed(size_t(i - 1)), result.totals);
-        kept = i;
     }
-    rows.truncate(size_t(kept));
+    if (result.outcome == ReadOutcome::Complete)
+        events.progress(count);
     result.rows = std::move(rows);
-    result.totals.count = kept;
     return result;
 }
 
@@ -243,8 +257,6 @@ ReadResult refillConnectionList(const ListSource& source, const QString& sql, co
         return failure(e);
     }
     result.rows = readRows(reader, result, nullptr);
-    for (std::size_t i = 0; i < result.rows.size(); ++i)
-        addToTotals(result.rows.packed(i), result.totals);
     return result;
 }
 

@@ -107,7 +107,17 @@ PackedRow& ConnectionRows::append()
     static_assert(std::is_trivially_destructible_v<PackedRow>);
     if ((m_size >> kShift) == m_blocks.size())
         m_blocks.emplace_back(newBlock());
-    PackedRow* p = new (&m_blocks[m_size >> kShift].get()[m_size & kMask]) PackedRow();
+    PackedRow* block = m_blocks[m_size >> kShift].get();
+    const std::size_t at = m_size & kMask;
+    // A row two ahead is written soon: asking for its lines now lets the memory's
+    // latency pass while the engine steps to it (a long list's rows are cold).
+    if (at + 2 < kBlock) {
+        const char* ahead = reinterpret_cast<const char*>(block + at + 2);
+        for (std::size_t b = 0; b < sizeof(PackedRow); b += 64)
+            __builtin_prefetch(ahead + b, 1);
+        __builtin_prefetch(ahead + sizeof(PackedRow) - 1, 1);
+    }
+    PackedRow* p = new (block + at) PackedRow();
     ++m_size;
     return *p;
 }

@@ -57,6 +57,21 @@ public:
     // The text's number in the table (0 for Null); equal texts get one number.
     quint32 text(QByteArrayView utf8);
     quint32 text(const std::optional<QString>& text);
+    // The last text a column gave and its number: a column repeating its value row
+    // after row is answered by comparing bytes, without hashing them.
+    struct RecentText {
+        std::string utf8;
+        quint32 id = 0;
+    };
+    quint32 text(QByteArrayView utf8, RecentText& recent)
+    {
+        const std::string_view key(utf8.data() ? utf8.data() : "", std::size_t(utf8.size()));
+        if (recent.id == 0 || key != recent.utf8) {
+            recent.id = text(utf8);
+            recent.utf8.assign(key);
+        }
+        return recent.id;
+    }
     const QString& textOf(quint32 id) const { return m_texts[id]; }
     // A copy of the first n rows.
     ConnectionRows first(std::size_t n) const;

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +91,14 @@ public:
         const int max = std::max(m_f.m_progress->maximum(), 1);
         if (m_f.m_progress->value() < 0 || (qint64(m_rows) * 100) / max != (qint64(m_f.m_progress->value()) * 100) / max)
             m_f.m_progress->setValue(m_rows);
-        QCoreApplication::processEvents();
+        // What was posted to the program (repaints, the accessibility bus's
+        // questions) runs at every pause; asking the system for input and timers
+        // costs a system call, so that runs once the last time is kSystemQueueMs old.
+        QCoreApplication::sendPostedEvents();
+        if (!m_sinceSystemQueue.isValid() || m_sinceSystemQueue.hasExpired(kSystemQueueMs)) {
+            QCoreApplication::processEvents();
+            m_sinceSystemQueue.start();
+        }
     }
     void firstRows(const ConnectionRows& rows) override { m_f.showFirstRows(rows); }
     void euroNotice() override
@@ -105,8 +113,11 @@ public:
     }
 
 private:
+    // A click on "Abbrechen" is seen within this time.
+    static constexpr qint64 kSystemQueueMs = 10;
     frmVerbindungen& m_f;
     int m_rows = 0;
+    QElapsedTimer m_sinceSystemQueue;
 };
 
 frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& flags, ConnectionListServices services,

@@ -6,6 +6,9 @@ namespace vantrel::db {
 
 namespace {
 
+// A stored kind not yet asked for on the current row.
+constexpr int kKindUnknown = -1;
+
 // Throws unless `index` is a column of a current row of a prepared statement.
 void requireColumn(bool prepared, int index, int columns, bool onRow)
 {
@@ -48,6 +51,7 @@ bool RowReader::next()
     const int rc = sqlite3_step(m_p->stmt);
     if (rc == SQLITE_ROW) {
         m_onRow = true;
+        m_kinds.assign(m_types.size(), kKindUnknown);
         return true;
     }
     m_onRow = false;
@@ -91,7 +95,10 @@ Value RowReader::field(const QString& name) const
 int RowReader::storedKind(int index) const
 {
     requireColumn(m_p != nullptr, index, int(m_names.size()), m_onRow);
-    return sqlite3_column_type(m_p->stmt, index + m_first);
+    int& kind = m_kinds[size_t(index)];
+    if (kind == kKindUnknown)
+        kind = sqlite3_column_type(m_p->stmt, index + m_first);
+    return kind;
 }
 
 bool RowReader::isNull(int index) const

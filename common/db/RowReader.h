@@ -63,6 +63,10 @@ private:
     QStringList m_names;
     std::vector<std::optional<FieldType>> m_types;   // per field, resolved once
     mutable QByteArray m_scratch;                    // utf8() of a value stored as no text
+    // The current row's stored kinds, looked up once per field: a read asks a field
+    // whether it is Null and then for its value, and each question costs a call into
+    // the engine.
+    mutable std::vector<int> m_kinds;
     int m_first = 0;          // 1 when the statement leads with a rowid
     bool m_onRow = false;
     bool m_done = false;

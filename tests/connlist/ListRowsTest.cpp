@@ -127,6 +127,22 @@ TEST(ConnectionRows, KeepEveryValueAndEachTextOnce)
     EXPECT_TRUE(rows.empty());
 }
 
+// A column's last text answers only for the very same bytes; any other text, the
+// empty one too, gets the number the table gives it.
+TEST(ConnectionRows, AColumnsLastTextAnswersOnlyForTheSameBytes)
+{
+    ConnectionRows rows;
+    ConnectionRows::RecentText recent;
+    const char* const column[] = {"", "", "Büro", "Büro", "Arbeit", "", "Büro", "Bür", "Büro ", "Arbeit"};
+    for (const char* utf8 : column) {
+        SCOPED_TRACE(utf8);
+        const quint32 id = rows.text(QByteArrayView(utf8), recent);
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(id, rows.text(QByteArrayView(utf8)));
+        EXPECT_EQ(rows.textOf(id), QString::fromUtf8(utf8));
+    }
+}
+
 // The next read's rows land in the blocks of the rows that went: nothing of those may
 // show through, in the rows written over them or in the rows left empty.
 TEST(ConnectionRows, ANewListInKeptBlocksStartsEmpty)
