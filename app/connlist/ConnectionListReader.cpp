@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 
+#include <array>
+
 namespace vantrel::app::connlist {
 
 namespace {
@@ -12,38 +14,40 @@ constexpr float kGebuehrenSymbolSchwelle = 30000.0f;
 // The read lets the window's messages run after every so many rows.
 constexpr int kPauseRows = 100;
 
-// Column positions of the fields, found once per result.
-struct Columns {
-    int beginn, ende, dauer, dauerStr, einheiten, gebuehren, telefon, providerFee, provider, verbindung, kategorien,
-        kommentar, ip, gesamt, gesendet, empfangen, gekennzeichnet;
+using Wanted = db::RowReader::Wanted;
+using As = db::RowReader::As;
+using Cell = db::RowReader::Cell;
 
-    explicit Columns(const db::RowReader& rows)
-    {
-        const auto at = [&rows](const char* n) { return rows.column(QString::fromUtf8(n)); };
-        beginn = at("Beginn");
-        ende = at("Ende");
-        dauer = at("Dauer");
-        dauerStr = at("DauerStr");
-        einheiten = at("Einheiten");
-        gebuehren = at("Gebühren");
-        telefon = at("Telefongebühren");
-        providerFee = at("Providergebühren");
-        provider = at("Provider");
-        verbindung = at("Verbindung");
-        kategorien = at("Kategorien");
-        kommentar = at("Kommentar");
-        ip = at("IP-Adresse");
-        gesamt = at("DatenGesamt");
-        gesendet = at("DatenGesendet");
-        empfangen = at("DatenEmpfangen");
-        gekennzeichnet = at("Gekennzeichnet");
-    }
+// The fields a row is made of, in the order of their cells.
+enum Field {
+    Beginn, Ende, Dauer, DauerStr, Einheiten, Gebuehren, Telefon, ProviderFee, Provider, Verbindung, Kategorien,
+    Kommentar, Ip, Gesamt, Gesendet, Empfangen, Gekennzeichnet, FieldCount
 };
 
-// A missing column reads as Null, as a field without a value.
-bool isNull(const db::RowReader& rs, int column)
+// Where each field stands in the result (found once per read) and how it is read;
+// a field the result lacks reads as Null.
+std::array<Wanted, FieldCount> wantedFields(const db::RowReader& rows)
 {
-    return column < 0 || rs.isNull(column);
+    const auto at = [&rows](const char* n) { return rows.column(QString::fromUtf8(n)); };
+    return {{
+        {at("Beginn"), As::Date},
+        {at("Ende"), As::Date},
+        {at("Dauer"), As::Long},
+        {at("DauerStr"), As::Utf8},
+        {at("Einheiten"), As::Long},
+        {at("Gebühren"), As::Double},
+        {at("Telefongebühren"), As::Double},
+        {at("Providergebühren"), As::Double},
+        {at("Provider"), As::Utf8},
+        {at("Verbindung"), As::Utf8},
+        {at("Kategorien"), As::Utf8},
+        {at("Kommentar"), As::Utf8},
+        {at("IP-Adresse"), As::Utf8},
+        {at("DatenGesamt"), As::Currency},
+        {at("DatenGesendet"), As::Currency},
+        {at("DatenEmpfangen"), As::Currency},
+        {at("Gekennzeichnet"), As::Long},
+    }};
 }
 
 // The last text of each text column: most of them repeat one value row after row.
@@ -51,66 +55,59 @@ struct RecentTexts {
     ConnectionRows::RecentText provider, kategorien, kommentar, ip, dauerStr, verbindung;
 };
 
-quint32 text(ConnectionRows& rows, const db::RowReader& rs, int column, ConnectionRows::RecentText& recent)
+quint32 text(ConnectionRows& rows, const Cell& cell, ConnectionRows::RecentText& recent)
 {
-    if (column < 0)
-        return 0;
-    const QByteArrayView utf8 = rs.utf8(column);
-    // No bytes at all is Null, or a stored value that reads as an empty text.
-    if (utf8.isNull() && rs.isNull(column))
-        return 0;
-    return rows.text(utf8, recent);
+    return cell.null ? 0 : rows.text(cell.utf8, recent);
 }
 
 // The record's fields and the values that depend on it alone, written into a row
-// already in its place. Each field is converted as the layer's Value would convert
-// it, without making one.
-void fillRow(PackedRow& r, ConnectionRows& rows, const db::RowReader& rs, const Columns& c, RecentTexts& t)
+// already in its place. Each field is converted as the layer's Value would convert it.
+void fillRow(PackedRow& r, ConnectionRows& rows, const std::array<Cell, FieldCount>& c, RecentTexts& t)
 {
-    r.beginn = c.beginn < 0 ? 0.0 : rs.toDate(c.beginn).serial();
-    r.baseFee = isNull(rs, c.ende);
-    r.fee = c.gebuehren < 0 ? 0.0f : float(rs.toDouble(c.gebuehren));
-    r.provider = text(rows, rs, c.provider, t.provider);
-    r.kategorien = text(rows, rs, c.kategorien, t.kategorien);
-    r.kommentar = text(rows, rs, c.kommentar, t.kommentar);
-    r.ipAdresse = text(rows, rs, c.ip, t.ip);
+    r.beginn = c[Beginn].real;
+    r.baseFee = c[Ende].null;
+    r.fee = float(c[Gebuehren].real);
+    r.provider = text(rows, c[Provider], t.provider);
+    r.kategorien = text(rows, c[Kategorien], t.kategorien);
+    r.kommentar = text(rows, c[Kommentar], t.kommentar);
+    r.ipAdresse = text(rows, c[Ip], t.ip);
     if (r.baseFee) {
         r.smallImage = 6;
         r.largeImage = 5;
         return;
     }
-    r.ende = rs.toDate(c.ende).serial();
-    r.dauer = c.dauer < 0 ? 0 : qint32(rs.toLong(c.dauer));
-    r.dauerStr = text(rows, rs, c.dauerStr, t.dauerStr);
-    if (!isNull(rs, c.einheiten)) {
+    r.ende = c[Ende].real;
+    r.dauer = qint32(c[Dauer].integer);
+    r.dauerStr = text(rows, c[DauerStr], t.dauerStr);
+    if (!c[Einheiten].null) {
         r.has |= PackedRow::HasEinheiten;
-        r.einheiten = rs.toLong(c.einheiten);
+        r.einheiten = c[Einheiten].integer;
         r.einheitenListe = qint32(r.einheiten);
     }
-    r.verbindung = text(rows, rs, c.verbindung, t.verbindung);
-    const std::pair<int, std::pair<quint16, qint64*>> data[] = {
-        {c.gesamt, {PackedRow::HasGesamt, &r.datenGesamt}},
-        {c.gesendet, {PackedRow::HasGesendet, &r.datenGesendet}},
-        {c.empfangen, {PackedRow::HasEmpfangen, &r.datenEmpfangen}},
+    r.verbindung = text(rows, c[Verbindung], t.verbindung);
+    const std::pair<Field, std::pair<quint16, qint64*>> data[] = {
+        {Gesamt, {PackedRow::HasGesamt, &r.datenGesamt}},
+        {Gesendet, {PackedRow::HasGesendet, &r.datenGesendet}},
+        {Empfangen, {PackedRow::HasEmpfangen, &r.datenEmpfangen}},
     };
-    for (const auto& [column, target] : data)
-        if (!isNull(rs, column)) {
+    for (const auto& [field, target] : data)
+        if (!c[field].null) {
             r.has |= target.first;
-            *target.second = rs.toCurrency(column).raw();
+            *target.second = c[field].integer;
         }
-    if (!isNull(rs, c.telefon)) {
+    if (!c[Telefon].null) {
         r.has |= PackedRow::HasTelefon;
-        r.telefon = rs.toDouble(c.telefon);
+        r.telefon = c[Telefon].real;
     }
-    if (!isNull(rs, c.providerFee)) {
+    if (!c[ProviderFee].null) {
         r.has |= PackedRow::HasProviderFee;
-        r.providerFee = rs.toDouble(c.providerFee);
+        r.providerFee = c[ProviderFee].real;
     }
     const bool longCall = r.dauer >= kDauerSymbolSchwelle;
     const bool dearCall = r.fee >= kGebuehrenSymbolSchwelle;
     r.largeImage = longCall && dearCall ? 4 : longCall ? 3 : dearCall ? 2 : 1;
     r.smallImage = 1;
-    r.marked = c.gekennzeichnet >= 0 && rs.toLong(c.gekennzeichnet) == 1;
+    r.marked = c[Gekennzeichnet].integer == 1;
     if (r.marked)
         r.smallImage = 9;
 }
@@ -148,11 +145,13 @@ ConnectionRows readRows(db::RowReader& rs, ReadResult& result, ReadEvents* event
     ListTotals& running = result.totals;
     RecentTexts recent;
     try {
-        const Columns columns(rs);
+        const std::array<Wanted, FieldCount> wanted = wantedFields(rs);
+        std::array<Cell, FieldCount> cells;
         while (rs.next()) {
+            rs.readRow(wanted, cells);
             PackedRow& row = rows.append();
             try {
-                fillRow(row, rows, rs, columns, recent);
+                fillRow(row, rows, cells, recent);
             } catch (...) {
                 rows.truncate(rows.size() - 1);   // only whole rows stay
                 throw;

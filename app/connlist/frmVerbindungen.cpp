@@ -87,10 +87,15 @@ public:
     void progress(int rows) override { m_rows = rows; }
     void pause() override
     {
-        // The bar repaints at once when set: only a step of a percent is worth it.
+        // The bar repaints at once when set: only a step of a percent is worth it,
+        // and no more than one a millisecond, which the eye would not see.
         const int max = std::max(m_f.m_progress->maximum(), 1);
-        if (m_f.m_progress->value() < 0 || (qint64(m_rows) * 100) / max != (qint64(m_f.m_progress->value()) * 100) / max)
+        if ((!m_sinceBar.isValid() || m_sinceBar.nsecsElapsed() >= kBarNs)
+            && (m_f.m_progress->value() < 0
+                || (qint64(m_rows) * 100) / max != (qint64(m_f.m_progress->value()) * 100) / max)) {
             m_f.m_progress->setValue(m_rows);
+            m_sinceBar.start();
+        }
         // What was posted to the program (repaints, the accessibility bus's
         // questions) runs at every pause; asking the system for input and timers
         // costs a system call, so that runs once the last time is kSystemQueueMs old.
@@ -115,9 +120,11 @@ public:
 private:
     // A click on "Abbrechen" is seen within this time.
     static constexpr qint64 kSystemQueueMs = 10;
+    static constexpr qint64 kBarNs = 1000000;
     frmVerbindungen& m_f;
     int m_rows = 0;
     QElapsedTimer m_sinceSystemQueue;
+    QElapsedTimer m_sinceBar;
 };
 
 frmVerbindungen::frmVerbindungen(ConnectionListHost& host, ConnectionListFlags& flags, ConnectionListServices services,

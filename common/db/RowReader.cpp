@@ -106,67 +106,139 @@ bool RowReader::isNull(int index) const
     return storedKind(index) == SQLITE_NULL;
 }
 
+namespace {
+
+// The conversions that need no Value: a stored value of the field's own type. They
+// read the column's value object, which asks the statement once for all of it.
+// (Such an object is not guarded against other threads; a reader is used by one.)
+std::optional<std::int64_t> fastLong(sqlite3_value* v, int kind, std::optional<FieldType> t)
+{
+    if (kind == SQLITE_INTEGER && (t == FieldType::Long || t == FieldType::Integer || t == FieldType::Byte))
+        return sqlite3_value_int64(v);
+    return std::nullopt;
+}
+
+std::optional<double> fastDouble(sqlite3_value* v, int kind, std::optional<FieldType> t)
+{
+    if (kind == SQLITE_FLOAT && (t == FieldType::Double || t == FieldType::Single || t == FieldType::Date))
+        return sqlite3_value_double(v);
+    if (kind == SQLITE_INTEGER && t == FieldType::Currency)
+        return Currency::fromRaw(sqlite3_value_int64(v)).toDouble();
+    return std::nullopt;
+}
+
+std::optional<Currency> fastCurrency(sqlite3_value* v, int kind, std::optional<FieldType> t)
+{
+    if (kind == SQLITE_INTEGER && t == FieldType::Currency)
+        return Currency::fromRaw(sqlite3_value_int64(v));
+    return std::nullopt;
+}
+
+std::optional<OleDate> fastDate(sqlite3_value* v, int kind, std::optional<FieldType> t)
+{
+    if (kind == SQLITE_FLOAT && t == FieldType::Date)
+        return OleDate(sqlite3_value_double(v));
+    return std::nullopt;
+}
+
+std::optional<QByteArrayView> fastUtf8(sqlite3_value* v, int kind, std::optional<FieldType> t)
+{
+    if (kind == SQLITE_TEXT && (t == FieldType::Text || t == FieldType::Memo || !t))
+        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    return std::nullopt;
+}
+
+} // namespace
+
 template <typename T, typename Fast>
 T RowReader::converted(int index, Fast fast, T (Value::*slow)(T) const) const
 {
     const int kind = storedKind(index);
     if (kind == SQLITE_NULL)
         return T();
-    if (const std::optional<T> v = fast(m_p->stmt, index + m_first, kind, m_types[size_t(index)]))
+    if (const std::optional<T> v = fast(sqlite3_column_value(m_p->stmt, index + m_first), kind, m_types[size_t(index)]))
         return *v;
     return (field(index).*slow)(T());
 }
 
-qint64 RowReader::toLong(int index) const
-{
-    return converted<std::int64_t>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<std::int64_t> {
-        if (kind == SQLITE_INTEGER && (t == FieldType::Long || t == FieldType::Integer || t == FieldType::Byte))
-            return sqlite3_column_int64(st, col);
-        return std::nullopt;
-    }, &Value::toLong);
-}
+qint64 RowReader::toLong(int index) const { return converted<std::int64_t>(index, fastLong, &Value::toLong); }
 
-double RowReader::toDouble(int index) const
-{
-    return converted<double>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<double> {
-        if (kind == SQLITE_FLOAT && (t == FieldType::Double || t == FieldType::Single || t == FieldType::Date))
-            return sqlite3_column_double(st, col);
-        if (kind == SQLITE_INTEGER && t == FieldType::Currency)
-            return Currency::fromRaw(sqlite3_column_int64(st, col)).toDouble();
-        return std::nullopt;
-    }, &Value::toDouble);
-}
+double RowReader::toDouble(int index) const { return converted<double>(index, fastDouble, &Value::toDouble); }
 
-Currency RowReader::toCurrency(int index) const
-{
-    return converted<Currency>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<Currency> {
-        if (kind == SQLITE_INTEGER && t == FieldType::Currency)
-            return Currency::fromRaw(sqlite3_column_int64(st, col));
-        return std::nullopt;
-    }, &Value::toCurrency);
-}
+Currency RowReader::toCurrency(int index) const { return converted<Currency>(index, fastCurrency, &Value::toCurrency); }
 
-OleDate RowReader::toDate(int index) const
-{
-    return converted<OleDate>(index, [](sqlite3_stmt* st, int col, int kind, std::optional<FieldType> t) -> std::optional<OleDate> {
-        if (kind == SQLITE_FLOAT && t == FieldType::Date)
-            return OleDate(sqlite3_column_double(st, col));
-        return std::nullopt;
-    }, &Value::toDate);
-}
+OleDate RowReader::toDate(int index) const { return converted<OleDate>(index, fastDate, &Value::toDate); }
 
 QByteArrayView RowReader::utf8(int index) const
 {
     const int kind = storedKind(index);
     if (kind == SQLITE_NULL)
         return {};
-    const auto type = m_types[size_t(index)];
-    if (kind == SQLITE_TEXT && (type == FieldType::Text || type == FieldType::Memo || !type)) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_p->stmt, index + m_first));
-        return QByteArrayView(text, sqlite3_column_bytes(m_p->stmt, index + m_first));
-    }
+    if (const auto text = fastUtf8(sqlite3_column_value(m_p->stmt, index + m_first), kind, m_types[size_t(index)]))
+        return *text;
     m_scratch = field(index).toString().toUtf8();
     return m_scratch;
+}
+
+void RowReader::readRow(std::span<const Wanted> wanted, std::span<Cell> cells) const
+{
+    if (!m_p)
+        throwJet(JetError::ObjectsUnavailable);
+    const int columns = int(m_names.size());
+    for (const Wanted& w : wanted)
+        if (w.index < -1 || w.index >= columns)
+            throwJet(JetError::ItemNotFound, QString::number(w.index));
+    if (cells.size() < wanted.size())
+        throwJet(JetError::ItemNotFound, QString::number(wanted.size()));
+    if (!m_onRow)
+        throwJet(JetError::NoCurrentRecord);
+    if (m_cellScratch.size() < wanted.size())
+        m_cellScratch.resize(wanted.size());
+    sqlite3_stmt* st = m_p->stmt;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const Wanted& w = wanted[i];
+        Cell& cell = cells[i];
+        sqlite3_value* v = w.index < 0 ? nullptr : sqlite3_column_value(st, w.index + m_first);
+        const int kind = v ? sqlite3_value_type(v) : SQLITE_NULL;
+        cell.null = kind == SQLITE_NULL;
+        if (cell.null) {
+            cell.real = 0;
+            cell.integer = 0;
+            cell.utf8 = {};
+            continue;
+        }
+        const auto type = m_types[size_t(w.index)];
+        switch (w.as) {
+        case As::Date: {
+            const auto d = fastDate(v, kind, type);
+            cell.real = (d ? *d : field(w.index).toDate()).serial();
+            break;
+        }
+        case As::Double: {
+            const auto d = fastDouble(v, kind, type);
+            cell.real = d ? *d : field(w.index).toDouble();
+            break;
+        }
+        case As::Long: {
+            const auto n = fastLong(v, kind, type);
+            cell.integer = n ? *n : field(w.index).toLong();
+            break;
+        }
+        case As::Currency: {
+            const auto c = fastCurrency(v, kind, type);
+            cell.integer = (c ? *c : field(w.index).toCurrency()).raw();
+            break;
+        }
+        case As::Utf8:
+            if (const auto text = fastUtf8(v, kind, type)) {
+                cell.utf8 = *text;
+            } else {
+                m_cellScratch[i] = field(w.index).toString().toUtf8();
+                cell.utf8 = m_cellScratch[i];
+            }
+            break;
+        }
+    }
 }
 
 void RowReader::close()

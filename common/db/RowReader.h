@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -47,6 +48,23 @@ public:
     OleDate toDate(int index) const;
     // A text field's UTF-8 bytes, empty for Null; valid until the next step.
     QByteArrayView utf8(int index) const;
+
+    // Many fields of the current row in one call, each converted as the typed read
+    // named by `as` would convert it: a long read pays the checks once per row, not
+    // once per field.
+    enum class As : quint8 { Date, Double, Long, Currency, Utf8 };
+    struct Wanted {
+        int index;   // -1: a field the result lacks, read as Null
+        As as;
+    };
+    struct Cell {
+        bool null = true;
+        double real = 0;      // Date (its serial) and Double
+        qint64 integer = 0;   // Long, and Currency as its raw value
+        QByteArrayView utf8;  // Utf8; valid until the next step
+    };
+    // cells[i] takes wanted[i]; throws as the typed reads do.
+    void readRow(std::span<const Wanted> wanted, std::span<Cell> cells) const;
     // Ends the statement; the file is no longer held for this read.
     void close();
 
@@ -63,6 +81,7 @@ private:
     QStringList m_names;
     std::vector<std::optional<FieldType>> m_types;   // per field, resolved once
     mutable QByteArray m_scratch;                    // utf8() of a value stored as no text
+    mutable std::vector<QByteArray> m_cellScratch;   // readRow()'s, one per cell
     // The current row's stored kinds, looked up once per field: a read asks a field
     // whether it is Null and then for its value, and each question costs a call into
     // the engine.

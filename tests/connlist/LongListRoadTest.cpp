@@ -21,6 +21,7 @@
 
 using namespace vantrel;
 using vantrel::ipc::MessageLinker;
+using vantrel::test::AtBatch;
 using vantrel::test::AtNode;
 using vantrel::test::CounterProcess;
 
@@ -120,24 +121,38 @@ TEST_F(ConnectionLongListRoad, FirstScreenShowsWhileTheReadRunsAndTotalsAtItsEnd
     ASSERT_TRUE(abort.valid());
     EXPECT_FALSE(abort.has(QStringLiteral("enabled")));
 
-    // A re-read, watched from its start: the program answers between its steps, so
-    // what it shows then is what the user sees while the rest is read. A busy machine
-    // may let a whole read pass between two questions: another read is watched then.
+    // A re-read, watched from its start. The program answers only in the short pauses
+    // after its rows are stepped, so each look asks its questions together and gets
+    // the answers of one moment: the first screen, "Abbrechen" usable, and then the
+    // first screen's texts while it still shows. A busy machine may let a whole read
+    // pass between two looks: another read is watched then.
     bool firstScreenWhileReading = false;
     QStringList seen;
-    for (int attempt = 0; attempt < 5 && !firstScreenWhileReading; ++attempt) {
+    for (int attempt = 0; attempt < 10 && !firstScreenWhileReading; ++attempt) {
         ASSERT_TRUE(MessageLinker::post(appBox(), QString::fromLatin1(kReread)));
         bool began = false;
         reader->waitUntil([&] {
-            const int shown = list.rowCount();
+            AtBatch look(*reader);
+            const int shownQ = look.addRowCount(list), abortQ = look.addStates(abort);
+            const int firstQ = look.addCell(list, 0, 1), lastQ = look.addCell(list, kFirstScreen - 1, 1);
+            look.ask();
+            const int shown = look.rowCount(shownQ);
             began = began || shown != rows;
             if (shown != kFirstScreen)
                 return began && shown == rows;   // ended before it was caught
-            const QString first = list.cell(0, 1).text();
-            const QString last = list.cell(kFirstScreen - 1, 1).text();
-            const bool abortable = abort.has(QStringLiteral("enabled"));
-            seen << QStringLiteral("%1 rows, first %2, last %3, Abbrechen %4").arg(shown).arg(first, last).arg(abortable);
-            firstScreenWhileReading = abortable && !first.isEmpty() && !last.isEmpty() && list.rowCount() == kFirstScreen;
+            const bool abortable = look.states(abortQ).contains(QStringLiteral("enabled"));
+            AtBatch texts(*reader);
+            const int firstTextQ = texts.addText(look.cell(firstQ)), lastTextQ = texts.addText(look.cell(lastQ));
+            const int stillQ = texts.addRowCount(list);
+            texts.ask();
+            const QString first = texts.text(firstTextQ), last = texts.text(lastTextQ);
+            const bool still = texts.rowCount(stillQ) == kFirstScreen;
+            seen << QStringLiteral("%1 rows, first %2, last %3, Abbrechen %4, still %5")
+                        .arg(shown)
+                        .arg(first, last)
+                        .arg(abortable)
+                        .arg(still);
+            firstScreenWhileReading = abortable && still && !first.isEmpty() && !last.isEmpty();
             return firstScreenWhileReading;
         }, 20000);
         // The read runs to its end before the next one is watched.

@@ -231,8 +231,20 @@ TEST(RowReader, TypedReadsConvertAsTheFieldWould)
     db.execute("UPDATE Verbindungen SET Kommentar = '12,5', Einheiten = Null WHERE Verbindung = 'Zebra'");
     RowReader rows = db.readRows("SELECT *, Gebühren * 2 AS Doppelt, Dauer & '' AS DauerText, Int(Beginn) AS Tag, "
                                  "Null AS Nichts, Ende - Beginn AS Spanne FROM Verbindungen ORDER BY Beginn");
+    using As = RowReader::As;
+    // Every field under every conversion, read a whole row at a time, and a field the
+    // result lacks (-1), which reads as Null.
+    std::vector<RowReader::Wanted> wanted;
+    for (const As as : {As::Date, As::Double, As::Long, As::Currency, As::Utf8}) {
+        for (int i = 0; i < rows.fieldNames().size(); ++i)
+            wanted.push_back({i, as});
+        wanted.push_back({-1, as});
+    }
+    std::vector<RowReader::Cell> cells(wanted.size());
+    EXPECT_EQ(jetErrorOf([&] { rows.readRow(wanted, cells); }), JetError::NoCurrentRecord);
     int n = 0;
     while (rows.next()) {
+        rows.readRow(wanted, cells);
         for (int i = 0; i < rows.fieldNames().size(); ++i) {
             SCOPED_TRACE(rows.fieldNames()[i].toStdString() + " of row " + std::to_string(n));
             const Value v = rows.field(i);
@@ -243,11 +255,32 @@ TEST(RowReader, TypedReadsConvertAsTheFieldWould)
             EXPECT_EQ(rows.toDate(i).serial(), v.toDate().serial());
             EXPECT_EQ(QString::fromUtf8(rows.utf8(i)), v.toString());
         }
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            const RowReader::Wanted& w = wanted[k];
+            const RowReader::Cell& c = cells[k];
+            SCOPED_TRACE("cell " + std::to_string(k) + " of row " + std::to_string(n));
+            if (w.index < 0) {
+                EXPECT_TRUE(c.null);
+                EXPECT_TRUE(c.utf8.isEmpty());
+                continue;
+            }
+            const Value v = rows.field(w.index);
+            EXPECT_EQ(c.null, v.isNull());
+            switch (w.as) {
+            case As::Date: EXPECT_EQ(c.real, v.toDate().serial()); break;
+            case As::Double: EXPECT_EQ(c.real, v.toDouble()); break;
+            case As::Long: EXPECT_EQ(c.integer, v.toLong()); break;
+            case As::Currency: EXPECT_EQ(c.integer, v.toCurrency().raw()); break;
+            case As::Utf8: EXPECT_EQ(QString::fromUtf8(c.utf8), v.toString()); break;
+            }
+        }
         ++n;
     }
     EXPECT_EQ(n, 4);
     EXPECT_EQ(jetErrorOf([&] { rows.toLong(0); }), JetError::NoCurrentRecord);
     EXPECT_EQ(jetErrorOf([&] { rows.utf8(99); }), JetError::ItemNotFound);
+    EXPECT_EQ(jetErrorOf([&] { rows.readRow(std::vector<RowReader::Wanted>{{99, As::Long}}, cells); }),
+              JetError::ItemNotFound);
 }
 
 TEST(RowReader, ErrorsAndTheStatementKeptOwn)

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QRegularExpression>
@@ -51,19 +52,38 @@ QDBusMessage call(const QDBusConnection& bus, const QString& service, const QStr
     return bus.call(m, QDBus::Block, kCallTimeoutMs);
 }
 
-QVariant property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
-                  const QString& name)
-{
-    const QDBusMessage r = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                QStringLiteral("Get"), {iface, name});
-    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
-        return {};
-    return r.arguments().first().value<QDBusVariant>().variant();
-}
-
 QVariant firstResult(const QDBusMessage& r)
 {
     return r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty() ? r.arguments().first() : QVariant();
+}
+
+// The names of the states a GetState answer sets.
+QStringList stateNames(const QVariant& answer)
+{
+    QStringList out;
+    QList<uint> words;
+    if (answer.canConvert<QDBusArgument>())
+        answer.value<QDBusArgument>() >> words;
+    for (int w = 0; w < words.size(); ++w)
+        for (int bit = 0; bit < 32; ++bit)
+            if (words[w] & (1u << bit)) {
+                const size_t n = size_t(w * 32 + bit);
+                if (n < std::size(kStateNames))
+                    out << QString::fromLatin1(kStateNames[n]);
+            }
+    return out;
+}
+
+QVariant propertyOf(const QDBusMessage& answer)
+{
+    return firstResult(answer).value<QDBusVariant>().variant();
+}
+
+QVariant property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
+                  const QString& name)
+{
+    return propertyOf(call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                           {iface, name}));
 }
 
 } // namespace
@@ -271,21 +291,9 @@ AtNode AtNode::parent() const
 
 QStringList AtNode::states() const
 {
-    QStringList out;
     if (!valid())
-        return out;
-    const QVariant v = firstResult(call(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("GetState")));
-    QList<uint> words;
-    if (v.canConvert<QDBusArgument>())
-        v.value<QDBusArgument>() >> words;
-    for (int w = 0; w < words.size(); ++w)
-        for (int bit = 0; bit < 32; ++bit)
-            if (words[w] & (1u << bit)) {
-                const size_t n = size_t(w * 32 + bit);
-                if (n < std::size(kStateNames))
-                    out << QString::fromLatin1(kStateNames[n]);
-            }
-    return out;
+        return {};
+    return stateNames(firstResult(call(m_reader->bus(), m_service, m_path, kAccessible, QStringLiteral("GetState"))));
 }
 
 QString AtNode::text() const
@@ -513,6 +521,72 @@ QStringList AtNode::unnamedControls() const
         out << n.role() + QStringLiteral(" in ") + above.join(QStringLiteral(" > "));
     }
     return out;
+}
+
+// --- AtBatch ---
+
+AtBatch::AtBatch(const AtSpiReader& reader) : m_reader(reader) {}
+AtBatch::~AtBatch() = default;
+
+int AtBatch::add(const AtNode& node, const QString& iface, const QString& method, const QList<QVariant>& args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(node.service(), node.path(), iface, method);
+    m.setArguments(args);
+    m_questions.push_back(m);
+    return int(m_questions.size()) - 1;
+}
+
+int AtBatch::addRowCount(const AtNode& table)
+{
+    return add(table, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+               {QStringLiteral("org.a11y.atspi.Table"), QStringLiteral("NRows")});
+}
+
+int AtBatch::addCell(const AtNode& table, int row, int column)
+{
+    return add(table, QStringLiteral("org.a11y.atspi.Table"), QStringLiteral("GetAccessibleAt"), {row, column});
+}
+
+int AtBatch::addStates(const AtNode& node) { return add(node, kAccessible, QStringLiteral("GetState")); }
+
+int AtBatch::addText(const AtNode& node)
+{
+    const int q = add(node, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+    add(node, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    return q;
+}
+
+void AtBatch::ask()
+{
+    std::vector<QDBusPendingCall> pending;
+    for (const QDBusMessage& m : m_questions)
+        pending.push_back(m_reader.bus().asyncCall(m, kCallTimeoutMs));
+    m_answers.clear();
+    for (QDBusPendingCall& p : pending) {
+        p.waitForFinished();
+        m_answers.push_back(p.reply());
+    }
+}
+
+int AtBatch::rowCount(int question) const { return propertyOf(m_answers.at(size_t(question))).toInt(); }
+
+AtNode AtBatch::cell(int question) const
+{
+    const QVariant v = firstResult(m_answers.at(size_t(question)));
+    if (!v.canConvert<QDBusArgument>())
+        return {};
+    const auto [service, path] = reference(v.value<QDBusArgument>());
+    return AtNode(&m_reader, service, path);
+}
+
+QStringList AtBatch::states(int question) const { return stateNames(firstResult(m_answers.at(size_t(question)))); }
+
+QString AtBatch::text(int question) const
+{
+    const QDBusMessage& text = m_answers.at(size_t(question));
+    if (text.type() == QDBusMessage::ReplyMessage && !text.arguments().isEmpty())
+        return text.arguments().first().toString();
+    return propertyOf(m_answers.at(size_t(question) + 1)).toString();
 }
 
 } // namespace vantrel::test

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <array>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 class QDBusConnection;
+class QDBusMessage;
 
 namespace vantrel::test {
 
@@ -129,6 +131,31 @@ public:
 
 private:
     std::unique_ptr<QDBusConnection> m_bus;
+};
+
+// Questions asked together: every one is sent before any answer is awaited. A
+// program that answers only in the short pauses of a long task answers them all in
+// one pause, so the answers show one moment of it, where single questions would
+// each wait for a pause of their own. Each add… gives the question's number.
+class AtBatch {
+public:
+    explicit AtBatch(const AtSpiReader& reader);
+    ~AtBatch();
+    int addRowCount(const AtNode& table);
+    int addCell(const AtNode& table, int row, int column);
+    int addStates(const AtNode& node);
+    int addText(const AtNode& node);   // the Text interface's text, else the name
+    // Sends what was added and waits for every answer.
+    void ask();
+    int rowCount(int question) const;
+    AtNode cell(int question) const;
+    QStringList states(int question) const;
+    QString text(int question) const;
+
+private:
+    int add(const AtNode& node, const QString& iface, const QString& method, const QList<QVariant>& args = {});
+    const AtSpiReader& m_reader;
+    std::vector<QDBusMessage> m_questions, m_answers;
 };
 
 } // namespace vantrel::test
