@@ -148,17 +148,27 @@ std::optional<QByteArrayView> fastUtf8(sqlite3_value* v, int kind, std::optional
     return std::nullopt;
 }
 
+// A field's value: Null gives T(), `fast` takes a stored value of the field's own
+// type, anything else goes through field() and Value's conversion.
+template <typename T, typename Fast>
+T convertedValue(const RowReader& reader, int index, sqlite3_value* v, int kind, std::optional<FieldType> type, Fast fast,
+                 T (Value::*slow)(T) const)
+{
+    if (kind == SQLITE_NULL)
+        return T();
+    if (const std::optional<T> fastValue = fast(v, kind, type))
+        return *fastValue;
+    return (reader.field(index).*slow)(T());
+}
+
 } // namespace
 
 template <typename T, typename Fast>
 T RowReader::converted(int index, Fast fast, T (Value::*slow)(T) const) const
 {
-    const int kind = storedKind(index);
-    if (kind == SQLITE_NULL)
-        return T();
-    if (const std::optional<T> v = fast(sqlite3_column_value(m_p->stmt, index + m_first), kind, m_types[size_t(index)]))
-        return *v;
-    return (field(index).*slow)(T());
+    const int kind = storedKind(index);   // checks the index first
+    return convertedValue<T>(*this, index, sqlite3_column_value(m_p->stmt, index + m_first), kind,
+                             m_types[size_t(index)], fast, slow);
 }
 
 qint64 RowReader::toLong(int index) const { return converted<std::int64_t>(index, fastLong, &Value::toLong); }
@@ -209,26 +219,18 @@ void RowReader::readRow(std::span<const Wanted> wanted, std::span<Cell> cells) c
         }
         const auto type = m_types[size_t(w.index)];
         switch (w.as) {
-        case As::Date: {
-            const auto d = fastDate(v, kind, type);
-            cell.real = (d ? *d : field(w.index).toDate()).serial();
+        case As::Date:
+            cell.real = convertedValue<OleDate>(*this, w.index, v, kind, type, fastDate, &Value::toDate).serial();
             break;
-        }
-        case As::Double: {
-            const auto d = fastDouble(v, kind, type);
-            cell.real = d ? *d : field(w.index).toDouble();
+        case As::Double:
+            cell.real = convertedValue<double>(*this, w.index, v, kind, type, fastDouble, &Value::toDouble);
             break;
-        }
-        case As::Long: {
-            const auto n = fastLong(v, kind, type);
-            cell.integer = n ? *n : field(w.index).toLong();
+        case As::Long:
+            cell.integer = convertedValue<std::int64_t>(*this, w.index, v, kind, type, fastLong, &Value::toLong);
             break;
-        }
-        case As::Currency: {
-            const auto c = fastCurrency(v, kind, type);
-            cell.integer = (c ? *c : field(w.index).toCurrency()).raw();
+        case As::Currency:
+            cell.integer = convertedValue<Currency>(*this, w.index, v, kind, type, fastCurrency, &Value::toCurrency).raw();
             break;
-        }
         case As::Utf8:
             if (const auto text = fastUtf8(v, kind, type)) {
                 cell.utf8 = *text;
